@@ -1,0 +1,32 @@
+# Helpers shared by every area.
+#
+# vo_add_area(NAME DIRS dir... [DEPS lib...])
+#   One static library per area, built from every .cpp below the listed
+#   folders (relative to the calling CMakeLists). New files are picked up
+#   on the next build without editing this list.
+function(vo_add_area name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS A_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp")
+    list(APPEND srcs ${found})
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+endfunction()
+
+# vo_add_test_suite(NAME DIRS dir... DEPS lib...)
+#   One GoogleTest executable per area, from every .cpp below the folders.
+function(vo_add_test_suite name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS A_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp")
+    list(APPEND srcs ${found})
+  endforeach()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} vo_test_support GTest::gtest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
