@@ -52,3 +52,17 @@ TEST(ResultTable, EveryOtherCodeBelow904HasText)
       EXPECT_NE(qxResultName(code), nullptr) << code;
   }
 }
+
+#include "runtime/core/QxError.h"
+
+TEST(Error, CarriesItsCodeAndSharesItWithCopies)
+{
+  try {
+    throw QxError_InvalidIndex();
+  } catch (const QxError& e) {
+    QxError copy = e;
+    EXPECT_EQ(copy.code(), eInvalidIndex);
+  }
+  EXPECT_EQ(QxError_InvalidKey().code(), eInvalidKey);
+  EXPECT_EQ(QxError(eOutOfMemory).code(), 9);
+}
