@@ -131,6 +131,17 @@ std::int64_t File::size() const
   return static_cast<std::int64_t>(st.st_size);
 }
 
+bool File::resize(std::uint64_t size)
+{
+  if (fd_ < 0)
+    return false;
+  int rc;
+  do {
+    rc = ::ftruncate(fd_, static_cast<off_t>(size));
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
 bool File::close()
 {
   if (fd_ < 0)
@@ -188,7 +199,7 @@ std::int64_t fileSize(const std::string& path)
 
 bool getEnv(const std::string& name, std::string& value)
 {
-  if (name.empty() || name.find('=') != std::string::npos)
+  if (name.empty() || name.find_first_of(std::string("=\0", 2)) != std::string::npos)
     return false;
   const char* v = std::getenv(name.c_str());
   if (!v)
@@ -199,7 +210,9 @@ bool getEnv(const std::string& name, std::string& value)
 
 bool setEnv(const std::string& name, const std::string& value)
 {
-  if (name.empty() || name.find('=') != std::string::npos)
+  // A zero byte would silently cut the name or the value short.
+  if (name.empty() || name.find_first_of(std::string("=\0", 2)) != std::string::npos ||
+      value.find('\0') != std::string::npos)
     return false;
   return ::setenv(name.c_str(), value.c_str(), 1) == 0;
 }

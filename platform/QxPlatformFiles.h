@@ -49,6 +49,8 @@ public:
   bool writeAt(std::uint64_t offset, const void* buffer, std::size_t count);
   // The current size of the file, or -1.
   std::int64_t size() const;
+  // Cuts or extends the file to the given size; false on failure.
+  bool resize(std::uint64_t size);
   // Closes the file; false when the close reported a failure (for a
   // written file that means data may be lost). A closed file stays closed.
   bool close();
@@ -71,8 +73,8 @@ std::int64_t fileModificationTime(const std::string& path);
 std::int64_t fileSize(const std::string& path);
 
 // Environment variables. getEnv answers false when the variable is not
-// set; setEnv false when it cannot be set (an empty name or one holding
-// "=").
+// set; setEnv false when it cannot be set (an empty name, a name holding
+// "=", or a zero byte in the name or the value).
 bool getEnv(const std::string& name, std::string& value);
 bool setEnv(const std::string& name, const std::string& value);
 

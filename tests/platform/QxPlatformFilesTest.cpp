@@ -106,12 +106,16 @@ TEST_F(PlatformFiles, PositionedReadsAndWrites)
   EXPECT_EQ(f.readAt(8, buf, sizeof buf), 3);
   EXPECT_EQ(f.readAt(11, buf, sizeof buf), 0);
   EXPECT_EQ(f.readAt(100, buf, sizeof buf), 0);
+  ASSERT_TRUE(f.resize(5));
+  EXPECT_EQ(f.size(), 5);
+  EXPECT_EQ(f.readAt(0, buf, sizeof buf), 5);
   EXPECT_TRUE(f.close());
-  EXPECT_EQ(readText("rw"), "hello WORLD");
+  EXPECT_EQ(readText("rw"), "hello");
   // A closed file reads and writes nothing.
   EXPECT_EQ(f.readAt(0, buf, 1), -1);
   EXPECT_FALSE(f.writeAt(0, "x", 1));
   EXPECT_EQ(f.size(), -1);
+  EXPECT_FALSE(f.resize(0));
 }
 
 TEST_F(PlatformFiles, ReadOnlyDescriptorRefusesWrites)
@@ -193,10 +197,12 @@ TEST(PlatformEnvironment, SetGetAndRefusedNames)
   EXPECT_TRUE(qxplatform::getEnv("QX_TEST_VAR", value));
   EXPECT_EQ(value, "");
   ::unsetenv("QX_TEST_VAR");
-  for (const char* bad : {"", "A=B", "="}) {
+  for (const std::string& bad : {std::string(), std::string("A=B"), std::string("="), std::string("A\0B", 3)}) {
     EXPECT_FALSE(qxplatform::setEnv(bad, "x")) << bad;
     EXPECT_FALSE(qxplatform::getEnv(bad, value)) << bad;
   }
+  EXPECT_FALSE(qxplatform::setEnv("QX_TEST_VAR", std::string("a\0b", 3)));
+  EXPECT_FALSE(qxplatform::getEnv("QX_TEST_VAR", value));
 }
 
 // Restores TMPDIR after a test changes it.
