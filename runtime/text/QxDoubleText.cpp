@@ -1,6 +1,8 @@
 #include "runtime/text/QxDoubleText.h"
 
+#include "runtime/text/QxAnsiString.h"
 #include "runtime/text/QxBigInt.h"
+#include "runtime/text/QxString.h"
 
 #include <cfenv>
 #include <climits>
@@ -879,4 +881,46 @@ std::size_t qxFormatDoubleToBuffer(char* buffer, std::size_t bufferSize, double 
     break;
   }
   return sink.finish();
+}
+
+QxString qxFormatDouble(double value, char conversion, int precision, int style)
+{
+  char local[400];
+  std::size_t length = qxFormatDoubleToBuffer(local, sizeof local, value, conversion, precision, style);
+  char* text = local;
+  if (length >= sizeof local) {
+    if (length > std::size_t(INT_MAX) - 1)
+      throw std::bad_alloc();
+    text = static_cast<char*>(std::malloc(length + 1));
+    if (!text)
+      throw std::bad_alloc();
+    qxFormatDoubleToBuffer(text, length + 1, value, conversion, precision, style);
+  }
+  QxString result;
+  try {
+    char16_t* buffer = result.getBuffer(int(length));
+    for (std::size_t i = 0; i < length; ++i)
+      buffer[i] = char16_t(static_cast<unsigned char>(text[i]));
+    buffer[length] = 0;
+    result.releaseBuffer(int(length));
+  } catch (...) {
+    if (text != local)
+      std::free(text);
+    throw;
+  }
+  if (text != local)
+    std::free(text);
+  return result;
+}
+
+double qxParseDouble(const QxAnsiString& text)
+{
+  return parseText(text.c_str(), static_cast<const char**>(nullptr));
+}
+
+double qxParseDouble(const QxString& text)
+{
+  // Reading the characters builds the wide text of a string that holds
+  // only its 8-bit form.
+  return parseText(text.c_str(), static_cast<const char16_t**>(nullptr));
 }

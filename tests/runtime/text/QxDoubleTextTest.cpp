@@ -1,5 +1,8 @@
 #include "runtime/text/QxDoubleText.h"
 
+#include "runtime/text/QxAnsiString.h"
+#include "runtime/text/QxString.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -547,6 +550,40 @@ TEST(QxParseDouble, HalfwayPointsRoundToEven)
     double even = (bitsOf(v) & 1) ? next : v;
     ASSERT_EQ(bitsOf(qxParseDouble(text)), bitsOf(even)) << text;
   }
+}
+
+TEST(QxFormatDouble, IntoKitStrings)
+{
+  struct Case {
+    double value;
+    char conversion;
+    int precision;
+    int style;
+  } cases[] = {
+      {1234.5678, 'e', 2, 0},
+      {-0.0, 'f', 6, 0},
+      {12.5, 'G', 16, 1},
+      {-kInf, 'g', 6, 0},
+      {1e300, 'f', 400, 0}, // longer than any short-text path
+      {0.1, 'f', 5000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << ' ' << c.conversion << c.precision);
+    std::string expected = format(c.value, c.conversion, c.precision, c.style);
+    QxString text = qxFormatDouble(c.value, c.conversion, c.precision, c.style);
+    ASSERT_EQ(text.length(), int(expected.size()));
+    EXPECT_EQ(std::u16string(text.c_str()), std::u16string(expected.begin(), expected.end()));
+  }
+}
+
+TEST(QxParseDouble, KitStrings)
+{
+  EXPECT_EQ(qxParseDouble(QxAnsiString("  12.5e1 rest")), 125.0);
+  EXPECT_EQ(qxParseDouble(QxString(u"-0.25")), -0.25);
+  // A string made from 8-bit text is read through its wide form.
+  EXPECT_EQ(qxParseDouble(QxString("3.5e-1")), 0.35);
+  EXPECT_EQ(qxParseDouble(QxString()), 0.0);
+  EXPECT_EQ(qxParseDouble(QxAnsiString("x1")), 0.0);
 }
 
 TEST(QxCheckPowerTables, TableIsInPlace)
