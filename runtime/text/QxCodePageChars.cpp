@@ -3,6 +3,7 @@
 #include "platform/QxPlatformCodePage.h"
 #include "runtime/text/QxCodePageMap.h"
 #include "runtime/text/QxCodePageRows.h"
+#include "runtime/text/QxString.h"
 
 #include <algorithm>
 #include <mutex>
@@ -124,14 +125,14 @@ QxCodePage codePageOfEscapeDigit(int digit)
   return digit >= 1 && digit <= 5 ? kFamilies[digit - 1] : CP_UNDEFINED;
 }
 
-std::u16string decodeEscapes(const std::u16string& text)
+QxString decodeEscapes(const QxString& text)
 {
-  if (text.find(u"\\U+") == std::u16string::npos && text.find(u"\\M+") == std::u16string::npos)
+  if (text.findText(u"\\U+") < 0 && text.findText(u"\\M+") < 0)
     return text;
   std::u16string out;
-  out.reserve(text.size());
-  const char16_t* s = text.data();
-  const std::size_t n = text.size();
+  const char16_t* s = text.c_str();
+  const std::size_t n = std::size_t(text.length());
+  out.reserve(n);
   std::size_t i = 0;
   while (i < n) {
     std::uint16_t code = 0;
@@ -152,7 +153,7 @@ std::u16string decodeEscapes(const std::u16string& text)
     out.push_back(s[i]);
     ++i;
   }
-  return out;
+  return QxString(out.data(), int(out.size()));
 }
 
 unsigned windowsCodePage(QxCodePage codePage)

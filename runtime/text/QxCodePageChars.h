@@ -8,7 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+
+class QxString;
 
 // True when the text begins with a backslash, "U" or "u", "+" and four hex
 // digits (either case); code receives their value. At most `available`
@@ -25,7 +26,7 @@ bool parseMultibyteEscape(const char* text, std::uint16_t& code, QxCodePage& cod
 // The text with its escapes replaced by the characters they stand for. A
 // text holding neither "\U+" nor "\M+" comes back unchanged; a "\M+" escape
 // whose code does not convert stays as written.
-std::u16string decodeEscapes(const std::u16string& text);
+QxString decodeEscapes(const QxString& text);
 
 // The escape digit of "\M+" for a code page (1 to 5), or 0 when the code page
 // has none; and the code page of a digit (CP_UNDEFINED for none).
@@ -49,7 +50,7 @@ QxCodePage codePageFromCharset(std::uint16_t charset);
 QxResult charToUnicode(std::uint16_t code, QxCodePage codePage, char16_t& ch);
 
 // The escape digit of an SHX big font file name (case ignored), or -1.
-int bigFontDigit(const std::u16string& fileName);
+int bigFontDigit(const QxString& fileName);
 
 // Creates the font-link service that names the code pages holding a
 // character; the outcome is kept for the rest of the run.

@@ -3,6 +3,8 @@
 #include "platform/QxPlatformCodePage.h"
 #include "runtime/text/QxCodePageChars.h"
 #include "runtime/text/QxCodePageRows.h"
+#include "runtime/text/QxAnsiString.h"
+#include "runtime/text/QxString.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,7 +75,7 @@ const RowSpec kRows[kQxCodePageRowCount] = {
 };
 
 struct BigFont {
-  std::u16string name;
+  QxString name;
   int digit;
 };
 
@@ -84,7 +86,7 @@ struct Table {
   std::unique_ptr<qxplatform::FontLink> fontLink;
   bool fontLinkTried = false;
   int fontLinkResult = 0;
-  std::u16string codePageFile;
+  QxString codePageFile;
   std::uint32_t fileOffsets[kQxCodePageRowCount] = {};
   std::atomic<QxCodePageMap::SystemCodePageSource> systemSource{nullptr};
 
@@ -114,11 +116,11 @@ void appendHex4(std::uint16_t v, auto& out)
 }
 
 // What the row's file data is read from: the code page file's bytes.
-bool readCodePairs(const std::u16string& fileName, std::uint32_t offset,
+bool readCodePairs(const QxString& fileName, std::uint32_t offset,
                    std::vector<std::uint32_t>& pairs)
 {
   std::string path;
-  QxCodePageMap::utf16ToUtf8(fileName.data(), fileName.size(), path);
+  QxCodePageMap::utf16ToUtf8(fileName.c_str(), std::size_t(fileName.length()), path);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"),
                                                      &std::fclose);
   if (!f || std::fseek(f.get(), long(offset) + 256, SEEK_SET) != 0)
@@ -236,12 +238,12 @@ bool loadRow(QxCodePageEntry& row)
 {
   if (row.loaded.load())
     return true;
-  std::u16string fileName;
+  QxString fileName;
   {
     Guard guard(table().lock);
     fileName = table().codePageFile;
   }
-  if (fileName.empty())
+  if (fileName.isEmpty())
     return false;
   Guard guard(row.lock);
   if (row.loaded.load())
@@ -655,16 +657,16 @@ bool QxCodePageMap::utf8ToUtf16(const char* bytes, std::size_t n, std::u16string
   return valid;
 }
 
-std::u16string QxCodePageMap::fileNameOf(const std::u16string& path)
+QxString QxCodePageMap::fileNameOf(const QxString& path)
 {
-  const auto slash = path.find_last_of(u"\\/");
-  return slash == std::u16string::npos ? path : path.substr(slash + 1);
+  const int slash = std::max(path.reverseFind(u'\\'), path.reverseFind(u'/'));
+  return slash < 0 ? path : path.mid(slash + 1);
 }
 
-QxCodePage QxCodePageMap::codePageFromFontName(const std::u16string& fileNameOrPath)
+QxCodePage QxCodePageMap::codePageFromFontName(const QxString& fileNameOrPath)
 {
-  std::u16string name = fileNameOf(fileNameOrPath);
-  if (name.find(u'.') == std::u16string::npos)
+  QxString name = fileNameOf(fileNameOrPath);
+  if (name.find(u'.') < 0)
     name += u".shx";
   const int digit = bigFontDigit(name);
   return digit >= 1 && digit <= 5 ? codePageOfEscapeDigit(digit) : CP_UNDEFINED;
@@ -679,30 +681,32 @@ int QxCodePageMap::rtlCharsetOf(char16_t ch)
   return 0;
 }
 
-double QxCodePageMap::textWeight(const char16_t* text, std::size_t n)
+double QxCodePageMap::textWeight(const QxString& text)
 {
+  const char16_t* s = text.c_str();
   double sum = 0;
-  for (std::size_t i = 0; text && i < n; ++i)
-    sum += double(i + 1) * double(std::uint16_t(text[i]));
+  for (int i = 0, n = text.length(); i < n; ++i)
+    sum += double(i + 1) * double(std::uint16_t(s[i]));
   return sum;
 }
 
-double QxCodePageMap::textWeightAnsi(const char* text, std::size_t n)
+double QxCodePageMap::textWeightAnsi(const QxAnsiString& text)
 {
+  const char* s = text.c_str();
   double sum = 0;
-  for (std::size_t i = 0; text && i < n; ++i)
-    sum += double(i + 1) * double(static_cast<signed char>(text[i]));
+  for (int i = 0, n = text.length(); i < n; ++i)
+    sum += double(i + 1) * double(static_cast<signed char>(s[i]));
   return sum;
 }
 
-std::u16string QxCodePageMap::name(QxCodePage codePage)
+QxString QxCodePageMap::name(QxCodePage codePage)
 {
   Guard guard(tableLock());
   const QxCodePageEntry* row = rowOf(codePage);
-  return row ? row->name : std::u16string();
+  return row ? row->name : QxString();
 }
 
-void QxCodePageMap::addBigFont(const std::u16string& fileName, int digit)
+void QxCodePageMap::addBigFont(const QxString& fileName, int digit)
 {
   Table& t = table();
   Guard guard(t.lock);
@@ -710,7 +714,7 @@ void QxCodePageMap::addBigFont(const std::u16string& fileName, int digit)
     t.addedBigFonts->push_back({fileName, digit});
 }
 
-void QxCodePageMap::setCodePageFile(const std::u16string& path)
+void QxCodePageMap::setCodePageFile(const QxString& path)
 {
   Table& t = table();
   Guard guard(t.lock);
@@ -732,19 +736,12 @@ void QxCodePageMap::setFileOffset(QxCodePage codePage, std::uint32_t offset)
 
 namespace {
 
-// Case-blind comparison of file names (ASCII letters fold).
-bool sameFileName(const std::u16string& a, const std::u16string& b)
-{
-  if (a.size() != b.size())
-    return false;
-  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i]))
-      return false;
-  return true;
-}
+struct BuiltInBigFont {
+  const char16_t* name;
+  int digit;
+};
 
-const BigFont kBuiltInBigFonts[] = {
+const BuiltInBigFont kBuiltInBigFonts[] = {
     {u"@extfont2.shx", 1}, {u"bigfont.shx", 1},  {u"chineset.shx", 2}, {u"extfont.shx", 1},
     {u"extfont2.shx", 1},  {u"gbcbig.shx", 5},   {u"whgdtxt.shx", 3},  {u"whgtxt.shx", 3},
     {u"whtgtxt.shx", 3},   {u"whtmtxt.shx", 3},
@@ -752,7 +749,7 @@ const BigFont kBuiltInBigFonts[] = {
 
 } // namespace
 
-int bigFontDigit(const std::u16string& fileName)
+int bigFontDigit(const QxString& fileName)
 {
   std::vector<BigFont> added;
   {
@@ -762,14 +759,14 @@ int bigFontDigit(const std::u16string& fileName)
       added = *t.addedBigFonts;
   }
   for (const BigFont& f : added) {
-    if (sameFileName(f.name, fileName)) {
+    if (f.name.compareNoCase(fileName) == 0) {
       if (f.digit == -1)
         break;
       return f.digit;
     }
   }
-  for (const BigFont& f : kBuiltInBigFonts)
-    if (sameFileName(f.name, fileName))
+  for (const BuiltInBigFont& f : kBuiltInBigFonts)
+    if (fileName.compareNoCase(f.name) == 0)
       return f.digit;
   return -1;
 }

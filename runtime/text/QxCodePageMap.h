@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <string>
 
+class QxAnsiString;
+class QxString;
+
 class QxCodePageMap {
 public:
   // Where identifier 46 (the system code page) comes from: normally the
@@ -55,23 +58,28 @@ public:
   // Returns true when every byte took part in a valid sequence.
   static bool utf8ToUtf16(const char* bytes, std::size_t n, std::u16string& out);
 
-  // Font helpers.
-  static QxCodePage codePageFromFontName(const std::u16string& fileNameOrPath);
-  static std::u16string fileNameOf(const std::u16string& path);
+  // Font helpers. codePageFromFontName: the code page an SHX big font
+  // implies (its name gets ".shx" when it has no dot), or CP_UNDEFINED.
+  static QxCodePage codePageFromFontName(const QxString& fileNameOrPath);
+  // The part after the last backslash or slash.
+  static QxString fileNameOf(const QxString& path);
+  // 177 (Hebrew) or 178 (Arabic) for right-to-left characters, else 0.
   static int rtlCharsetOf(char16_t ch);
-  static double textWeight(const char16_t* text, std::size_t n);
-  static double textWeightAnsi(const char* text, std::size_t n);
+  // A cheap fingerprint of a text: the sum of (position + 1) x character
+  // (UTF-16 units unsigned, bytes signed).
+  static double textWeight(const QxString& text);
+  static double textWeightAnsi(const QxAnsiString& text);
 
   // The row's name ("ansi_1252"); empty while the table is cleared.
-  static std::u16string name(QxCodePage codePage);
+  static QxString name(QxCodePage codePage);
 
   // Big fonts added at run time are searched before the built-in ones; a
   // digit of -1 ends the search of the added ones.
-  static void addBigFont(const std::u16string& fileName, int digit);
+  static void addBigFont(const QxString& fileName, int digit);
 
   // The code page file that completes rows whose data is not loaded, and
   // each row's offset in it (0: the row has no data there). Nothing is read
   // until both are set.
-  static void setCodePageFile(const std::u16string& path);
+  static void setCodePageFile(const QxString& path);
   static void setFileOffset(QxCodePage codePage, std::uint32_t offset);
 };

@@ -4,6 +4,7 @@
 
 #include "platform/QxPlatformThread.h"
 #include "runtime/text/QxCodePage.h"
+#include "runtime/text/QxString.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,7 +18,7 @@ struct QxCodePageEntry {
   std::vector<std::uint16_t> leadByteRanges; // low byte first, high byte last
   std::vector<std::uint32_t> codePairs; // code << 16 | UTF-16, sorted by code
   int identifier = 0;
-  std::u16string name;
+  QxString name;
   unsigned platformCodePage = 0;        // Windows code page number
   std::atomic<bool> loaded{false};
 };

@@ -3,6 +3,8 @@
 #include "runtime/text/QxCodePageMap.h"
 
 #include "platform/QxPlatformCodePage.h"
+#include "runtime/text/QxAnsiString.h"
+#include "runtime/text/QxString.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +24,23 @@ std::string toBytes(QxCodePage cp, const std::u16string& text)
   return qxUtf16ToCodePage(cp, text.data(), text.size());
 }
 
+std::u16string units(const QxString& s)
+{
+  return std::u16string(s.c_str(), std::size_t(s.length()));
+}
+
+QxString wide(const std::u16string& s)
+{
+  return QxString(s.data(), int(s.size()));
+}
+
 // Leaves the table as the program started with it.
 class CodePageMap : public ::testing::Test {
 protected:
   void TearDown() override
   {
     QxCodePageMap::setSystemCodePageSource(nullptr);
-    QxCodePageMap::setCodePageFile(u"");
+    QxCodePageMap::setCodePageFile(QxString());
     for (int id = 0; id < kQxCodePageRowCount; ++id)
       QxCodePageMap::setFileOffset(QxCodePage(id), 0);
     QxCodePageMap::clear();
@@ -126,7 +138,7 @@ TEST(CodePageText, UnconvertibleDoubleByteCodesBecomeMultibyteEscapes)
   // 0x8540 is a lead and trail byte of Shift-JIS that maps to no character.
   const std::u16string text = toWide(CP_ANSI_932, "a\x85\x40z");
   EXPECT_EQ(text, u"a\\M+18540z");
-  EXPECT_EQ(decodeEscapes(text), text);
+  EXPECT_EQ(units(decodeEscapes(wide(text))), text);
   EXPECT_EQ(toWide(CP_JOHAB, "\x84\x40"), u"\\M+48440");
 }
 
@@ -257,7 +269,7 @@ TEST(CodePageEscapes, DecodeEscapes)
       {u"", u""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(decodeEscapes(c.text), c.decoded);
+    EXPECT_EQ(units(decodeEscapes(wide(c.text))), c.decoded);
 }
 
 TEST(CodePageEscapes, DigitsAndTheirCodePages)
@@ -311,10 +323,10 @@ TEST(CodePageRows, CharsetsAndNames)
   for (const Case& c : cases)
     EXPECT_EQ(codePageFromCharset(c.charset), c.id) << c.charset;
 
-  EXPECT_EQ(QxCodePageMap::name(CP_ANSI_1252), u"ansi_1252");
-  EXPECT_EQ(QxCodePageMap::name(CP_UTF_8), u"utf_8");
-  EXPECT_EQ(QxCodePageMap::name(CP_UNDEFINED_43), u"undefined");
-  EXPECT_EQ(QxCodePageMap::name(CP_SYSTEM), u"undefined");
+  EXPECT_EQ(units(QxCodePageMap::name(CP_ANSI_1252)), u"ansi_1252");
+  EXPECT_EQ(units(QxCodePageMap::name(CP_UTF_8)), u"utf_8");
+  EXPECT_EQ(units(QxCodePageMap::name(CP_UNDEFINED_43)), u"undefined");
+  EXPECT_EQ(units(QxCodePageMap::name(CP_SYSTEM)), u"undefined");
 }
 
 TEST(CodePageChars, CharToUnicode)
@@ -449,24 +461,24 @@ TEST_F(CodePageMap, FontNamesImplyCodePages)
       {u"dir.v2/gbcbig", CP_ANSI_936},       {u"", CP_UNDEFINED},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(QxCodePageMap::codePageFromFontName(c.name), c.id);
-  EXPECT_EQ(bigFontDigit(u"GBCBIG.SHX"), 5);
-  EXPECT_EQ(bigFontDigit(u"gbcbig"), -1);
+    EXPECT_EQ(QxCodePageMap::codePageFromFontName(wide(c.name)), c.id);
+  EXPECT_EQ(bigFontDigit(QxString(u"GBCBIG.SHX")), 5);
+  EXPECT_EQ(bigFontDigit(QxString(u"gbcbig")), -1);
 
   // Fonts added at run time come first; a digit of -1 ends their search.
-  QxCodePageMap::addBigFont(u"mine.shx", 4);
-  QxCodePageMap::addBigFont(u"gbcbig.shx", 2);
-  EXPECT_EQ(QxCodePageMap::codePageFromFontName(u"MINE"), CP_ANSI_1361);
-  EXPECT_EQ(bigFontDigit(u"gbcbig.shx"), 2);
-  QxCodePageMap::addBigFont(u"stop.shx", -1);
-  QxCodePageMap::addBigFont(u"stop.shx", 3);
-  EXPECT_EQ(bigFontDigit(u"stop.shx"), -1);
+  QxCodePageMap::addBigFont(QxString(u"mine.shx"), 4);
+  QxCodePageMap::addBigFont(QxString(u"gbcbig.shx"), 2);
+  EXPECT_EQ(QxCodePageMap::codePageFromFontName(QxString(u"MINE")), CP_ANSI_1361);
+  EXPECT_EQ(bigFontDigit(QxString(u"gbcbig.shx")), 2);
+  QxCodePageMap::addBigFont(QxString(u"stop.shx"), -1);
+  QxCodePageMap::addBigFont(QxString(u"stop.shx"), 3);
+  EXPECT_EQ(bigFontDigit(QxString(u"stop.shx")), -1);
 
   // Clearing the table forgets them.
   QxCodePageMap::clear();
   QxCodePageMap::init();
-  EXPECT_EQ(bigFontDigit(u"mine.shx"), -1);
-  EXPECT_EQ(bigFontDigit(u"gbcbig.shx"), 5);
+  EXPECT_EQ(bigFontDigit(QxString(u"mine.shx")), -1);
+  EXPECT_EQ(bigFontDigit(QxString(u"gbcbig.shx")), 5);
 }
 
 TEST(CodePageFonts, RightToLeftCharsetsAndTextWeights)
@@ -479,17 +491,17 @@ TEST(CodePageFonts, RightToLeftCharsetsAndTextWeights)
   for (const Case& c : cases)
     EXPECT_EQ(QxCodePageMap::rtlCharsetOf(c.ch), c.charset);
 
-  EXPECT_EQ(QxCodePageMap::textWeight(u"AB", 2), 65.0 + 2 * 66.0);
-  EXPECT_EQ(QxCodePageMap::textWeight(u"\uFFFF", 1), 65535.0);
-  EXPECT_EQ(QxCodePageMap::textWeight(nullptr, 3), 0.0);
+  EXPECT_EQ(QxCodePageMap::textWeight(QxString(u"AB")), 65.0 + 2 * 66.0);
+  EXPECT_EQ(QxCodePageMap::textWeight(QxString(u"\uFFFF")), 65535.0);
+  EXPECT_EQ(QxCodePageMap::textWeight(QxString()), 0.0);
   // Bytes count signed.
-  EXPECT_EQ(QxCodePageMap::textWeightAnsi("A\xFF", 2), 65.0 - 2.0);
+  EXPECT_EQ(QxCodePageMap::textWeightAnsi(QxAnsiString("A\xFF")), 65.0 - 2.0);
 }
 
 TEST_F(CodePageMap, ClearedTableAnswersSafelyUntilRebuilt)
 {
   QxCodePageMap::clear();
-  EXPECT_EQ(QxCodePageMap::name(CP_ANSI_1252), u"");
+  EXPECT_EQ(units(QxCodePageMap::name(CP_ANSI_1252)), u"");
   EXPECT_EQ(windowsCodePage(CP_ANSI_1252), 3u);
   char16_t ch = 0;
   EXPECT_EQ(charToUnicode(0x8D, CP_ANSI_1252, ch), eCodepageNotFound);
@@ -502,7 +514,7 @@ TEST_F(CodePageMap, ClearedTableAnswersSafelyUntilRebuilt)
   QxCodePageMap::init();
   EXPECT_EQ(windowsCodePage(CP_ANSI_1252), 1252u);
   QxCodePageMap::init(); // a second build changes nothing
-  EXPECT_EQ(QxCodePageMap::name(CP_ANSI_1252), u"ansi_1252");
+  EXPECT_EQ(units(QxCodePageMap::name(CP_ANSI_1252)), u"ansi_1252");
 }
 
 TEST_F(CodePageMap, RowsLoadTheirCodePairsFromTheCodePageFile)
@@ -525,7 +537,7 @@ TEST_F(CodePageMap, RowsLoadTheirCodePairsFromTheCodePageFile)
   QxCodePageMap::setFileOffset(CP_ANSI_936, offset);
   EXPECT_EQ(charToUnicode(0x817F, CP_ANSI_936, ch), eCodepageNotFound); // no file named
 
-  QxCodePageMap::setCodePageFile(std::u16string(path.begin(), path.end()));
+  QxCodePageMap::setCodePageFile(QxString(path.c_str(), CP_UTF_8));
   EXPECT_EQ(charToUnicode(0x817F, CP_ANSI_936, ch), eOk);
   EXPECT_EQ(ch, u'\u0E01');
   EXPECT_EQ(charToUnicode(0x81FF, CP_ANSI_936, ch), eCodepageNotFound);
@@ -548,7 +560,7 @@ TEST_F(CodePageMap, ATruncatedCodePageFileLoadsNothing)
   ASSERT_NE(f, nullptr);
   std::fwrite(data.data(), 1, data.size(), f);
   std::fclose(f);
-  QxCodePageMap::setCodePageFile(std::u16string(path.begin(), path.end()));
+  QxCodePageMap::setCodePageFile(QxString(path.c_str(), CP_UTF_8));
   QxCodePageMap::setFileOffset(CP_ANSI_949, 8);
   char16_t ch = 0;
   EXPECT_EQ(charToUnicode(0x817F - 0x3F, CP_ANSI_949, ch), eCodepageNotFound);
