@@ -93,9 +93,9 @@ int QxAnsiString::dataLength(const char* data)
   return headerOf(data)->length;
 }
 
-QxCodePageId QxAnsiString::dataCodePage(const char* data)
+QxCodePage QxAnsiString::dataCodePage(const char* data)
 {
-  return static_cast<QxCodePageId>(headerOf(data)->codePage);
+  return static_cast<QxCodePage>(headerOf(data)->codePage);
 }
 
 char* QxAnsiString::detach()
@@ -175,12 +175,12 @@ QxAnsiString::QxAnsiString(const char* text, int length) : data_(emptyData())
   std::memcpy(data_, text, static_cast<size_t>(length));
 }
 
-QxAnsiString::QxAnsiString(const char* text, QxCodePageId codePage)
+QxAnsiString::QxAnsiString(const char* text, QxCodePage codePage)
     : QxAnsiString(text, qxtext::textLength(text), codePage)
 {
 }
 
-QxAnsiString::QxAnsiString(const char* text, int length, QxCodePageId codePage) : QxAnsiString(text, length)
+QxAnsiString::QxAnsiString(const char* text, int length, QxCodePage codePage) : QxAnsiString(text, length)
 {
   if (!isEmptyData(data_))
     header()->codePage = codePage;
@@ -194,7 +194,7 @@ QxAnsiString::QxAnsiString(char fill, int count) : data_(emptyData())
   std::memset(data_, fill, static_cast<size_t>(count));
 }
 
-QxAnsiString::QxAnsiString(const QxString& source, QxCodePageId codePage) : data_(emptyData())
+QxAnsiString::QxAnsiString(const QxString& source, QxCodePage codePage) : data_(emptyData())
 {
   const QxStringRecord* record = source.record();
   if (record->narrow) {
@@ -295,7 +295,7 @@ QxAnsiString& QxAnsiString::assignString(const QxString& source)
   const QxStringRecord* record = source.record();
   if (record->narrow)
     return *this = sharing(record->narrow);
-  const std::string bytes = qxWideToNarrow(kQxSystemCodePageId, source.c_str(), source.length());
+  const std::string bytes = qxWideToNarrow(CP_SYSTEM, source.c_str(), source.length());
   return assignCopy(static_cast<int>(bytes.size()), bytes.data());
 }
 
@@ -607,16 +607,16 @@ QxAnsiString& QxAnsiString::makeEmpty()
 
 // ---- code page ------------------------------------------------------------
 
-void QxAnsiString::setCodePage(QxCodePageId codePage)
+void QxAnsiString::setCodePage(QxCodePage codePage)
 {
   if (isEmptyData(data_))
     data_ = newBlock(1, 0, 0);
   header()->codePage = codePage;
 }
 
-QxCodePageId QxAnsiString::codePage() const
+QxCodePage QxAnsiString::codePage() const
 {
-  return static_cast<QxCodePageId>(header()->codePage);
+  return static_cast<QxCodePage>(header()->codePage);
 }
 
 // ---- buffer access --------------------------------------------------------

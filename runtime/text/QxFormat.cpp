@@ -426,11 +426,11 @@ std::basic_string<C> convertedText(bool wide, const void* text, int count)
   if constexpr (sizeof(C) == 2) {
     if (wide)
       return std::u16string(static_cast<const char16_t*>(text), static_cast<size_t>(count));
-    return qxNarrowToWide(kQxSystemCodePageId, static_cast<const char*>(text), count);
+    return qxNarrowToWide(CP_SYSTEM, static_cast<const char*>(text), count);
   } else {
     if (!wide)
       return std::string(static_cast<const char*>(text), static_cast<size_t>(count));
-    return qxWideToNarrow(kQxSystemCodePageId, static_cast<const char16_t*>(text), count);
+    return qxWideToNarrow(CP_SYSTEM, static_cast<const char16_t*>(text), count);
   }
 }
 

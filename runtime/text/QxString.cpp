@@ -253,12 +253,12 @@ QxString::QxString(char16_t fill, int count) : record_(&g_emptyRecord)
     record_->buffer[i] = fill;
 }
 
-QxString::QxString(const char* ansi, QxCodePageId codePage)
+QxString::QxString(const char* ansi, QxCodePage codePage)
     : QxString(ansi, qxtext::textLength(ansi), codePage)
 {
 }
 
-QxString::QxString(const char* ansi, int length, QxCodePageId codePage) : record_(&g_emptyRecord)
+QxString::QxString(const char* ansi, int length, QxCodePage codePage) : record_(&g_emptyRecord)
 {
   if (!ansi || length <= 0)
     return;
@@ -317,7 +317,7 @@ const char* QxString::ansiText() const
     return r->narrow;
   if (length() == 0)
     return "";
-  QxAnsiString narrow(*this, kQxSystemCodePageId);
+  QxAnsiString narrow(*this, CP_SYSTEM);
   r->narrow = narrow.data_;
   narrow.initEmpty();
   return r->narrow;
@@ -439,7 +439,7 @@ QxString& QxString::assignChar(char16_t ch)
 
 QxString& QxString::assignAnsi(const char* ansi)
 {
-  return *this = QxString(ansi, kQxSystemCodePageId);
+  return *this = QxString(ansi, CP_SYSTEM);
 }
 
 QxString& QxString::assignAnsiString(const QxAnsiString& ansi)
@@ -519,7 +519,7 @@ QxString& QxString::appendWide(const char16_t* text)
 
 QxString& QxString::appendAnsi(const char* ansi)
 {
-  return append(QxString(ansi, kQxSystemCodePageId));
+  return append(QxString(ansi, CP_SYSTEM));
 }
 
 // ---- searching ------------------------------------------------------------

@@ -9,15 +9,13 @@
 // counts and starts count as 0.
 #pragma once
 
+#include "runtime/text/QxCodePage.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
 
 class QxAnsiString;
-enum QxCodePageId : int;
-
-// The code page identifier that stands for the system code page.
-inline constexpr QxCodePageId kQxSystemCodePageId = static_cast<QxCodePageId>(46);
 
 // The zero character every empty string points at.
 extern const char16_t kQxEmptyWideText[1];
@@ -42,8 +40,8 @@ public:
   QxString(char16_t fill, int count);
   // 8-bit text in a code page (the system code page by default); the wide
   // characters are built on first read.
-  explicit QxString(const char* ansi, QxCodePageId codePage = kQxSystemCodePageId);
-  QxString(const char* ansi, int length, QxCodePageId codePage);
+  explicit QxString(const char* ansi, QxCodePage codePage = CP_SYSTEM);
+  QxString(const char* ansi, int length, QxCodePage codePage);
   explicit QxString(const QxAnsiString& ansi);
   ~QxString();
 

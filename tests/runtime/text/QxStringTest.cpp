@@ -9,8 +9,8 @@
 
 namespace {
 
-const QxCodePageId kAnsi1252 = static_cast<QxCodePageId>(30);
-const QxCodePageId kUtf8 = static_cast<QxCodePageId>(45);
+const QxCodePage kAnsi1252 = CP_ANSI_1252;
+const QxCodePage kUtf8 = CP_UTF_8;
 
 std::u16string text(const QxString& s)
 {
