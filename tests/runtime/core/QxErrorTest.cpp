@@ -1,0 +1,112 @@
+#include "runtime/core/QxError.h"
+
+#include "runtime/core/QxErrorContext.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/text/QxString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::u16string text(const QxString& s)
+{
+  return std::u16string(s.c_str());
+}
+
+QxString message(int code, ...)
+{
+  va_list args;
+  va_start(args, code);
+  QxString m = qxResultMessageV(code, args);
+  va_end(args);
+  return m;
+}
+
+} // namespace
+
+TEST(QxErrorDescriptions, OfEveryBuilder)
+{
+  QxRxClass* named = qxNewRxClass(QxString(u"QxDbLine"), QxRxObject::desc());
+  struct Case {
+    const char* what;
+    QxError error;
+    int code;
+    std::u16string description;
+  } cases[] = {
+      {"code", QxError(eInvalidIndex), 28, u"Invalid index"},
+      {"invalid index", QxError_InvalidIndex(), 28, u"Invalid index"},
+      {"invalid key", QxError_InvalidKey(), 38, u"Invalid key"},
+      {"message", QxError(QxString(u"Something broke")), 313, u"Something broke"},
+      {"code and narrow message", QxError(eInvalidInput, "bad thing"), 313,
+       u"bad thing\n Previous error: Invalid input"},
+      {"code and format", QxError::fromFormat(eInvalidInput, "deg=%d of %s", 3, "curve"), 313,
+       u"deg=3 of curve\n Previous error: Invalid input"},
+      {"not that kind of class", QxError_NotThatKindOfClass(named, nullptr), 63,
+       u"Object of class QxDbLine can't be cast to uninitialized class."},
+      {"file not found", QxError_FileNotFound(QxString(u"a.dwg")), 57, u"File not found: \"a.dwg\". "},
+      {"file exception", QxError_FileException(eFileNotFound, QxString(u"b.dwg"), QxString(u"locked")), 57,
+       u"File not found: \"b.dwg\". locked"},
+      {"code without text", QxError(static_cast<QxResult>(904)), 904, u"Unknown message (code: 904)"},
+      {"code 449", QxError(static_cast<QxResult>(449)), 449, u"Unknown message (code: 449)"},
+      {"placeholders kept", QxError(static_cast<QxResult>(500)), 500, u"Layout%d"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.error.code(), c.code);
+    EXPECT_EQ(text(c.error.description()), c.description);
+  }
+  qxDeleteRxClass(named);
+}
+
+TEST(QxErrorDescriptions, KindsCanBeCaughtAsTheirBase)
+{
+  EXPECT_THROW(throw QxError_FileNotFound(QxString(u"x")), QxError_FileException);
+  EXPECT_THROW(throw QxError_InvalidIndex(), QxError);
+  EXPECT_THROW(throw QxError_NotThatKindOfClass(nullptr, nullptr), QxError);
+}
+
+TEST(QxErrorChain, PreviousErrorsAreListedInOrder)
+{
+  QxError a(QxString(u"A failed"));
+  QxError b(QxString(u"B failed"));
+  QxError c(eInvalidInput);
+  b.setPreviousError(c);
+  a.setPreviousError(b);
+  EXPECT_EQ(text(a.description()), u"A failed\n Previous error: B failed\n Previous error: Invalid input");
+  EXPECT_EQ(a.code(), 313);
+
+  // Replacing the previous error drops the old link.
+  a.setPreviousError(QxError_FileNotFound(QxString(u"f")));
+  EXPECT_EQ(text(a.description()), u"A failed\n Previous error: File not found: \"f\". ");
+
+  QxError over(QxString(u"outer"), QxError(eOutOfMemory));
+  EXPECT_EQ(text(over.description()), u"outer\n Previous error: Out of memory");
+}
+
+TEST(QxErrorChain, CopiesShareTheContext)
+{
+  QxError* first = new QxError(QxString(u"shared"));
+  QxError second = *first;
+  EXPECT_EQ(first->context(), second.context());
+  EXPECT_EQ(second.context()->referenceCount(), 2);
+  delete first;
+  EXPECT_EQ(second.context()->referenceCount(), 1);
+  EXPECT_EQ(text(second.description()), u"shared");
+
+  QxError third(eOk);
+  third = second;
+  EXPECT_EQ(third.context(), second.context());
+  third = third;
+  EXPECT_EQ(text(third.description()), u"shared");
+}
+
+TEST(QxResultMessages, FormattedOnlyWithArguments)
+{
+  EXPECT_EQ(text(qxResultMessage(eInvalidInput)), u"Invalid input");
+  EXPECT_EQ(text(qxResultMessage(500)), u"Layout%d");
+  EXPECT_EQ(text(message(500, 3)), u"Layout3");
+  EXPECT_EQ(text(message(904)), u"Unknown message (code: 904)");
+  EXPECT_EQ(text(qxResultMessage(-1)), u"Unknown message (code: -1)");
+}
