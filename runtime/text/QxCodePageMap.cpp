@@ -1,6 +1,7 @@
 #include "runtime/text/QxCodePageMap.h"
 
 #include "platform/QxPlatformCodePage.h"
+#include "runtime/core/QxError.h"
 #include "runtime/text/QxCodePageChars.h"
 #include "runtime/text/QxCodePageRows.h"
 #include "runtime/text/QxAnsiString.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -532,8 +534,9 @@ std::size_t boundedLength(const char16_t* text, std::size_t n)
 
 } // namespace
 
-void QxCodePageMap::multiByteToWide(QxCodePage codePage, const char* bytes, std::size_t n,
-                                    std::u16string& out)
+namespace {
+
+void convertToWide(QxCodePage codePage, const char* bytes, std::size_t n, std::u16string& out)
 {
   out.clear();
   if (!bytes || n == 0)
@@ -544,7 +547,7 @@ void QxCodePageMap::multiByteToWide(QxCodePage codePage, const char* bytes, std:
   out.reserve(n + 1);
   int cp = resolveSystem(codePage);
   if (cp == CP_UTF_8) {
-    if (utf8ToUtf16(bytes, n, out))
+    if (QxCodePageMap::utf8ToUtf16(bytes, n, out))
       return;
     out.clear();
     // Not UTF-8 after all: asked for UTF-8, read it as the system code
@@ -555,8 +558,7 @@ void QxCodePageMap::multiByteToWide(QxCodePage codePage, const char* bytes, std:
   bytesToWide(cp, bytes, n, out);
 }
 
-void QxCodePageMap::wideToMultiByte(QxCodePage codePage, const char16_t* text, std::size_t n,
-                                    std::string& out)
+void convertFromWide(QxCodePage codePage, const char16_t* text, std::size_t n, std::string& out)
 {
   out.clear();
   if (!text || n == 0)
@@ -566,7 +568,7 @@ void QxCodePageMap::wideToMultiByte(QxCodePage codePage, const char16_t* text, s
     return;
   const int cp = resolveSystem(codePage);
   if (cp == CP_UTF_8) {
-    utf16ToUtf8(text, n, out);
+    QxCodePageMap::utf16ToUtf8(text, n, out);
     return;
   }
   out.reserve(n + 1);
@@ -577,7 +579,7 @@ void QxCodePageMap::wideToMultiByte(QxCodePage codePage, const char16_t* text, s
       continue;
     }
     std::uint16_t code = 0;
-    if (unicodeToCode(unit, QxCodePage(cp), code, false) == eOk) {
+    if (QxCodePageMap::unicodeToCode(unit, QxCodePage(cp), code, false) == eOk) {
       if (code > 0xFF)
         out.push_back(char(code >> 8));
       out.push_back(char(code & 0xFF));
@@ -585,6 +587,30 @@ void QxCodePageMap::wideToMultiByte(QxCodePage codePage, const char16_t* text, s
       out += "\\U+";
       appendHex4(unit, out);
     }
+  }
+}
+
+} // namespace
+
+// Output that cannot be allocated is reported as the kit's out-of-memory
+// error.
+void QxCodePageMap::multiByteToWide(QxCodePage codePage, const char* bytes, std::size_t n,
+                                    std::u16string& out)
+{
+  try {
+    convertToWide(codePage, bytes, n, out);
+  } catch (const std::bad_alloc&) {
+    throw QxError(eOutOfMemory);
+  }
+}
+
+void QxCodePageMap::wideToMultiByte(QxCodePage codePage, const char16_t* text, std::size_t n,
+                                    std::string& out)
+{
+  try {
+    convertFromWide(codePage, text, n, out);
+  } catch (const std::bad_alloc&) {
+    throw QxError(eOutOfMemory);
   }
 }
 

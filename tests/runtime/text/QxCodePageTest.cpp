@@ -10,7 +10,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -565,6 +568,37 @@ TEST_F(CodePageMap, ATruncatedCodePageFileLoadsNothing)
   char16_t ch = 0;
   EXPECT_EQ(charToUnicode(0x817F - 0x3F, CP_ANSI_949, ch), eCodepageNotFound);
   std::remove(path.c_str());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CodePageThreads, ConversionsRunOnSeveralThreadsAtOnce)
+{
+  struct Case {
+    QxCodePage codePage;
+    std::u16string text;
+  } cases[] = {
+      {CP_ANSI_1252, u"Gr\u00FC\u00DFe \u20AC \u0416"},
+      {CP_ANSI_932, u"\u3042\u3000\uFF76A"},
+      {CP_ANSI_936, u"\u4E2D\u6587"},
+      {CP_ANSI_1251, u"\u041F\u0440\u0438"},
+  };
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (const Case& c : cases) {
+    threads.emplace_back([&c, &failures] {
+      for (int i = 0; i < 200; ++i) {
+        const std::string bytes = toBytes(c.codePage, c.text);
+        if (toWide(c.codePage, bytes) != c.text)
+          ++failures;
+      }
+    });
+  }
+  for (auto& t : threads)
+    t.join();
+  EXPECT_EQ(failures.load(), 0);
 }
 
 } // namespace
