@@ -2,9 +2,12 @@
 
 #include "platform/QxPlatformTime.h"
 #include "runtime/core/QxError.h"
+#include "runtime/text/QxString.h"
 
 #include <cmath>
 #include <ctime>
+#include <cwchar>
+#include <string>
 
 namespace {
 
@@ -305,4 +308,61 @@ QxTimeStamp QxTimeStamp::operator-(const QxTimeStamp& other) const
 {
   QxTimeStamp r = *this;
   return r -= other;
+}
+
+void QxTimeStamp::ctime(QxString& out) const
+{
+  static const char16_t* const kDays[] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
+  static const char16_t* const kMonths[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                            u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+  const std::int64_t seconds = toUnixTime();
+  std::tm tm{};
+  out.makeEmpty();
+  if (seconds < 0 || !qxplatform::toLocalCalendar(seconds, tm) || tm.tm_year + 1900 > 3000)
+    return;
+  out.format(u"%s %s %02d %02d:%02d:%02d %04d", kDays[tm.tm_wday], kMonths[tm.tm_mon], tm.tm_mday, tm.tm_hour,
+             tm.tm_min, tm.tm_sec, tm.tm_year + 1900);
+}
+
+void QxTimeStamp::strftime(const QxString& format, QxString& out) const
+{
+  if (format.isEmpty())
+    return;
+  // UTF-16 to the C library's 32-bit wide characters and back.
+  std::wstring wideFormat;
+  const char16_t* f = format.c_str();
+  for (int i = 0, n = format.length(); i < n; ++i) {
+    char32_t c = f[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && f[i + 1] >= 0xDC00 && f[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (f[++i] - 0xDC00);
+    wideFormat += static_cast<wchar_t>(c);
+  }
+  short month, day, year, hour, minute, second, ms;
+  getDate(month, day, year);
+  getTime(hour, minute, second, ms);
+  std::tm tm{};
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_year = year - 1900;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_wday = dayOfWeek();
+  tm.tm_yday = 0;
+  wchar_t buffer[256];
+  const std::size_t n = std::wcsftime(buffer, 256, wideFormat.c_str(), &tm);
+  if (n == 0)
+    return;
+  std::u16string text;
+  for (std::size_t i = 0; i < n; ++i) {
+    auto c = static_cast<char32_t>(buffer[i]);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      text += static_cast<char16_t>(0xD800 + (c >> 10));
+      text += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      text += static_cast<char16_t>(c);
+    }
+  }
+  out = text.c_str();
 }

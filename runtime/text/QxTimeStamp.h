@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class QxString;
+
 class QxTimeStamp {
 public:
   enum InitialValue {
@@ -68,6 +70,13 @@ public:
   // stamp unchanged.
   void fromUnixTime(std::int64_t seconds);
   void setUnixTime(std::int64_t seconds) { fromUnixTime(seconds); }
+
+  // Text. ctime: "Thu Jan 01 00:00:00 1970" for toUnixTime() in local
+  // time; empty before 1970 and after the year 3000. strftime: the stamp
+  // through the C library's wide strftime, at most 255 characters; an empty
+  // format or result leaves `out` unchanged.
+  void ctime(QxString& out) const;
+  void strftime(const QxString& format, QxString& out) const;
 
   bool operator==(const QxTimeStamp& other) const;
   bool operator!=(const QxTimeStamp& other) const { return !(*this == other); }

@@ -1,6 +1,7 @@
 #include "runtime/text/QxTimeStamp.h"
 
 #include "runtime/core/QxError.h"
+#include "runtime/text/QxString.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,19 @@ Time timeOf(const QxTimeStamp& t)
   Time x{};
   t.getTime(x.hour, x.minute, x.second, x.ms);
   return x;
+}
+
+QxTimeStamp at(short month, short day, short year, short hour, short minute, short second)
+{
+  QxTimeStamp t;
+  t.setDate(month, day, year);
+  t.setTime(hour, minute, second, 0);
+  return t;
+}
+
+std::u16string text(const QxString& s)
+{
+  return std::u16string(s.c_str(), static_cast<std::size_t>(s.length()));
 }
 
 template <typename F>
@@ -315,6 +329,10 @@ TEST_F(QxTimeStampZoneTest, ConvertsBetweenZonesByTheDatesOwnRules)
     EXPECT_EQ(u, c.local);
   }
 
+  QxString text1970;
+  at(1, 1, 1970, 0, 0, 0).ctime(text1970);
+  EXPECT_EQ(text(text1970), u"Thu Jan 01 01:00:00 1970");
+
   const std::int64_t before = std::time(nullptr);
   QxTimeStamp utc(QxTimeStamp::kInitUniversalTime);
   QxTimeStamp local(QxTimeStamp::kInitLocalTime);
@@ -324,4 +342,53 @@ TEST_F(QxTimeStampZoneTest, ConvertsBetweenZonesByTheDatesOwnRules)
   EXPECT_LE(local.toUnixTime(), after);
   EXPECT_GE(utc.toUnixTime(), before);
   EXPECT_LE(utc.toUnixTime(), after);
+}
+
+TEST(QxTimeStamp, CtimeText)
+{
+  struct Case {
+    QxTimeStamp t;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {at(1, 1, 1970, 0, 0, 0), u"Thu Jan 01 00:00:00 1970"},
+      {at(7, 4, 2021, 13, 5, 9), u"Sun Jul 04 13:05:09 2021"},
+      {stamp(0, 0), u"Mon Jan 01 00:00:00 1990"},
+      {at(12, 31, 3000, 23, 59, 59), u"Wed Dec 31 23:59:59 3000"},
+      {at(12, 31, 1969, 23, 59, 59), u""},
+      {at(1, 1, 3001, 0, 0, 0), u""},
+  };
+  for (const auto& c : cases) {
+    QxString out(u"old");
+    c.t.ctime(out);
+    EXPECT_EQ(text(out), c.expected);
+  }
+  QxString out(u"old");
+  expectOutOfRange([&] { stamp(2440588, 86400000).ctime(out); });
+}
+
+TEST(QxTimeStamp, StrftimeText)
+{
+  const QxTimeStamp t = at(7, 4, 2021, 13, 5, 9);
+  struct Case {
+    const char16_t* format;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"%Y-%m-%d %H:%M:%S", u"2021-07-04 13:05:09"},
+      {u"%A, %B %d", u"Sunday, July 04"},
+      {u"%a %b %y", u"Sun Jul 21"},
+      {u"Datum: %d.%m.%Y \u2713 \U0001F600", u"Datum: 04.07.2021 \u2713 \U0001F600"},
+      {u"", u"old"},             // empty format: unchanged
+      {u"%p", u"PM"},
+  };
+  for (const auto& c : cases) {
+    QxString out(u"old");
+    t.strftime(QxString(c.format), out);
+    EXPECT_EQ(text(out), c.expected);
+  }
+  // A result longer than 255 characters is no result.
+  QxString out(u"old");
+  t.strftime(QxString(std::u16string(300, u'x').c_str()), out);
+  EXPECT_EQ(text(out), u"old");
 }
