@@ -11,7 +11,7 @@
 
 class QxString;
 struct QxAnsiStringHeader;
-enum QxCodePage : int;
+enum QxCodePageId : int;
 
 class QxAnsiString {
 public:
@@ -20,12 +20,12 @@ public:
   QxAnsiString(QxAnsiString&& source) noexcept;
   QxAnsiString(const char* text);
   QxAnsiString(const char* text, int length);
-  QxAnsiString(const char* text, QxCodePage codePage);
-  QxAnsiString(const char* text, int length, QxCodePage codePage);
+  QxAnsiString(const char* text, QxCodePageId codePage);
+  QxAnsiString(const char* text, int length, QxCodePageId codePage);
   QxAnsiString(char fill, int count);
   // The text of a wide string in the given code page; shares the wide
   // string's cached narrow copy when the code pages allow it.
-  QxAnsiString(const QxString& source, QxCodePage codePage);
+  QxAnsiString(const QxString& source, QxCodePageId codePage);
   ~QxAnsiString();
 
   // Points the string at the shared empty record (without releasing).
@@ -89,8 +89,8 @@ public:
   QxAnsiString& makeEmpty();
 
   // Code page of the bytes; shared by every string sharing the block.
-  void setCodePage(QxCodePage codePage);
-  QxCodePage codePage() const;
+  void setCodePage(QxCodePageId codePage);
+  QxCodePageId codePage() const;
 
   // Direct access to the buffer.
   char* getBuffer(int minLength);
@@ -123,7 +123,7 @@ private:
   static char* newBlock(int allocated, int length, int codePage);
   static void releaseData(char* data);
   static int dataLength(const char* data);
-  static QxCodePage dataCodePage(const char* data);
+  static QxCodePageId dataCodePage(const char* data);
   // Hands the block over to the caller and leaves the string empty.
   char* detach();
   static QxAnsiString concatCopy(int count1, const char* text1, int count2, const char* text2);
