@@ -8,8 +8,8 @@
 #include <string>
 
 // Code page identifiers. Headers that only pass them along may declare the
-// type opaquely as `enum QxCodePage : int;`.
-enum QxCodePage : int {
+// type opaquely as `enum QxCodePageId : int;`.
+enum QxCodePageId : int {
   CP_UNDEFINED = 0,
   CP_ASCII = 1,
   CP_ISO8859_1 = 2,
@@ -58,6 +58,7 @@ enum QxCodePage : int {
   CP_UTF_8 = 45,
   CP_SYSTEM = 46, // the system code page, resolved on each use
 };
+using QxCodePage = QxCodePageId;
 
 // Number of rows of the code-page table (identifiers 0 to 45).
 inline constexpr int kQxCodePageRowCount = 46;
