@@ -71,6 +71,8 @@ TEST(QxFormat, IntegerConversions)
       {"-5   |", narrow("%-5d|", -5)},
       {"-0005", narrow("%05d", -5)},
       {"  007", narrow("%5.3d", 7)},
+      {"  007", narrow("%05.3d", 7)},
+      {"0x00ff", narrow("%#06x", 255)},
       {"", narrow("%.0d", 0)},
       {"4294967295", narrow("%u", 4294967295u)},
       {"ff FF 0xff 0XFF", narrow("%x %X %#x %#X", 255, 255, 255, 255)},

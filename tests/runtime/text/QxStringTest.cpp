@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,7 +24,8 @@ int32_t countOf(const QxString& s)
   return s.record()->refCount.load();
 }
 
-const QxLiteralString kGreeting(u"hello");
+// Literals are built before any dynamic initialiser runs.
+constinit QxLiteralString kGreeting(u"hello");
 const QxLiteralString kNullLiteral(nullptr);
 
 } // namespace
@@ -504,4 +507,25 @@ TEST(QxString, AllocData)
   EXPECT_NE(r, QxString::emptyRecord());
   EXPECT_EQ(r->refCount.load(), 1);
   EXPECT_EQ(QxString::releaseRecord(r), 0);
+}
+
+TEST(QxString, SharedRecordsSurviveCopiesOnSeveralThreads)
+{
+  const QxString original(u"shared between threads");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&original] {
+      for (int i = 0; i < 2000; ++i) {
+        QxString copy(original);
+        QxString other;
+        other = copy;
+        if (i % 3 == 0)
+          other.appendChar(u'!');
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(countOf(original), 1);
+  EXPECT_EQ(text(original), u"shared between threads");
 }
