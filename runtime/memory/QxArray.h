@@ -28,6 +28,15 @@ extern QxArrayHeader qxEmptyArrayHeader;
 
 // Untyped buffer handling shared by every element type.
 namespace qxarray {
+// The shared empty buffer, its address hidden from the optimiser, which
+// would otherwise warn about element loops over a header without elements.
+inline QxArrayHeader* emptyHeader() noexcept
+{
+  QxArrayHeader* header = &qxEmptyArrayHeader;
+  asm("" : "+r"(header));
+  return header;
+}
+
 // Capacity for a request of `n` elements under the buffer's growth rule.
 std::uint32_t growCapacity(const QxArrayHeader* header, std::uint32_t n, bool exact);
 // A new buffer {count 1, growLength, capacity, 0}; throws code 9 when the
@@ -174,8 +183,9 @@ public:
 
   void initEmpty() noexcept
   {
-    qxarray::addReference(&qxEmptyArrayHeader);
-    data_ = elementsOf(&qxEmptyArrayHeader);
+    QxArrayHeader* empty = qxarray::emptyHeader();
+    qxarray::addReference(empty);
+    data_ = elementsOf(empty);
   }
 
   void allocateBuffer(std::uint32_t capacity, std::int32_t growLength)
