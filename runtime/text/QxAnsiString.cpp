@@ -692,31 +692,20 @@ QxAnsiString& QxAnsiString::format(const char* format, ...)
 
 int QxAnsiString::estimateFormatLength(const char* format, va_list args)
 {
-  va_list copy;
-  va_copy(copy, args);
-  const int estimate = qxFormatEstimate(format, copy);
-  va_end(copy);
-  return estimate;
+  return qxFormatEstimate(format, args);
 }
 
 QxAnsiString& QxAnsiString::formatV(const char* format, va_list args)
 {
   // The text is printed into a block of its own, so arguments that point
   // into this string stay valid while it is printed.
-  int capacity = estimateFormatLength(format, args);
-  for (;;) {
-    QxAnsiString printed(Adopt{}, newBlock(capacity, 0, header()->codePage));
-    va_list copy;
-    va_copy(copy, args);
-    const int needed = qxFormatPrint(printed.data_, capacity + 1, format, copy);
-    va_end(copy);
-    if (needed <= capacity) {
-      printed.header()->length = needed;
-      *this = std::move(printed);
-      return *this;
-    }
-    capacity = needed;
-  }
+  QxAnsiString printed;
+  const int length = qxFormatInto(format, args, [&](int capacity) {
+    printed = QxAnsiString(Adopt{}, newBlock(capacity, 0, header()->codePage));
+    return printed.data_;
+  });
+  printed.header()->length = length;
+  return *this = std::move(printed);
 }
 
 // ---- comparison -----------------------------------------------------------

@@ -25,3 +25,19 @@ int qxFormatEstimate(const char* format, va_list args);
 // more means the output was cut. Reads a copy of args.
 int qxFormatPrint(char16_t* out, int capacity, const char16_t* format, va_list args);
 int qxFormatPrint(char* out, int capacity, const char* format, va_list args);
+
+// Prints a format into a buffer that reserve(capacity) provides (room for
+// capacity characters and a terminator): sized by the estimate, and asked
+// again with the exact size when the estimate falls short. Returns the
+// length of the printed text.
+template <class C, class Reserve>
+int qxFormatInto(const C* format, va_list args, Reserve reserve)
+{
+  int capacity = qxFormatEstimate(format, args);
+  for (;;) {
+    const int needed = qxFormatPrint(reserve(capacity), capacity + 1, format, args);
+    if (needed <= capacity)
+      return needed;
+    capacity = needed;
+  }
+}

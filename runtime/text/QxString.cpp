@@ -955,33 +955,22 @@ QxString& QxString::format(const char16_t* format, ...)
 
 int QxString::estimateFormatLength(const char16_t* format, va_list args)
 {
-  va_list copy;
-  va_copy(copy, args);
-  const int estimate = qxFormatEstimate(format, copy);
-  va_end(copy);
-  return estimate;
+  return qxFormatEstimate(format, args);
 }
 
 QxString& QxString::formatV(const char16_t* format, va_list args)
 {
   // The text is printed into a record of its own, so arguments that point
   // into this string stay valid while it is printed.
-  int capacity = estimateFormatLength(format, args);
-  for (;;) {
-    QxString printed;
-    printed.record_ = newRecord(capacity, 0);
-    va_list copy;
-    va_copy(copy, args);
-    const int needed = qxFormatPrint(printed.record_->buffer, capacity + 1, format, copy);
-    va_end(copy);
-    if (needed <= capacity) {
-      printed.record_->length = needed;
-      if (needed == 0)
-        printed.release();
-      return *this = std::move(printed);
-    }
-    capacity = needed;
-  }
+  QxString printed;
+  const int length = qxFormatInto(format, args, [&printed](int capacity) {
+    printed.assignRecord(newRecord(capacity, 0));
+    return printed.record_->buffer;
+  });
+  printed.record_->length = length;
+  if (length == 0)
+    printed.release();
+  return *this = std::move(printed);
 }
 
 QxLiteralString::~QxLiteralString()
