@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 #include <new>
 
 namespace {
@@ -108,6 +109,7 @@ Table& table()
 [[maybe_unused]] const bool g_tableBuilt = (table(), true);
 
 using Guard = std::lock_guard<qxplatform::RecursiveMutex>;
+using CodePairs = decltype(QxCodePageEntry::codePairs);
 
 const char* kHexUpper = "0123456789ABCDEF";
 
@@ -117,9 +119,9 @@ void appendHex4(std::uint16_t v, auto& out)
     out.push_back(kHexUpper[(v >> shift) & 0xF]);
 }
 
-// What the row's file data is read from: the code page file's bytes.
-bool readCodePairs(const QxString& fileName, std::uint32_t offset,
-                   std::vector<std::uint32_t>& pairs)
+// Reads the row's code pairs from the code page file: at offset + 256 a
+// count n, n codes, then n UTF-16 values (16-bit little-endian each).
+bool readCodePairs(const QxString& fileName, std::uint32_t offset, CodePairs& pairs)
 {
   std::string path;
   QxCodePageMap::utf16ToUtf8(fileName.c_str(), std::size_t(fileName.length()), path);
@@ -137,20 +139,22 @@ bool readCodePairs(const QxString& fileName, std::uint32_t offset,
   std::uint16_t n = 0;
   if (!read16(n))
     return false;
-  std::vector<std::uint32_t> read(n);
-  for (auto& p : read) {
+  CodePairs read(n ? n : 1, 8);
+  read.resize(n);
+  std::uint32_t* p = read.data();
+  for (std::uint32_t i = 0; i < n; ++i) {
     std::uint16_t code;
     if (!read16(code))
       return false;
-    p = std::uint32_t(code) << 16;
+    p[i] = std::uint32_t(code) << 16;
   }
-  for (auto& p : read) {
+  for (std::uint32_t i = 0; i < n; ++i) {
     std::uint16_t unit;
     if (!read16(unit))
       return false;
-    p |= unit;
+    p[i] |= unit;
   }
-  pairs = std::move(read);
+  pairs = read;
   return true;
 }
 
@@ -179,7 +183,7 @@ void Table::build()
     row->byteTable = spec.byteTable;
     for (std::uint16_t r : spec.leadByteRanges)
       if (r != 0)
-        row->leadByteRanges.push_back(r);
+        row->leadByteRanges.append(r);
     row->fileOffset = fileOffsets[id];
     row->loaded.store(spec.loaded);
     rows[id] = std::move(row);
@@ -252,10 +256,10 @@ bool loadRow(QxCodePageEntry& row)
     return true;
   if (row.fileOffset == 0)
     return false;
-  std::vector<std::uint32_t> pairs;
+  CodePairs pairs;
   if (!readCodePairs(fileName, row.fileOffset, pairs))
     return false;
-  row.codePairs = std::move(pairs);
+  row.codePairs = pairs;
   row.loaded.store(true);
   return true;
 }
@@ -352,7 +356,7 @@ QxResult rowCodeOf(int resolved, char16_t unit, std::uint16_t& code)
   if (!row)
     return eCodepageNotFound;
   const bool loaded = loadRow(*row);
-  if (!hasOwnByteTable(*row) && !(loaded && !row->codePairs.empty()))
+  if (!hasOwnByteTable(*row) && !(loaded && !row->codePairs.isEmpty()))
     return eCodepageNotFound;
   for (int p = 0; p < 128; ++p) {
     if (row->byteTable[p] == unit) {

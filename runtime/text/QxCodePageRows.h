@@ -3,20 +3,20 @@
 #pragma once
 
 #include "platform/QxPlatformThread.h"
+#include "runtime/memory/QxArray.h"
 #include "runtime/text/QxCodePage.h"
 #include "runtime/text/QxString.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 struct QxCodePageEntry {
   qxplatform::RecursiveMutex lock;      // guards the loading of the code pairs
   std::uint32_t fileOffset = 0;         // data in the code page file; 0: none
   const char16_t* byteTable = nullptr;  // bytes 0x80 to 0xFF; 0 = no character
-  std::vector<std::uint16_t> leadByteRanges; // low byte first, high byte last
-  std::vector<std::uint32_t> codePairs; // code << 16 | UTF-16, sorted by code
+  QxArray<std::uint16_t, QxMemoryAllocator<std::uint16_t>> leadByteRanges; // low byte first, high byte last
+  QxArray<std::uint32_t, QxMemoryAllocator<std::uint32_t>> codePairs; // code << 16 | UTF-16, sorted by code
   int identifier = 0;
   QxString name;
   unsigned platformCodePage = 0;        // Windows code page number
