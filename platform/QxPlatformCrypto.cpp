@@ -776,6 +776,12 @@ bool md5Digest(const std::uint8_t* data, std::size_t size, std::vector<std::uint
   return ok;
 }
 
+void secureWipe(void* data, std::size_t size)
+{
+  if (data && size)
+    OPENSSL_cleanse(data, size);
+}
+
 CipherKey::~CipherKey()
 {
   if (!bytes.empty())

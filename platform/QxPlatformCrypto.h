@@ -145,6 +145,9 @@ bool acquireCipherProvider(std::uint32_t type, const std::u16string& name, Ciphe
 // MD5 digest of the bytes (16 bytes).
 bool md5Digest(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& digest);
 
+// Overwrites memory with zeros in a way the compiler keeps.
+void secureWipe(void* data, std::size_t size);
+
 // A derived cipher key. Its bytes are wiped when it is destroyed.
 class CipherKey {
 public:
