@@ -1,0 +1,229 @@
+#include "runtime/gi/QxGiMaterial.h"
+
+#include "runtime/core/QxCoreClasses.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/gi/QxGiTraits.h"
+#include "runtime/gi/QxGiVariant.h"
+
+QX_DEFINE_RX_CORE_MEMBERS(QxGiMaterialTexture, QxRxObject)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiImageTexture, QxGiMaterialTexture)
+QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiImageFileTexture, QxGiImageTexture, &QxGiImageFileTexture::pseudoConstructor)
+QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiRasterImageTexture, QxGiImageTexture, &QxGiRasterImageTexture::pseudoConstructor)
+QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiRasterImageFileTexture, QxGiImageFileTexture,
+                               &QxGiRasterImageFileTexture::pseudoConstructor)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiProceduralTexture, QxGiMaterialTexture)
+QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiGenericTexture, QxGiProceduralTexture, &QxGiGenericTexture::pseudoConstructor)
+QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiMarbleTexture, QxGiProceduralTexture, &QxGiMarbleTexture::pseudoConstructor)
+QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiWoodTexture, QxGiProceduralTexture, &QxGiWoodTexture::pseudoConstructor)
+
+namespace {
+
+// `other` as this texture's own class, or null when it is of another class.
+template <class T>
+const T* sameClass(const T* self, const QxGiMaterialTexture* other)
+{
+  if (!other || other->classDescriptor() != self->classDescriptor())
+    return nullptr;
+  return static_cast<const T*>(other);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Image file texture
+
+QxGiImageFileTexture::QxGiImageFileTexture() = default;
+QxGiImageFileTexture::~QxGiImageFileTexture() = default;
+
+QxRxObjectPtr QxGiImageFileTexture::pseudoConstructor() { return QxRxObjectImpl<QxGiImageFileTexture>::createObject(); }
+
+void QxGiImageFileTexture::copyContentsFrom(const QxRxObject* other)
+{
+  setSourceFileName(qxGiCastOrNotApplicable<QxGiImageFileTexture>(other)->sourceFileName());
+}
+
+bool QxGiImageFileTexture::isEqualTexture(const QxGiMaterialTexture* other) const
+{
+  const QxGiImageFileTexture* o = sameClass(this, other);
+  return o && sourceFileName().compare(o->sourceFileName()) == 0;
+}
+
+void QxGiImageFileTexture::setSourceFileName(const QxString& fileName) { fileName_ = fileName; }
+QxString QxGiImageFileTexture::sourceFileName() const { return fileName_; }
+
+// ---------------------------------------------------------------------------
+// Raster image texture
+
+QxGiRasterImageTexture::QxGiRasterImageTexture() = default;
+QxGiRasterImageTexture::~QxGiRasterImageTexture() = default;
+
+QxRxObjectPtr QxGiRasterImageTexture::pseudoConstructor()
+{
+  return QxRxObjectImpl<QxGiRasterImageTexture>::createObject();
+}
+
+void QxGiRasterImageTexture::copyContentsFrom(const QxRxObject* other)
+{
+  setRasterImage(qxGiCastOrNotApplicable<QxGiRasterImageTexture>(other)->rasterImage());
+}
+
+bool QxGiRasterImageTexture::isEqualTexture(const QxGiMaterialTexture* other) const
+{
+  const QxGiRasterImageTexture* o = sameClass(this, other);
+  return o && rasterImage() == o->rasterImage();
+}
+
+void QxGiRasterImageTexture::setRasterImage(const QxGiRasterImage* image) { image_ = image; }
+const QxGiRasterImage* QxGiRasterImageTexture::rasterImage() const { return image_.get(); }
+
+// ---------------------------------------------------------------------------
+// Raster image file texture
+
+QxGiRasterImageFileTexture::QxGiRasterImageFileTexture() = default;
+QxGiRasterImageFileTexture::~QxGiRasterImageFileTexture() = default;
+
+QxRxObjectPtr QxGiRasterImageFileTexture::pseudoConstructor()
+{
+  return QxRxObjectImpl<QxGiRasterImageFileTexture>::createObject();
+}
+
+void QxGiRasterImageFileTexture::copyContentsFrom(const QxRxObject* other)
+{
+  const QxGiRasterImageFileTexture* source = qxGiCastOrNotApplicable<QxGiRasterImageFileTexture>(other);
+  setRasterImage(source->rasterImage());
+  setSourceFileName(source->sourceFileName());
+}
+
+bool QxGiRasterImageFileTexture::isEqualTexture(const QxGiMaterialTexture* other) const
+{
+  const QxGiRasterImageFileTexture* o = sameClass(this, other);
+  return o && rasterImage() == o->rasterImage() && sourceFileName().compare(o->sourceFileName()) == 0;
+}
+
+void QxGiRasterImageFileTexture::setRasterImage(const QxGiRasterImage* image)
+{
+  if (!image) {
+    inner_ = nullptr;
+    return;
+  }
+  if (!inner_)
+    inner_ = QxRxObjectImpl<QxGiRasterImageTexture>::createObject();
+  inner_->setRasterImage(image);
+}
+
+const QxGiRasterImage* QxGiRasterImageFileTexture::rasterImage() const
+{
+  return inner_ ? inner_->rasterImage() : nullptr;
+}
+
+void QxGiRasterImageFileTexture::setRasterImageTexture(const QxGiRasterImageTexture* texture) { inner_ = texture; }
+const QxGiRasterImageTexture* QxGiRasterImageFileTexture::rasterImageTexture() const { return inner_.get(); }
+
+// ---------------------------------------------------------------------------
+// Generic texture
+
+QxGiGenericTexture::QxGiGenericTexture() = default;
+QxGiGenericTexture::~QxGiGenericTexture() = default;
+
+QxRxObjectPtr QxGiGenericTexture::pseudoConstructor() { return QxRxObjectImpl<QxGiGenericTexture>::createObject(); }
+
+void QxGiGenericTexture::copyContentsFrom(const QxRxObject* other)
+{
+  QxSmartPtr<QxGiVariant> source = qxGiCastOrNotApplicable<QxGiGenericTexture>(other)->definitionPointer();
+  if (source)
+    setDefinition(*source);
+  else
+    definition_ = nullptr;
+}
+
+bool QxGiGenericTexture::isEqualTexture(const QxGiMaterialTexture* other) const
+{
+  const QxGiGenericTexture* o = sameClass(this, other);
+  if (!o)
+    return false;
+  if (!definition_ || !o->definition_)
+    return !definition_ && !o->definition_;
+  return definition_->isEqual(*o->definition_);
+}
+
+void QxGiGenericTexture::setDefinition(const QxGiVariant& definition)
+{
+  if (!definition_)
+    definition_ = QxGiVariant::makeVariant(definition);
+  else
+    definition_->assign(definition);
+}
+
+void QxGiGenericTexture::definition(QxSmartPtr<QxGiVariant>& definition) const
+{
+  definition = definition_ ? QxGiVariant::makeVariant(*definition_) : QxGiVariant::makeVariant();
+}
+
+QxSmartPtr<QxGiVariant> QxGiGenericTexture::definitionPointer() const { return definition_; }
+
+// ---------------------------------------------------------------------------
+// Marble and wood textures
+
+QxGiMarbleTexture::QxGiMarbleTexture() = default;
+QxGiMarbleTexture::~QxGiMarbleTexture() = default;
+
+QxRxObjectPtr QxGiMarbleTexture::pseudoConstructor() { return QxRxObjectImpl<QxGiMarbleTexture>::createObject(); }
+
+void QxGiMarbleTexture::copyContentsFrom(const QxRxObject* other)
+{
+  const QxGiMarbleTexture* source = qxGiCastOrNotApplicable<QxGiMarbleTexture>(other);
+  setFirstColor(source->firstColor());
+  setSecondColor(source->secondColor());
+  setFirstParameter(source->firstParameter());
+  setSecondParameter(source->secondParameter());
+}
+
+bool QxGiMarbleTexture::isEqualTexture(const QxGiMaterialTexture* other) const
+{
+  const QxGiMarbleTexture* o = sameClass(this, other);
+  return o && firstColor() == o->firstColor() && secondColor() == o->secondColor() &&
+         firstParameter() == o->firstParameter() && secondParameter() == o->secondParameter();
+}
+
+void QxGiMarbleTexture::setFirstColor(const QxGiMaterialColor& color) { firstColor_ = color; }
+const QxGiMaterialColor& QxGiMarbleTexture::firstColor() const { return firstColor_; }
+void QxGiMarbleTexture::setSecondColor(const QxGiMaterialColor& color) { secondColor_ = color; }
+const QxGiMaterialColor& QxGiMarbleTexture::secondColor() const { return secondColor_; }
+void QxGiMarbleTexture::setFirstParameter(double value) { firstParameter_ = value; }
+double QxGiMarbleTexture::firstParameter() const { return firstParameter_; }
+void QxGiMarbleTexture::setSecondParameter(double value) { secondParameter_ = value; }
+double QxGiMarbleTexture::secondParameter() const { return secondParameter_; }
+
+QxGiWoodTexture::QxGiWoodTexture() = default;
+QxGiWoodTexture::~QxGiWoodTexture() = default;
+
+QxRxObjectPtr QxGiWoodTexture::pseudoConstructor() { return QxRxObjectImpl<QxGiWoodTexture>::createObject(); }
+
+void QxGiWoodTexture::copyContentsFrom(const QxRxObject* other)
+{
+  const QxGiWoodTexture* source = qxGiCastOrNotApplicable<QxGiWoodTexture>(other);
+  setFirstColor(source->firstColor());
+  setSecondColor(source->secondColor());
+  setFirstParameter(source->firstParameter());
+  setSecondParameter(source->secondParameter());
+  setThirdParameter(source->thirdParameter());
+}
+
+bool QxGiWoodTexture::isEqualTexture(const QxGiMaterialTexture* other) const
+{
+  const QxGiWoodTexture* o = sameClass(this, other);
+  return o && firstColor() == o->firstColor() && secondColor() == o->secondColor() &&
+         firstParameter() == o->firstParameter() && secondParameter() == o->secondParameter() &&
+         thirdParameter() == o->thirdParameter();
+}
+
+void QxGiWoodTexture::setFirstColor(const QxGiMaterialColor& color) { firstColor_ = color; }
+const QxGiMaterialColor& QxGiWoodTexture::firstColor() const { return firstColor_; }
+void QxGiWoodTexture::setSecondColor(const QxGiMaterialColor& color) { secondColor_ = color; }
+const QxGiMaterialColor& QxGiWoodTexture::secondColor() const { return secondColor_; }
+void QxGiWoodTexture::setFirstParameter(double value) { firstParameter_ = value; }
+double QxGiWoodTexture::firstParameter() const { return firstParameter_; }
+void QxGiWoodTexture::setSecondParameter(double value) { secondParameter_ = value; }
+double QxGiWoodTexture::secondParameter() const { return secondParameter_; }
+void QxGiWoodTexture::setThirdParameter(double value) { thirdParameter_ = value; }
+double QxGiWoodTexture::thirdParameter() const { return thirdParameter_; }
