@@ -1,6 +1,8 @@
 #include "runtime/text/QxUnitsFormat.h"
+#include "runtime/text/QxUnitsFormatter.h"
 
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
 
 #include <gtest/gtest.h>
@@ -340,4 +342,31 @@ TEST(UnitsFormat, AngleTextsReadBack)
       EXPECT_NEAR(unformatAngleNormalized(written), radians(degrees), 1e-5) << narrow(text(written));
     }
   }
+}
+
+namespace {
+
+class DrawingUnitsFormatter : public QxUnitsFormatter {
+public:
+  DrawingUnitsFormatter() = default;
+};
+
+} // namespace
+
+TEST(QxUnitsFormatterClass, RegisteredAsInterfaceOnly)
+{
+  QxUnitsFormatter::rxInit();
+  QxRxClass* d = QxUnitsFormatter::desc();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(std::u16string(d->name().c_str()), u"QxUnitsFormatter");
+  EXPECT_TRUE(d->isDerivedFrom(QxRxObject::desc()));
+  EXPECT_THROW(d->create(), QxError);
+
+  // Implementations answer as units formatters.
+  QxRxObjectPtr formatter = QxRxObjectImpl<DrawingUnitsFormatter>::createObject();
+  EXPECT_TRUE(formatter->classDescriptor()->isDerivedFrom(QxUnitsFormatter::desc()));
+  EXPECT_EQ(formatter->queryProtocol(QxUnitsFormatter::desc()), formatter.get());
+
+  QxUnitsFormatter::rxUninit();
+  EXPECT_EQ(QxUnitsFormatter::desc(), nullptr);
 }
