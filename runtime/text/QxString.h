@@ -181,6 +181,11 @@ public:
   QxLiteralString(const QxLiteralString&) = delete;
   ~QxLiteralString();
   using QxString::operator=;
+  QxLiteralString& operator=(const QxLiteralString& source)
+  {
+    QxString::operator=(source);
+    return *this;
+  }
 
 private:
   static constexpr int32_t lengthOf(const char16_t* text)

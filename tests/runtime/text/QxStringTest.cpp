@@ -110,6 +110,10 @@ TEST(QxString, LiteralsAreCopiedAndNeverFreed)
   repointed.assignWide(u"other");
   EXPECT_EQ(countOf(repointed), -2);
   EXPECT_EQ(text(repointed), u"other");
+  // Assigning one literal to another points it at the other's text.
+  repointed = kGreeting;
+  EXPECT_EQ(countOf(repointed), -2);
+  EXPECT_EQ(repointed.c_str(), kGreeting.c_str());
 }
 
 TEST(QxString, LockedRecordsAreNeverShared)
