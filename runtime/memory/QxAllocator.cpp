@@ -2,6 +2,8 @@
 
 #include "runtime/memory/QxAllocatorPools.h"
 #include "runtime/memory/QxAllocatorThreads.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/gi/QxGiDrawableSelectPE.h"
 
 #include <algorithm>
 #include <cstring>
@@ -510,3 +512,6 @@ QxGiAllocatorSetRecord qxGiAllocatorSet{MtAllocatorSet(2, 2), true, 2, 2};
 MtAllocatorSet qxGsViewAllocatorSet(2, 3);
 MtAllocatorSet qxGsCacheNodeAllocatorSet(1, 1);
 MtAllocatorSet qxGsBlockRefAllocatorSet(1, 1);
+
+// The graphics code's selection extension is registered with the allocators.
+QX_DEFINE_RX_MEMBERS(QxGiDrawableSelectPE, QxRxObject)

@@ -1,6 +1,10 @@
 #include "runtime/memory/QxAllocatorPools.h"
 
 #include "platform/QxPlatformThread.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/gi/QxGiDrawableSelectPE.h"
+#include "runtime/text/QxString.h"
 
 #include <gtest/gtest.h>
 
@@ -412,6 +416,34 @@ TEST(MtAllocatorSets, KitSetsExistBeforeMain)
     ASSERT_EQ(set->count(), 1);
     EXPECT_NE(dynamic_cast<MtEnhAllocator*>(set->allocator(0)), nullptr);
   }
+}
+
+template <class F>
+int thrownCode(F f)
+{
+  try {
+    f();
+  } catch (const QxError& e) {
+    return e.code();
+  }
+  return -1;
+}
+
+TEST(DrawableSelectPE, RegistrationPair)
+{
+  ASSERT_EQ(QxGiDrawableSelectPE::desc(), nullptr);
+  EXPECT_EQ(thrownCode([] { QxGiDrawableSelectPE::rxUninit(); }), eNotInitializedYet);
+  QxGiDrawableSelectPE::rxInit();
+  QxRxClass* descriptor = QxGiDrawableSelectPE::desc();
+  ASSERT_NE(descriptor, nullptr);
+  EXPECT_TRUE(descriptor->name() == u"QxGiDrawableSelectPE");
+  EXPECT_EQ(descriptor->parent(), QxRxObject::desc());
+  EXPECT_TRUE(descriptor->dxfName().isEmpty());
+  EXPECT_TRUE(descriptor->applicationName().isEmpty());
+  EXPECT_EQ(thrownCode([descriptor] { descriptor->create(); }), eNotApplicable);
+  EXPECT_EQ(thrownCode([] { QxGiDrawableSelectPE::rxInit(); }), eExtendedError);
+  QxGiDrawableSelectPE::rxUninit();
+  EXPECT_EQ(QxGiDrawableSelectPE::desc(), nullptr);
 }
 
 } // namespace
