@@ -2,6 +2,7 @@
 
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
 
 namespace {
 
@@ -14,6 +15,22 @@ constexpr QxCoreClassInfo kCoreClasses[] = {
 static_assert(sizeof(kCoreClasses) / sizeof(kCoreClasses[0]) == kQxCoreClassCount);
 
 QxRxClass* g_descriptors[kQxCoreClassCount] = {};
+
+// The kernel classes whose bodies live in the core bring their own
+// pseudo-constructors.
+bool registerOwnBody(QxCoreClassId id)
+{
+  switch (id) {
+  case kQxCoreClass_QxRxClass:
+    QxRxClass::rxInit();
+    return true;
+  case kQxCoreClass_QxRxDictionary:
+    QxRxDictionary::rxInit();
+    return true;
+  default:
+    return false;
+  }
+}
 
 void checkId(QxCoreClassId id)
 {
@@ -56,6 +73,8 @@ void qxRegisterCoreClassGroup(QxCoreClassGroup group, QxCoreConstructorLookup co
   for (int i = 0; i < kQxCoreClassCount; ++i) {
     const auto id = static_cast<QxCoreClassId>(i);
     if (kCoreClasses[i].group != group)
+      continue;
+    if (registerOwnBody(id))
       continue;
     QxPseudoConstructor ctor = kCoreClasses[i].creatable && constructorOf ? constructorOf(id) : nullptr;
     qxRegisterCoreClass(id, ctor);

@@ -37,7 +37,7 @@ void qxRemoveCoreClass(QxCoreClassId id);
 // Supplies the pseudo-constructor of a creatable class (null for others).
 using QxCoreConstructorLookup = QxPseudoConstructor (*)(QxCoreClassId id);
 // Registers the classes of a group in table order; stops at the first
-// failure.
+// failure. QxRxClass and QxRxDictionary bring their own constructors.
 void qxRegisterCoreClassGroup(QxCoreClassGroup group, QxCoreConstructorLookup constructorOf);
 // Removes the classes of a group, last registered first.
 void qxRemoveCoreClassGroup(QxCoreClassGroup group);

@@ -3,6 +3,7 @@
 #include "runtime/core/QxCoreClasses.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClassImpl.h"
+#include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxMemberCollection.h"
 
 namespace {
@@ -280,12 +281,18 @@ void detachFromParent(QxRxClassImpl* impl)
   impl->parent->releaseReference();
 }
 
-void enterIntoClassDictionary(QxRxClass*)
+// An earlier descriptor under the same name is dropped from the dictionary.
+void enterIntoClassDictionary(QxRxClass* descriptor)
 {
-  // The class dictionary arrives with the runtime root.
+  if (g_classDictionary)
+    g_classDictionary->putAt(descriptor->impl()->name, descriptor);
 }
 
-void removeFromClassDictionary(QxRxClass*) {}
+void removeFromClassDictionary(QxRxClass* descriptor)
+{
+  if (g_classDictionary)
+    g_classDictionary->remove(descriptor->impl()->name);
+}
 
 } // namespace
 
