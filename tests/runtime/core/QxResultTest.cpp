@@ -25,8 +25,9 @@ TEST(ResultTable, KnownCodesHaveNamesAndTexts)
     SCOPED_TRACE(c.code);
     ASSERT_NE(qxResultTableText(c.code), nullptr);
     EXPECT_EQ(std::u16string(qxResultTableText(c.code)), c.text);
-    if (c.name)
+    if (c.name) {
       EXPECT_STREQ(qxResultName(c.code), c.name);
+    }
   }
   EXPECT_EQ(eInvalidIndex, 28);
   EXPECT_EQ(eEndOfFile, 46);
@@ -48,8 +49,9 @@ TEST(ResultTable, EveryOtherCodeBelow904HasText)
     if (code == 449)
       continue;
     EXPECT_NE(qxResultTableText(code), nullptr) << code;
-    if (code < 500)
+    if (code < 500) {
       EXPECT_NE(qxResultName(code), nullptr) << code;
+    }
   }
 }
 
