@@ -2,7 +2,6 @@
 
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
 
 namespace {
 
@@ -16,21 +15,9 @@ static_assert(sizeof(kCoreClasses) / sizeof(kCoreClasses[0]) == kQxCoreClassCoun
 
 QxRxClass* g_descriptors[kQxCoreClassCount] = {};
 
-// The kernel classes whose bodies live in the core bring their own
-// pseudo-constructors.
-bool registerOwnBody(QxCoreClassId id)
-{
-  switch (id) {
-  case kQxCoreClass_QxRxClass:
-    QxRxClass::rxInit();
-    return true;
-  case kQxCoreClass_QxRxDictionary:
-    QxRxDictionary::rxInit();
-    return true;
-  default:
-    return false;
-  }
-}
+// Pseudo-constructors recorded by the classes' own definitions. Zero
+// initialised, so bindings may run in any order before start-up.
+QxPseudoConstructor g_boundConstructors[kQxCoreClassCount] = {};
 
 void checkId(QxCoreClassId id)
 {
@@ -58,6 +45,18 @@ QxRxClass* qxCoreClassParent(QxCoreClassId id)
   return parent == kQxCoreClass_QxRxObject ? QxRxObject::desc() : g_descriptors[parent];
 }
 
+QxCoreConstructorBinding::QxCoreConstructorBinding(QxCoreClassId id, QxPseudoConstructor pseudoConstructor)
+{
+  if (id >= 0 && id < kQxCoreClassCount && pseudoConstructor)
+    g_boundConstructors[id] = pseudoConstructor;
+}
+
+QxPseudoConstructor qxBoundCorePseudoConstructor(QxCoreClassId id)
+{
+  checkId(id);
+  return g_boundConstructors[id];
+}
+
 void qxRegisterCoreClass(QxCoreClassId id, QxPseudoConstructor pseudoConstructor)
 {
   qxRegisterClassBody(qxCoreClassSlot(id), kCoreClasses[id].name, qxCoreClassParent(id), pseudoConstructor);
@@ -74,9 +73,12 @@ void qxRegisterCoreClassGroup(QxCoreClassGroup group, QxCoreConstructorLookup co
     const auto id = static_cast<QxCoreClassId>(i);
     if (kCoreClasses[i].group != group)
       continue;
-    if (registerOwnBody(id))
-      continue;
-    QxPseudoConstructor ctor = kCoreClasses[i].creatable && constructorOf ? constructorOf(id) : nullptr;
+    QxPseudoConstructor ctor = nullptr;
+    if (kCoreClasses[i].creatable) {
+      ctor = constructorOf ? constructorOf(id) : nullptr;
+      if (!ctor)
+        ctor = g_boundConstructors[i];
+    }
     qxRegisterCoreClass(id, ctor);
   }
 }
