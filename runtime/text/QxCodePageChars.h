@@ -53,5 +53,6 @@ QxResult charToUnicode(std::uint16_t code, QxCodePage codePage, char16_t& ch);
 int bigFontDigit(const QxString& fileName);
 
 // Creates the font-link service that names the code pages holding a
-// character; the outcome is kept for the rest of the run.
+// character and keeps it with the outcome for the rest of the run. The
+// code-page map runs it on the main thread while it holds its table lock.
 void createFontLink();

@@ -2,13 +2,15 @@
 
 #include "platform/QxPlatformCodePage.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxThreadsCounter.h"
+#include "runtime/io/QxFileStream.h"
+#include "runtime/io/QxSystemServices.h"
 #include "runtime/text/QxCodePageChars.h"
 #include "runtime/text/QxCodePageRows.h"
 #include "runtime/text/QxAnsiString.h"
 #include "runtime/text/QxString.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -91,7 +93,6 @@ struct Table {
   int fontLinkResult = 0;
   QxString codePageFile;
   std::uint32_t fileOffsets[kQxCodePageRowCount] = {};
-  std::atomic<QxCodePageMap::SystemCodePageSource> systemSource{nullptr};
 
   Table();
   ~Table();
@@ -119,45 +120,38 @@ void appendHex4(std::uint16_t v, auto& out)
     out.push_back(kHexUpper[(v >> shift) & 0xF]);
 }
 
-// Reads the row's code pairs from the code page file: at offset + 256 a
-// count n, n codes, then n UTF-16 values (16-bit little-endian each).
+// Reads the row's code pairs from the code page file, opened through the
+// system services: at offset + 256 a count n, n codes, then n UTF-16
+// values (16-bit little-endian each). False when any of it is missing.
 bool readCodePairs(const QxString& fileName, std::uint32_t offset, CodePairs& pairs)
 {
-  std::string path;
-  QxCodePageMap::utf16ToUtf8(fileName.c_str(), std::size_t(fileName.length()), path);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"),
-                                                     &std::fclose);
-  if (!f || std::fseek(f.get(), long(offset) + 256, SEEK_SET) != 0)
+  QxRxSystemServices* services = qxSystemServices();
+  if (!services)
     return false;
-  auto read16 = [&f](std::uint16_t& v) {
-    unsigned char b[2];
-    if (std::fread(b, 1, 2, f.get()) != 2)
+  try {
+    QxStreamBufPtr stream = services->createFile(fileName, kQxFileRead, kQxShareDenyNo, kQxOpenExisting);
+    if (!stream)
       return false;
-    v = std::uint16_t(b[0] | (b[1] << 8));
+    stream->seek(std::int64_t(offset) + 256, SeekFromStart);
+    auto read16 = [&stream] {
+      std::uint8_t b[2];
+      stream->getBytes(b, 2);
+      return std::uint16_t(b[0] | (b[1] << 8));
+    };
+    const std::uint16_t n = read16();
+    CodePairs read(n ? n : 1, 8);
+    read.resize(n);
+    std::uint32_t* p = read.data();
+    for (std::uint32_t i = 0; i < n; ++i)
+      p[i] = std::uint32_t(read16()) << 16;
+    for (std::uint32_t i = 0; i < n; ++i)
+      p[i] |= read16();
+    pairs = read;
     return true;
-  };
-  std::uint16_t n = 0;
-  if (!read16(n))
+  } catch (const QxError&) {
     return false;
-  CodePairs read(n ? n : 1, 8);
-  read.resize(n);
-  std::uint32_t* p = read.data();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    std::uint16_t code;
-    if (!read16(code))
-      return false;
-    p[i] = std::uint32_t(code) << 16;
   }
-  for (std::uint32_t i = 0; i < n; ++i) {
-    std::uint16_t unit;
-    if (!read16(unit))
-      return false;
-    p[i] |= unit;
-  }
-  pairs = read;
-  return true;
 }
-
 
 Table::Table()
 {
@@ -222,8 +216,8 @@ bool hasOwnByteTable(const QxCodePageEntry& row)
 int resolveSystem(int codePage)
 {
   if (codePage == CP_SYSTEM) {
-    if (auto source = table().systemSource.load())
-      return source();
+    if (QxRxSystemServices* services = qxSystemServices())
+      return services->systemCodePage();
   }
   return codePage;
 }
@@ -268,11 +262,6 @@ bool loadRow(QxCodePageEntry& row)
 
 using namespace qxcodepage;
 
-void QxCodePageMap::setSystemCodePageSource(SystemCodePageSource source)
-{
-  table().systemSource.store(source);
-}
-
 void QxCodePageMap::build()
 {
   table().build();
@@ -305,9 +294,8 @@ void QxCodePageMap::shutdown()
 void createFontLink()
 {
   // There is no COM apartment to enter here: the platform's font-link
-  // service is a plain object, created once.
+  // service is a plain object.
   Table& t = table();
-  Guard guard(t.lock);
   t.fontLinkTried = true;
   t.fontLink = std::make_unique<qxplatform::FontLink>();
   t.fontLinkResult = 0;
@@ -410,7 +398,7 @@ QxResult QxCodePageMap::unicodeToCodeAnyPage(char16_t unit, QxCodePage codePage,
     Table& t = table();
     Guard guard(t.lock);
     if (!t.fontLinkTried)
-      createFontLink();
+      qxThreadCountCell().executeMainThreadAction([](void*) { createFontLink(); }, nullptr, true);
     link = t.fontLinkResult == 0 ? t.fontLink.get() : nullptr;
   }
   if (link) {

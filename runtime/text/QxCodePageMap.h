@@ -15,11 +15,9 @@ class QxString;
 
 class QxCodePageMap {
 public:
-  // Where identifier 46 (the system code page) comes from: normally the
-  // system services' systemCodePage. Without a source, 46 behaves like row
-  // 0, which converts with the platform's ANSI code page.
-  using SystemCodePageSource = QxCodePage (*)();
-  static void setSystemCodePageSource(SystemCodePageSource source);
+  // Identifier 46 stands for the system services' systemCodePage; while no
+  // services object is set, 46 behaves like row 0, which converts with the
+  // platform's ANSI code page.
 
   // Lifetime. build fills the rows (nothing when they exist); init runs it
   // under the table lock; clear frees every row, leaving the table unusable
@@ -79,7 +77,7 @@ public:
 
   // The code page file that completes rows whose data is not loaded, and
   // each row's offset in it (0: the row has no data there). Nothing is read
-  // until both are set.
+  // until both are set; the file is opened through the system services.
   static void setCodePageFile(const QxString& path);
   static void setFileOffset(QxCodePage codePage, std::uint32_t offset);
 };

@@ -3,6 +3,7 @@
 #include "runtime/text/QxCodePageMap.h"
 
 #include "platform/QxPlatformCodePage.h"
+#include "runtime/io/QxSystemServicesImpl.h"
 #include "runtime/text/QxAnsiString.h"
 #include "runtime/text/QxString.h"
 
@@ -37,12 +38,25 @@ QxString wide(const std::u16string& s)
   return QxString(s.data(), int(s.size()));
 }
 
+// System services whose system code page a test chooses.
+struct ChosenCodePageServices : RxSystemServicesImpl {
+  QxCodePage codePage = CP_ANSI_1252;
+  QxCodePageId systemCodePage() override { return codePage; }
+};
+
 // Leaves the table as the program started with it.
 class CodePageMap : public ::testing::Test {
 protected:
+  // Runs with system services whose system code page is the one given.
+  void useSystemCodePage(QxCodePage codePage)
+  {
+    services_.codePage = codePage;
+    qxSetSystemServices(&services_);
+  }
+
   void TearDown() override
   {
-    QxCodePageMap::setSystemCodePageSource(nullptr);
+    qxSetSystemServices(nullptr);
     QxCodePageMap::setCodePageFile(QxString());
     for (int id = 0; id < kQxCodePageRowCount; ++id)
       QxCodePageMap::setFileOffset(QxCodePage(id), 0);
@@ -50,6 +64,8 @@ protected:
     QxCodePageMap::init();
     qxplatform::setSystemAnsiCodePage(0);
   }
+
+  QxStaticRxObject<ChosenCodePageServices> services_;
 };
 
 struct RoundTrip {
@@ -168,12 +184,12 @@ TEST_F(CodePageMap, InvalidUtf8IsReadInTheSystemCodePage)
   qxplatform::setSystemAnsiCodePage(1251);
   EXPECT_EQ(toWide(CP_UTF_8, "\xC3" "A"), u"\u0413" "A");
 
-  QxCodePageMap::setSystemCodePageSource([] { return CP_ANSI_1253; });
+  useSystemCodePage(CP_ANSI_1253);
   EXPECT_EQ(toWide(CP_UTF_8, "\xC3" "A"), u"\u0393" "A");
   EXPECT_EQ(toWide(CP_UTF_8, "\xC3\xA9"), u"\u00E9");
 
   // Asked as the system code page, which is UTF-8: bytes one by one.
-  QxCodePageMap::setSystemCodePageSource([] { return CP_UTF_8; });
+  useSystemCodePage(CP_UTF_8);
   EXPECT_EQ(toWide(CP_SYSTEM, "\xC3\xA9"), u"\u00E9");
   EXPECT_EQ(toWide(CP_SYSTEM, "\xC3" "A"), u"\u00C3" "A");
   EXPECT_EQ(toBytes(CP_SYSTEM, u"\u0416"), "\xD0\x96");
@@ -444,10 +460,10 @@ TEST(CodePageChars, LeadBytesAndSupport)
 TEST_F(CodePageMap, SystemCodePageComesFromItsSource)
 {
   EXPECT_EQ(toBytes(CP_SYSTEM, u"\u0416"), "\\U+0416");
-  QxCodePageMap::setSystemCodePageSource([] { return CP_ANSI_1251; });
+  useSystemCodePage(CP_ANSI_1251);
   EXPECT_EQ(toBytes(CP_SYSTEM, u"\u0416"), "\xC6");
   EXPECT_EQ(toWide(CP_SYSTEM, "\xC6"), u"\u0416");
-  QxCodePageMap::setSystemCodePageSource([] { return CP_ANSI_932; });
+  useSystemCodePage(CP_ANSI_932);
   EXPECT_TRUE(QxCodePageMap::isLeadByte(0x81, CP_SYSTEM));
   EXPECT_EQ(toWide(CP_SYSTEM, "\x85\x40"), u"\\M+18540");
 }
@@ -538,6 +554,10 @@ TEST_F(CodePageMap, RowsLoadTheirCodePairsFromTheCodePageFile)
   char16_t ch = 0;
   EXPECT_EQ(charToUnicode(0x817F, CP_ANSI_936, ch), eCodepageNotFound);
   QxCodePageMap::setFileOffset(CP_ANSI_936, offset);
+  QxCodePageMap::setCodePageFile(QxString(path.c_str(), CP_UTF_8));
+  EXPECT_EQ(charToUnicode(0x817F, CP_ANSI_936, ch), eCodepageNotFound); // no services
+  QxCodePageMap::setCodePageFile(QxString());
+  useSystemCodePage(CP_ANSI_1252);
   EXPECT_EQ(charToUnicode(0x817F, CP_ANSI_936, ch), eCodepageNotFound); // no file named
 
   QxCodePageMap::setCodePageFile(QxString(path.c_str(), CP_UTF_8));
@@ -563,10 +583,13 @@ TEST_F(CodePageMap, ATruncatedCodePageFileLoadsNothing)
   ASSERT_NE(f, nullptr);
   std::fwrite(data.data(), 1, data.size(), f);
   std::fclose(f);
-  QxCodePageMap::setCodePageFile(QxString(path.c_str(), CP_UTF_8));
+  useSystemCodePage(CP_ANSI_1252);
   QxCodePageMap::setFileOffset(CP_ANSI_949, 8);
   char16_t ch = 0;
-  EXPECT_EQ(charToUnicode(0x817F - 0x3F, CP_ANSI_949, ch), eCodepageNotFound);
+  QxCodePageMap::setCodePageFile(QxString((path + ".missing").c_str(), CP_UTF_8));
+  EXPECT_EQ(charToUnicode(0x8140, CP_ANSI_949, ch), eCodepageNotFound);
+  QxCodePageMap::setCodePageFile(QxString(path.c_str(), CP_UTF_8));
+  EXPECT_EQ(charToUnicode(0x8140, CP_ANSI_949, ch), eCodepageNotFound);
   std::remove(path.c_str());
 }
 
