@@ -220,11 +220,7 @@ QxResult charToUnicode(std::uint16_t code, QxCodePage codePage, char16_t& ch)
     ch = out[0];
     return eOk;
   }
-  QxCodePageEntry* row;
-  {
-    Guard guard(tableLock());
-    row = rowOf(resolved);
-  }
+  QxCodePageEntry* row = lookUpRow(resolved);
   if (!row)
     return eCodepageNotFound;
   const bool loaded = loadRow(*row);

@@ -208,6 +208,12 @@ QxCodePageEntry* rowOf(int codePage)
   return table().rows[codePage].get();
 }
 
+QxCodePageEntry* lookUpRow(int codePage)
+{
+  Guard guard(tableLock());
+  return rowOf(codePage);
+}
+
 bool hasOwnByteTable(const QxCodePageEntry& row)
 {
   return row.byteTable && row.byteTable != kByteTableZero;
@@ -336,11 +342,7 @@ bool platformCodeOf(unsigned codePage, char16_t unit, const std::string& bytes,
 // The row's answer for a unit the platform could not convert.
 QxResult rowCodeOf(int resolved, char16_t unit, std::uint16_t& code)
 {
-  QxCodePageEntry* row;
-  {
-    Guard guard(tableLock());
-    row = rowOf(resolved);
-  }
+  QxCodePageEntry* row = lookUpRow(resolved);
   if (!row)
     return eCodepageNotFound;
   const bool loaded = loadRow(*row);
@@ -434,11 +436,7 @@ bool QxCodePageMap::isSupported(QxCodePage codePage)
   const int resolved = resolve(codePage);
   if (resolved == CP_ASCII || qxplatform::isValidCodePage(platformCodePageOf(resolved)))
     return true;
-  QxCodePageEntry* row;
-  {
-    Guard guard(tableLock());
-    row = rowOf(resolved);
-  }
+  QxCodePageEntry* row = lookUpRow(resolved);
   return row && loadRow(*row);
 }
 

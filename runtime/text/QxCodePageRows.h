@@ -32,6 +32,9 @@ qxplatform::RecursiveMutex& tableLock();
 // the table is cleared. Call under the table lock.
 QxCodePageEntry* rowOf(int codePage);
 
+// rowOf, taking the table lock for the lookup.
+QxCodePageEntry* lookUpRow(int codePage);
+
 // True when the row has a byte table other than the table of zeros.
 bool hasOwnByteTable(const QxCodePageEntry& row);
 
