@@ -140,6 +140,8 @@ TEST(CodePageText, EscapesInBytesBecomeCharacters)
       {CP_ANSI_1252, "\\M+1814", u"\\M+1814"},
       // A code that does not convert stays as the escape.
       {CP_ANSI_1252, "\\M+18540", u"\\M+18540"},
+      // So does one whose character is 0, which would cut the text short.
+      {CP_ANSI_1252, "a\\M+100A0b", u"a\\M+100A0b"},
       {CP_ANSI_1252, "a\\b", u"a\\b"},
   };
   for (const Case& c : cases)
@@ -283,6 +285,7 @@ TEST(CodePageEscapes, DecodeEscapes)
       {u"\\U+00G1", u"\\U+00G1"},
       {u"\\M+18140", u"\u3000"},
       {u"\\M+68140\\U+0041", u"\\M+68140A"},
+      {u"a\\M+100A0b\\U+0041", u"a\\M+100A0bA"},
       {u"\\U+D83D\\U+DE00", u"\U0001F600"},
       {u"tail \\U+004", u"tail \\U+004"},
       {u"", u""},
@@ -367,6 +370,7 @@ TEST(CodePageChars, CharToUnicode)
       // The row's table where the platform has nothing.
       {0x8D, CP_ANSI_1252, eOk, u'\u0164'},
       {0x81, CP_ANSI_1252, eOk, 0},
+      {0xA0, CP_ANSI_932, eOk, 0},
       {0xA5, CP_ISO8859_3, eOk, u'\u00A5'},
       // Neither the platform nor a loaded row.
       {0x8540, CP_ANSI_932, eCodepageNotFound, 0},
