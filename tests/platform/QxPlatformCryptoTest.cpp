@@ -21,17 +21,6 @@ std::vector<std::uint8_t> bytes(const std::string& s)
   return std::vector<std::uint8_t>(s.begin(), s.end());
 }
 
-std::string hex(const std::vector<std::uint8_t>& v)
-{
-  static const char* d = "0123456789abcdef";
-  std::string s;
-  for (auto b : v) {
-    s += d[b >> 4];
-    s += d[b & 15];
-  }
-  return s;
-}
-
 std::vector<CryptoByteRange> ranges(const std::vector<std::vector<std::uint8_t>>& blocks)
 {
   std::vector<CryptoByteRange> r;
@@ -235,7 +224,7 @@ TEST(PlatformCryptoNames, IssuerNameSubjectTextSerialAndValidity)
     auto id = makeTestCertificate(spec, &ca);
     auto cert = certificateFromBytes(reinterpret_cast<const std::uint8_t*>(id.certPem.data()), id.certPem.size());
     ASSERT_NE(cert, nullptr);
-    EXPECT_EQ(hex(certificateSerialNumber(*cert)), c.text);
+    EXPECT_EQ(votest::hexText(certificateSerialNumber(*cert)), c.text);
     EXPECT_EQ(certificateDisplayName(*cert, true), u"Issuing CA");
     EXPECT_EQ(certificateSubjectText(*cert), u"DE, Acme, Alice");
     EXPECT_NEAR(static_cast<double>(certificateValidFrom(*cert)), static_cast<double>(now() - 7200), 60.0);
@@ -264,13 +253,13 @@ TEST(PlatformCryptoAsn1, OctetStringsRoundTripAndRejectOtherEncodings)
   }
   std::vector<std::uint8_t> der;
   ASSERT_TRUE(encodeOctetString(reinterpret_cast<const std::uint8_t*>("ab"), 2, der));
-  EXPECT_EQ(hex(der), "04026162");
+  EXPECT_EQ(votest::hexText(der), "04026162");
 
   const std::vector<std::vector<std::uint8_t>> bad = {
       {}, {0x04}, {0x04, 0x03, 0x01}, {0x02, 0x01, 0x01}, {0x04, 0x01, 0x01, 0x00}};
   for (const auto& b : bad) {
     std::vector<std::uint8_t> out{7};
-    EXPECT_FALSE(decodeOctetString(b.data(), b.size(), out)) << hex(b);
+    EXPECT_FALSE(decodeOctetString(b.data(), b.size(), out)) << votest::hexText(b);
     EXPECT_EQ(out, std::vector<std::uint8_t>{7});
   }
 }
@@ -466,7 +455,7 @@ TEST(PlatformCryptoCipher, Md5KnownAnswers)
     auto in = bytes(c.text);
     std::vector<std::uint8_t> d;
     ASSERT_TRUE(md5Digest(in.data(), in.size(), d));
-    EXPECT_EQ(hex(d), c.digest) << c.text;
+    EXPECT_EQ(votest::hexText(d), c.digest) << c.text;
   }
 }
 
@@ -488,7 +477,7 @@ TEST(PlatformCryptoCipher, Rc4KnownAnswersAndEveryCallStartsAfresh)
     key.bytes = bytes(c.key);
     auto buf = bytes(c.plain);
     ASSERT_TRUE(encryptInPlace(key, buf.data(), buf.size()));
-    EXPECT_EQ(hex(buf), c.cipher);
+    EXPECT_EQ(votest::hexText(buf), c.cipher);
     auto again = bytes(c.plain);
     ASSERT_TRUE(encryptInPlace(key, again.data(), again.size()));
     EXPECT_EQ(again, buf);

@@ -200,6 +200,17 @@ std::string pkcs7SignerDigest(const std::vector<std::uint8_t>& der)
   return name;
 }
 
+std::string hexText(const std::vector<std::uint8_t>& bytes)
+{
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  for (auto b : bytes) {
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+
 std::vector<std::uint8_t> certificateDerOf(const std::string& certPem)
 {
   X509* x = readCert(certPem);

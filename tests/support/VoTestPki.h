@@ -61,6 +61,9 @@ std::vector<std::uint8_t> pkcs7CertificatesOnly(const std::string& certPem);
 // ("SHA256"), or "" when there is none.
 std::string pkcs7SignerDigest(const std::vector<std::uint8_t>& der);
 
+// Lower-case hexadecimal text of bytes.
+std::string hexText(const std::vector<std::uint8_t>& bytes);
+
 // DER of a PEM certificate.
 std::vector<std::uint8_t> certificateDerOf(const std::string& certPem);
 

@@ -45,15 +45,15 @@ std::u16string text(const QxString& s)
   return std::u16string(s.c_str(), static_cast<std::size_t>(s.length()));
 }
 
-std::string hex(const std::vector<std::uint8_t>& v)
+template <typename F>
+void expectInvalidIndex(F f)
 {
-  static const char* d = "0123456789abcdef";
-  std::string s;
-  for (auto b : v) {
-    s += d[b >> 4];
-    s += d[b & 15];
+  try {
+    f();
+    ADD_FAILURE() << "no error";
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eInvalidIndex);
   }
-  return s;
 }
 
 // The long date the descriptions should show, by the C library.
@@ -391,19 +391,9 @@ TEST_F(QxCryptoServicesTest, BlocksSpreadOverManyPagesAndShortPagesThrow)
   // A page that lost a block no longer holds the count.
   many.firstPage()->next->blocks.removeLast();
   QxBinaryData untouched = binary("old");
-  try {
-    services_->signData(params, many, untouched);
-    ADD_FAILURE() << "no error";
-  } catch (const QxError& e) {
-    EXPECT_EQ(e.code(), eInvalidIndex);
-  }
+  expectInvalidIndex([&] { services_->signData(params, many, untouched); });
   EXPECT_EQ(bytesOf(untouched), bytesOf(binary("old")));
-  try {
-    services_->verifySignature(many, signature, result);
-    ADD_FAILURE() << "no error";
-  } catch (const QxError& e) {
-    EXPECT_EQ(e.code(), eInvalidIndex);
-  }
+  expectInvalidIndex([&] { services_->verifySignature(many, signature, result); });
 }
 
 TEST(QxCryptoServicesCipher, PasswordKeysEncipherLikeTheStoredFilesExpect)
@@ -436,7 +426,7 @@ TEST(QxCryptoServicesCipher, PasswordKeysEncipherLikeTheStoredFilesExpect)
     ASSERT_TRUE(services->initializeCipherKey(binary(c.password), c.type, QxString(c.provider), 0x6801, c.keyBits));
     std::vector<std::uint8_t> data(plain.begin(), plain.end());
     ASSERT_TRUE(services->encryptData(data.data(), static_cast<std::uint32_t>(data.size())));
-    EXPECT_EQ(hex(data), c.cipher);
+    EXPECT_EQ(votest::hexText(data), c.cipher);
     // Every call starts the stream afresh, so deciphering restores the text.
     ASSERT_TRUE(services->decryptData(data.data(), static_cast<std::uint32_t>(data.size())));
     EXPECT_EQ(std::string(data.begin(), data.end()), plain);

@@ -65,6 +65,21 @@ void expectOutOfRange(F f)
   }
 }
 
+// The universal clock, and the local clock taken back to universal time,
+// both read the current time.
+void expectClocksReadNow()
+{
+  const std::int64_t before = std::time(nullptr);
+  QxTimeStamp utc(QxTimeStamp::kInitUniversalTime);
+  QxTimeStamp local(QxTimeStamp::kInitLocalTime);
+  local.localToUniversal();
+  const std::int64_t after = std::time(nullptr);
+  EXPECT_GE(utc.toUnixTime(), before);
+  EXPECT_LE(utc.toUnixTime(), after);
+  EXPECT_GE(local.toUnixTime(), before);
+  EXPECT_LE(local.toUnixTime(), after);
+}
+
 // Runs the test under another time zone, back to UTC afterwards.
 class QxTimeStampZoneTest : public ::testing::Test {
 protected:
@@ -286,15 +301,7 @@ TEST(QxTimeStamp, ConstructionKinds)
   EXPECT_EQ(QxTimeStamp(QxTimeStamp::kInitZero), stamp(0, 0));
   EXPECT_EQ(QxTimeStamp(static_cast<QxTimeStamp::InitialValue>(42)), stamp(0, 0));
 
-  const std::int64_t before = std::time(nullptr);
-  QxTimeStamp utc(QxTimeStamp::kInitUniversalTime);
-  QxTimeStamp local(QxTimeStamp::kInitLocalTime);
-  const std::int64_t after = std::time(nullptr);
-  EXPECT_GE(utc.toUnixTime(), before);
-  EXPECT_LE(utc.toUnixTime(), after);
-  // The tests run in UTC.
-  EXPECT_GE(local.toUnixTime(), before);
-  EXPECT_LE(local.toUnixTime(), after);
+  expectClocksReadNow();
 }
 
 TEST_F(QxTimeStampZoneTest, ConvertsBetweenZonesByTheDatesOwnRules)
@@ -333,15 +340,7 @@ TEST_F(QxTimeStampZoneTest, ConvertsBetweenZonesByTheDatesOwnRules)
   at(1, 1, 1970, 0, 0, 0).ctime(text1970);
   EXPECT_EQ(text(text1970), u"Thu Jan 01 01:00:00 1970");
 
-  const std::int64_t before = std::time(nullptr);
-  QxTimeStamp utc(QxTimeStamp::kInitUniversalTime);
-  QxTimeStamp local(QxTimeStamp::kInitLocalTime);
-  local.localToUniversal();
-  const std::int64_t after = std::time(nullptr);
-  EXPECT_GE(local.toUnixTime(), before);
-  EXPECT_LE(local.toUnixTime(), after);
-  EXPECT_GE(utc.toUnixTime(), before);
-  EXPECT_LE(utc.toUnixTime(), after);
+  expectClocksReadNow();
 }
 
 TEST(QxTimeStamp, CtimeText)
