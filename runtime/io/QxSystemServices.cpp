@@ -4,6 +4,7 @@
 #include "platform/QxPlatformFiles.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxModule.h"
 #include "runtime/io/QxSystemServicesImpl.h"
 #include "runtime/text/QxGuid.h"
 #include "runtime/text/QxString.h"
@@ -61,6 +62,28 @@ QxString QxRxSystemServices::createGuidString()
 QxGuidBytes QxRxSystemServices::createGuid()
 {
   return platformGuid();
+}
+
+QxRxModule* QxRxSystemServices::loadModuleByName(const QxString& moduleName, bool silent)
+{
+  if (const QxStaticModuleMapEntry* row = qxStaticModuleMap()) {
+    for (; row->name; ++row) {
+      if (moduleName == row->name || moduleName == QxString(row->name) + u".tx") {
+        if (QxRxModule* module = row->create ? row->create(moduleName) : nullptr)
+          return module;
+        break;
+      }
+    }
+  }
+  if (silent)
+    return nullptr;
+  throw QxError_FileNotFound(moduleName);
+}
+
+void QxRxSystemServices::releaseModule(QxRxModule* module)
+{
+  if (module)
+    module->deleteModule();
 }
 
 QxString QxRxSystemServices::moduleFileName(const QxString& applicationName)

@@ -14,6 +14,7 @@
 
 class QxString;
 class QxGuidBytes;
+class QxRxModule;
 enum QxCodePageId : int;
 
 class QxRxSystemServices : public QxRxObject {
@@ -45,6 +46,12 @@ public:
   virtual QxString createGuidString();
   // A new GUID.
   virtual QxGuidBytes createGuid();
+  // Creates the module of that name from the static module map: a row
+  // matches the name itself or the name followed by ".tx", case and all.
+  // Without a match: null when silent, else QxError_FileNotFound.
+  virtual QxRxModule* loadModuleByName(const QxString& moduleName, bool silent);
+  // Deletes a module through its deleteModule.
+  virtual void releaseModule(QxRxModule* module);
   // The module file name of an application: the trimmed name with ".tx"
   // appended unless it ends so already.
   virtual QxString moduleFileName(const QxString& applicationName);

@@ -1,5 +1,7 @@
 #include "runtime/io/QxSystemServicesImpl.h"
 
+#include "runtime/core/QxRxModule.h"
+
 #include "runtime/io/QxMemoryStream.h"
 #include "runtime/text/QxCodePage.h"
 #include "runtime/text/QxGuid.h"
@@ -234,6 +236,89 @@ TEST(QxSystemServices, OsTextRoundTrip)
   EXPECT_EQ(qxOsText(text), "a\xC3\xA4\xE5\x9B\xBE\xF0\x9F\x98\x80z");
   EXPECT_EQ(qxFromOsText(qxOsText(text)), text);
   EXPECT_TRUE(qxFromOsText("").isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class TestModule : public QxRxModule {
+public:
+  explicit TestModule(int* deleted) : deleted_(deleted) {}
+  ~TestModule() override { ++*deleted_; }
+  void initApp() override {}
+  void uninitApp() override {}
+
+private:
+  int* deleted_;
+};
+
+int g_deleted = 0;
+QxString g_lastRequest;
+
+QxRxModule* createTestModule(const QxString& requested)
+{
+  g_lastRequest = requested;
+  return new QxRxStaticModule<TestModule>(QxString(u"VN_Db"), &g_deleted);
+}
+
+QxRxModule* createNothing(const QxString&)
+{
+  return nullptr;
+}
+
+const QxStaticModuleMapEntry kTestMap[] = {
+    {u"VN_Db", createTestModule},
+    {u"Empty", createNothing},
+    {u"VN_Db", createNothing}, // never reached: the first match decides
+    {nullptr, nullptr},
+};
+
+// Registers the test map for one test and restores the previous one.
+class StaticMapGuard {
+public:
+  StaticMapGuard() : previous_(qxStaticModuleMap()) { qxRegisterStaticModuleMap(kTestMap); }
+  ~StaticMapGuard() { qxRegisterStaticModuleMap(previous_); }
+
+private:
+  const QxStaticModuleMapEntry* previous_;
+};
+
+TEST(QxSystemServices, ModulesFromTheStaticMap)
+{
+  StaticMapGuard guard;
+  Services s;
+  g_deleted = 0;
+  for (const char16_t* name : {u"VN_Db", u"VN_Db.tx"}) {
+    QxRxModule* m = s.loadModuleByName(QxString(name), false);
+    ASSERT_NE(m, nullptr) << QxString(name).ansiText();
+    EXPECT_EQ(g_lastRequest, QxString(name));
+    EXPECT_EQ(m->moduleName(), QxString(u"VN_Db"));
+    EXPECT_EQ(m->referenceCount(), 0);
+    EXPECT_FALSE(m->isLibraryModule());
+    m->addReference();
+    m->releaseReference();
+    EXPECT_EQ(m->referenceCount(), 0);
+    s.releaseModule(m);
+  }
+  EXPECT_EQ(g_deleted, 2);
+  s.releaseModule(nullptr);
+
+  // The map match is exact; a creator that makes nothing counts as no match.
+  for (const char16_t* name : {u"vn_db", u"VN_Db.TX", u"VN", u"Empty", u"Unknown"}) {
+    EXPECT_EQ(s.loadModuleByName(QxString(name), true), nullptr) << QxString(name).ansiText();
+    EXPECT_EQ(qxThrownCode([&] { s.loadModuleByName(QxString(name), false); }), eFileNotFound);
+  }
+}
+
+TEST(QxSystemServices, NoStaticMapLoadsNothing)
+{
+  const QxStaticModuleMapEntry* previous = qxStaticModuleMap();
+  qxRegisterStaticModuleMap(nullptr);
+  Services s;
+  EXPECT_EQ(s.loadModuleByName(QxString(u"VN_Db"), true), nullptr);
+  EXPECT_EQ(qxThrownCode([&] { s.loadModuleByName(QxString(u"VN_Db"), false); }), eFileNotFound);
+  qxRegisterStaticModuleMap(previous);
 }
 
 } // namespace
