@@ -110,17 +110,7 @@ void QxFileStream::truncate()
 
 std::uint64_t QxFileStream::seek(std::int64_t offset, QxFilerSeekType origin)
 {
-  std::uint64_t base;
-  switch (origin) {
-  case SeekFromStart: base = 0; break;
-  case SeekFromCurrent: base = position_; break;
-  case SeekFromEnd: base = length_; break;
-  default: throw QxError(eInvalidInput);
-  }
-  const std::uint64_t target = base + static_cast<std::uint64_t>(offset);
-  if (target > length_)
-    throw QxError(eEndOfFile);
-  position_ = target;
+  position_ = qxSeekTarget(offset, origin, position_, length_);
   return position_;
 }
 

@@ -143,23 +143,13 @@ void QxMemoryStreamImpl::rewind()
 
 std::uint64_t QxMemoryStreamImpl::seek(std::int64_t offset, QxFilerSeekType origin)
 {
-  std::uint64_t target;
-  switch (origin) {
-  case SeekFromStart:
-    if (offset == 0) {
-      rewind();
-      return 0;
-    }
-    target = static_cast<std::uint64_t>(offset);
-    break;
-  case SeekFromCurrent: target = position_ + static_cast<std::uint64_t>(offset); break;
-  case SeekFromEnd: target = end_ + static_cast<std::uint64_t>(offset); break;
-  default: throw QxError(eInvalidInput);
+  if (origin == SeekFromStart && offset == 0) {
+    rewind();
+    return 0;
   }
+  const std::uint64_t target = qxSeekTarget(offset, origin, position_, end_);
   if (target == position_)
     return position_;
-  if (target > end_)
-    throw QxError(eEndOfFile);
   current_ = pageHolding(target);
   position_ = target;
   stepPastFullPage();

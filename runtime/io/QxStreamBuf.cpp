@@ -90,6 +90,22 @@ void QxStreamBuf::copyDataTo(QxStreamBuf* destination, std::uint64_t start, std:
   }
 }
 
+std::uint64_t qxSeekTarget(std::int64_t offset, QxFilerSeekType origin, std::uint64_t position,
+                           std::uint64_t length)
+{
+  std::uint64_t base;
+  switch (origin) {
+  case SeekFromStart: base = 0; break;
+  case SeekFromCurrent: base = position; break;
+  case SeekFromEnd: base = length; break;
+  default: throw QxError(eInvalidInput);
+  }
+  const std::uint64_t target = base + static_cast<std::uint64_t>(offset);
+  if (target > length)
+    throw QxError(eEndOfFile);
+  return target;
+}
+
 std::uint32_t QxStreamBuf::shareMode()
 {
   return 0;

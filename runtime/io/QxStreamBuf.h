@@ -47,3 +47,10 @@ public:
 };
 
 using QxStreamBufPtr = QxSmartPtr<QxStreamBuf>;
+
+// Where a seek lands in a stream of the given position and length. The
+// offset is added modulo 2^64, so a target before the start lies past the
+// end. Throws "Invalid input" for an unknown origin and "Unexpected end of
+// file" for a target past the end.
+std::uint64_t qxSeekTarget(std::int64_t offset, QxFilerSeekType origin, std::uint64_t position,
+                           std::uint64_t length);
