@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -211,6 +212,27 @@ TEST_F(QxFileStreamTest, CopyBetweenFileAndMemory)
   m->copyDataTo(w.get());
   w.release();
   EXPECT_EQ(folder_.read("dst.bin"), data.substr(1000));
+}
+
+TEST_F(QxFileStreamTest, WriteFailuresAreReportedNotLost)
+{
+  if (::access("/dev/full", W_OK) != 0)
+    GTEST_SKIP() << "no /dev/full";
+  const QxString full(u"/dev/full");
+  // A write too big for the buffer fails at once.
+  auto w = services_.createFile(full, kWrite, kQxShareDenyNo, kQxOpenExisting);
+  const std::string big = bytesOf(200000);
+  EXPECT_EQ(qxThrownCode([&] { w->putBytes(big.data(), static_cast<std::uint32_t>(big.size())); }),
+            eFileWriteError);
+  // Buffered bytes that cannot be written fail when the buffer is flushed
+  // by a move elsewhere...
+  w->putBytes("abc", 3);
+  EXPECT_EQ(qxThrownCode([&] { w->truncate(); }), eFileWriteError);
+  // ...and when the stream goes, the loss is reported without throwing.
+  w->putBytes("abc", 3);
+  testing::internal::CaptureStderr();
+  w.release();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("/dev/full"), std::string::npos);
 }
 
 } // namespace
