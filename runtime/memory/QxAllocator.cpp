@@ -1,8 +1,9 @@
 #include "runtime/memory/QxAllocator.h"
 
 #include "runtime/memory/QxAllocatorPools.h"
-#include "runtime/memory/QxAllocatorThreads.h"
+#include "runtime/core/QxMutex.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxThreadsCounter.h"
 #include "runtime/gi/QxGiDrawableSelectPE.h"
 
 #include <algorithm>
@@ -14,6 +15,22 @@
 namespace {
 
 constexpr std::size_t kBlockHeader = 8;
+
+// Pool locks are made on first use; a pool whose lock cannot be made works
+// without one.
+qxplatform::RecursiveMutex* poolLock(std::atomic<qxplatform::RecursiveMutex*>& cell)
+{
+  try {
+    return QxMutex::ensureCreated(cell);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void destroyPoolLock(std::atomic<qxplatform::RecursiveMutex*>& cell)
+{
+  delete cell.exchange(nullptr, std::memory_order_acq_rel);
+}
 
 // Writes and reads the owner address in a block header, and a free slot's
 // link, without assuming an object lives there.
@@ -56,8 +73,8 @@ static_assert(sizeof(QxAllocChunk) % 8 == 0 && sizeof(QxAllocSlab) % 8 == 0,
 template <class P, class Body>
 auto underPoolLockIfShared(P* pool, Body body)
 {
-  if (qxAllocatorSeveralThreads()) {
-    if (qxplatform::RecursiveMutex* lock = qxAllocatorEnsureLock(pool->lock)) {
+  if (qxMultiThreaded()) {
+    if (qxplatform::RecursiveMutex* lock = poolLock(pool->lock)) {
       qxplatform::RecursiveLock guard(*lock);
       return body();
     }
@@ -119,7 +136,7 @@ void mtAllocatorsReleaseThreadIds(std::uint32_t count, const std::uint32_t* ids)
 ChunkAllocator::~ChunkAllocator()
 {
   freeAll();
-  qxAllocatorDestroyLock(lock);
+  destroyPoolLock(lock);
 }
 
 void* ChunkAllocator::startChunk(std::int64_t size, std::int64_t wantedCapacity)
@@ -244,7 +261,7 @@ void freeSlabList(QxAllocSlab* slab)
 EnhAllocator::~EnhAllocator()
 {
   freeAll();
-  qxAllocatorDestroyLock(lock);
+  destroyPoolLock(lock);
 }
 
 void* EnhAllocator::allocate(std::size_t requested)
@@ -379,7 +396,7 @@ void* TMtAllocator<P>::alloc(std::size_t size)
 {
   if (hasThreadPools_.load() != 0) {
     if (P* pool = poolOfThread(qxplatform::currentThreadId())) {
-      if (qxplatform::RecursiveMutex* lock = qxAllocatorEnsureLock(pool->lock)) {
+      if (qxplatform::RecursiveMutex* lock = poolLock(pool->lock)) {
         qxplatform::RecursiveLock guard(*lock);
         return pool->allocate(size);
       }

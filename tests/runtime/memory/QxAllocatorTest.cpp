@@ -3,12 +3,14 @@
 #include "platform/QxPlatformThread.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxThreadsCounter.h"
 #include "runtime/gi/QxGiDrawableSelectPE.h"
 #include "runtime/text/QxString.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <barrier>
 #include <cstring>
 #include <latch>
 #include <set>
@@ -360,6 +362,48 @@ TYPED_TEST(MtAllocatorTest, WorkersAllocateInTheirOwnPools)
   EXPECT_EQ(wrongPool.load(), 0);
   EXPECT_EQ(allocator.poolCount(), std::uint32_t(kWorkers));
   allocator.releaseThreadIds(kWorkers, ids.data());
+}
+
+// Raises the kit's threads counter for a scope, as a multi-threaded
+// regeneration does while its workers run.
+struct SeveralKitThreads {
+  SeveralKitThreads() { qxThreadCountCell().raiseCount(); }
+  ~SeveralKitThreads() { qxThreadCountCell().lowerCount(); }
+};
+
+TYPED_TEST(MtAllocatorTest, SharedDefaultPoolTakesItsLockWhileSeveralThreadsRun)
+{
+  TypeParam allocator;
+  SeveralKitThreads several;
+  constexpr int kThreads = 4;
+  constexpr int kBlocks = 3000;
+  std::vector<std::vector<void*>> blocks(kThreads);
+  std::barrier phase(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kBlocks; ++i) {
+        void* p = allocator.alloc(std::size_t(16 + (i % 5) * 8));
+        std::memset(p, t, 16);
+        blocks[t].push_back(p);
+      }
+      phase.arrive_and_wait();
+      // Every thread gives back its neighbour's blocks.
+      for (void* p : blocks[(t + 1) % kThreads])
+        allocator.release(p);
+    });
+  }
+  for (auto& th : threads)
+    th.join();
+  EXPECT_EQ(allocator.poolCount(), 1u);
+  if constexpr (std::is_same_v<TypeParam, MtAllocator>) {
+    EXPECT_FALSE(allocator.defaultPool()->holdsMemory());
+  } else {
+    for (const auto& entry : allocator.defaultPool()->sizeClasses) {
+      EXPECT_EQ(entry.second->fullSlabs, nullptr);
+      EXPECT_LE(slabCount(entry.second->freeSlabs), 1);
+    }
+  }
 }
 
 TEST(MtAllocatorSets, MaskChoosesTheKindPerAllocator)
