@@ -137,6 +137,132 @@ char* trimZeros(char* first, char* last)
   return last;
 }
 
+using Wide = unsigned __int128;
+
+int bitLength(Wide v)
+{
+  int n = 0;
+  for (; v; v >>= 1)
+    ++n;
+  return n;
+}
+
+Wide powerOfTen128(int n)
+{
+  Wide v = 1;
+  while (n-- > 0)
+    v *= 10;
+  return v;
+}
+
+constexpr int kFastMaxScale = 27; // 5^27 is the largest power of five in 64 bits
+
+// floor(significand * 2^exponent * 10^scale) and the same value rounded to
+// the nearest integer (ties to even), when 128-bit arithmetic holds them.
+bool scaleExactly(std::uint64_t significand, int exponent, int scale, Wide& floorPart,
+                  Wide& rounded)
+{
+  if (scale > kFastMaxScale || scale < -kFastMaxScale)
+    return false;
+  Wide five = 1;
+  for (int i = scale < 0 ? -scale : scale; i > 0; --i)
+    five *= 5;
+  Wide num = significand;
+  Wide den = 1;
+  if (scale >= 0)
+    num *= five;
+  else
+    den = five;
+  int twos = exponent + scale; // 10^scale = 5^scale * 2^scale
+  if (twos >= 0) {
+    if (bitLength(num) + twos > 126)
+      return false;
+    num <<= twos;
+  } else {
+    if (bitLength(den) - twos > 126)
+      return false;
+    den <<= -twos;
+  }
+  floorPart = num / den;
+  Wide twiceRest = 2 * (num % den);
+  rounded = floorPart;
+  if (twiceRest > den || (twiceRest == den && (floorPart & 1)))
+    ++rounded;
+  return true;
+}
+
+// Writes the decimal digits of a positive value without its trailing
+// zeros; returns the end and the full digit count.
+char* writeDigits(char* out, Wide value, int* count)
+{
+  char reversed[40];
+  int n = 0;
+  for (; value; value /= 10)
+    reversed[n++] = char('0' + int(value % 10));
+  *count = n;
+  int skip = 0;
+  while (skip < n && reversed[skip] == '0')
+    ++skip;
+  for (int i = n - 1; i >= skip; --i)
+    *out++ = reversed[i];
+  return out;
+}
+
+// Digits of modes 2, 3 and 5 by exact 128-bit arithmetic, for the digit
+// counts and magnitudes that fit it (which covers the usual values).
+// Returns the end of the digits and sets *k (the decimal exponent less
+// one), or returns nullptr when the big-number path has to run.
+char* fastDigits(const DoubleParts& parts, int mode, int digitCount, int* k, char* out)
+{
+  Wide floorPart, rounded;
+  int count;
+  if (mode == 2) {
+    int n = digitCount < 1 ? 1 : digitCount;
+    if (n > 17)
+      return nullptr;
+    const Wide low = powerOfTen128(n - 1);
+    int estimate = *k;
+    if (!scaleExactly(parts.significand, parts.exponent, n - 1 - estimate, floorPart, rounded))
+      return nullptr;
+    if (floorPart < low) {
+      --estimate;
+      if (!scaleExactly(parts.significand, parts.exponent, n - 1 - estimate, floorPart, rounded))
+        return nullptr;
+    }
+    if (floorPart < low || floorPart >= low * 10)
+      return nullptr;
+    if (rounded == low * 10) {
+      *k = estimate + 1;
+      *out = '1';
+      return out + 1;
+    }
+    *k = estimate;
+    return writeDigits(out, rounded, &count);
+  }
+  // Places after the point.
+  if (digitCount < 0 || digitCount > kFastMaxScale)
+    return nullptr;
+  if (mode == 5) {
+    // Mode 5 equals mode 3 when no two texts with these places can read
+    // back to the same value: a place worth more than the gap between
+    // neighbouring doubles.
+    int ulpExponent = parts.exponent;
+    if (ulpExponent >= 0)
+      return nullptr;
+    if (-ulpExponent < 127 && (Wide(1) << -ulpExponent) <= powerOfTen128(digitCount))
+      return nullptr;
+  }
+  if (!scaleExactly(parts.significand, parts.exponent, digitCount, floorPart, rounded))
+    return nullptr;
+  if (rounded == 0) {
+    *k = -1 - digitCount;
+    return out;
+  }
+  char* end = writeDigits(out, rounded, &count);
+  *k = count - digitCount - 1;
+  return end;
+}
+
 } // namespace
 
 char* qxDoubleToDigits(QxDigitBuffer& buffer, double value, int mode, int digitCount,
@@ -174,6 +300,8 @@ char* qxDoubleToDigits(QxDigitBuffer& buffer, double value, int mode, int digitC
 
   if (mode < 0 || mode > 9)
     mode = 0;
+  // Modes 6 to 9 are modes 2 to 5 without the fast path.
+  const bool tryFast = mode == 2 || mode == 3 || mode == 5;
   if (mode > 5)
     mode -= 4;
   // Digit counts beyond the longest exact expansion behave alike; keep the
@@ -186,6 +314,12 @@ char* qxDoubleToDigits(QxDigitBuffer& buffer, double value, int mode, int digitC
 
   double magnitude = parts.negative ? -value : value;
   k = estimateDecimalExponent(parts, magnitude);
+
+  if (tryFast) {
+    out = buffer.reserve(30);
+    if (char* last = fastDigits(parts, mode, digitCount, &k, out))
+      return finish(last);
+  }
 
   // num / den == value / 10^k, and the margins are half the distance to
   // the neighbouring doubles (below and above) on the same scale.

@@ -52,6 +52,14 @@ double randomFinite(std::mt19937_64& rng)
   }
 }
 
+// A double of everyday size (about 1e-18 to 1e21), where the conversions
+// take their short paths.
+double randomEveryday(std::mt19937_64& rng)
+{
+  double v = std::ldexp(double(rng() >> 11), -53 + int(rng() % 130) - 60);
+  return rng() % 2 ? -v : v;
+}
+
 // The platform library's text for the same value, with its exponent
 // widened to the kit's three digits.
 std::string referenceExponential(double value, int precision)
@@ -250,8 +258,8 @@ TEST(QxFormatDouble, ExponentialMatchesExactRounding)
   // e with any precision rounds the exact binary value (ties to even), as
   // the platform library's exact printing does.
   std::mt19937_64 rng(151);
-  for (int i = 0; i < 20000; ++i) {
-    double v = randomFinite(rng);
+  for (int i = 0; i < 40000; ++i) {
+    double v = i % 2 ? randomFinite(rng) : randomEveryday(rng);
     int precision = int(rng() % 18);
     ASSERT_EQ(format(v, 'e', precision), referenceExponential(v, precision)) << precision;
   }
@@ -266,13 +274,19 @@ TEST(QxFormatDouble, FixedShowsShortestDigitsOrRoundsExactly)
   // f stops at the shortest text that reads back when it fits the places,
   // else it rounds the exact value to the places.
   std::mt19937_64 rng(5);
-  for (int i = 0; i < 20000; ++i) {
-    double v = randomFinite(rng);
-    if (i % 2)
+  for (int i = 0; i < 30000; ++i) {
+    double v;
+    if (i % 3 == 0) {
+      // Short binary fractions: many exact ties.
       v = std::ldexp(double(rng() % 10000000), -int(rng() % 40)) * (rng() % 2 ? 1 : -1);
-    else if (std::fabs(v) > 1e25 || std::fabs(v) < 1e-25)
-      v = std::ldexp(v, -std::ilogb(v) + int(rng() % 80) - 40);
-    int places = int(rng() % 25);
+    } else if (i % 3 == 1) {
+      v = randomEveryday(rng);
+    } else {
+      v = randomFinite(rng);
+      if (v != 0 && (std::fabs(v) > 1e25 || std::fabs(v) < 1e-25))
+        v = std::ldexp(v, -std::ilogb(v) + int(rng() % 80) - 40);
+    }
+    int places = int(rng() % 32);
     Digits shortest = referenceShortest(v);
     std::string expected;
     if (int(shortest.text.size()) - shortest.exponent <= places) {
@@ -290,7 +304,7 @@ TEST(QxFormatDouble, GeneralSeventeenDigitsReadsBack)
 {
   std::mt19937_64 rng(17);
   for (int i = 0; i < 50000; ++i) {
-    double v = randomFinite(rng);
+    double v = i % 2 ? randomFinite(rng) : randomEveryday(rng);
     for (char conversion : {'g', 'G'}) {
       std::string text = format(v, conversion, 17);
       const char* end = nullptr;

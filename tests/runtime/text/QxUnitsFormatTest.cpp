@@ -365,7 +365,8 @@ TEST(QxUnitsFormatterClass, RegisteredAsInterfaceOnly)
   // Implementations answer as units formatters.
   QxRxObjectPtr formatter = QxRxObjectImpl<DrawingUnitsFormatter>::createObject();
   EXPECT_TRUE(formatter->classDescriptor()->isDerivedFrom(QxUnitsFormatter::desc()));
-  EXPECT_EQ(formatter->queryProtocol(QxUnitsFormatter::desc()), formatter.get());
+  QxRxObjectPtr asked(formatter->queryProtocol(QxUnitsFormatter::desc()), kQxAttach);
+  EXPECT_EQ(asked.get(), formatter.get());
 
   QxUnitsFormatter::rxUninit();
   EXPECT_EQ(QxUnitsFormatter::desc(), nullptr);
