@@ -119,14 +119,19 @@ IAllocatorImp* IAllocatorImp::firstAllocator()
   return g_firstAllocator;
 }
 
+// A notification without ids changes nothing.
 void mtAllocatorsSetThreadIds(std::uint32_t count, const std::uint32_t* ids)
 {
+  if (!ids)
+    return;
   for (IAllocatorImp* a = IAllocatorImp::firstAllocator(); a; a = a->nextAllocator())
     a->setThreadIds(count, ids);
 }
 
 void mtAllocatorsReleaseThreadIds(std::uint32_t count, const std::uint32_t* ids)
 {
+  if (!ids)
+    return;
   for (IAllocatorImp* a = IAllocatorImp::firstAllocator(); a; a = a->nextAllocator())
     a->releaseThreadIds(count, ids);
 }

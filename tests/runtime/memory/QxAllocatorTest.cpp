@@ -436,6 +436,8 @@ TEST(MtAllocatorSets, ThreadNotificationsReachEveryAllocator)
   auto* chunks = dynamic_cast<MtAllocator*>(set.allocator(0));
   auto* slabs = dynamic_cast<MtEnhAllocator*>(set.allocator(1));
   ASSERT_TRUE(chunks && slabs);
+  mtAllocatorsSetThreadIds(2, nullptr); // no ids: nothing happens
+  EXPECT_FALSE(chunks->hasThreadPools());
   const std::uint32_t ids[] = {0x7FFFFFF0u, 0x7FFFFFF1u};
   mtAllocatorsSetThreadIds(2, ids);
   EXPECT_TRUE(chunks->hasThreadPools());
