@@ -10,14 +10,15 @@ namespace qxarray {
 
 std::uint32_t growCapacity(const QxArrayHeader* header, std::uint32_t n, bool exact)
 {
-  if (exact)
-    return n;
-  const std::int32_t g = header->growLength;
+  return exact ? n : growCapacity(header->growLength, header->logicalLength, n);
+}
+
+std::uint32_t growCapacity(std::int32_t g, std::uint32_t len, std::uint32_t n)
+{
   if (g > 0) {
     const auto step = static_cast<std::uint32_t>(g);
     return ((n + step - 1) / step) * step;
   }
-  const std::uint32_t len = header->logicalLength;
   // The product is taken in 32 bits and negated, as the growth rule has it.
   const std::uint32_t percent = (0u - len * static_cast<std::uint32_t>(g)) / 100u;
   const std::uint32_t capacity = len + percent;
@@ -69,6 +70,44 @@ void freeBlock(QxArrayHeader* header)
     header->~QxArrayHeader();
     std::free(header);
   }
+}
+
+namespace {
+
+// Bytes for `capacity` elements, or 0 when that does not fit in 32 bits.
+std::uint32_t elementBytes(std::uint32_t capacity, std::uint32_t elementSize)
+{
+  const std::uint64_t size = std::uint64_t{capacity} * elementSize;
+  return size > 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(size);
+}
+
+} // namespace
+
+void* allocateElements(std::uint32_t capacity, std::uint32_t elementSize)
+{
+  const std::uint32_t size = elementBytes(capacity, elementSize);
+  if (capacity && !size)
+    throw QxError(eOutOfMemory);
+  void* block = std::malloc(size ? size : 1);
+  if (!block)
+    throw QxError(eOutOfMemory);
+  return block;
+}
+
+void* resizeElements(void* block, std::uint32_t capacity, std::uint32_t elementSize)
+{
+  const std::uint32_t size = elementBytes(capacity, elementSize);
+  if (capacity && !size)
+    throw QxError(eOutOfMemory);
+  void* moved = std::realloc(block, size ? size : 1);
+  if (!moved)
+    throw QxError(eOutOfMemory);
+  return moved;
+}
+
+void freeElements(void* block) noexcept
+{
+  std::free(block);
 }
 
 void throwInvalidIndex()

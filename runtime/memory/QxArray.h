@@ -37,7 +37,12 @@ inline QxArrayHeader* emptyHeader() noexcept
   return header;
 }
 
-// Capacity for a request of `n` elements under the buffer's growth rule.
+// Capacity for a request of `n` elements under a grow length of
+// `growLength` with `logicalLength` elements in use: a multiple of a
+// positive grow length, else the length grown by -growLength percent, never
+// below `n`.
+std::uint32_t growCapacity(std::int32_t growLength, std::uint32_t logicalLength, std::uint32_t n);
+// The same under a buffer's growth rule; `exact` asks for `n` itself.
 std::uint32_t growCapacity(const QxArrayHeader* header, std::uint32_t n, bool exact);
 // A new buffer {count 1, growLength, capacity, 0}; throws code 9 when the
 // size does not fit in 32 bits or memory runs out.
@@ -64,6 +69,11 @@ inline std::ptrdiff_t distance(const void* start, const void* p, std::size_t ele
 // free the block.
 bool dropReference(QxArrayHeader* header);
 void freeBlock(QxArrayHeader* header);
+// Bare element blocks of QxUnsharedArray; both throw code 9 on overflow or
+// exhausted memory (resizing then leaves the old block in place).
+void* allocateElements(std::uint32_t capacity, std::uint32_t elementSize);
+void* resizeElements(void* block, std::uint32_t capacity, std::uint32_t elementSize);
+void freeElements(void* block) noexcept;
 [[noreturn]] void throwInvalidIndex();
 [[noreturn]] void throwCode(int code);
 } // namespace qxarray
@@ -553,4 +563,111 @@ private:
 class QxBinaryData : public QxArray<std::uint8_t, QxMemoryAllocator<std::uint8_t>> {
 public:
   using QxArray::QxArray;
+};
+
+// A plain-element array that is never shared: {elements, allocated length,
+// logical length, grow length}, the elements in a bare heap block.
+template <class T>
+class QxUnsharedArray {
+  static_assert(std::is_trivially_copyable_v<T>, "QxUnsharedArray holds plain elements");
+
+public:
+  explicit QxUnsharedArray(std::int32_t growLength = 8) noexcept : growLength_(growLength) {}
+  QxUnsharedArray(const QxUnsharedArray& other) : growLength_(other.growLength_)
+  {
+    if (other.logicalLength_) {
+      reallocate(other.logicalLength_, false, true);
+      std::memcpy(static_cast<void*>(data_), other.data_, sizeof(T) * other.logicalLength_);
+      logicalLength_ = other.logicalLength_;
+    }
+  }
+  QxUnsharedArray& operator=(const QxUnsharedArray& other)
+  {
+    if (this != &other) {
+      QxUnsharedArray copy(other);
+      std::swap(data_, copy.data_);
+      std::swap(allocatedLength_, copy.allocatedLength_);
+      std::swap(logicalLength_, copy.logicalLength_);
+      std::swap(growLength_, copy.growLength_);
+    }
+    return *this;
+  }
+  ~QxUnsharedArray() { qxarray::freeElements(data_); }
+
+  std::uint32_t length() const noexcept { return logicalLength_; }
+  bool isEmpty() const noexcept { return logicalLength_ == 0; }
+  std::uint32_t allocatedLength() const noexcept { return allocatedLength_; }
+  std::int32_t growLength() const noexcept { return growLength_; }
+  T* data() noexcept { return data_; }
+  const T* data() const noexcept { return data_; }
+  T* begin() noexcept { return data_; }
+  T* end() noexcept { return data_ ? data_ + logicalLength_ : nullptr; }
+  const T* begin() const noexcept { return data_; }
+  const T* end() const noexcept { return data_ ? data_ + logicalLength_ : nullptr; }
+
+  T& at(std::uint32_t index)
+  {
+    if (index >= logicalLength_)
+      qxarray::throwInvalidIndex();
+    return data_[index];
+  }
+  const T& getAt(std::uint32_t index) const
+  {
+    if (index >= logicalLength_)
+      qxarray::throwInvalidIndex();
+    return data_[index];
+  }
+
+  QxUnsharedArray& append(const T& value)
+  {
+    const T copy = value; // the value may be an element of this array
+    if (logicalLength_ == allocatedLength_)
+      reallocate(logicalLength_ + 1, true, false);
+    data_[logicalLength_++] = copy;
+    return *this;
+  }
+
+  // New elements are zeroed.
+  void resize(std::uint32_t n)
+  {
+    if (n > allocatedLength_)
+      reallocate(n, true, false);
+    if (n > logicalLength_)
+      std::memset(static_cast<void*>(data_ + logicalLength_), 0, sizeof(T) * (n - logicalLength_));
+    logicalLength_ = n;
+  }
+
+  void reserve(std::uint32_t capacity)
+  {
+    if (capacity > allocatedLength_)
+      reallocate(capacity, true, true);
+  }
+
+  void clear() noexcept { logicalLength_ = 0; }
+
+  // Moves to a block for `n` elements under the growth rule (or exactly `n`),
+  // resizing in place when allowed; throws code 9 when the size overflows or
+  // memory runs out, leaving the array unchanged.
+  void reallocate(std::uint32_t n, bool mayRealloc, bool exact)
+  {
+    const std::uint32_t capacity = exact ? n : qxarray::growCapacity(growLength_, logicalLength_, n);
+    const std::uint32_t keep = logicalLength_ < n ? logicalLength_ : n;
+    if (mayRealloc && logicalLength_ != 0 && data_) {
+      data_ = static_cast<T*>(qxarray::resizeElements(data_, capacity, sizeof(T)));
+    } else {
+      T* fresh = static_cast<T*>(qxarray::allocateElements(capacity, sizeof(T)));
+      if (keep)
+        std::memcpy(static_cast<void*>(fresh), data_, sizeof(T) * keep);
+      qxarray::freeElements(data_);
+      data_ = fresh;
+    }
+    allocatedLength_ = capacity;
+    logicalLength_ = keep;
+  }
+
+private:
+  T* data_ = nullptr;
+  std::uint32_t allocatedLength_ = 0;
+  std::uint32_t logicalLength_ = 0;
+  std::int32_t growLength_;
 };

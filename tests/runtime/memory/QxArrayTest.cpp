@@ -343,3 +343,58 @@ TEST(QxBinaryData, IsAByteArray)
   EXPECT_EQ(d.length(), 4u);
   EXPECT_EQ(d.getAt(3), 4);
 }
+
+TEST(QxUnsharedArray, GrowsByTheSameRule)
+{
+  struct Case {
+    std::int32_t grow;
+    std::vector<std::uint32_t> capacities; // after each of five appends
+  } cases[] = {
+      {8, {8, 8, 8, 8, 8}},
+      {2, {2, 2, 4, 4, 6}},
+      {-200, {1, 3, 3, 9, 9}},
+      {0, {1, 2, 3, 4, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.grow);
+    QxUnsharedArray<int> a(c.grow);
+    std::vector<std::uint32_t> seen;
+    for (int i = 0; i < 5; ++i) {
+      a.append(i * 10);
+      seen.push_back(a.allocatedLength());
+    }
+    EXPECT_EQ(seen, c.capacities);
+    EXPECT_EQ(contents(a), (std::vector<int>{0, 10, 20, 30, 40}));
+  }
+}
+
+TEST(QxUnsharedArray, CopiesAreIndependent)
+{
+  QxUnsharedArray<int> a;
+  a.append(1);
+  a.append(2);
+  a.append(a.getAt(0)); // an element of the array itself
+  QxUnsharedArray<int> b = a;
+  b.at(0) = 7;
+  EXPECT_EQ(contents(a), (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(contents(b), (std::vector<int>{7, 2, 1}));
+  a = b;
+  EXPECT_EQ(contents(a), (std::vector<int>{7, 2, 1}));
+  b.resize(5);
+  EXPECT_EQ(contents(b), (std::vector<int>{7, 2, 1, 0, 0}));
+  b.reallocate(2, false, true); // shrinking drops the rest
+  EXPECT_EQ(contents(b), (std::vector<int>{7, 2}));
+  EXPECT_THROW(b.at(2), QxError_InvalidIndex);
+  b.clear();
+  EXPECT_EQ(b.length(), 0u);
+}
+
+TEST(QxUnsharedArray, OversizedRequestIsOutOfMemory)
+{
+  QxUnsharedArray<double> a;
+  a.append(1.5);
+  EXPECT_EQ(thrownCode([&] { a.reserve(0x40000000u); }), eOutOfMemory);
+  EXPECT_EQ(thrownCode([&] { a.reallocate(0x40000000u, false, true); }), eOutOfMemory);
+  EXPECT_EQ(a.length(), 1u);
+  EXPECT_EQ(a.getAt(0), 1.5);
+}
