@@ -90,7 +90,8 @@ QxError_NotThatKindOfClassContext::QxError_NotThatKindOfClassContext(const QxStr
 QxString QxError_NotThatKindOfClassContext::description() const
 {
   QxString text;
-  text.format(qxResultTableText(853), objectClassName_.c_str(), requiredClassName_.c_str());
+  const QxString format = qxResultMessage(853); // "Object of class %ls can't be cast to %ls."
+  text.format(format.c_str(), objectClassName_.c_str(), requiredClassName_.c_str());
   return text;
 }
 

@@ -4,16 +4,13 @@
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
 
+#include "tests/support/VoKitTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::u16string text(const QxString& s)
-{
-  return std::u16string(s.c_str());
-}
 
 QxString message(int code, ...)
 {
@@ -55,7 +52,7 @@ TEST(QxErrorDescriptions, OfEveryBuilder)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.error.code(), c.code);
-    EXPECT_EQ(text(c.error.description()), c.description);
+    EXPECT_EQ(voText(c.error.description()), c.description);
   }
   qxDeleteRxClass(named);
 }
@@ -74,15 +71,15 @@ TEST(QxErrorChain, PreviousErrorsAreListedInOrder)
   QxError c(eInvalidInput);
   b.setPreviousError(c);
   a.setPreviousError(b);
-  EXPECT_EQ(text(a.description()), u"A failed\n Previous error: B failed\n Previous error: Invalid input");
+  EXPECT_EQ(voText(a.description()), u"A failed\n Previous error: B failed\n Previous error: Invalid input");
   EXPECT_EQ(a.code(), 313);
 
   // Replacing the previous error drops the old link.
   a.setPreviousError(QxError_FileNotFound(QxString(u"f")));
-  EXPECT_EQ(text(a.description()), u"A failed\n Previous error: File not found: \"f\". ");
+  EXPECT_EQ(voText(a.description()), u"A failed\n Previous error: File not found: \"f\". ");
 
   QxError over(QxString(u"outer"), QxError(eOutOfMemory));
-  EXPECT_EQ(text(over.description()), u"outer\n Previous error: Out of memory");
+  EXPECT_EQ(voText(over.description()), u"outer\n Previous error: Out of memory");
 }
 
 TEST(QxErrorChain, CopiesShareTheContext)
@@ -93,20 +90,20 @@ TEST(QxErrorChain, CopiesShareTheContext)
   EXPECT_EQ(second.context()->referenceCount(), 2);
   delete first;
   EXPECT_EQ(second.context()->referenceCount(), 1);
-  EXPECT_EQ(text(second.description()), u"shared");
+  EXPECT_EQ(voText(second.description()), u"shared");
 
   QxError third(eOk);
   third = second;
   EXPECT_EQ(third.context(), second.context());
   third = third;
-  EXPECT_EQ(text(third.description()), u"shared");
+  EXPECT_EQ(voText(third.description()), u"shared");
 }
 
 TEST(QxResultMessages, FormattedOnlyWithArguments)
 {
-  EXPECT_EQ(text(qxResultMessage(eInvalidInput)), u"Invalid input");
-  EXPECT_EQ(text(qxResultMessage(500)), u"Layout%d");
-  EXPECT_EQ(text(message(500, 3)), u"Layout3");
-  EXPECT_EQ(text(message(904)), u"Unknown message (code: 904)");
-  EXPECT_EQ(text(qxResultMessage(-1)), u"Unknown message (code: -1)");
+  EXPECT_EQ(voText(qxResultMessage(eInvalidInput)), u"Invalid input");
+  EXPECT_EQ(voText(qxResultMessage(500)), u"Layout%d");
+  EXPECT_EQ(voText(message(500, 3)), u"Layout3");
+  EXPECT_EQ(voText(message(904)), u"Unknown message (code: 904)");
+  EXPECT_EQ(voText(qxResultMessage(-1)), u"Unknown message (code: -1)");
 }

@@ -5,27 +5,13 @@
 #include "runtime/core/QxRxMemberCollection.h"
 #include "runtime/text/QxString.h"
 
+#include "tests/support/VoKitTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::u16string text(const QxString& s)
-{
-  return std::u16string(s.c_str());
-}
-
-template <class F>
-int thrownCode(F&& f)
-{
-  try {
-    f();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return -1;
-}
 
 int g_memberConstructorCalls = 0;
 
@@ -48,10 +34,10 @@ class FakeModule : public QxRxObject {};
 TEST(RxClass, RegisterTwiceAndRemoveTwice)
 {
   QxTestBase::rxInit();
-  EXPECT_EQ(thrownCode([] { QxTestBase::rxInit(); }), eExtendedError);
+  EXPECT_EQ(voThrownCode([] { QxTestBase::rxInit(); }), eExtendedError);
   QxTestBase::rxUninit();
   EXPECT_EQ(QxTestBase::desc(), nullptr);
-  EXPECT_EQ(thrownCode([] { QxTestBase::rxUninit(); }), eNotInitializedYet);
+  EXPECT_EQ(voThrownCode([] { QxTestBase::rxUninit(); }), eNotInitializedYet);
 }
 
 TEST(RxClass, DescriptorFields)
@@ -60,9 +46,9 @@ TEST(RxClass, DescriptorFields)
   QxString app(u"App");
   QxRxClass* d = qxNewRxClass(QxString(u"Sample"), QxRxObject::desc(), nullptr, 27, 3, 0x81, &dxf, &app, nullptr,
                               5);
-  EXPECT_EQ(text(d->name()), u"Sample");
-  EXPECT_EQ(text(d->dxfName()), u"DXFNAME");
-  EXPECT_EQ(text(d->applicationName()), u"App");
+  EXPECT_EQ(voText(d->name()), u"Sample");
+  EXPECT_EQ(voText(d->dxfName()), u"DXFNAME");
+  EXPECT_EQ(voText(d->applicationName()), u"App");
   std::uint16_t maintenance = 0;
   EXPECT_EQ(d->classVersion(&maintenance), 27);
   EXPECT_EQ(maintenance, 3);
@@ -98,7 +84,7 @@ TEST(RxClass, CreateAndPseudoConstructor)
   EXPECT_EQ(made->referenceCount(), 1);
 
   QxRxClass* base = QxTestBase::desc();
-  EXPECT_EQ(thrownCode([&] { base->create(); }), eNotApplicable);
+  EXPECT_EQ(voThrownCode([&] { base->create(); }), eNotApplicable);
   base->setPseudoConstructor(nullptr);
   EXPECT_FALSE(base->create());
 }
@@ -109,7 +95,7 @@ TEST(RxClass, DescriptorClassMakesEmptyDescriptors)
   QxRxObjectPtr made = QxRxClass::desc()->create();
   QxSmartPtr<QxRxClass> d(made);
   ASSERT_TRUE(d);
-  EXPECT_EQ(text(d->name()), u"");
+  EXPECT_EQ(voText(d->name()), u"");
   EXPECT_EQ(d->parent(), nullptr);
   EXPECT_EQ(d->referenceCount(), 2);
   // A descriptor answers for its own class.
@@ -165,7 +151,7 @@ TEST(RxClass, ResetExtensionsKeepsNamesAndFlags)
   EXPECT_EQ(extension->referenceCount(), 1);
   EXPECT_EQ(key->referenceCount(), 1);
   EXPECT_EQ(d->impl()->overrules[0], nullptr);
-  EXPECT_EQ(text(d->name()), u"Resettable");
+  EXPECT_EQ(voText(d->name()), u"Resettable");
   EXPECT_EQ(d->proxyFlags(), 7u);
   qxDeleteRxClass(key);
   qxDeleteRxClass(d);

@@ -4,16 +4,13 @@
 #include "runtime/core/QxRxMemberCollection.h"
 #include "runtime/text/QxString.h"
 
+#include "tests/support/VoKitTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::u16string text(const QxString& s)
-{
-  return std::u16string(s.c_str());
-}
 
 class RxObjects : public ::testing::Test {
 protected:
@@ -92,7 +89,7 @@ TEST_F(RxObjects, QueryProtocolOrThrow)
     FAIL();
   } catch (const QxError_NotThatKindOfClass& e) {
     EXPECT_EQ(e.code(), eNotThatKindOfClass);
-    EXPECT_EQ(text(e.description()), u"Object of class QxTestDerived can't be cast to QxTestExtension.");
+    EXPECT_EQ(voText(e.description()), u"Object of class QxTestDerived can't be cast to QxTestExtension.");
   }
   QxRxObject* self = object->queryProtocolOrThrow(QxTestBase::desc());
   EXPECT_EQ(self, object.get());
@@ -183,7 +180,7 @@ TEST_F(RxObjects, DefaultOperations)
 TEST_F(RxObjects, RootDescriptor)
 {
   QxRxClass* root = QxRxObject::desc();
-  EXPECT_EQ(text(root->name()), u"QxRxObject");
+  EXPECT_EQ(voText(root->name()), u"QxRxObject");
   EXPECT_EQ(root->parent(), nullptr);
   EXPECT_FALSE(root->create());
   EXPECT_EQ(root->referenceCount(), 1);

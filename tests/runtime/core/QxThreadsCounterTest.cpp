@@ -4,6 +4,8 @@
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxMutex.h"
 
+#include "tests/support/VoKitTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,17 +46,6 @@ public:
   ThreadsCounterReactor* victim = nullptr;
 };
 
-template <class F>
-int thrownCode(F&& f)
-{
-  try {
-    f();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return -1;
-}
-
 struct Executor : QxMainThreadExecutor {
   int handed = 0;
   void execute(QxMainThreadFunc, void*) override { ++handed; }
@@ -92,9 +83,9 @@ TEST(ThreadsCounter, AttributesFollowAnnouncedThreads)
   // Without reactors a start does nothing, even before any announcement.
   EXPECT_NO_THROW(counter.startThread());
   counter.addReactor(&r);
-  EXPECT_EQ(thrownCode([&] { counter.startThread(); }), eNullPtr);
+  EXPECT_EQ(voThrownCode([&] { counter.startThread(); }), eNullPtr);
   const std::uint32_t none[] = {9};
-  EXPECT_EQ(thrownCode([&] { counter.decrease(1, none); }), eNullPtr);
+  EXPECT_EQ(voThrownCode([&] { counter.decrease(1, none); }), eNullPtr);
 
   const std::uint32_t me = qxplatform::currentThreadId();
   const std::uint32_t ids[] = {me, me + 1000};
@@ -107,7 +98,7 @@ TEST(ThreadsCounter, AttributesFollowAnnouncedThreads)
                                              "decrease " + std::to_string(me + 1000) + " 2", "start 2", "stop 0",
                                              "decrease 9 0"}));
   counter.clearThreadAttributes();
-  EXPECT_EQ(thrownCode([&] { counter.stopThread(); }), eNullPtr);
+  EXPECT_EQ(voThrownCode([&] { counter.stopThread(); }), eNullPtr);
   counter.removeReactor(&r);
 }
 

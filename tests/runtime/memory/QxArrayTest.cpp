@@ -2,6 +2,8 @@
 
 #include "runtime/core/QxError.h"
 
+#include "tests/support/VoKitTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,17 +27,6 @@ Array makeArray(std::initializer_list<int> values, std::uint32_t capacity = 0, s
   for (int v : values)
     a.append(v);
   return a;
-}
-
-template <class F>
-int thrownCode(F&& f)
-{
-  try {
-    f();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return -1;
 }
 
 // Counts live instances so that leaks and double destruction show.
@@ -141,7 +132,7 @@ TEST(QxArray, BadIndicesThrowInvalidIndex)
   EXPECT_THROW(a.removeAt(3), QxError_InvalidIndex);
   EXPECT_THROW(empty.last(), QxError_InvalidIndex);
   EXPECT_THROW(empty.removeLast(), QxError_InvalidIndex);
-  EXPECT_EQ(thrownCode([&] { a.at(3); }), eInvalidIndex);
+  EXPECT_EQ(voThrownCode([&] { a.at(3); }), eInvalidIndex);
   EXPECT_EQ(contents(a), (std::vector<int>{1, 2, 3}));
 }
 
@@ -152,7 +143,7 @@ TEST(QxArray, InsertAt)
   a.insertAt(0, 0);
   a.insertAt(2, 9);
   EXPECT_EQ(contents(a), (std::vector<int>{0, 1, 9, 2, 3, 4}));
-  EXPECT_EQ(thrownCode([&] { a.insertAt(7, 5); }), eInvalidIndex);
+  EXPECT_EQ(voThrownCode([&] { a.insertAt(7, 5); }), eInvalidIndex);
   try {
     a.insertAt(7, 5);
   } catch (const QxError_InvalidIndex&) {
@@ -203,8 +194,8 @@ TEST(QxArray, InsertRangeErrors)
   // An empty range changes nothing, not even the sharing.
   a.insertRange(first + 1, src, src);
   EXPECT_EQ(&a.getAt(0), &shared.getAt(0));
-  EXPECT_EQ(thrownCode([&] { a.insertRange(first, src + 2, src); }), eInvalidInput);
-  EXPECT_EQ(thrownCode([&] { a.insertRange(first + 4, src, src + 2); }), eInvalidInput);
+  EXPECT_EQ(voThrownCode([&] { a.insertRange(first, src + 2, src); }), eInvalidInput);
+  EXPECT_EQ(voThrownCode([&] { a.insertRange(first + 4, src, src + 2); }), eInvalidInput);
   EXPECT_EQ(contents(a), (std::vector<int>{1, 2, 3}));
 }
 
@@ -216,11 +207,11 @@ TEST(QxArray, EraseAndRemoveSubArray)
   EXPECT_EQ(contents(a), (std::vector<int>{0, 3, 4, 5}));
   a.removeSubArray(1, 1);
   EXPECT_EQ(contents(a), (std::vector<int>{0, 4, 5}));
-  EXPECT_EQ(thrownCode([&] { a.removeSubArray(2, 1); }), eInvalidIndex);
-  EXPECT_EQ(thrownCode([&] { a.removeSubArray(3, 3); }), eInvalidIndex);
+  EXPECT_EQ(voThrownCode([&] { a.removeSubArray(2, 1); }), eInvalidIndex);
+  EXPECT_EQ(voThrownCode([&] { a.removeSubArray(3, 3); }), eInvalidIndex);
   a.removeSubArray(0, 1);
   EXPECT_EQ(contents(a), (std::vector<int>{5}));
-  EXPECT_EQ(thrownCode([&] { a.erase(a.begin() + 1, a.begin() + 2); }), eInvalidIndex);
+  EXPECT_EQ(voThrownCode([&] { a.erase(a.begin() + 1, a.begin() + 2); }), eInvalidIndex);
 }
 
 TEST(QxArray, EraseEmptyRangeStillUnshares)
@@ -282,10 +273,10 @@ TEST(QxArray, CapacityOperations)
 TEST(QxArray, OversizedRequestIsOutOfMemory)
 {
   Ints a = makeArray<Ints>({1, 2});
-  EXPECT_EQ(thrownCode([&] { a.reserve(0x7FFFFFFFu); }), eOutOfMemory);
+  EXPECT_EQ(voThrownCode([&] { a.reserve(0x7FFFFFFFu); }), eOutOfMemory);
   EXPECT_EQ(contents(a), (std::vector<int>{1, 2}));
   Bytes b = makeArray<Bytes>({1, 2});
-  EXPECT_EQ(thrownCode([&] { b.reserve(0x7FFFFFFFu); }), eOutOfMemory);
+  EXPECT_EQ(voThrownCode([&] { b.reserve(0x7FFFFFFFu); }), eOutOfMemory);
   EXPECT_EQ(contents(b), (std::vector<int>{1, 2}));
 }
 
@@ -393,8 +384,8 @@ TEST(QxUnsharedArray, OversizedRequestIsOutOfMemory)
 {
   QxUnsharedArray<double> a;
   a.append(1.5);
-  EXPECT_EQ(thrownCode([&] { a.reserve(0x40000000u); }), eOutOfMemory);
-  EXPECT_EQ(thrownCode([&] { a.reallocate(0x40000000u, false, true); }), eOutOfMemory);
+  EXPECT_EQ(voThrownCode([&] { a.reserve(0x40000000u); }), eOutOfMemory);
+  EXPECT_EQ(voThrownCode([&] { a.reallocate(0x40000000u, false, true); }), eOutOfMemory);
   EXPECT_EQ(a.length(), 1u);
   EXPECT_EQ(a.getAt(0), 1.5);
 }
