@@ -107,3 +107,10 @@ TEST(QxResultMessages, FormattedOnlyWithArguments)
   EXPECT_EQ(voText(message(904)), u"Unknown message (code: 904)");
   EXPECT_EQ(voText(qxResultMessage(-1)), u"Unknown message (code: -1)");
 }
+
+TEST(QxErrorDescriptions, NullNarrowMessageCountsAsEmpty)
+{
+  QxError e(eInvalidInput, static_cast<const char*>(nullptr));
+  EXPECT_EQ(e.code(), eExtendedError);
+  EXPECT_EQ(voText(e.description()), u"\n Previous error: Invalid input");
+}
