@@ -5,6 +5,8 @@
 #include "runtime/text/QxAnsiString.h"
 #include "runtime/text/QxString.h"
 
+#include "tests/runtime/gi/GiTestClasses.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,17 +30,6 @@ public:
 };
 
 int stringShares(const QxString& s) { return s.record()->refCount.load(); }
-
-template <class F>
-int thrownCode(F&& f)
-{
-  try {
-    f();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return 0;
-}
 
 } // namespace
 

@@ -1,11 +1,14 @@
-// Registers graphics value classes for the length of a test and removes
-// them afterwards, newest first. Parents are listed before children.
+// Helpers of the graphics value class tests.
 #pragma once
+
+#include "runtime/core/QxError.h"
 
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
+// Registers graphics value classes for the length of a test and removes
+// them afterwards, newest first. Parents are listed before children.
 class ScopedGiClasses {
 public:
   using Body = void (*)();
@@ -34,3 +37,15 @@ private:
 };
 
 #define GI_CLASS(Name) ScopedGiClasses::Class{&Name::rxInit, &Name::rxUninit}
+
+// The result code a call throws as a kit error, or 0 when it throws none.
+template <class F>
+int thrownCode(F&& f)
+{
+  try {
+    f();
+  } catch (const QxError& e) {
+    return e.code();
+  }
+  return 0;
+}

@@ -16,17 +16,6 @@ protected:
   ScopedGiClasses classes_{GI_CLASS(QxGiVariant)};
 };
 
-template <class F>
-int thrownCode(F&& f)
-{
-  try {
-    f();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return 0;
-}
-
 QxGiVariantPtr table(std::initializer_list<std::pair<const char16_t*, std::int32_t>> entries)
 {
   QxGiVariantPtr t = QxGiVariant::makeVariant();

@@ -23,17 +23,6 @@ protected:
   QxGiVisualStyleDataContainer style_;
 };
 
-template <class F>
-int thrownCode(F&& f)
-{
-  try {
-    f();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return 0;
-}
-
 // A property value as the tests write it: integer, double, bool, packed colour.
 struct Color {
   std::uint32_t packed;
