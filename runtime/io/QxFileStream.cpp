@@ -199,8 +199,11 @@ QxStreamBufPtr qxOpenFileStream(const QxString& path, std::uint32_t access, std:
   }
   const bool write = (access & kQxFileWrite) != 0;
   const bool read = !write || (access & kQxFileRead) != 0;
+  std::string osName;
+  if (!qxOsName(path, osName))
+    throw QxError_FileException(eCantOpenFile, path);
   qxplatform::File file;
-  switch (file.open(qxOsText(path), read, write, how)) {
+  switch (file.open(osName, read, write, how)) {
   case qxplatform::FileOpenError::None: break;
   case qxplatform::FileOpenError::NotFound: throw QxError_FileNotFound(path);
   case qxplatform::FileOpenError::Exists: throw QxError_FileException(eFileExists, path);

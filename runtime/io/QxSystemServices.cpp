@@ -169,6 +169,15 @@ std::string qxOsText(const QxString& text)
   return out;
 }
 
+bool qxOsName(const QxString& name, std::string& out)
+{
+  out.clear();
+  bool replaced = false;
+  qxplatform::wideToMultiByte(qxplatform::kUtf8CodePage, name.c_str(), static_cast<std::size_t>(name.length()),
+                              out, &replaced);
+  return !replaced && out.find('\0') == std::string::npos;
+}
+
 QxString qxFromOsText(const std::string& text)
 {
   std::u16string wide;

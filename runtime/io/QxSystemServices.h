@@ -92,3 +92,7 @@ QxString qxNewGuidTextPlain();
 // Text at the operating-system boundary: kit strings to UTF-8 and back.
 std::string qxOsText(const QxString& text);
 QxString qxFromOsText(const std::string& text);
+// A name (of a file or a variable) for the operating system: false when
+// the name has no exact UTF-8 form (a lone surrogate) or holds a zero
+// character, since the system would take it for another name.
+bool qxOsName(const QxString& name, std::string& out);

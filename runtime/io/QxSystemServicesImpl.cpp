@@ -49,22 +49,26 @@ bool RxSystemServicesImpl::accessFile(const QxString& path, std::uint32_t access
     return false;
   // The access bits, shifted down, are 2 for read and 1 for write.
   const std::uint32_t bits = access / kQxFileWrite;
-  return qxplatform::canAccessFile(qxOsText(path), (bits & 2) != 0, (bits & 1) != 0);
+  std::string name;
+  return qxOsName(path, name) && qxplatform::canAccessFile(name, (bits & 2) != 0, (bits & 1) != 0);
 }
 
 std::int64_t RxSystemServicesImpl::getFileCTime(const QxString& path)
 {
-  return qxplatform::fileCreationTime(qxOsText(path));
+  std::string name;
+  return qxOsName(path, name) ? qxplatform::fileCreationTime(name) : -1;
 }
 
 std::int64_t RxSystemServicesImpl::getFileMTime(const QxString& path)
 {
-  return qxplatform::fileModificationTime(qxOsText(path));
+  std::string name;
+  return qxOsName(path, name) ? qxplatform::fileModificationTime(name) : -1;
 }
 
 std::int64_t RxSystemServicesImpl::getFileSize(const QxString& path)
 {
-  return qxplatform::fileSize(qxOsText(path));
+  std::string name;
+  return qxOsName(path, name) ? qxplatform::fileSize(name) : -1;
 }
 
 QxString RxSystemServicesImpl::tableMessage(int code, va_list* argList)
@@ -87,8 +91,8 @@ QxCodePageId RxSystemServicesImpl::systemCodePage()
 
 QxResult RxSystemServicesImpl::getEnvVar(const QxString& name, QxString& value)
 {
-  std::string text;
-  if (!qxplatform::getEnv(qxOsText(name), text))
+  std::string osName, text;
+  if (!qxOsName(name, osName) || !qxplatform::getEnv(osName, text))
     return eKeyNotFound;
   value = qxFromOsText(text);
   return eOk;
@@ -96,5 +100,8 @@ QxResult RxSystemServicesImpl::getEnvVar(const QxString& name, QxString& value)
 
 QxResult RxSystemServicesImpl::setEnvVar(const QxString& name, const QxString& value)
 {
-  return qxplatform::setEnv(qxOsText(name), qxOsText(value)) ? eOk : eCantSetEnvVar;
+  std::string osName, osValue;
+  if (!qxOsName(name, osName) || !qxOsName(value, osValue) || !qxplatform::setEnv(osName, osValue))
+    return eCantSetEnvVar;
+  return eOk;
 }

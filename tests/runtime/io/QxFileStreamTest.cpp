@@ -163,6 +163,14 @@ TEST_F(QxFileStreamTest, OpenFailuresCarryTheirCodes)
   };
   for (const auto& c : cases)
     EXPECT_EQ(qxThrownCode([&] { open(c.file, c.access, c.creation); }), c.code) << c.file;
+  // Names the system would read as another name are refused, not bent:
+  // a lone surrogate, and a zero character inside the name.
+  const char16_t lone[] = {u'x', 0xD800, u'y', 0};
+  const char16_t zero[] = {u't', u'h', u'e', u'r', u'e', u'.', u'b', u'i', u'n', 0, u'z'};
+  for (const QxString& odd : {name("") + lone, name("") + QxString(zero, 11)})
+    EXPECT_EQ(qxThrownCode([&] { services_.createFile(odd, kWrite, kQxShareDenyNo, kQxCreateAlways); }),
+              eCantOpenFile);
+  EXPECT_EQ(folder_.read("there.bin"), "x");
   EXPECT_EQ(folder_.read("there.bin"), "x");
 
   // The file-not-found error names the file.

@@ -143,6 +143,10 @@ TEST(QxSystemServices, EnvironmentVariables)
   ::unsetenv("QX_SERVICES_VAR");
   EXPECT_EQ(s.setEnvVar(QxString(u"A=B"), QxString(u"x")), eCantSetEnvVar);
   EXPECT_EQ(s.setEnvVar(QxString(), QxString(u"x")), eCantSetEnvVar);
+  const char16_t lone[] = {u'Q', u'X', 0xDC00, 0};
+  EXPECT_EQ(s.setEnvVar(QxString(lone), QxString(u"x")), eCantSetEnvVar);
+  EXPECT_EQ(s.setEnvVar(QxString(u"QX_SERVICES_VAR"), QxString(lone)), eCantSetEnvVar);
+  EXPECT_EQ(s.getEnvVar(QxString(lone), value), eKeyNotFound);
 }
 
 TEST(QxSystemServices, SystemCodePageFromTheAnsiCodePage)
@@ -184,6 +188,12 @@ TEST(QxSystemServices, FileQueries)
     EXPECT_FALSE(s.accessFile(dir, access)) << access;
   }
   EXPECT_FALSE(s.accessFile(QxString(u"rx:") + file, 0x80000000u));
+  // A zero character inside a name does not cut it short to another file.
+  const QxString cut = file + QxString(u"\0.bak", 5);
+  EXPECT_FALSE(s.accessFile(cut, 0));
+  EXPECT_EQ(s.getFileSize(cut), -1);
+  EXPECT_EQ(s.getFileMTime(cut), -1);
+  EXPECT_EQ(s.getFileCTime(cut), -1);
   if (::geteuid() != 0) {
     ::chmod(folder.file("f.txt").c_str(), 0444);
     EXPECT_TRUE(s.accessFile(file, 0x80000000u));
