@@ -13,11 +13,7 @@ public:
   // startPosition.
   static QxStreamBufPtr create(void* data, std::uint64_t size, std::uint64_t startPosition = 0);
 
-  QxFlatMemStream() = default;
   QxFlatMemStream(void* data, std::uint64_t size, std::uint64_t startPosition = 0);
-
-  // Points the stream at another block.
-  void open(void* data, std::uint64_t size, std::uint64_t startPosition = 0);
 
   QxString fileName() override;
   bool isEof() override;
@@ -37,6 +33,12 @@ public:
   // The block cannot be replaced by a writable one: always throws
   // "Not opened for write".
   virtual void makeWritable();
+
+protected:
+  // For derived streams that find their block later.
+  QxFlatMemStream() = default;
+  // Points the stream at a block.
+  void open(void* data, std::uint64_t size, std::uint64_t startPosition = 0);
 
 private:
   std::uint64_t length_ = 0;
