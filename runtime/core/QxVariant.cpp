@@ -21,6 +21,8 @@ using Int64Array = QxArray<std::int64_t, QxObjectsAllocator<std::int64_t>>;
 using DoubleArray = QxArray<double, QxObjectsAllocator<double>>;
 using AnsiStringArray = QxArray<QxAnsiString, QxObjectsAllocator<QxAnsiString>>;
 
+// The factories are constant objects, ready before any start-up code runs.
+
 // The empty variant's factory: nothing to build or tear down.
 class VoidFactory final : public QxVariant::TypeFactory {
 public:
@@ -47,20 +49,20 @@ public:
   void destroy(void* storage) const override { static_cast<T*>(storage)->~T(); }
 };
 
-const VoidFactory _void_factory;
-const MemFactory boolFactory, int8Factory, int16Factory, int32Factory, int64Factory, doubleFactory;
-const ObjFactory<QxString> stringFactory;
-const ObjFactory<QxAnsiString> ansiStringFactory;
-const ObjFactory<QxRxObjectPtr> rxObjectFactory;
-const ObjFactory<QxVariant::StringArray> stringArrayFactory;
-const ObjFactory<BoolArray> boolArrayFactory;
-const ObjFactory<QxVariant::Int8Array> int8ArrayFactory;
-const ObjFactory<Int16Array> int16ArrayFactory;
-const ObjFactory<Int32Array> int32ArrayFactory;
-const ObjFactory<Int64Array> int64ArrayFactory;
-const ObjFactory<DoubleArray> doubleArrayFactory;
-const ObjFactory<AnsiStringArray> ansiStringArrayFactory;
-const ObjFactory<RxObjectArray> rxObjectArrayFactory;
+constinit const VoidFactory voidFactory;
+constinit const MemFactory boolFactory, int8Factory, int16Factory, int32Factory, int64Factory, doubleFactory;
+constinit const ObjFactory<QxString> stringFactory;
+constinit const ObjFactory<QxAnsiString> ansiStringFactory;
+constinit const ObjFactory<QxRxObjectPtr> rxObjectFactory;
+constinit const ObjFactory<QxVariant::StringArray> stringArrayFactory;
+constinit const ObjFactory<BoolArray> boolArrayFactory;
+constinit const ObjFactory<QxVariant::Int8Array> int8ArrayFactory;
+constinit const ObjFactory<Int16Array> int16ArrayFactory;
+constinit const ObjFactory<Int32Array> int32ArrayFactory;
+constinit const ObjFactory<Int64Array> int64ArrayFactory;
+constinit const ObjFactory<DoubleArray> doubleArrayFactory;
+constinit const ObjFactory<AnsiStringArray> ansiStringArrayFactory;
+constinit const ObjFactory<RxObjectArray> rxObjectArrayFactory;
 
 // Width in bytes of the plain values of tags 2 to 7.
 int plainWidth(int type)
@@ -110,7 +112,7 @@ bool isByRefTag(int type)
 const QxVariant::TypeFactory* QxVariant::typeFactory(int type)
 {
   switch (type) {
-  case kVoid: return &_void_factory;
+  case kVoid: return &voidFactory;
   case kString: return &stringFactory;
   case kBool: return &boolFactory;
   case kInt8: return &int8Factory;
@@ -155,7 +157,7 @@ QxVariant::QxVariant(bool value) : QxVariant() { setBool(value); }
 QxVariant::~QxVariant()
 {
   const TypeFactory* factory = typeFactory(type_);
-  if (factory && factory != &_void_factory)
+  if (factory && factory != &voidFactory)
     factory->destroy(storage_);
   type_ = kVoid;
 }

@@ -14,7 +14,7 @@ class QxAnsiString;
 class QxRxObject;
 template <class T> class QxSmartPtr;
 template <class T, class A> class QxArray;
-template <class T> class QxObjectsAllocator;
+template <class T> struct QxObjectsAllocator;
 
 // Thrown when a variant is read as a type it does not hold, or assigned
 // from a variant whose tag has no factory (code 68).

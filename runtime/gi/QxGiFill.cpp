@@ -374,7 +374,6 @@ void QxGiFillHatch::copyContentsFrom(const QxRxObject* other)
   array6_ = source->array6_;
   array3_ = source->array3_;
   array4_ = source->array4_;
-  intA_ = source->intA_;
   QxGiHatchPattern::copyContentsFrom(other);
 }
 

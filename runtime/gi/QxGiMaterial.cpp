@@ -164,66 +164,40 @@ QxSmartPtr<QxGiVariant> QxGiGenericTexture::definitionPointer() const { return d
 // ---------------------------------------------------------------------------
 // Marble and wood textures
 
-QxGiMarbleTexture::QxGiMarbleTexture() = default;
-QxGiMarbleTexture::~QxGiMarbleTexture() = default;
+void QxGiTwoColorTexture::copyContentsFrom(const QxRxObject* other)
+{
+  if (!other)
+    qxGiThrowNotApplicable();
+  QxRxObjectPtr answer(other->queryProtocol(classDescriptor()), kQxAttach);
+  if (!answer)
+    qxGiThrowNotApplicable();
+  const auto* source = static_cast<const QxGiTwoColorTexture*>(answer.get());
+  setFirstColor(source->firstColor());
+  setSecondColor(source->secondColor());
+  for (int i = 0; i < parameterCount_; ++i)
+    setParameter(i, source->parameter(i));
+}
 
+bool QxGiTwoColorTexture::isEqualTexture(const QxGiMaterialTexture* other) const
+{
+  const QxGiTwoColorTexture* o = sameClass(this, other);
+  if (!o || firstColor() != o->firstColor() || secondColor() != o->secondColor())
+    return false;
+  for (int i = 0; i < parameterCount_; ++i)
+    if (parameter(i) != o->parameter(i))
+      return false;
+  return true;
+}
+
+void QxGiTwoColorTexture::setFirstColor(const QxGiMaterialColor& color) { firstColor_ = color; }
+const QxGiMaterialColor& QxGiTwoColorTexture::firstColor() const { return firstColor_; }
+void QxGiTwoColorTexture::setSecondColor(const QxGiMaterialColor& color) { secondColor_ = color; }
+const QxGiMaterialColor& QxGiTwoColorTexture::secondColor() const { return secondColor_; }
+
+QxGiMarbleTexture::QxGiMarbleTexture() : QxGiTwoColorTexture(2) {}
+QxGiMarbleTexture::~QxGiMarbleTexture() = default;
 QxRxObjectPtr QxGiMarbleTexture::pseudoConstructor() { return QxRxObjectImpl<QxGiMarbleTexture>::createObject(); }
 
-void QxGiMarbleTexture::copyContentsFrom(const QxRxObject* other)
-{
-  const QxGiMarbleTexture* source = qxGiCastOrNotApplicable<QxGiMarbleTexture>(other);
-  setFirstColor(source->firstColor());
-  setSecondColor(source->secondColor());
-  setFirstParameter(source->firstParameter());
-  setSecondParameter(source->secondParameter());
-}
-
-bool QxGiMarbleTexture::isEqualTexture(const QxGiMaterialTexture* other) const
-{
-  const QxGiMarbleTexture* o = sameClass(this, other);
-  return o && firstColor() == o->firstColor() && secondColor() == o->secondColor() &&
-         firstParameter() == o->firstParameter() && secondParameter() == o->secondParameter();
-}
-
-void QxGiMarbleTexture::setFirstColor(const QxGiMaterialColor& color) { firstColor_ = color; }
-const QxGiMaterialColor& QxGiMarbleTexture::firstColor() const { return firstColor_; }
-void QxGiMarbleTexture::setSecondColor(const QxGiMaterialColor& color) { secondColor_ = color; }
-const QxGiMaterialColor& QxGiMarbleTexture::secondColor() const { return secondColor_; }
-void QxGiMarbleTexture::setFirstParameter(double value) { firstParameter_ = value; }
-double QxGiMarbleTexture::firstParameter() const { return firstParameter_; }
-void QxGiMarbleTexture::setSecondParameter(double value) { secondParameter_ = value; }
-double QxGiMarbleTexture::secondParameter() const { return secondParameter_; }
-
-QxGiWoodTexture::QxGiWoodTexture() = default;
+QxGiWoodTexture::QxGiWoodTexture() : QxGiTwoColorTexture(3) {}
 QxGiWoodTexture::~QxGiWoodTexture() = default;
-
 QxRxObjectPtr QxGiWoodTexture::pseudoConstructor() { return QxRxObjectImpl<QxGiWoodTexture>::createObject(); }
-
-void QxGiWoodTexture::copyContentsFrom(const QxRxObject* other)
-{
-  const QxGiWoodTexture* source = qxGiCastOrNotApplicable<QxGiWoodTexture>(other);
-  setFirstColor(source->firstColor());
-  setSecondColor(source->secondColor());
-  setFirstParameter(source->firstParameter());
-  setSecondParameter(source->secondParameter());
-  setThirdParameter(source->thirdParameter());
-}
-
-bool QxGiWoodTexture::isEqualTexture(const QxGiMaterialTexture* other) const
-{
-  const QxGiWoodTexture* o = sameClass(this, other);
-  return o && firstColor() == o->firstColor() && secondColor() == o->secondColor() &&
-         firstParameter() == o->firstParameter() && secondParameter() == o->secondParameter() &&
-         thirdParameter() == o->thirdParameter();
-}
-
-void QxGiWoodTexture::setFirstColor(const QxGiMaterialColor& color) { firstColor_ = color; }
-const QxGiMaterialColor& QxGiWoodTexture::firstColor() const { return firstColor_; }
-void QxGiWoodTexture::setSecondColor(const QxGiMaterialColor& color) { secondColor_ = color; }
-const QxGiMaterialColor& QxGiWoodTexture::secondColor() const { return secondColor_; }
-void QxGiWoodTexture::setFirstParameter(double value) { firstParameter_ = value; }
-double QxGiWoodTexture::firstParameter() const { return firstParameter_; }
-void QxGiWoodTexture::setSecondParameter(double value) { secondParameter_ = value; }
-double QxGiWoodTexture::secondParameter() const { return secondParameter_; }
-void QxGiWoodTexture::setThirdParameter(double value) { thirdParameter_ = value; }
-double QxGiWoodTexture::thirdParameter() const { return thirdParameter_; }

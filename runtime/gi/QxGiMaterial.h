@@ -148,61 +148,60 @@ private:
   QxSmartPtr<QxGiVariant> definition_;
 };
 
-class QxGiMarbleTexture : public QxGiProceduralTexture {
+// What marble and wood textures share: two material colours and up to
+// three parameters, copied and compared field by field.
+class QxGiTwoColorTexture : public QxGiProceduralTexture {
+public:
+  // Code 4 unless `other` is of this object's class.
+  void copyContentsFrom(const QxRxObject* other) override;
+  bool isEqualTexture(const QxGiMaterialTexture* other) const override;
+  virtual void setFirstColor(const QxGiMaterialColor& color);
+  virtual const QxGiMaterialColor& firstColor() const;
+  virtual void setSecondColor(const QxGiMaterialColor& color);
+  virtual const QxGiMaterialColor& secondColor() const;
+
+protected:
+  explicit QxGiTwoColorTexture(int parameterCount) : parameterCount_(parameterCount) {}
+  double parameter(int index) const { return parameters_[index]; }
+  void setParameter(int index, double value) { parameters_[index] = value; }
+
+private:
+  QxGiMaterialColor firstColor_;
+  QxGiMaterialColor secondColor_;
+  double parameters_[3] = {0.0, 0.0, 0.0};
+  int parameterCount_;
+};
+
+class QxGiMarbleTexture : public QxGiTwoColorTexture {
   QX_DECLARE_RX_MEMBERS(QxGiMarbleTexture);
 
 public:
   QxGiMarbleTexture();
   ~QxGiMarbleTexture() override;
 
-  void copyContentsFrom(const QxRxObject* other) override;
-  bool isEqualTexture(const QxGiMaterialTexture* other) const override;
   Type proceduralType() const override { return kMarble; }
-  virtual void setFirstColor(const QxGiMaterialColor& color);
-  virtual const QxGiMaterialColor& firstColor() const;
-  virtual void setSecondColor(const QxGiMaterialColor& color);
-  virtual const QxGiMaterialColor& secondColor() const;
-  virtual void setFirstParameter(double value);
-  virtual double firstParameter() const;
-  virtual void setSecondParameter(double value);
-  virtual double secondParameter() const;
+  virtual void setFirstParameter(double value) { setParameter(0, value); }
+  virtual double firstParameter() const { return parameter(0); }
+  virtual void setSecondParameter(double value) { setParameter(1, value); }
+  virtual double secondParameter() const { return parameter(1); }
 
   static QxRxObjectPtr pseudoConstructor();
-
-private:
-  QxGiMaterialColor firstColor_;
-  QxGiMaterialColor secondColor_;
-  double firstParameter_ = 0.0;
-  double secondParameter_ = 0.0;
 };
 
-class QxGiWoodTexture : public QxGiProceduralTexture {
+class QxGiWoodTexture : public QxGiTwoColorTexture {
   QX_DECLARE_RX_MEMBERS(QxGiWoodTexture);
 
 public:
   QxGiWoodTexture();
   ~QxGiWoodTexture() override;
 
-  void copyContentsFrom(const QxRxObject* other) override;
-  bool isEqualTexture(const QxGiMaterialTexture* other) const override;
   Type proceduralType() const override { return kWood; }
-  virtual void setFirstColor(const QxGiMaterialColor& color);
-  virtual const QxGiMaterialColor& firstColor() const;
-  virtual void setSecondColor(const QxGiMaterialColor& color);
-  virtual const QxGiMaterialColor& secondColor() const;
-  virtual void setFirstParameter(double value);
-  virtual double firstParameter() const;
-  virtual void setSecondParameter(double value);
-  virtual double secondParameter() const;
-  virtual void setThirdParameter(double value);
-  virtual double thirdParameter() const;
+  virtual void setFirstParameter(double value) { setParameter(0, value); }
+  virtual double firstParameter() const { return parameter(0); }
+  virtual void setSecondParameter(double value) { setParameter(1, value); }
+  virtual double secondParameter() const { return parameter(1); }
+  virtual void setThirdParameter(double value) { setParameter(2, value); }
+  virtual double thirdParameter() const { return parameter(2); }
 
   static QxRxObjectPtr pseudoConstructor();
-
-private:
-  QxGiMaterialColor firstColor_;
-  QxGiMaterialColor secondColor_;
-  double firstParameter_ = 0.0;
-  double secondParameter_ = 0.0;
-  double thirdParameter_ = 0.0;
 };

@@ -213,6 +213,15 @@ void setOperations(QxGiVisualStyle& style, int first, int last, std::int32_t ope
     style.setPropertyOperation(n, operation);
 }
 
+// Wraps a value in a temporary variant and writes it with the variant form.
+template <class T>
+bool setThroughVariant(QxGiVisualStyle& style, int number, const T& value, std::int32_t operation)
+{
+  QxStaticRxObject<QxGiVariant> variant;
+  variant.setValue(value);
+  return style.setProperty(number, &variant, operation);
+}
+
 std::uint8_t componentByte(double value)
 {
   if (!(value > 0.0))
@@ -233,16 +242,12 @@ bool QxGiVisualStyle::isFlagProperty(int number) { return checkedInfo(number).fl
 
 bool QxGiVisualStyle::setProperty(int number, const QxString& value, std::int32_t operation)
 {
-  QxStaticRxObject<QxGiVariant> variant;
-  variant.setValue(value);
-  return setProperty(number, &variant, operation);
+  return setThroughVariant(*this, number, value, operation);
 }
 
 bool QxGiVisualStyle::setProperty(int number, const QxCmEntityColor& value, std::int32_t operation)
 {
-  QxStaticRxObject<QxGiVariant> variant;
-  variant.setValue(value);
-  return setProperty(number, &variant, operation);
+  return setThroughVariant(*this, number, value, operation);
 }
 
 bool QxGiVisualStyle::setProperty(int number, const QxCmColorBase& value, std::int32_t operation)
@@ -264,23 +269,17 @@ bool QxGiVisualStyle::setProperty(int number, double red, double green, double b
 
 bool QxGiVisualStyle::setProperty(int number, double value, std::int32_t operation)
 {
-  QxStaticRxObject<QxGiVariant> variant;
-  variant.setValue(value);
-  return setProperty(number, &variant, operation);
+  return setThroughVariant(*this, number, value, operation);
 }
 
 bool QxGiVisualStyle::setProperty(int number, bool value, std::int32_t operation)
 {
-  QxStaticRxObject<QxGiVariant> variant;
-  variant.setValue(value);
-  return setProperty(number, &variant, operation);
+  return setThroughVariant(*this, number, value, operation);
 }
 
 bool QxGiVisualStyle::setProperty(int number, std::int32_t value, std::int32_t operation)
 {
-  QxStaticRxObject<QxGiVariant> variant;
-  variant.setValue(value);
-  return setProperty(number, &variant, operation);
+  return setThroughVariant(*this, number, value, operation);
 }
 
 bool QxGiVisualStyle::setPropertyFlag(int number, std::int32_t bits, bool enable)
