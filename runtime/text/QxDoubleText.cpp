@@ -417,6 +417,20 @@ char* qxDoubleToDigits(QxDigitBuffer& buffer, double value, int mode, int digitC
   out = buffer.reserve(mode < 2 ? 17 : (limit < kMaxDigits ? limit : kMaxDigits));
   s = out;
 
+  // The last digit rounded by the rest (ties to even).
+  auto roundLast = [&](std::uint32_t digit) {
+    num.shiftLeft(1);
+    int j = QxBigInt::compare(num, den);
+    if (j > 0 || (j == 0 && (digit & 1)))
+      return finish(roundUp(out, s, &k));
+    return finish(trimZeros(out, s));
+  };
+  // A 9 that rounds up carries into the digits before it.
+  auto nineRoundsUp = [&] {
+    *s++ = '9';
+    return finish(roundUp(out, s, &k));
+  };
+
   if (!leftright) {
     std::uint32_t digit;
     for (int i = 1;; ++i) {
@@ -428,11 +442,7 @@ char* qxDoubleToDigits(QxDigitBuffer& buffer, double value, int mode, int digitC
         break;
       num.multiplyAdd(10, 0);
     }
-    num.shiftLeft(1);
-    int j = QxBigInt::compare(num, den);
-    if (j > 0 || (j == 0 && (digit & 1)))
-      return finish(roundUp(out, s, &k));
-    return finish(trimZeros(out, s));
+    return roundLast(digit);
   }
 
   // Generate only as many digits as it takes to read back the same value.
@@ -448,10 +458,8 @@ char* qxDoubleToDigits(QxDigitBuffer& buffer, double value, int mode, int digitC
     QxBigInt::difference(den, marginHigh, delta);
     int j1 = delta.sign() ? 1 : QxBigInt::compare(num, delta);
     if (j1 == 0 && acceptBoundary) {
-      if (digit == 9) {
-        *s++ = '9';
-        return finish(roundUp(out, s, &k));
-      }
+      if (digit == 9)
+        return nineRoundsUp();
       if (j > 0)
         ++digit;
       *s++ = char('0' + digit);
@@ -462,10 +470,8 @@ char* qxDoubleToDigits(QxDigitBuffer& buffer, double value, int mode, int digitC
         num.shiftLeft(1);
         j1 = QxBigInt::compare(num, den);
         if (j1 > 0 || (j1 == 0 && (digit & 1))) {
-          if (digit == 9) {
-            *s++ = '9';
-            return finish(roundUp(out, s, &k));
-          }
+          if (digit == 9)
+            return nineRoundsUp();
           ++digit;
         }
       }
@@ -473,10 +479,8 @@ char* qxDoubleToDigits(QxDigitBuffer& buffer, double value, int mode, int digitC
       return finish(trimZeros(out, s));
     }
     if (j1 > 0) {
-      if (digit == 9) {
-        *s++ = '9';
-        return finish(roundUp(out, s, &k));
-      }
+      if (digit == 9)
+        return nineRoundsUp();
       *s++ = char('0' + digit + 1);
       return finish(trimZeros(out, s));
     }
@@ -487,11 +491,7 @@ char* qxDoubleToDigits(QxDigitBuffer& buffer, double value, int mode, int digitC
     marginLow.multiplyAdd(10, 0);
     marginHigh.multiplyAdd(10, 0);
   }
-  num.shiftLeft(1);
-  int j = QxBigInt::compare(num, den);
-  if (j > 0 || (j == 0 && (digit & 1)))
-    return finish(roundUp(out, s, &k));
-  return finish(trimZeros(out, s));
+  return roundLast(digit);
 }
 
 // ---------------------------------------------------------------------------
@@ -873,67 +873,105 @@ void putExponent(TextSink& sink, char letter, int exponent)
     sink.put(digits[--n]);
 }
 
+// The digits of a value being formatted.
+struct NumberDigits {
+  QxDigitBuffer buffer;
+  const char* first = nullptr;
+  const char* end = nullptr;
+  int decimalExponent = 0;
+  long count() const { return long(end - first); }
+};
+
+// Produces the digits and writes the sign; for an infinity or a NaN it also
+// writes the text and answers false: nothing more is to be written.
+bool startNumber(TextSink& sink, NumberDigits& d, double value, int mode, int digitCount)
+{
+  int sign;
+  char* end;
+  d.first = qxDoubleToDigits(d.buffer, value, mode, digitCount, &d.decimalExponent, &sign, &end);
+  d.end = end;
+  if (sign)
+    sink.put('-');
+  if (d.decimalExponent == kSpecialExponent) {
+    sink.put(d.first);
+    return false;
+  }
+  return true;
+}
+
+// Writes the digits before the point of a value of at least 1, padded with
+// zeros up to the decimal exponent; returns how many digits it used.
+long putIntegerPart(TextSink& sink, const NumberDigits& d)
+{
+  long integer = d.count() < d.decimalExponent ? d.count() : d.decimalExponent;
+  sink.put(d.first, d.first + integer);
+  sink.zeros(d.decimalExponent - integer);
+  return integer;
+}
+
 void formatExponential(TextSink& sink, double value, char letter, int precision)
 {
   if (precision < 0)
     precision = 0;
-  QxDigitBuffer buffer;
-  int decimalExponent, sign;
-  char* end;
-  char* digits = qxDoubleToDigits(buffer, value, 2, precision + 1, &decimalExponent, &sign, &end);
-  if (sign)
-    sink.put('-');
-  if (decimalExponent == kSpecialExponent) {
-    sink.put(digits);
+  NumberDigits d;
+  if (!startNumber(sink, d, value, 2, precision + 1))
     return;
-  }
-  sink.put(digits[0]);
+  sink.put(d.first[0]);
   if (precision != 0)
     sink.put('.');
-  sink.put(digits + 1, end);
-  sink.zeros(precision - long(end - digits - 1));
-  putExponent(sink, letter, decimalExponent - 1);
+  sink.put(d.first + 1, d.end);
+  sink.zeros(precision - (d.count() - 1));
+  putExponent(sink, letter, d.decimalExponent - 1);
 }
 
 void formatFixed(TextSink& sink, double value, int precision)
 {
   if (precision < 0)
     precision = 0;
-  QxDigitBuffer buffer;
-  int decimalExponent, sign;
-  char* end;
-  char* digits = qxDoubleToDigits(buffer, value, 5, precision, &decimalExponent, &sign, &end);
-  if (sign)
-    sink.put('-');
-  if (decimalExponent == kSpecialExponent) {
-    sink.put(digits);
+  NumberDigits d;
+  if (!startNumber(sink, d, value, 5, precision))
     return;
-  }
-  const long count = end - digits;
   long fraction = 0;
-  if (decimalExponent <= 0) {
+  if (d.decimalExponent <= 0) {
     sink.put('0');
     if (precision > 0) {
       sink.put('.');
-      long leading = -long(decimalExponent);
+      long leading = -long(d.decimalExponent);
       if (leading > precision)
         leading = precision;
       sink.zeros(leading);
-      sink.put(digits, end);
-      fraction = leading + count;
+      sink.put(d.first, d.end);
+      fraction = leading + d.count();
     }
   } else {
-    long integer = count < decimalExponent ? count : decimalExponent;
-    sink.put(digits, digits + integer);
-    sink.zeros(decimalExponent - integer);
+    long integer = putIntegerPart(sink, d);
     if (precision > 0) {
       sink.put('.');
-      sink.put(digits + integer, end);
-      fraction = count - integer;
+      sink.put(d.first + integer, d.end);
+      fraction = d.count() - integer;
     }
   }
   if (precision > 0)
     sink.zeros(precision - fraction);
+}
+
+// The part after the point of the general form, whose digits before the
+// point (significant ones or padding zeros) number `before`: the digits
+// left, padded by style 1 to the precision; with no digit left nothing
+// (style 0), ".0" (style 2) or the point and zeros (style 1).
+void putGeneralFraction(TextSink& sink, const NumberDigits& d, long before, int precision, int style)
+{
+  if (before < d.count()) {
+    sink.put('.');
+    sink.put(d.first + before, d.end);
+    if (style == 1)
+      sink.zeros(precision - d.count());
+  } else if (style == 2) {
+    sink.put(".0");
+  } else if (style == 1) {
+    sink.put('.');
+    sink.zeros(precision - before);
+  }
 }
 
 void formatGeneral(TextSink& sink, double value, char letter, int precision, int style)
@@ -942,55 +980,26 @@ void formatGeneral(TextSink& sink, double value, char letter, int precision, int
     precision = 1;
   if (style < 0 || style > 2)
     style = 0;
-  QxDigitBuffer buffer;
-  int decimalExponent, sign;
-  char* end;
-  char* digits = qxDoubleToDigits(buffer, value, 2, precision, &decimalExponent, &sign, &end);
-  if (sign)
-    sink.put('-');
-  if (decimalExponent == kSpecialExponent) {
-    sink.put(digits);
+  NumberDigits d;
+  if (!startNumber(sink, d, value, 2, precision))
+    return;
+  const long count = d.count();
+  if (d.decimalExponent < -3 || d.decimalExponent > precision) {
+    sink.put(d.first[0]);
+    putGeneralFraction(sink, d, 1, precision, style);
+    putExponent(sink, letter == 'G' ? 'E' : 'e', d.decimalExponent - 1);
     return;
   }
-  const long count = end - digits;
-  if (decimalExponent < -3 || decimalExponent > precision) {
-    sink.put(digits[0]);
-    if (count > 1) {
-      sink.put('.');
-      sink.put(digits + 1, end);
-      if (style == 1)
-        sink.zeros(precision - count);
-    } else if (style == 2) {
-      sink.put(".0");
-    } else if (style == 1) {
-      sink.put('.');
-      sink.zeros(precision - 1);
-    }
-    putExponent(sink, letter == 'G' ? 'E' : 'e', decimalExponent - 1);
-    return;
-  }
-  if (decimalExponent <= 0) {
+  if (d.decimalExponent <= 0) {
     sink.put("0.");
-    sink.zeros(-long(decimalExponent));
-    sink.put(digits, end);
+    sink.zeros(-long(d.decimalExponent));
+    sink.put(d.first, d.end);
     if (style == 1)
       sink.zeros(precision - count);
     return;
   }
-  long integer = count < decimalExponent ? count : decimalExponent;
-  sink.put(digits, digits + integer);
-  sink.zeros(decimalExponent - integer);
-  if (integer < count) {
-    sink.put('.');
-    sink.put(digits + integer, end);
-    if (style == 1)
-      sink.zeros(precision - count);
-  } else if (style == 2) {
-    sink.put(".0");
-  } else if (style == 1) {
-    sink.put('.');
-    sink.zeros(precision - long(decimalExponent));
-  }
+  putIntegerPart(sink, d);
+  putGeneralFraction(sink, d, d.decimalExponent, precision, style);
 }
 
 } // namespace
