@@ -327,7 +327,7 @@ char* qxDoubleToDigits(QxDigitBuffer& buffer, double value, int mode, int digitC
   int binaryExponent = 0;
   num.assignDouble(magnitude, &binaryExponent, nullptr);
   const int half = parts.exponent - 1; // half an ulp is 2^half
-  const bool specialCase =
+  const bool lowerGapIsHalf =
       (parts.significand & ((std::uint64_t(1) << 52) - 1)) == 0 && parts.exponentField > 1;
   int numShift = binaryExponent - half;
   int marginShift = 0;
@@ -447,7 +447,7 @@ char* qxDoubleToDigits(QxDigitBuffer& buffer, double value, int mode, int digitC
 
   // Generate only as many digits as it takes to read back the same value.
   QxBigInt marginHigh(marginLow);
-  if (specialCase)
+  if (lowerGapIsHalf)
     marginHigh.shiftLeft(1);
   const bool acceptBoundary = mode != 1 && !(parts.significand & 1);
   QxBigInt delta;
