@@ -2,6 +2,7 @@
 
 #include "runtime/core/QxErrorContext.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/io/QxSystemServices.h"
 #include "runtime/text/QxAnsiString.h"
 #include "runtime/text/QxString.h"
 
@@ -49,9 +50,11 @@ QxString qxResultMessageV(int code, va_list args)
 
 // ---- contexts
 
+// Descriptions take the wording of the system services, which a host may
+// replace; without services it is the table's.
 QxString QxDefaultErrorContext::description() const
 {
-  return qxResultMessage(code_);
+  return qxFormatResultMessage(code_);
 }
 
 QxResult QxDefaultErrorContext::code() const
@@ -67,7 +70,7 @@ QxFileExceptionContext::QxFileExceptionContext(QxResult code, const QxString& fi
 QxString QxFileExceptionContext::description() const
 {
   QxString text;
-  text.format(u"%ls: \"%ls\". %ls", qxResultMessage(code()).c_str(), fileName_.c_str(), text_.c_str());
+  text.format(u"%ls: \"%ls\". %ls", qxFormatResultMessage(code()).c_str(), fileName_.c_str(), text_.c_str());
   return text;
 }
 
@@ -90,7 +93,7 @@ QxError_NotThatKindOfClassContext::QxError_NotThatKindOfClassContext(const QxStr
 QxString QxError_NotThatKindOfClassContext::description() const
 {
   QxString text;
-  const QxString format = qxResultMessage(853); // "Object of class %ls can't be cast to %ls."
+  const QxString format = qxFormatResultMessage(853); // "Object of class %ls can't be cast to %ls."
   text.format(format.c_str(), objectClassName_.c_str(), requiredClassName_.c_str());
   return text;
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/core/QxErrorContext.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/io/QxSystemServicesImpl.h"
 #include "runtime/text/QxString.h"
 
 #include "tests/support/VoKitTestHelpers.h"
@@ -113,4 +114,34 @@ TEST(QxErrorDescriptions, NullNarrowMessageCountsAsEmpty)
   QxError e(eInvalidInput, static_cast<const char*>(nullptr));
   EXPECT_EQ(e.code(), eExtendedError);
   EXPECT_EQ(voText(e.description()), u"\n Previous error: Invalid input");
+}
+
+namespace {
+
+// Services whose host words the messages of its own.
+class HostWording : public QxStaticRxObject<RxSystemServicesImpl> {
+public:
+  QxString formatMessage(int code, va_list* argList) override
+  {
+    if (code == eFileNotFound)
+      return QxString(u"No such drawing");
+    if (code == 853)
+      return QxString(u"%ls is no %ls");
+    return RxSystemServicesImpl::formatMessage(code, argList);
+  }
+};
+
+} // namespace
+
+TEST(QxErrorDescriptions, HostServicesWordTheMessages)
+{
+  HostWording services;
+  qxSetSystemServices(&services);
+  EXPECT_EQ(voText(QxError(eFileNotFound).description()), u"No such drawing");
+  EXPECT_EQ(voText(QxError_FileNotFound(QxString(u"a.dwg")).description()), u"No such drawing: \"a.dwg\". ");
+  EXPECT_EQ(voText(QxError_NotThatKindOfClass(nullptr, nullptr).description()),
+            u"uninitialized class is no uninitialized class");
+  EXPECT_EQ(voText(QxError(eInvalidInput).description()), u"Invalid input");
+  qxSetSystemServices(nullptr);
+  EXPECT_EQ(voText(QxError(eFileNotFound).description()), u"File not found");
 }
