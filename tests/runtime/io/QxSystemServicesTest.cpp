@@ -100,14 +100,22 @@ TEST(QxSystemServices, BracedGuidComesFromCreateGuid)
 
 TEST(QxSystemServices, RuntimeServicesAreUsedWhenSet)
 {
-  QxStaticRxObject<FixedGuidServices> s;
-  ASSERT_EQ(qxSystemServices(), nullptr);
+  struct Reworded : FixedGuidServices {
+    QxString formatMessage(int code, va_list*) override
+    {
+      return QxString(code == 28 ? u"message 28" : u"?");
+    }
+  };
+  QxStaticRxObject<Reworded> s;
+  QxRxSystemServices* const previous = qxSystemServices();
   qxSetSystemServices(&s);
+  EXPECT_EQ(qxSystemServices(), &s);
   EXPECT_EQ(QxMemoryStream::create()->fileName(), QxString(u"MemoryStream_fixed.TMP"));
-  EXPECT_EQ(qxFormatResultMessage(28), QxString(u"Invalid index"));
+  EXPECT_EQ(qxFormatResultMessage(28), QxString(u"message 28"));
   qxSetSystemServices(nullptr);
   EXPECT_EQ(qxFormatResultMessage(28), QxString(u"Invalid index"));
   EXPECT_EQ(QxMemoryStream::create()->fileName().length(), 53);
+  qxSetSystemServices(previous);
 }
 
 TEST(QxSystemServices, WarningMessageGoesToWarningWithoutGroup)
