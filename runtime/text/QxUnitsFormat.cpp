@@ -495,7 +495,7 @@ void limitSignificantDigits(double value, int& precision)
     int n = int(integerDigits);
     if (n > 16)
       precision = 0;
-    else if (n + precision > 16)
+    else if (precision > 16 - n)
       precision = 16 - n;
   } else if (precision > 15) {
     precision = 15;

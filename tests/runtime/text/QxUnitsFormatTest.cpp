@@ -52,7 +52,7 @@ TEST(LimitSignificantDigits, KeepsSixteenDigits)
   } cases[] = {
       {123, 2, 2},      {1000, 20, 12},   {999.9, 20, 13}, {-1234.5, 14, 12},
       {0.5, 20, 16},    {0.001, 20, 18},  {1e17, 3, 0},    {9999999999999998.0, 2, 0},
-      {1e-20, 20, 15},  {1e-20, 10, 10},  {0, 16, 15},     {std::numeric_limits<double>::infinity(), 4, 0},
+      {1e-20, 20, 15},  {1e-20, 10, 10},  {1.5, std::numeric_limits<int>::max(), 15},  {0, 16, 15},     {std::numeric_limits<double>::infinity(), 4, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -206,6 +206,10 @@ TEST(FormatAngle, EveryUnit)
   EXPECT_EQ(text(formatAngle(radians(12.5), 0, 1, 0, false, u",")), u"12,5");
   EXPECT_EQ(text(formatAngle(std::numeric_limits<double>::quiet_NaN(), 1, 2, 0, false)), u"NaN");
   EXPECT_EQ(text(formatAngle(-1e-300, 0, 2, 0, false)), u"0.00");
+  // Any precision is bounded by the digits a double holds.
+  EXPECT_EQ(text(formatAngle(radians(12.5), 0, std::numeric_limits<int>::max(), 0, false)),
+            u"12.50000000000000");
+  EXPECT_EQ(text(formatLinear(1.5, 2, std::numeric_limits<int>::max(), 8, false)), u"1.5");
 }
 
 TEST(UnformatAngle, AcceptedTexts)
