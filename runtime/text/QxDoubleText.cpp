@@ -838,8 +838,10 @@ public:
   }
   void zeros(long count)
   {
-    for (; count > 0; --count)
-      put('0');
+    for (; count > 0 && length_ + 1 < size_; --count)
+      buffer_[length_++] = '0';
+    if (count > 0)
+      length_ += std::size_t(count);
   }
   std::size_t finish()
   {
@@ -914,7 +916,8 @@ void formatExponential(TextSink& sink, double value, char letter, int precision)
   if (precision < 0)
     precision = 0;
   NumberDigits d;
-  if (!startNumber(sink, d, value, 2, precision + 1))
+  // Beyond a few hundred digits only zeros follow; keep the count in range.
+  if (!startNumber(sink, d, value, 2, precision < 2000 ? precision + 1 : 2000))
     return;
   sink.put(d.first[0]);
   if (precision != 0)

@@ -233,6 +233,27 @@ TEST(QxFormatDouble, LargestFixedTextIsComplete)
   EXPECT_EQ(text.substr(18), std::string(292, '0') + "." + std::string(10, '0'));
 }
 
+TEST(QxFormatDouble, HugePrecisionsOnlyPad)
+{
+  const int huge = std::numeric_limits<int>::max();
+  struct Case {
+    char conversion;
+    const char* start;
+    std::size_t length;
+  } cases[] = {
+      // e and g show the exact binary value, f the shortest digits.
+      {'e', "1.000000000000000055511151231257", 2u + huge + 5},
+      {'f', "0.100000000000000000000000000000", 2u + huge},
+      {'g', "0.100000000000000005551115123125", 2u + huge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.conversion);
+    char buffer[33];
+    EXPECT_EQ(qxFormatDoubleToBuffer(buffer, sizeof buffer, 0.1, c.conversion, huge, 1), c.length);
+    EXPECT_STREQ(buffer, c.start);
+  }
+}
+
 TEST(QxFormatDouble, BufferIsNeverOverrun)
 {
   char buffer[8];
