@@ -156,13 +156,21 @@ QxGiHatchPattern::QxGiHatchPattern() = default;
 
 QxGiHatchPattern::~QxGiHatchPattern()
 {
-  // Take the chain apart link by link, so that a long chain does not
-  // unwind through nested destructors.
-  QxSmartPtr<QxGiHatchPattern> next = std::move(next_);
-  while (next && next->referenceCount() == 1) {
-    QxSmartPtr<QxGiHatchPattern> after = std::move(next->next_);
-    next = std::move(after);
+  // A long chain is released link by link instead of through nested
+  // destructors: a pattern destroyed while the outermost one is releasing
+  // hands its next pattern back to that loop.
+  thread_local QxSmartPtr<QxGiHatchPattern>* handBack = nullptr;
+  if (handBack) {
+    *handBack = std::move(next_);
+    return;
   }
+  QxSmartPtr<QxGiHatchPattern> next = std::move(next_);
+  handBack = &next;
+  while (next) {
+    QxSmartPtr<QxGiHatchPattern> current = std::move(next);
+    current.release();
+  }
+  handBack = nullptr;
 }
 
 QxRxObjectPtr QxGiHatchPattern::pseudoConstructor() { return QxRxObjectImpl<QxGiHatchPattern>::createObject(); }

@@ -318,6 +318,18 @@ TEST_F(FillTest, ChainsCannotLoopAndLongChainsGoQuietly)
   EXPECT_EQ(thrownCode([&] { b->setNextPattern(a.get()); }), 5);
   EXPECT_EQ(thrownCode([&] { a->setNextPattern(a.get()); }), 5);
 
+  // Releasing a chain leaves patterns that other holders keep intact.
+  QxStaticRxObject<QxGiHatchPattern> kept;
+  auto keptNext = create<QxGiHatchPattern>();
+  kept.setNextPattern(keptNext.get());
+  {
+    auto front = create<QxGiHatchPattern>();
+    front->setNextPattern(&kept);
+  }
+  EXPECT_EQ(kept.nextPattern(), keptNext.get());
+  EXPECT_EQ(keptNext->referenceCount(), 2);
+  kept.setNextPattern(nullptr);
+
   // A long chain read from bytes is built, compared, written and freed
   // without deep recursion.
   QxBinaryData data;
