@@ -5,6 +5,7 @@
 #include "runtime/gi/QxGiTraits.h"
 #include "runtime/gi/QxGiVariant.h"
 #include "tests/runtime/gi/GiTestClasses.h"
+#include "tests/runtime/gi/GiTestImage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-// A raster image with nothing in it: textures only hold and compare it.
-class TestImage : public QxGiRasterImage {};
+// Textures only hold and compare the image.
+using TestImage = TestRasterImage;
 
 class MaterialTest : public ::testing::Test {
 protected:
