@@ -5,6 +5,7 @@
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxModule.h"
+#include "tests/support/VoKitTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -132,24 +133,13 @@ protected:
   Log log;
 };
 
-template <class F>
-QxResult codeOf(F f)
-{
-  try {
-    f();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return eOk;
-}
-
 } // namespace
 
 TEST_F(CommandStack, NamesAreUniqueInAGroupRegardlessOfCase)
 {
   QxEdCommand* first = add(u"G", u"LINE", u"Linie");
-  EXPECT_EQ(codeOf([&] { add(u"G", u"line", u"Other"); }), eDuplicateKey);
-  EXPECT_EQ(codeOf([&] { add(u"G", u"CIRCLE", u"LINIE"); }), eDuplicateKey);
+  EXPECT_EQ(voThrownCode([&] { add(u"G", u"line", u"Other"); }), eDuplicateKey);
+  EXPECT_EQ(voThrownCode([&] { add(u"G", u"CIRCLE", u"LINIE"); }), eDuplicateKey);
   EXPECT_EQ(walk(stack->newCommandIterator(QxString(u"G"))), std::vector<QxEdCommand*>{first});
   EXPECT_EQ(find(u"circle"), nullptr); // the refused command left no trace
   EXPECT_EQ(find(u"line"), first);
@@ -239,7 +229,7 @@ TEST_F(CommandStack, CommandsKeepTheirNamesFlagsAndModule)
 
   // A command without a function answers 4 when run.
   QxEdCommand* empty = add(u"G", u"EMPTY", nullptr, 0, nullptr);
-  EXPECT_EQ(codeOf([&] { empty->execute(nullptr); }), eNotApplicable);
+  EXPECT_EQ(voThrownCode([&] { empty->execute(nullptr); }), eNotApplicable);
 }
 
 TEST_F(CommandStack, RemovingTheLastCommandRemovesTheGroup)
@@ -253,7 +243,7 @@ TEST_F(CommandStack, RemovingTheLastCommandRemovesTheGroup)
   EXPECT_EQ(stack->removeCmd(QxString(u"G"), QxString(u"ONE")), eInvalidInput);
   EXPECT_EQ(stack->removeCmd(QxString(u"X"), QxString(u"TWO")), eInvalidInput);
   EXPECT_EQ(stack->removeCmd(QxString(u"G"), QxString(u"two")), eOk);
-  EXPECT_EQ(codeOf([&] { stack->newCommandIterator(QxString(u"G")); }), eInvalidKey);
+  EXPECT_EQ(voThrownCode([&] { stack->newCommandIterator(QxString(u"G")); }), eInvalidKey);
   EXPECT_TRUE(stack->newGroupIterator()->done());
 }
 
