@@ -1,5 +1,6 @@
 #include "runtime/props/QxRxValue.h"
 
+#include "runtime/core/QxAssert.h"
 #include "runtime/core/QxCoreClasses.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/props/QxRxBoxedValue.h"
@@ -229,13 +230,15 @@ QxRxValue& QxRxValue::operator=(const QxRxValue& source)
   if (type_ != type) {
     if (const IQxRxNonTrivial* oldOps = type_->nonTrivialOps())
       oldOps->destroy(bytes());
-    const bool heapBefore = onHeap();
-    if (heapBefore && !isHeapSize(type)) {
-      freeBlock(bytes());
+    // A heap block is kept for a heap-sized source and freed otherwise.
+    const bool reuseBlock = onHeap() && isHeapSize(type);
+    if (!reuseBlock) {
+      if (onHeap())
+        freeBlock(bytes());
       std::memset(storage_, 0, sizeof storage_);
     }
     type_ = voidType(); // the old value is gone; stays empty on failure
-    copyConstruct(source, heapBefore && isHeapSize(type));
+    copyConstruct(source, reuseBlock);
     return *this;
   }
   if (!onHeap()) {
@@ -293,7 +296,20 @@ QxRxValueType::QxRxValueType(const char16_t* name, std::uint32_t size, QxMemberC
   }
 }
 
-QxRxValueType::~QxRxValueType() = default;
+// A type destroyed while the class dictionary still lists it takes its
+// entry along, so the dictionary never keeps a pointer to a freed type.
+QxRxValueType::~QxRxValueType()
+{
+  QxRxDictionary* dictionary = qxClassDictionaryPointer();
+  if (!dictionary || record_.name.isEmpty())
+    return;
+  try {
+    if (dictionary->getAt(record_.name).get() == this)
+      dictionary->remove(record_.name);
+  } catch (...) {
+    qxAssert("removing a value type from the class dictionary failed", __FILE__, __LINE__);
+  }
+}
 
 QxRxObjectPtr QxRxValueType::create() const
 {

@@ -144,3 +144,20 @@ void qxTestAddMembers(QxRxMemberCollectionBuilder& builder, void* userData)
     builder.add(member.get());
   }
 }
+
+QxTestClassDictionary::QxTestClassDictionary()
+    : previous_(qxClassDictionaryPointer()),
+      dictionary_(qxNewRxDictionary(QxDictionaryCompare::Less, QxDictionaryMutex::Always))
+{
+  qxSetClassDictionaryPointer(dictionary_.get());
+}
+
+QxTestClassDictionary::~QxTestClassDictionary()
+{
+  qxSetClassDictionaryPointer(previous_);
+}
+
+bool QxTestClassDictionary::has(const char16_t* name) const
+{
+  return dictionary_->has(QxString(name));
+}

@@ -1,6 +1,7 @@
 // Value types, members and classes shared by the property-system tests.
 #pragma once
 
+#include "runtime/core/QxRxDictionary.h"
 #include "runtime/props/QxRxBoxedValue.h"
 #include "runtime/props/QxRxMember.h"
 
@@ -120,4 +121,20 @@ public:
 
 private:
   QxRxClass* descriptor_;
+};
+
+// Installs a fresh class dictionary for its lifetime and puts the old one
+// back afterwards.
+class QxTestClassDictionary {
+public:
+  QxTestClassDictionary();
+  ~QxTestClassDictionary();
+  QxTestClassDictionary(const QxTestClassDictionary&) = delete;
+  QxTestClassDictionary& operator=(const QxTestClassDictionary&) = delete;
+  QxRxDictionary* get() const { return dictionary_.get(); }
+  bool has(const char16_t* name) const;
+
+private:
+  QxRxDictionary* previous_;
+  QxRxDictionaryPtr dictionary_;
 };

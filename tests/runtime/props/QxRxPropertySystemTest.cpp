@@ -3,11 +3,11 @@
 #include "QxPropsTestTypes.h"
 #include "runtime/core/QxCoreClasses.h"
 #include "runtime/core/QxError.h"
-#include "runtime/core/QxRxDictionary.h"
 #include "runtime/props/QxRxAttribute.h"
 #include "runtime/props/QxRxMemberQuery.h"
 #include "runtime/props/QxSelectionSet.h"
 #include "runtime/text/QxString.h"
+#include "tests/support/VoKitTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,33 +15,19 @@ namespace {
 
 QxResult codeOf(void (*action)())
 {
-  try {
-    action();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return eOk;
+  return static_cast<QxResult>(voThrownCode(action));
 }
 
-// Installs a class dictionary for one test and puts the old one back.
-class ClassDictionary : public ::testing::Test {
+// The property classes start and stop under a class dictionary of their own.
+class PropertySystem : public ::testing::Test {
 protected:
-  ClassDictionary()
-      : previous_(qxClassDictionaryPointer()),
-        dictionary_(qxNewRxDictionary(QxDictionaryCompare::Less, QxDictionaryMutex::Always))
-  {
-    qxSetClassDictionaryPointer(dictionary_.get());
-  }
-  ~ClassDictionary() override { qxSetClassDictionaryPointer(previous_); }
-  bool has(const char* name) const { return dictionary_->has(QxString(name)); }
-
-  QxRxDictionary* previous_;
-  QxRxDictionaryPtr dictionary_;
+  bool has(const char* name) const { return dictionary_.has(QxString(name).c_str()); }
+  QxTestClassDictionary dictionary_;
 };
 
 } // namespace
 
-TEST_F(ClassDictionary, PropertySystemStartsAndStops)
+TEST_F(PropertySystem, StartsAndStops)
 {
   qxRegisterPropertyClasses();
   for (const char* name : {"QxRxBoxedValue", "QxRxValueType", "QxRxDisplayAsAttribute", "QxRxMember",
@@ -64,7 +50,7 @@ TEST_F(ClassDictionary, PropertySystemStartsAndStops)
   qxUnregisterPropertyClasses();
   EXPECT_FALSE(has("void"));
   EXPECT_EQ(qxBuiltinValueType(kQxValueType_void), nullptr);
-  EXPECT_EQ(dictionary_->numEntries(), 0u);
+  EXPECT_EQ(dictionary_.get()->numEntries(), 0u);
   for (int i = 0; i < kQxCoreClassCount; ++i) {
     const auto id = static_cast<QxCoreClassId>(i);
     if (qxCoreClassInfo(id).group == QxCoreClassGroup::Properties) {

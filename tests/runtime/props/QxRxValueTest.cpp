@@ -2,7 +2,6 @@
 
 #include "QxPropsTestTypes.h"
 #include "runtime/core/QxError.h"
-#include "runtime/core/QxRxDictionary.h"
 #include "runtime/props/QxRxBoxedValue.h"
 #include "runtime/text/QxString.h"
 
@@ -33,23 +32,6 @@ QxRxValue bytesValue(const QxTestBytesType& type, unsigned char fill)
   std::vector<unsigned char> raw(type.size(), fill);
   return QxRxValue(&type, raw.data());
 }
-
-// Installs a class dictionary for one test and puts the old one back.
-class WithClassDictionary {
-public:
-  WithClassDictionary()
-      : previous_(qxClassDictionaryPointer()),
-        dictionary_(qxNewRxDictionary(QxDictionaryCompare::Less, QxDictionaryMutex::Always))
-  {
-    qxSetClassDictionaryPointer(dictionary_.get());
-  }
-  ~WithClassDictionary() { qxSetClassDictionaryPointer(previous_); }
-  QxRxDictionary* get() const { return dictionary_.get(); }
-
-private:
-  QxRxDictionary* previous_;
-  QxRxDictionaryPtr dictionary_;
-};
 
 } // namespace
 
@@ -193,13 +175,21 @@ TEST(RxValue, FailedCopyLeavesAnEmptyValue)
 
 TEST(RxValue, ValueTypesEnterTheClassDictionary)
 {
-  WithClassDictionary dictionary;
+  QxTestClassDictionary dictionary;
   {
     QxTestIntType type(u"someType");
     EXPECT_EQ(dictionary.get()->getAt(QxString(u"someType")).get(), &type);
     EXPECT_EQ(type.parent(), QxRxValueType::desc());
-    dictionary.get()->remove(QxString(u"someType"));
   }
+  // A destroyed type leaves the dictionary; another object under its name stays.
+  EXPECT_FALSE(dictionary.has(u"someType"));
+  QxRxObjectPtr stranger = QxRxObjectImpl<QxRxObject>::createObject();
+  {
+    QxTestIntType type(u"shared");
+    dictionary.get()->putAt(QxString(u"shared"), stranger.get());
+  }
+  EXPECT_EQ(dictionary.get()->getAt(QxString(u"shared")), stranger);
+  dictionary.get()->remove(QxString(u"shared"));
   QxTestIntType unnamed(u"");
   EXPECT_EQ(dictionary.get()->numEntries(), 0u);
 }
@@ -208,7 +198,7 @@ TEST(RxValue, RemovingTheBuiltinTypes)
 {
   qxDropEmptyValue();
   qxRemoveBuiltinValueTypes();
-  WithClassDictionary dictionary;
+  QxTestClassDictionary dictionary;
   EXPECT_EQ(qxBuiltinValueType(kQxValueType_void), nullptr);
 
   // Only "void" exists: only it goes.
@@ -217,8 +207,8 @@ TEST(RxValue, RemovingTheBuiltinTypes)
   EXPECT_EQ(dictionary.get()->getAt(QxString(u"void")).get(), v);
   QxTestIntType other(u"other");
   qxRemoveBuiltinValueTypes();
-  EXPECT_FALSE(dictionary.get()->has(QxString(u"void")));
-  EXPECT_TRUE(dictionary.get()->has(QxString(u"other")));
+  EXPECT_FALSE(dictionary.has(u"void"));
+  EXPECT_TRUE(dictionary.has(u"other"));
   EXPECT_EQ(qxBuiltinValueType(kQxValueType_void), nullptr);
 
   // A type made elsewhere is removed under its table name.
@@ -228,11 +218,10 @@ TEST(RxValue, RemovingTheBuiltinTypes)
   EXPECT_TRUE(qxSetBuiltinValueType(kQxValueType_double, doubles));
   EXPECT_FALSE(qxSetBuiltinValueType(kQxValueType_double, doubles));
   EXPECT_FALSE(qxSetBuiltinValueType(kQxValueType_void, doubles));
-  EXPECT_TRUE(dictionary.get()->has(QxString(u"double")));
+  EXPECT_TRUE(dictionary.has(u"double"));
   qxRemoveBuiltinValueTypes(); // deletes `doubles`
-  EXPECT_FALSE(dictionary.get()->has(QxString(u"double")));
+  EXPECT_FALSE(dictionary.has(u"double"));
   EXPECT_EQ(qxBuiltinValueType(kQxValueType_double), nullptr);
-  dictionary.get()->remove(QxString(u"other"));
 }
 
 TEST(RxBoxedValue, BoxingCopiesTheValue)
