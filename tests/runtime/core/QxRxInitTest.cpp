@@ -146,6 +146,15 @@ TEST_F(QxRuntime, RegistryAndServiceEntries)
   EXPECT_FALSE(qxClassDictionary()->isCaseSensitive());
   EXPECT_FALSE(qxServiceDictionary()->isCaseSensitive());
   EXPECT_EQ(qxServiceDictionary()->getAt(QxString(u"QxCryptoServices")).get(), QxCryptoServicesWinImpl::desc());
+
+  QxRxObjectPtr commands = registry->getAt(QxString(u"QXRX_REGISTERED_COMMANDS"));
+  ASSERT_TRUE(commands);
+  EXPECT_EQ(commands->classDescriptor(), qxCoreClassSlot(kQxCoreClass_QxEdCommandStack));
+  QxRxObjectPtr factory = qxServiceDictionary()->getAt(QxString(u"ProtocolReactorManager"));
+  ASSERT_TRUE(factory);
+  EXPECT_EQ(factory->classDescriptor(), qxCoreClassSlot(kQxCoreClass_QxRxProtocolReactorManagerFactory));
+  EXPECT_EQ(registry->numEntries(), 3u);
+  EXPECT_EQ(qxServiceDictionary()->numEntries(), 2u);
 }
 
 TEST_F(QxRuntime, ObjectsAreCreatedByClassName)
