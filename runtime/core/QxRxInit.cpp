@@ -10,6 +10,7 @@
 #include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/core/QxThreadsCounter.h"
 #include "runtime/io/QxSystemServices.h"
+#include "runtime/props/QxRxPropertySystem.h"
 #include "runtime/text/QxCodePageMap.h"
 #include "runtime/text/QxDoubleText.h"
 #include "runtime/text/QxString.h"
@@ -35,7 +36,6 @@ constexpr ClassRun kCryptoClasses{kQxCoreClass_QxCryptoServices, kQxCoreClass_Qx
 constexpr ClassRun kEditorClasses{kQxCoreClass_QxPointCloudDatabaseReceiver, kQxCoreClass_QxSSetTracker, false};
 constexpr ClassRun kGraphicsClasses{kQxCoreClass_QxGiContext, kQxCoreClass_QxRxProtocolReactorManagerFactory, false};
 constexpr ClassRun kServiceClasses{kQxCoreClass_QxRxRasterServices, kQxCoreClass_QxDbVisualSelection, true};
-constexpr ClassRun kPropertyClasses{kQxCoreClass_QxRxBoxedValue, kQxCoreClass_QxRxCategory, true};
 
 void removeRun(const ClassRun& run)
 {
@@ -61,12 +61,6 @@ QxRxObjectPtr newCommandStack()
   return coreClass(kQxCoreClass_QxEdCommandStack)->create();
 }
 
-// The property system's classes, started last and stopped first.
-void registerPropertyClasses(int& registered);
-void removePropertyClasses()
-{
-  removeRun(kPropertyClasses);
-}
 
 // ---- start
 
@@ -81,9 +75,22 @@ void registerThrough(QxCoreClassId last, int& registered)
   }
 }
 
+// The property system registers its classes, the last rows of the table.
+// When it fails, `registered` counts the ones it did: those up to the
+// first that failed or was registered before.
 void registerPropertyClasses(int& registered)
 {
-  registerThrough(kPropertyClasses.last, registered);
+  int preset = registered;
+  while (preset < kQxCoreClassCount && !qxCoreClassSlot(static_cast<QxCoreClassId>(preset)))
+    ++preset;
+  try {
+    qxRegisterPropertyClasses();
+    registered = kQxCoreClassCount;
+  } catch (...) {
+    while (registered < preset && qxCoreClassSlot(static_cast<QxCoreClassId>(registered)))
+      ++registered;
+    throw;
+  }
 }
 
 QxSmartPtr<QxRxDictionary> dictionaryEntry(QxRxDictionary& registry, const char16_t* key)
@@ -167,7 +174,7 @@ void stopRuntime(QxRxDynamicLinker* root)
   QxSmartPtr<QxRxDictionary> registry = root->systemRegistry();
   QxSmartPtr<QxRxDictionary> serviceDictionary = dictionaryEntry(*registry, kServiceDictionaryKey);
 
-  removePropertyClasses();
+  qxUnregisterPropertyClasses();
   removeRun(kServiceClasses);
   if (serviceDictionary)
     serviceDictionary->remove(QxString(kQxProtocolReactorManagerServiceName));

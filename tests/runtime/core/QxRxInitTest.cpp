@@ -111,6 +111,32 @@ TEST_F(QxRuntimeStart, AClassTheHostRegisteredStopsTheStartAndIsKept)
   expectStopped();
 }
 
+TEST_F(QxRuntimeStart, AFailedStartAtAnyStepUndoesItself)
+{
+  // A class registered before the start, in each step of the start.
+  const QxCoreClassId taken[] = {
+      kQxCoreClass_QxRxModule,         kQxCoreClass_QxCryptoServicesWinImpl, kQxCoreClass_QxEdCommandStack,
+      kQxCoreClass_QxGiFill,           kQxCoreClass_QxUnitsFormatter,        kQxCoreClass_QxRxAttribute,
+      kQxCoreClass_QxRxCategory,
+  };
+  auto services = Services::createObject();
+  for (QxCoreClassId id : taken) {
+    const char* name = qxCoreClassInfo(id).name;
+    qxRegisterCoreClass(id, nullptr);
+    QxRxClass* hosts = qxCoreClassSlot(id);
+    expectCode(eExtendedError, [&] { qxInitializeRuntime(services.get()); });
+    EXPECT_EQ(qxRuntimeRoot(), nullptr) << name;
+    EXPECT_EQ(services->referenceCount(), 1) << name;
+    EXPECT_EQ(qxCoreClassSlot(id), hosts) << name;
+    qxRemoveCoreClass(id);
+    expectStopped();
+
+    ASSERT_TRUE(qxInitializeRuntime(services.get())) << name;
+    qxUninitializeRuntime();
+    expectStopped();
+  }
+}
+
 using QxRuntime = QxRuntimeTest;
 
 TEST_F(QxRuntime, TheClassDictionaryHoldsEveryCoreClassButTheKernelOnes)
