@@ -1,9 +1,9 @@
 // The registered interface classes of the graphics interface: the trait
 // interfaces through which a drawable describes itself (sub-entity, layer,
-// lights, backgrounds, render settings, ...) and the drawing interfaces the
-// vectorizer hands to drawables. Their operations belong to the graphics
-// system that implements them; here each is a run-time class that objects
-// can be asked for.
+// lights, backgrounds, render settings, ...). Their operations belong to
+// the graphics system that implements them; here each is a run-time class
+// that objects can be asked for. The drawing interfaces the vectorizer
+// hands to drawables are in QxGiContext.h and QxGiDefaultGeometry.h.
 #pragma once
 
 #include "runtime/core/QxRxObject.h"
@@ -35,15 +35,6 @@
   X(QxGiRenderEnvironmentTraits, QxGiDrawableTraits)                                               \
   X(QxGiMentalRayRenderSettingsTraits, QxGiRenderSettingsTraits)                                   \
   X(QxGiRapidRTRenderSettingsTraits, QxGiRenderSettingsTraits)                                     \
-  X(QxGiCommonDraw, QxRxObject)                                                                    \
-  X(QxGiWorldDraw, QxGiCommonDraw)                                                                 \
-  X(QxGiViewportDraw, QxGiCommonDraw)                                                              \
-  X(QxGiGeometry, QxRxObject)                                                                      \
-  X(QxGiWorldGeometry, QxGiGeometry)                                                               \
-  X(QxGiViewportGeometry, QxGiGeometry)                                                            \
-  X(QxGiViewport, QxRxObject)                                                                      \
-  X(QxGiContext, QxRxObject)                                                                       \
-  X(QxGiPointCloudReceiver, QxRxObject)                                                            \
   X(QxGiSelfGdiDrawable, QxRxObject)                                                               \
   X(QxGiSelfGiDrawablePE, QxRxObject)
 

@@ -2,6 +2,7 @@
 
 #include "runtime/core/QxCoreClasses.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/gi/QxGiDefaultGeometry.h"
 #include "runtime/gi/QxGiFill.h"
 #include "runtime/gi/QxGiMaterial.h"
 #include "runtime/gi/QxGiToneOperator.h"
