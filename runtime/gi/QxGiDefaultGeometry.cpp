@@ -29,7 +29,8 @@ void QxGiGeometry::pointList(std::int32_t numPoints, const QxGePoint3d* points, 
 void QxGiGeometry::dotRow(std::uint32_t count, const QxGePoint3d& firstPoint, const QxGeVector3d& step)
 {
   for (std::uint32_t i = 0; i < count; ++i) {
-    const QxGePoint3d p = firstPoint + step * double(i);
+    const double t = double(i);
+    const QxGePoint3d p{firstPoint.x + step.x * t, firstPoint.y + step.y * t, firstPoint.z + step.z * t};
     const QxGePoint3d dot[2] = {p, p};
     polyline(2, dot);
   }
@@ -54,8 +55,9 @@ void QxGiGeometry::polygonSet(std::int32_t numGroups, const std::int32_t* positi
       }
     }
     for (std::uint32_t p = 0; p < numPositions; ++p) {
+      const QxGePoint3d& at = positions[p];
       for (std::uint32_t v = 0; v < numVertices; ++v)
-        scratch[v] = vertices[v].offsetBy(positions[p]);
+        scratch[v] = {vertices[v].x + at.x, vertices[v].y + at.y, vertices[v].z + at.z};
       polygon(numVertices, scratch.data());
     }
     positions += numPositions;
@@ -116,7 +118,7 @@ private:
     const auto* f = static_cast<const float*>(items);
     buffer.resize(n);
     for (std::uint32_t i = 0; i < n; ++i, f += 3)
-      buffer[i] = T(f[0], f[1], f[2]);
+      buffer[i] = T{f[0], f[1], f[2]};
     return buffer.data();
   }
 

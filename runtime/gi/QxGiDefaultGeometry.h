@@ -5,9 +5,9 @@
 // point-cloud primitive reads through.
 #pragma once
 
+#include "geometry/QxGeBasics.h"
 #include "runtime/core/QxRxObject.h"
 #include "runtime/gi/QxCmEntityColor.h"
-#include "runtime/gi/QxGiDefaultGeometryTypes.h"
 
 #include <cstdint>
 

@@ -100,7 +100,7 @@ TEST(DefaultGeometry, DotRowStepsFromTheFirstPoint)
   ASSERT_EQ(row.polylines.size(), 3u);
   const double xs[3] = {1, 3, 5};
   for (int i = 0; i < 3; ++i) {
-    const QxGePoint3d dot(xs[i], 1, 0);
+    const QxGePoint3d dot{xs[i], 1, 0};
     EXPECT_EQ(row.polylines[i].vertices, (std::vector<QxGePoint3d>{dot, dot}));
     EXPECT_EQ(row.polylines[i].normal, nullptr);
     EXPECT_EQ(row.polylines[i].marker, -1);
