@@ -2,6 +2,7 @@
 
 #include "runtime/core/QxAssert.h"
 #include "runtime/core/QxCoreClasses.h"
+#include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/props/QxRxBoxedValue.h"
 #include "runtime/text/QxAnsiString.h"
@@ -103,6 +104,8 @@ QxRxValue::QxRxValue(const QxRxValueType* type, const void* bytes) : QxRxValue()
   if (!type)
     return;
   const IQxRxNonTrivial* ops = type->nonTrivialOps();
+  if (!bytes && ops)
+    throw QxError(eInvalidInput);
   void* destination = storage_;
   if (isHeapSize(type)) {
     destination = allocateBlock(type->size());
@@ -111,7 +114,9 @@ QxRxValue::QxRxValue(const QxRxValueType* type, const void* bytes) : QxRxValue()
   try {
     if (ops)
       ops->construct(destination, bytes);
-    else if (type->size())
+    else if (!bytes)
+      std::memset(destination, 0, type->size());
+    else
       std::memcpy(destination, bytes, type->size());
   } catch (...) {
     if (destination != storage_)

@@ -48,7 +48,8 @@ public:
   // The empty value: type void, zeroed storage.
   QxRxValue();
   // A value of `type` copied from the value bytes at `bytes` (a null type
-  // makes the empty value).
+  // makes the empty value). Null bytes make a zeroed value of a plain-bytes
+  // type; for other types they throw code 5.
   QxRxValue(const QxRxValueType* type, const void* bytes);
   QxRxValue(const QxRxValue& source);
   QxRxValue& operator=(const QxRxValue& source);

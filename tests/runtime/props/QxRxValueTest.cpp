@@ -51,6 +51,11 @@ TEST(RxValue, EmptyValueIsVoid)
   EXPECT_EQ(fresh.type(), v);
   EXPECT_TRUE(fresh.isEqualTo(emptyValue()));
   EXPECT_EQ(QxRxValue(nullptr, nullptr).type(), v);
+  QxTestBytesType big(32);
+  const QxRxValue zeroed(&big, nullptr);
+  EXPECT_EQ(static_cast<const unsigned char*>(zeroed.bytes())[31], 0);
+  QxTestTextType text;
+  EXPECT_THROW(QxRxValue(&text, nullptr), QxError);
   EXPECT_EQ(v->defaultValue().type(), v);
 }
 
