@@ -90,6 +90,17 @@ public:
   static QxGiRasterImagePtr changeImageSource(QxGiRasterImage* image, ImageSource source,
                                               const QxString* fileName = nullptr);
 
+  // `image` converted by the raster processor module "RasterProcessor" to
+  // the colour depth and palette of `destinationDescription`. Brightness
+  // and contrast are neutral at 50, fade at 0. Throws code 5 for a null
+  // image, 255 while the runtime is not running, what the module loader
+  // throws, and QxError_NotThatKindOfClass when no conversion extension is
+  // attached to the image's class.
+  static QxGiRasterImagePtr convertImage(const QxGiRasterImage* image, bool firstOption, double brightness,
+                                         double contrast, double fade, std::uint32_t backgroundColor,
+                                         bool secondOption, bool thirdOption, bool fourthOption,
+                                         const QxGiRasterImage* destinationDescription, bool fifthOption);
+
 protected:
   QxGiRasterImage() = default;
 };

@@ -1,7 +1,11 @@
 #include "runtime/gi/QxRasterServices.h"
 
 #include "runtime/core/QxCoreClasses.h"
+#include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDynamicLinker.h"
+#include "runtime/core/QxRxSystemRegistry.h"
+#include "runtime/text/QxString.h"
 
 #include <algorithm>
 
@@ -17,4 +21,22 @@ bool QxRxRasterServices::isRasterImageTypeSupported(std::uint32_t typeCode) cons
 {
   const QxArray<std::uint32_t> types = rasterImageTypes();
   return std::find(types.begin(), types.end(), typeCode) != types.end();
+}
+
+QxGiRasterImagePtr QxGiRasterImage::convertImage(const QxGiRasterImage* image, bool firstOption, double brightness,
+                                                 double contrast, double fade, std::uint32_t backgroundColor,
+                                                 bool secondOption, bool thirdOption, bool fourthOption,
+                                                 const QxGiRasterImage* destinationDescription, bool fifthOption)
+{
+  if (!image)
+    throw QxError(eInvalidInput);
+  QxRxDynamicLinker* root = qxRuntimeRoot();
+  if (!root)
+    throw QxError(eNotInitializedYet);
+  // The module attaches the conversion extension to the raster image
+  // class when it starts; the lock is held for the length of the call.
+  const QxRxModulePtr processor = root->loadModule(QxString(u"RasterProcessor"), false);
+  const QxSmartPtr<QxRasterConvertPE> converter(image);
+  return converter->convertImage(image, firstOption, brightness, contrast, fade, backgroundColor, secondOption,
+                                 thirdOption, fourthOption, destinationDescription, fifthOption);
 }
