@@ -1,6 +1,8 @@
 #include "runtime/core/QxEdCommand.h"
 
 #include "runtime/core/QxCoreClasses.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxSystemRegistry.h"
 
 QX_DEFINE_RX_CORE_MEMBERS(QxEdCommand, QxRxObject)
 QX_DEFINE_RX_CORE_MEMBERS(QxEdCommandStackReactor, QxRxObject)
@@ -32,4 +34,16 @@ void QxEdCommandStackReactor::commandFailed(QxEdCommand*, QxEdCommandContext*) {
 QxEdCommandPtr QxEdCommandStackReactor::unknownCommand(const QxString&, QxEdCommandContext*)
 {
   return QxEdCommandPtr();
+}
+
+QxEdCommandStackPtr qxCommandStack()
+{
+  QxRxDictionary* registry = qxSystemRegistry();
+  if (!registry || !QxEdCommandStack::desc())
+    return QxEdCommandStackPtr();
+  QxRxObjectPtr entry = registry->getAt(QxString(kQxCommandStackKey));
+  if (!entry)
+    return QxEdCommandStackPtr();
+  return QxEdCommandStackPtr(static_cast<QxEdCommandStack*>(entry->queryProtocol(QxEdCommandStack::desc())),
+                             kQxAttach);
 }

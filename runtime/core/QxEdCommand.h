@@ -143,3 +143,7 @@ using QxEdCommandStackPtr = QxSmartPtr<QxEdCommandStack>;
 
 // The system registry key of the command stack.
 inline constexpr char16_t kQxCommandStackKey[] = u"QXRX_REGISTERED_COMMANDS";
+
+// The runtime's command stack (the system registry entry), or null while
+// the runtime is not running or the entry is no command stack.
+QxEdCommandStackPtr qxCommandStack();

@@ -5,6 +5,8 @@
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxModule.h"
+#include "runtime/core/QxRxInit.h"
+#include "tests/runtime/core/QxRxRuntimeTestSupport.h"
 #include "tests/support/VoKitTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -386,4 +388,25 @@ TEST_F(CommandStack, AFailingNotificationThrowsItsErrorOverTheFirst)
     ASSERT_NE(e.context()->previousError(), nullptr);
     EXPECT_EQ(e.context()->previousError()->code(), eInvalidInput);
   }
+}
+
+namespace {
+
+class RuntimeCommandStack : public QxRuntimeTest {};
+
+} // namespace
+
+TEST_F(RuntimeCommandStack, TheRuntimeKeepsOneStackInTheSystemRegistry)
+{
+  QxEdCommandStackPtr stack = qxCommandStack();
+  ASSERT_TRUE(stack);
+  EXPECT_EQ(stack.get(), qxCommandStack().get());
+  g_runs = 0;
+  g_body = nullptr;
+  stack->addCommand(QxString(u"EXPORTS"), QxString(u"PNGOUT"), QxString(u"PNGOUT"), 0, runBody);
+  stack->executeCommand(QxString(u"pngout"), nullptr, QxEdCommandStack::kGlobalNames);
+  EXPECT_EQ(g_runs, 1);
+  stack.release();
+  qxUninitializeRuntime();
+  EXPECT_FALSE(qxCommandStack());
 }

@@ -4,6 +4,8 @@
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxOverrule.h"
 #include "runtime/text/QxString.h"
+#include "runtime/core/QxRxInit.h"
+#include "tests/runtime/core/QxRxRuntimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -420,4 +422,21 @@ TEST_F(Overrules, DrawableClassIsRegisteredUnderItsOwnName)
   Shape shape(base, &log);
   QxRxObjectPtr asked(shape.queryProtocol(QxGiDrawable::desc()), kQxAttach);
   EXPECT_EQ(asked.get(), &shape);
+}
+
+namespace {
+
+class RuntimeOverrules : public QxRuntimeTest {};
+
+} // namespace
+
+TEST_F(RuntimeOverrules, TheLastStopClearsEveryChain)
+{
+  Plain o(QxGiDrawableOverrule::desc());
+  QxRxClassPtr drawable(QxGiDrawable::desc()); // outlives the stop
+  ASSERT_TRUE(drawable);
+  ASSERT_EQ(QxRxOverrule::addOverrule(drawable.get(), &o), eOk);
+  ASSERT_NE(drawable->impl()->overrules[0], nullptr);
+  qxUninitializeRuntime();
+  EXPECT_EQ(drawable->impl()->overrules[0], nullptr);
 }

@@ -3,6 +3,9 @@
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxSystemRegistry.h"
+#include "tests/runtime/core/QxRxRuntimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +199,24 @@ TEST_F(ProtocolReactors, ListsLiveAsLongAsTheirManager)
   EXPECT_EQ(list->referenceCount(), 1);
   // A new manager starts without lists.
   EXPECT_TRUE(factory->managerFor(subject)->newListIterator()->isDone());
+}
+
+namespace {
+
+class RuntimeProtocolReactors : public QxRuntimeTest {};
+
+} // namespace
+
+TEST_F(RuntimeProtocolReactors, TheFactoryIsAService)
+{
+  QxSmartPtr<QxRxDictionary> services = qxServiceDictionary();
+  ASSERT_TRUE(services);
+  QxSmartPtr<QxRxProtocolReactorManagerFactory> factory(
+      services->getAt(QxString(kQxProtocolReactorManagerServiceName)));
+  ASSERT_TRUE(factory);
+  QxRxProtocolReactorManager* manager = factory->managerFor(QxRxObject::desc());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(factory->managerFor(QxRxObject::desc()), manager);
+  // The root descriptor outlives the runtime: let go of the manager here.
+  QxRxObject::desc()->removeProtocolExtension(QxRxProtocolReactorManager::desc());
 }
