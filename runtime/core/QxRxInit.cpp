@@ -15,6 +15,8 @@
 #include "runtime/text/QxDoubleText.h"
 #include "runtime/text/QxString.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kClassDictionaryKey[] = u"ClassDictionary";
@@ -31,12 +33,6 @@ struct ClassRun {
   bool lastFirst;
 };
 
-constexpr ClassRun kKernelClasses{kQxCoreClass_QxRxClass, kQxCoreClass_QxRxDynamicLinker, false};
-constexpr ClassRun kCryptoClasses{kQxCoreClass_QxCryptoServices, kQxCoreClass_QxCryptoServicesWinImpl, true};
-constexpr ClassRun kEditorClasses{kQxCoreClass_QxPointCloudDatabaseReceiver, kQxCoreClass_QxSSetTracker, false};
-constexpr ClassRun kGraphicsClasses{kQxCoreClass_QxGiContext, kQxCoreClass_QxRxProtocolReactorManagerFactory, false};
-constexpr ClassRun kServiceClasses{kQxCoreClass_QxRxRasterServices, kQxCoreClass_QxDbVisualSelection, true};
-
 void removeRun(const ClassRun& run)
 {
   if (run.lastFirst) {
@@ -47,20 +43,6 @@ void removeRun(const ClassRun& run)
       qxRemoveCoreClass(static_cast<QxCoreClassId>(id));
   }
 }
-
-QxRxClass* coreClass(QxCoreClassId id)
-{
-  return qxCoreClassSlot(id);
-}
-
-// ---- what other areas of the runtime contribute
-
-// The command stack, made through its class.
-QxRxObjectPtr newCommandStack()
-{
-  return coreClass(kQxCoreClass_QxEdCommandStack)->create();
-}
-
 
 // ---- start
 
@@ -108,7 +90,7 @@ void undoStart(int registered, QxRxDynamicLinker* root) noexcept
     } catch (...) {
     }
   };
-  for (int id = registered - 1; id > kKernelClasses.last; --id)
+  for (int id = registered - 1; id > kQxCoreClass_QxRxDynamicLinker; --id)
     removeQuietly(id);
   qxSetClassDictionaryPointer(nullptr);
   if (root) {
@@ -116,7 +98,7 @@ void undoStart(int registered, QxRxDynamicLinker* root) noexcept
     qxSetSystemServices(nullptr);
     root->releaseReference();
   }
-  for (int id = std::min<int>(registered - 1, kKernelClasses.last); id >= 0; --id)
+  for (int id = std::min<int>(registered - 1, kQxCoreClass_QxRxDynamicLinker); id >= 0; --id)
     removeQuietly(id);
   try {
     qxSetFontServicesKey(QxString());
@@ -134,7 +116,7 @@ void startRuntime(QxRxSystemServices* services)
   int registered = 0;
   QxRxDynamicLinker* root = nullptr;
   try {
-    registerThrough(kKernelClasses.last, registered);
+    registerThrough(kQxCoreClass_QxRxDynamicLinker, registered);
 
     QxSmartPtr<QxRxDictionary> registry = qxCreateSystemDictionary();
     root = qxNewDynamicLinker(services, registry.get()).qxStoreNull();
@@ -146,16 +128,18 @@ void startRuntime(QxRxSystemServices* services)
     QxSmartPtr<QxRxDictionary> serviceDictionary = dictionaryEntry(*registry, kServiceDictionaryKey);
     qxSetClassDictionaryPointer(dictionaryEntry(*registry, kClassDictionaryKey).get());
 
-    registerThrough(kCryptoClasses.last, registered);
-    serviceDictionary->putAt(QxString(kCryptoServicesKey), coreClass(kQxCoreClass_QxCryptoServicesWinImpl));
+    registerThrough(kQxCoreClass_QxCryptoServicesWinImpl, registered);
+    serviceDictionary->putAt(QxString(kCryptoServicesKey), qxCoreClassSlot(kQxCoreClass_QxCryptoServicesWinImpl));
 
-    registerThrough(kEditorClasses.last, registered);
-    registry->putAt(QxString(kCommandStackKey), newCommandStack().get());
+    registerThrough(kQxCoreClass_QxSSetTracker, registered);
+    // The command stack is made through its class.
+    QxRxObjectPtr commandStack = qxCoreClassSlot(kQxCoreClass_QxEdCommandStack)->create();
+    registry->putAt(QxString(kCommandStackKey), commandStack.get());
 
-    registerThrough(kGraphicsClasses.last, registered);
+    registerThrough(kQxCoreClass_QxRxProtocolReactorManagerFactory, registered);
     serviceDictionary->putAt(QxString(kQxProtocolReactorManagerServiceName), qxNewProtocolReactorManagerFactory().get());
 
-    registerThrough(kServiceClasses.last, registered);
+    registerThrough(kQxCoreClass_QxDbVisualSelection, registered);
     registerPropertyClasses(registered);
   } catch (...) {
     undoStart(registered, root);
@@ -175,7 +159,7 @@ void stopRuntime(QxRxDynamicLinker* root)
   QxSmartPtr<QxRxDictionary> serviceDictionary = dictionaryEntry(*registry, kServiceDictionaryKey);
 
   qxUnregisterPropertyClasses();
-  removeRun(kServiceClasses);
+  removeRun({kQxCoreClass_QxRxRasterServices, kQxCoreClass_QxDbVisualSelection, true});
   if (serviceDictionary)
     serviceDictionary->remove(QxString(kQxProtocolReactorManagerServiceName));
   removeRun({kQxCoreClass_QxRxProtocolReactor, kQxCoreClass_QxRxProtocolReactorManagerFactory, false});
@@ -185,7 +169,7 @@ void stopRuntime(QxRxDynamicLinker* root)
   removeRun({kQxCoreClass_QxPointCloudDatabaseReceiver, kQxCoreClass_QxAsyncIOServiceImpl, true});
   if (serviceDictionary)
     serviceDictionary->remove(QxString(kCryptoServicesKey));
-  removeRun(kCryptoClasses);
+  removeRun({kQxCoreClass_QxCryptoServices, kQxCoreClass_QxCryptoServicesWinImpl, true});
 
   qxSetClassDictionaryPointer(nullptr);
   registry->remove(QxString(kServiceDictionaryKey));

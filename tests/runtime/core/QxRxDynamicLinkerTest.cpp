@@ -6,6 +6,7 @@
 #include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/text/QxString.h"
 #include "tests/runtime/core/QxRxRuntimeTestSupport.h"
+#include "tests/support/VoKitTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +76,8 @@ TEST_F(QxDynamicLinker, UnknownAndEmptyNames)
 {
   for (const char16_t* name : {u"NoSuchModule", u"", u"C:\\kit\\VN_Db"}) {
     EXPECT_FALSE(root().loadModule(QxString(name), true)) << qxTestText(QxString(name));
-    try {
-      root().loadModule(QxString(name), false);
-      ADD_FAILURE() << "no error for " << qxTestText(QxString(name));
-    } catch (const QxError& e) {
-      EXPECT_EQ(e.code(), eFileNotFound);
-    }
+    EXPECT_EQ(voThrownCode([&] { root().loadModule(QxString(name), false); }), eFileNotFound)
+        << qxTestText(QxString(name));
   }
   EXPECT_EQ(root().numModules(), 0);
   EXPECT_FALSE(root().getModule(QxString(u"NoSuchModule")));
@@ -100,12 +97,7 @@ TEST_F(QxDynamicLinker, ALockedModuleUnloadsOnlyAfterItsPointerGoes)
 
 TEST_F(QxDynamicLinker, AFailedStartIsRememberedForSilentLoads)
 {
-  try {
-    root().loadModule(QxString(u"Failing"), false);
-    ADD_FAILURE() << "the start's error was lost";
-  } catch (const QxError& e) {
-    EXPECT_EQ(e.code(), eNotApplicable);
-  }
+  EXPECT_EQ(voThrownCode([&] { root().loadModule(QxString(u"Failing"), false); }), eNotApplicable);
   EXPECT_EQ(QxTestModuleLog::events, (Events{"init Failing.tx", "delete Failing.tx"}));
   EXPECT_EQ(root().numModules(), 0);
 
@@ -229,12 +221,7 @@ TEST_F(QxDynamicLinker, AReactorFailingAfterTheStartAbortsTheLoad)
   r->trigger = "loaded";
   r->action = [] { throw QxError(eInvalidInput); };
   root().addReactor(reactor.get());
-  try {
-    root().loadModule(QxString(u"VN_Db"), false);
-    ADD_FAILURE() << "the reactor's error was lost";
-  } catch (const QxError& e) {
-    EXPECT_EQ(e.code(), eInvalidInput);
-  }
+  EXPECT_EQ(voThrownCode([&] { root().loadModule(QxString(u"VN_Db"), false); }), eInvalidInput);
   EXPECT_EQ(r->heard, (Events{"willLoad VN_Db.tx", "loaded VN_Db.tx", "loadAborted VN_Db.tx"}));
   // The deleted module is not left behind under its name.
   EXPECT_EQ(QxTestModuleLog::events, (Events{"init VN_Db.tx", "delete VN_Db.tx"}));

@@ -10,6 +10,7 @@
 #include "runtime/io/QxSystemServices.h"
 #include "runtime/text/QxString.h"
 #include "tests/runtime/core/QxRxRuntimeTestSupport.h"
+#include "tests/support/VoKitTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,6 @@ namespace {
 
 using QxRuntimeStart = QxRuntimeStopTest;
 using Services = QxRxObjectImpl<QxTestServices, QxRxSystemServices>;
-
-// Expects `call` to throw a QxError of `code`.
-template <class Call>
-void expectCode(QxResult code, const Call& call)
-{
-  try {
-    call();
-    ADD_FAILURE() << "no error, expected code " << code;
-  } catch (const QxError& e) {
-    EXPECT_EQ(e.code(), code);
-  }
-}
 
 void expectStopped()
 {
@@ -60,7 +49,7 @@ TEST_F(QxRuntimeStart, StartsStopsAndStartsAgain)
     expectStopped();
     EXPECT_EQ(services->referenceCount(), 1);
   }
-  expectCode(eNotInitializedYet, [] { qxUninitializeRuntime(); });
+  EXPECT_EQ(voThrownCode([] { qxUninitializeRuntime(); }), eNotInitializedYet);
 }
 
 TEST_F(QxRuntimeStart, ASecondStartOnlyCounts)
@@ -83,23 +72,23 @@ TEST_F(QxRuntimeStart, ASecondStartOnlyCounts)
 
 TEST_F(QxRuntimeStart, NeedsServices)
 {
-  expectCode(eInvalidInput, [] { qxInitializeRuntime(nullptr); });
+  EXPECT_EQ(voThrownCode([] { qxInitializeRuntime(nullptr); }), eInvalidInput);
   expectStopped();
 }
 
 TEST_F(QxRuntimeStart, AccessorsWithoutRuntime)
 {
-  expectCode(eNotInitializedYet, [] { qxCreateObject(QxString(u"QxCryptoServicesWinImpl")); });
-  expectCode(eNotInitializedYet, [] { qxCreateDictionary(); });
+  EXPECT_EQ(voThrownCode([] { qxCreateObject(QxString(u"QxCryptoServicesWinImpl")); }), eNotInitializedYet);
+  EXPECT_EQ(voThrownCode([] { qxCreateDictionary(); }), eNotInitializedYet);
   EXPECT_EQ(qxLockedModulesText(), QxString());
-  expectCode(eNotInitializedYet, [] { qxLoadStaticModule(QxString(u"VN_Db"), nullptr); });
+  EXPECT_EQ(voThrownCode([] { qxLoadStaticModule(QxString(u"VN_Db"), nullptr); }), eNotInitializedYet);
 }
 
 TEST_F(QxRuntimeStart, AClassTheHostRegisteredStopsTheStartAndIsKept)
 {
   QxCryptoServices::rxInit();
   auto services = Services::createObject();
-  expectCode(eExtendedError, [&] { qxInitializeRuntime(services.get()); });
+  EXPECT_EQ(voThrownCode([&] { qxInitializeRuntime(services.get()); }), eExtendedError);
   EXPECT_EQ(qxRuntimeRoot(), nullptr);
   EXPECT_EQ(services->referenceCount(), 1);
   EXPECT_NE(QxCryptoServices::desc(), nullptr);
@@ -124,7 +113,7 @@ TEST_F(QxRuntimeStart, AFailedStartAtAnyStepUndoesItself)
     const char* name = qxCoreClassInfo(id).name;
     qxRegisterCoreClass(id, nullptr);
     QxRxClass* hosts = qxCoreClassSlot(id);
-    expectCode(eExtendedError, [&] { qxInitializeRuntime(services.get()); });
+    EXPECT_EQ(voThrownCode([&] { qxInitializeRuntime(services.get()); }), eExtendedError);
     EXPECT_EQ(qxRuntimeRoot(), nullptr) << name;
     EXPECT_EQ(services->referenceCount(), 1) << name;
     EXPECT_EQ(qxCoreClassSlot(id), hosts) << name;
@@ -194,7 +183,7 @@ TEST_F(QxRuntime, ObjectsAreCreatedByClassName)
   EXPECT_FALSE(qxCreateObject(QxString(u"QxRxDictionary"))); // not in the class dictionary
   EXPECT_FALSE(qxCreateObject(QxString(u"NoSuchClass")));
   EXPECT_FALSE(qxCreateObject(QxString()));
-  expectCode(eNotApplicable, [] { qxCreateObject(QxString(u"QxCryptoServices")); }); // no creation function
+  EXPECT_EQ(voThrownCode([] { qxCreateObject(QxString(u"QxCryptoServices")); }), eNotApplicable); // no creation function
 
   QxSmartPtr<QxRxDictionary> plain = qxCreateDictionary();
   ASSERT_TRUE(plain);
