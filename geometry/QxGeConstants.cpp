@@ -2,7 +2,6 @@
 // static implementation: handles dropping it never free it, and the handle
 // is torn down before the implementation behind it.
 
-#include "geometry/QxGeHeapPoolLock.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGePlane.h"
 
@@ -35,26 +34,3 @@ constinit const QxGeLine3d qxGeYAxisLine{&s_yLine};
 constinit const QxGeLine3d qxGeZAxisLine{&s_zLine};
 constinit const QxGeLine2d qxGe2dXAxisLine{&s_2dXLine};
 constinit const QxGeLine2d qxGe2dYAxisLine{&s_2dYLine};
-
-namespace {
-
-QxGeHeapPoolLock s_poolLock;
-
-} // namespace
-
-QxGeHeapPoolLock& QxGeHeapPoolLock::instance()
-{
-  return s_poolLock;
-}
-
-void QxGeHeapPoolLock::enter()
-{
-  if (alive_)
-    mutex_.lock();
-}
-
-void QxGeHeapPoolLock::leave()
-{
-  if (alive_)
-    mutex_.unlock();
-}

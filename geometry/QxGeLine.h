@@ -3,9 +3,12 @@
 #pragma once
 
 #include "geometry/QxGeEntity.h"
+#include "geometry/QxGeHeapPool.h"
 
 class QxGeLine3dImpl : public QxGeEntity3dImpl {
 public:
+  QX_GE_HEAP_POOLED(QxGeLine3dImpl)
+
   constexpr QxGeLine3dImpl() : QxGeLine3dImpl(qxGeOrigin, qxGeXAxis) {}
   constexpr QxGeLine3dImpl(const QxGePoint3d& point, const QxGeVector3d& direction)
       : origin_(point), direction_(direction)
@@ -40,6 +43,8 @@ private:
 
 class QxGeLine2dImpl : public QxGeEntity2dImpl {
 public:
+  QX_GE_HEAP_POOLED(QxGeLine2dImpl)
+
   constexpr QxGeLine2dImpl() : QxGeLine2dImpl(qxGe2dOrigin, qxGe2dXAxis) {}
   constexpr QxGeLine2dImpl(const QxGePoint2d& point, const QxGeVector2d& direction)
       : origin_(point), direction_(direction)

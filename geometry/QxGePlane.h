@@ -2,9 +2,12 @@
 #pragma once
 
 #include "geometry/QxGeEntity.h"
+#include "geometry/QxGeHeapPool.h"
 
 class QxGePlaneImpl : public QxGeEntity3dImpl {
 public:
+  QX_GE_HEAP_POOLED(QxGePlaneImpl)
+
   // The XY plane.
   constexpr QxGePlaneImpl() : QxGePlaneImpl(qxGeOrigin, qxGeXAxis, qxGeYAxis) {}
   // The plane through `origin` spanned by the two axes.

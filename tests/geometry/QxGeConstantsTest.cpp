@@ -1,10 +1,8 @@
-#include "geometry/QxGeHeapPoolLock.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGePlane.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace {
 
@@ -113,30 +111,6 @@ TEST(QxGePlane, NormalOfNonUnitAxesIsUnit)
   QxGePlane plane({1, 2, 3}, {2, 0, 0}, {0, 0, 3});
   EXPECT_EQ(plane.normal(), (QxGeVector3d{0, -1, 0}));
   EXPECT_EQ(plane.pointOnPlane(), (QxGePoint3d{1, 2, 3}));
-}
-
-TEST(QxGeHeapPoolLock, LocksWhileAliveAndDoesNothingAfterShutDown)
-{
-  QxGeHeapPoolLock lock;
-  EXPECT_TRUE(lock.isAlive());
-  // Re-entrant on one thread; released for the next thread once left.
-  lock.enter();
-  lock.enter();
-  lock.leave();
-  lock.leave();
-  std::thread([&] {
-    lock.enter();
-    lock.leave();
-  }).join();
-
-  lock.shutDown();
-  EXPECT_FALSE(lock.isAlive());
-  // Pool code running after the teardown neither blocks nor fails.
-  lock.leave();
-  lock.enter();
-  lock.enter();
-  lock.leave();
-  EXPECT_TRUE(QxGeHeapPoolLock::instance().isAlive());
 }
 
 } // namespace

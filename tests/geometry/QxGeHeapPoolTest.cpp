@@ -1,0 +1,138 @@
+#include "geometry/QxGeHeapPool.h"
+#include "geometry/QxGePlane.h"
+
+#include "runtime/io/QxSystemServicesImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+TEST(QxGeHeapPool, ReleasedBlocksComeBackNewestFirst)
+{
+  QxGeHeapPool pool;
+  void* a = pool.allocate(40);
+  void* b = pool.allocate(40);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(pool.usedCount(), 2);
+  pool.release(a);
+  pool.release(b);
+  EXPECT_EQ(pool.usedCount(), 0);
+  EXPECT_EQ(pool.freeCount(), 2);
+  EXPECT_EQ(pool.allocate(40), b);
+  EXPECT_EQ(pool.allocate(40), a);
+  EXPECT_EQ(pool.freeCount(), 0);
+  pool.release(nullptr);  // ignored
+  EXPECT_EQ(pool.usedCount(), 2);
+  pool.release(a);
+  pool.release(b);
+  pool.trim();
+}
+
+TEST(QxGeHeapPool, ZeroSizeWithEmptyCacheGivesNull)
+{
+  QxGeHeapPool pool;
+  EXPECT_EQ(pool.allocate(0), nullptr);
+  EXPECT_EQ(pool.usedCount(), 0);
+  // With a cached block, that block is handed out whatever the size.
+  void* p = pool.allocate(16);
+  pool.release(p);
+  EXPECT_EQ(pool.allocate(0), p);
+  pool.release(p);
+  pool.trim();
+}
+
+TEST(QxGeHeapPool, TrimAndRetireFreeTheCache)
+{
+  QxGeHeapPool pool;
+  void* a = pool.allocate(24);
+  void* b = pool.allocate(24);
+  void* c = pool.allocate(24);
+  pool.release(a);
+  pool.trim();
+  EXPECT_EQ(pool.freeCount(), 0);
+  EXPECT_EQ(pool.usedCount(), 2);
+  pool.release(b);
+  pool.retire();
+  EXPECT_EQ(pool.freeCount(), 0);
+  // A late release after the teardown frees its block instead of caching it.
+  pool.release(c);
+  EXPECT_EQ(pool.freeCount(), 0);
+  EXPECT_EQ(pool.usedCount(), 0);
+}
+
+TEST(QxGeHeapPool, ImplementationsReuseTheirClassPool)
+{
+  QxGeHeapPool& pool = QxGeHeapPoolOf<QxGePlaneImpl>::pool();
+  EXPECT_EQ(&QxGeHeapPoolOf<QxGePlaneImpl>::pool(), &pool);
+  bool registered = false;
+  for (int i = 0; i < qxGeHeapPoolCount(); ++i)
+    registered = registered || qxGeHeapPoolAt(i) == &pool;
+  EXPECT_TRUE(registered);
+  EXPECT_EQ(qxGeHeapPoolAt(qxGeHeapPoolCount()), nullptr);
+
+  const void* first = nullptr;
+  {
+    QxGePlane plane;
+    first = plane.impl();
+  }
+  QxGePlane again;
+  EXPECT_EQ(again.impl(), first);
+}
+
+TEST(QxGeHeapPool, PoolsMadeOnceAcrossThreads)
+{
+  struct LocalImpl {};
+  QxGeHeapPool* seen[4] = {};
+  std::thread threads[4];
+  for (int i = 0; i < 4; ++i)
+    threads[i] = std::thread([&seen, i] { seen[i] = &QxGeHeapPoolOf<LocalImpl>::pool(); });
+  for (std::thread& t : threads)
+    t.join();
+  for (QxGeHeapPool* p : seen)
+    EXPECT_EQ(p, seen[0]);
+}
+
+TEST(QxGeHeapPool, RegistryLockDoesNothingOutsideItsLife)
+{
+  ASSERT_TRUE(qxGeHeapRegistryLive);
+  qxGeHeapLockRegistry();
+  qxGeHeapLockRegistry();
+  qxGeHeapUnlockRegistry();
+  qxGeHeapUnlockRegistry();
+  std::thread([] {
+    qxGeHeapLockRegistry();
+    qxGeHeapUnlockRegistry();
+  }).join();
+  qxGeHeapRegistryLive = false;
+  qxGeHeapUnlockRegistry();  // would release a lock nobody holds
+  qxGeHeapLockRegistry();
+  qxGeHeapRegistryLive = true;
+}
+
+// The disable setting is read once per process, by the first pool: each
+// case runs in a fresh process.
+class QxGeHeapPoolSettingDeathTest : public ::testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(QxGeHeapPoolSettingDeathTest, DecidedByTheFirstPool)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto [value, expected] = GetParam();
+  EXPECT_EXIT(
+      {
+        ::setenv("QX_GEHEAP_DISABLE", value, 1);
+        qxSetSystemServices(new RxSystemServicesImpl());
+        QxGePlane plane;
+        std::exit(qxGeHeapDisabled.load() == expected ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, QxGeHeapPoolSettingDeathTest,
+                         ::testing::Values(std::pair{"true", 1}, std::pair{"TRUE", 1}, std::pair{"1", 1},
+                                           std::pair{"yes", 0}, std::pair{"0", 0}, std::pair{"", 0}));
+
+} // namespace
