@@ -219,6 +219,24 @@ TEST_F(QxRuntime, ALockedModuleMakesTheStopThrowUntilItIsReleased)
                                                                 "delete VN_Db.tx"}));
 }
 
+TEST_F(QxRuntime, ModulesStopWhileTheRuntimesClassesAndServicesStillStand)
+{
+  ASSERT_TRUE(root().loadModule(QxString(u"Probe"), false));
+  bool probed = false;
+  qxTestProbeStop = [&] {
+    probed = true;
+    ASSERT_TRUE(qxClassDictionary());
+    EXPECT_TRUE(qxClassDictionary()->has(QxString(u"QxRxCategory")));
+    EXPECT_TRUE(qxClassDictionary()->has(QxString(u"QxCryptoServices")));
+    EXPECT_TRUE(qxServiceDictionary()->has(QxString(u"ProtocolReactorManager")));
+    EXPECT_TRUE(qxSystemRegistry()->has(QxString(u"QXRX_REGISTERED_COMMANDS")));
+    EXPECT_NE(qxSystemServices(), nullptr);
+  };
+  qxUninitializeRuntime();
+  EXPECT_TRUE(probed);
+  expectStopped();
+}
+
 TEST_F(QxRuntime, ModuleClassesEnterTheClassDictionaryAndLeaveWithTheModule)
 {
   ASSERT_TRUE(root().loadModule(QxString(u"DerivedMod"), false));

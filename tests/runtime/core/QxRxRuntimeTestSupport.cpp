@@ -8,6 +8,7 @@
 #include "runtime/text/QxString.h"
 
 std::vector<std::string> QxTestModuleLog::events;
+std::function<void()> qxTestProbeStop;
 int QxTestModuleLog::created = 0;
 
 void QxTestModuleLog::clear()
@@ -100,6 +101,14 @@ struct NestingModule : LoggingModule {
   }
 };
 
+struct ProbeModule : LoggingModule {
+  void stop() override
+  {
+    if (qxTestProbeStop)
+      qxTestProbeStop();
+  }
+};
+
 template <class T>
 QxRxModule* createCounted(const QxString& name)
 {
@@ -114,6 +123,7 @@ const QxStaticModuleMapEntry kMap[] = {
     {u"BaseMod", createCounted<BaseModule>},
     {u"DerivedMod", createCounted<DerivedModule>},
     {u"Nesting", createCounted<NestingModule>},
+    {u"Probe", createCounted<ProbeModule>},
     {nullptr, nullptr},
 };
 
@@ -162,6 +172,7 @@ void QxRuntimeTest::TearDown()
     }
   }
   qxRegisterStaticModuleMap(nullptr);
+  qxTestProbeStop = nullptr;
   QxRuntimeStopTest::TearDown();
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,10 @@ std::string qxTestText(const QxString& text);
 // (uninitApp throws code 4), "BaseMod" (registers QxTestModuleBase),
 // "DerivedMod" (loads BaseMod and registers QxTestModuleDerived under
 // QxTestModuleBase), "Nesting" (loads "Failing" silently, then registers
-// QxTestModuleNested).
+// QxTestModuleNested), "Probe" (runs qxTestProbeStop when it stops).
 const QxStaticModuleMapEntry* qxTestModuleMap();
+// Run by the "Probe" row's module when it stops, when set.
+extern std::function<void()> qxTestProbeStop;
 // Creates a plain module that is not in the map.
 QxRxModule* qxCreateUnmappedTestModule(const QxString& name);
 // The creation function of the "VN_Db" row.
