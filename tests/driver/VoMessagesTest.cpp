@@ -1,0 +1,173 @@
+#include "driver/lib/VoMessages.h"
+
+#include "runtime/text/QxAnsiString.h"
+#include "runtime/text/QxString.h"
+#include "tests/support/VoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+using namespace vo;
+using votest::readFile;
+using votest::TempDir;
+
+namespace {
+
+// What `f` prints on standard output.
+std::string printed(const std::function<void()>& f)
+{
+  testing::internal::CaptureStdout();
+  f();
+  return testing::internal::GetCapturedStdout();
+}
+
+// The printers keep process-wide switches; each test leaves them off.
+class VoMessagesTest : public testing::Test {
+protected:
+  void TearDown() override
+  {
+    SetDebugSwitch(false);
+    SetVerboseSwitch(false);
+    CloseCriticalErrorsLog();
+    SetLogFolder(QxString(u".\\"));
+  }
+};
+
+} // namespace
+
+TEST_F(VoMessagesTest, ShowMessagePrintsEachLineOnceUnlessDebugging)
+{
+  EXPECT_EQ(printed([] {
+              ShowMessage("once-a");
+              ShowMessage("once-a");
+            }),
+            "once-a\n");
+  SetDebugSwitch(true);
+  EXPECT_EQ(printed([] {
+              ShowMessage("once-b");
+              ShowMessage("once-b");
+            }),
+            "once-b\nonce-b\n");
+  // Lines shown while debugging were not recorded.
+  SetDebugSwitch(false);
+  EXPECT_EQ(printed([] { ShowMessage("once-b"); }), "once-b\n");
+  EXPECT_EQ(printed([] { ShowMessage("once-b"); }), "");
+}
+
+TEST_F(VoMessagesTest, ValuesAreComposedAfterAColon)
+{
+  struct Case {
+    std::function<void()> show;
+    std::string line;
+  };
+  const Case cases[] = {
+      {[] { ShowMessage("int", std::int32_t(-7)); }, "int: -7\n"},
+      {[] { ShowMessage("int64", std::int64_t(12345678901LL)); }, "int64: 12345678901\n"},
+      {[] { ShowMessage("double", 2.5); }, "double: 2.5\n"},
+      {[] { ShowMessage("third", 1.0 / 3.0); }, "third: 0.333333\n"},
+      {[] { ShowMessage("big", 1e20); }, "big: 1e+20\n"},
+      {[] { ShowMessage("text", std::string("a b")); }, "text: a b\n"},
+      {[] { ShowOnce("kit", QxString(u"caf\u00E9")); }, "kit: caf\xC3\xA9\n"},
+      {[] { ShowOnce("ansi", QxAnsiString("plain")); }, "ansi: plain\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(printed(c.show), c.line);
+}
+
+TEST_F(VoMessagesTest, OncePrintersShareTheirRecord)
+{
+  EXPECT_EQ(printed([] { ShowMessage("Output File", std::string("shared.svg")); }),
+            "Output File: shared.svg\n");
+  EXPECT_EQ(printed([] { ShowOnce("Output File", QxString(u"shared.svg")); }), "");
+  // ShowOnce ignores the debug switch.
+  SetDebugSwitch(true);
+  EXPECT_EQ(printed([] {
+              ShowOnce("debug-once", QxString(u"x"));
+              ShowOnce("debug-once", QxString(u"x"));
+            }),
+            "debug-once: x\n");
+}
+
+TEST_F(VoMessagesTest, VerboseTracesNeedTheSwitchAndRepeat)
+{
+  EXPECT_EQ(printed([] { ShowVerbose("trace"); }), "");
+  SetVerboseSwitch(true);
+  EXPECT_EQ(printed([] {
+              ShowVerbose("trace");
+              ShowVerbose("trace");
+              ShowVerbose("Parameter #", std::int32_t(2));
+              ShowVerbose("s", std::string("t"));
+              ShowVerbose("a", QxAnsiString("b"));
+              ShowVerbose("q", QxString(u"r"));
+            }),
+            "trace\ntrace\nParameter #: 2\ns: t\na: b\nq: r\n");
+  // Verbose lines are not recorded for the once-printers.
+  EXPECT_EQ(printed([] { ShowMessage("trace"); }), "trace\n");
+}
+
+TEST_F(VoMessagesTest, CriticalErrorsGoToTheLogAndTheConsole)
+{
+  TempDir dir;
+  SetLogFolder(QxString((dir.path().string() + "/").c_str()));
+  const std::string out = printed([] {
+    EXPECT_FALSE(LogCriticalError("Input File Does Not Exist", QxString(u"in.dwg")));
+    EXPECT_FALSE(LogCriticalError("Two\nlines", QxAnsiString("")));
+  });
+  EXPECT_EQ(out, "Input File Does Not Exist: in.dwg\nTwo\nlines: \n");
+  CloseCriticalErrorsLog();
+  const std::string log = readFile(dir.path() / "critical_errors.log");
+  const std::string stamp = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}";
+  EXPECT_TRUE(std::regex_match(log, std::regex(stamp + "  Input File Does Not Exist - in.dwg\n" + stamp +
+                                               "  Twolines\n")))
+      << log;
+
+  // A closed log is reopened for appending.
+  printed([] { LogCriticalError("Later", QxString(u"x")); });
+  CloseCriticalErrorsLog();
+  EXPECT_EQ(readFile(dir.path() / "critical_errors.log").substr(log.size()).find("  Later - x\n"), 24u);
+}
+
+TEST_F(VoMessagesTest, LogFolderIsWrittenWithEitherSeparator)
+{
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "sub");
+  std::string folder = (dir.path() / "sub").string() + "/";
+  for (char& ch : folder)
+    if (ch == '/')
+      ch = '\\';
+  struct Case {
+    std::string folder;
+    std::filesystem::path log;
+  };
+  const Case cases[] = {
+      {folder, dir.path() / "sub" / "critical_errors.log"},
+      {(dir.path() / "sub").string() + "/", dir.path() / "sub" / "critical_errors.log"},
+      // A folder text without its separator is cut after its last one.
+      {(dir.path() / "sub").string(), dir.path() / "critical_errors.log"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(c.log);
+    SetLogFolder(QxString(c.folder.c_str()));
+    printed([] { LogCriticalError("where", QxString(u"")); });
+    CloseCriticalErrorsLog();
+    EXPECT_TRUE(std::filesystem::exists(c.log)) << c.folder;
+  }
+}
+
+TEST_F(VoMessagesTest, AnUnopenableLogSuppressesTheMessage)
+{
+  TempDir dir;
+  const std::string folder = (dir.path() / "missing").string() + "/";
+  SetLogFolder(QxString(folder.c_str()));
+  std::string expectedPath = folder + "critical_errors.log";
+  for (char& ch : expectedPath)
+    if (ch == '/')
+      ch = '\\';
+  const std::string out = printed([] {
+    EXPECT_TRUE(LogCriticalError("Lost", QxString(u"in.dwg")));
+    EXPECT_TRUE(LogCriticalError("Lost again", QxString(u"in.dwg")));
+  });
+  EXPECT_EQ(out, "Unable to open Critical Errors Log: " + expectedPath + "\n");
+}
