@@ -432,7 +432,7 @@ void QxEdCommandStackImpl::executeCommand(QxEdCommand* command, QxEdCommandConte
 {
   if (!command)
     throw QxError(eInvalidInput);
-  QxEdCommandPtr keep(command);
+  QxEdCommandPtr keep(command); // the command may remove itself while it runs
   notify([&](QxEdCommandStackReactor* r) { r->commandWillStart(command, context); });
   const auto failed = [&](QxEdCommandStackReactor* r) { r->commandFailed(command, context); };
   try {

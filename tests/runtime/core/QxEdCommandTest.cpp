@@ -390,6 +390,18 @@ TEST_F(CommandStack, AFailingNotificationThrowsItsErrorOverTheFirst)
   }
 }
 
+TEST_F(CommandStack, ACommandMayRemoveItsGroupWhileItRuns)
+{
+  auto listener = QxRxObjectImpl<Listener>::createObject(&log);
+  stack->addReactor(listener.get());
+  QxEdCommand* c = add(u"G", u"SELF");
+  g_body = [&] { stack->removeGroup(QxString(u"G")); };
+  stack->executeCommand(c, nullptr); // the caller holds no reference
+  // The stack let go of the command during the run; the end is still told.
+  EXPECT_EQ(log, (Log{"added SELF", "start SELF", "removing SELF", "ended SELF"}));
+  EXPECT_EQ(find(u"SELF"), nullptr);
+}
+
 namespace {
 
 class RuntimeCommandStack : public QxRuntimeTest {};
