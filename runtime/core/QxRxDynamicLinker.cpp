@@ -121,6 +121,8 @@ public:
 
   QxRxModule* addModule(QxRxModule* module, bool silent) override
   {
+    if (!module)
+      throw QxError(eInvalidInput);
     const QxString name = module->moduleName();
     const QxString key = moduleKey(name);
     std::lock_guard<QxMutex> guard(lock_);

@@ -48,7 +48,8 @@ public:
   virtual QxSmartPtr<QxRxDictionary> systemRegistry() const = 0;
   // Starts a module the caller created and enters it under its own name.
   // Returns the module (no lock added), or null when it failed and
-  // `silent`. A name already loaded returns `module` untouched.
+  // `silent`. A name already loaded returns `module` untouched; a null
+  // module throws code 5.
   virtual QxRxModule* addModule(QxRxModule* module, bool silent) = 0;
   virtual int numModules() const = 0;
   // The loaded module of that name (lock added), or null; never loads.

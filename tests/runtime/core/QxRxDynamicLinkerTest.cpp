@@ -81,6 +81,7 @@ TEST_F(QxDynamicLinker, UnknownAndEmptyNames)
   }
   EXPECT_EQ(root().numModules(), 0);
   EXPECT_FALSE(root().getModule(QxString(u"NoSuchModule")));
+  EXPECT_EQ(voThrownCode([&] { root().addModule(nullptr, true); }), eInvalidInput);
 }
 
 TEST_F(QxDynamicLinker, ALockedModuleUnloadsOnlyAfterItsPointerGoes)
