@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -111,6 +113,28 @@ TEST(QxGeHeapPool, RegistryLockDoesNothingOutsideItsLife)
   qxGeHeapUnlockRegistry();  // would release a lock nobody holds
   qxGeHeapLockRegistry();
   qxGeHeapRegistryLive = true;
+}
+
+// An object built before its class's pool goes after the pool's exit
+// teardown: its release must neither reach a dead pool nor be cached.
+TEST(QxGeHeapPoolDeathTest, ObjectsOutlivingThePoolTeardownAreFreed)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        struct Probe {
+          ~Probe()
+          {
+            QxGeHeapPool& pool = QxGeHeapPoolOf<QxGePlaneImpl>::pool();
+            std::fprintf(stderr, "used=%d free=%d\n", pool.usedCount(), pool.freeCount());
+          }
+        };
+        static Probe probe;
+        static std::optional<QxGePlane> early;
+        early.emplace();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "used=0 free=0");
 }
 
 // The disable setting is read once per process, by the first pool: each
