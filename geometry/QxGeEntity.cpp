@@ -15,59 +15,32 @@ QxGeVector3d QxGeVector3d::normal() const
   return {x / len, y / len, z / len};
 }
 
-namespace {
-
 template <class Impl>
-void setImpl(Impl*& held, Impl* impl)
+QxGeHandle<Impl>::QxGeHandle(const QxGeHandle& source) : impl_(source.impl_ ? source.impl_->copy() : nullptr)
 {
-  if (held && held != impl)
-    held->destroy();
-  held = impl;
 }
 
 template <class Impl>
-void assignImpl(Impl*& held, const Impl* source)
-{
-  Impl* copy = source ? source->copy() : nullptr;
-  setImpl(held, copy);
-}
-
-} // namespace
-
-QxGeEntity3d::QxGeEntity3d(const QxGeEntity3d& source) : impl_(source.impl_ ? source.impl_->copy() : nullptr) {}
-
-QxGeEntity3d& QxGeEntity3d::operator=(const QxGeEntity3d& source)
+QxGeHandle<Impl>& QxGeHandle<Impl>::operator=(const QxGeHandle& source)
 {
   if (this != &source)
-    assignImpl(impl_, source.impl_);
+    setImpl(source.impl_ ? source.impl_->copy() : nullptr);
   return *this;
 }
 
-QxGeEntity3d::~QxGeEntity3d()
+template <class Impl>
+QxGeHandle<Impl>::~QxGeHandle()
 {
-  setImpl<QxGeEntity3dImpl>(impl_, nullptr);
+  setImpl(nullptr);
 }
 
-void qxGeHandleSetImpl(QxGeEntity3d& handle, QxGeEntity3dImpl* impl)
+template <class Impl>
+void QxGeHandle<Impl>::setImpl(Impl* impl)
 {
-  setImpl(handle.impl_, impl);
+  if (impl_ && impl_ != impl)
+    impl_->destroy();
+  impl_ = impl;
 }
 
-QxGeEntity2d::QxGeEntity2d(const QxGeEntity2d& source) : impl_(source.impl_ ? source.impl_->copy() : nullptr) {}
-
-QxGeEntity2d& QxGeEntity2d::operator=(const QxGeEntity2d& source)
-{
-  if (this != &source)
-    assignImpl(impl_, source.impl_);
-  return *this;
-}
-
-QxGeEntity2d::~QxGeEntity2d()
-{
-  setImpl<QxGeEntity2dImpl>(impl_, nullptr);
-}
-
-void qxGeHandleSetImpl(QxGeEntity2d& handle, QxGeEntity2dImpl* impl)
-{
-  setImpl(handle.impl_, impl);
-}
+template class QxGeHandle<QxGeEntity3dImpl>;
+template class QxGeHandle<QxGeEntity2dImpl>;

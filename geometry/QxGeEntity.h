@@ -42,43 +42,41 @@ public:
   void destroy() override {}
 };
 
-class QxGeEntity3d {
+// A handle over an implementation of kind `Impl`; 3D and 2D entities share
+// it.
+template <class Impl>
+class QxGeHandle {
 public:
-  QxGeEntity3d(const QxGeEntity3d& source);
-  QxGeEntity3d& operator=(const QxGeEntity3d& source);
-  ~QxGeEntity3d();
+  QxGeHandle(const QxGeHandle& source);
+  QxGeHandle& operator=(const QxGeHandle& source);
+  ~QxGeHandle();
 
   int type() const { return impl_->type(); }
   bool isKindOf(int kind) const { return impl_->isKindOf(kind); }
-  const QxGeEntity3dImpl* impl() const { return impl_; }
+  const Impl* impl() const { return impl_; }
 
 protected:
-  constexpr explicit QxGeEntity3d(QxGeEntity3dImpl* impl) : impl_(impl) {}
+  constexpr explicit QxGeHandle(Impl* impl) : impl_(impl) {}
 
 private:
-  friend void qxGeHandleSetImpl(QxGeEntity3d& handle, QxGeEntity3dImpl* impl);
-  QxGeEntity3dImpl* impl_;
+  // Points the handle at `impl`, first dropping the implementation it
+  // held unless that is the same object.
+  friend void qxGeHandleSetImpl(QxGeHandle& handle, Impl* impl) { handle.setImpl(impl); }
+  void setImpl(Impl* impl);
+
+  Impl* impl_;
 };
 
-class QxGeEntity2d {
-public:
-  QxGeEntity2d(const QxGeEntity2d& source);
-  QxGeEntity2d& operator=(const QxGeEntity2d& source);
-  ~QxGeEntity2d();
+extern template class QxGeHandle<QxGeEntity3dImpl>;
+extern template class QxGeHandle<QxGeEntity2dImpl>;
 
-  int type() const { return impl_->type(); }
-  bool isKindOf(int kind) const { return impl_->isKindOf(kind); }
-  const QxGeEntity2dImpl* impl() const { return impl_; }
-
+class QxGeEntity3d : public QxGeHandle<QxGeEntity3dImpl> {
 protected:
-  constexpr explicit QxGeEntity2d(QxGeEntity2dImpl* impl) : impl_(impl) {}
-
-private:
-  friend void qxGeHandleSetImpl(QxGeEntity2d& handle, QxGeEntity2dImpl* impl);
-  QxGeEntity2dImpl* impl_;
+  using QxGeHandle::QxGeHandle;
 };
 
-// Points the handle at `impl`, first dropping the implementation it held
-// unless that is the same object.
-void qxGeHandleSetImpl(QxGeEntity3d& handle, QxGeEntity3dImpl* impl);
-void qxGeHandleSetImpl(QxGeEntity2d& handle, QxGeEntity2dImpl* impl);
+class QxGeEntity2d : public QxGeHandle<QxGeEntity2dImpl> {
+protected:
+  using QxGeHandle::QxGeHandle;
+};
+
