@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
-#include <regex>
+#include <sstream>
 
 using namespace vo;
 using votest::readFile;
@@ -34,6 +35,25 @@ protected:
     SetLogFolder(QxString(u".\\"));
   }
 };
+
+// True when `line` is an asctime stamp ("Wed Dec 16 20:38:10 2026"
+// without its newline), two blanks and `rest`.
+bool isStampedLine(const std::string& line, const std::string& rest)
+{
+  if (line.size() != 26 + rest.size() || line.substr(24) != "  " + rest)
+    return false;
+  const std::string pattern = "Aaa Aaa _9 99:99:99 9999";
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const unsigned char ch = static_cast<unsigned char>(line[i]);
+    const bool ok = pattern[i] == 'A' || pattern[i] == 'a' ? std::isalpha(ch) != 0
+                    : pattern[i] == '9'                      ? std::isdigit(ch) != 0
+                    : pattern[i] == '_'                      ? ch == ' ' || std::isdigit(ch)
+                                                             : ch == static_cast<unsigned char>(pattern[i]);
+    if (!ok)
+      return false;
+  }
+  return true;
+}
 
 } // namespace
 
@@ -118,10 +138,13 @@ TEST_F(VoMessagesTest, CriticalErrorsGoToTheLogAndTheConsole)
   EXPECT_EQ(out, "Input File Does Not Exist: in.dwg\nTwo\nlines: \n");
   CloseCriticalErrorsLog();
   const std::string log = readFile(dir.path() / "critical_errors.log");
-  const std::string stamp = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}";
-  EXPECT_TRUE(std::regex_match(log, std::regex(stamp + "  Input File Does Not Exist - in.dwg\n" + stamp +
-                                               "  Twolines\n")))
-      << log;
+  std::istringstream lines(log);
+  std::string first, second, more;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_TRUE(isStampedLine(first, "Input File Does Not Exist - in.dwg")) << first;
+  EXPECT_TRUE(isStampedLine(second, "Twolines")) << second;
+  EXPECT_FALSE(std::getline(lines, more));
 
   // A closed log is reopened for appending.
   printed([] { LogCriticalError("Later", QxString(u"x")); });
