@@ -42,8 +42,18 @@ void printRow(std::ostream& out, const ParameterHelpRow& row)
 
 } // namespace
 
+namespace {
+bool helpPrinted = false;
+}
+
+bool ParameterHelpPrinted()
+{
+  return helpPrinted;
+}
+
 void PrintParameterHelp()
 {
+  helpPrinted = true;
   std::ostream& out = std::cout;
   out << kIndent << "Parameters" << std::endl;
   out << kRule << std::endl;

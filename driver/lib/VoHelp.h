@@ -18,4 +18,7 @@ extern const std::size_t ParameterHelpRowCount;
 // standard output.
 void PrintParameterHelp();
 
+// True once the help was printed in this process.
+bool ParameterHelpPrinted();
+
 } // namespace vo

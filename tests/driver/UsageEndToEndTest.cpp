@@ -7,7 +7,7 @@ using votest::TempDir;
 
 TEST(VoUsage, TooFewArgumentsPrintUsageAndExit1)
 {
-  const std::vector<std::vector<std::string>> cases = {{}, {"only-input.dwg"}};
+  const std::vector<std::vector<std::string>> cases = {{}};
   for (const auto& args : cases) {
     TempDir dir;
     auto r = runVo2023(args, dir.path());

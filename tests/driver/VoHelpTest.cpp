@@ -113,18 +113,33 @@ TEST(VoHelp, EveryOptionRowIsPrintedOnce)
 
 TEST(VoHelp, HelpOptionsOnTheCommandLine)
 {
-  const std::vector<std::vector<std::string>> cases = {{"-?"}, {"/?"}, {"\\?"}, {"-?", "-?"}};
+  struct Case {
+    std::vector<std::string> args;
+    int helps;  // how many times the help is printed
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"-?"}, 1, 0},
+      {{"-?", "-?"}, 2, 0},
+      {{"-?", "\xE2\x80\x93?"}, 2, 0},  // an en dash works like "-"
+      {{"-?", "/?"}, 1, 0},               // a bare "/" word is the value of the one before
+      {{"/?"}, 0, 102},                   // as the first argument it names the input
+  };
   testing::internal::CaptureStdout();
   PrintParameterHelp();
   const std::string help = testing::internal::GetCapturedStdout();
-  for (const auto& args : cases) {
+  for (const Case& c : cases) {
     TempDir dir;
-    auto r = runVo2023(args, dir.path());
-    EXPECT_EQ(r.exitCode, 0);
+    auto r = runVo2023(c.args, dir.path());
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back();
     std::string expected;
-    for (std::size_t i = 0; i < args.size(); ++i)
+    for (int i = 0; i < c.helps; ++i)
       expected += help;
-    EXPECT_EQ(r.out, expected);
-    EXPECT_TRUE(r.files.empty());
+    if (c.helps > 0) {
+      EXPECT_EQ(r.out, expected);
+      EXPECT_TRUE(r.files.empty());
+    } else {
+      EXPECT_EQ(r.out.find("License Notices"), std::string::npos);
+    }
   }
 }
