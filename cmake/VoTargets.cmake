@@ -16,15 +16,19 @@ function(vo_add_area name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# vo_add_test_suite(NAME DIRS dir... DEPS lib...)
-#   One GoogleTest executable per area, from every .cpp below the folders.
+# vo_add_test_suite(NAME DIRS dir... [EXCLUDE dir...] DEPS lib...)
+#   One GoogleTest executable per area, from every .cpp below the folders,
+#   leaving out the folders listed under EXCLUDE (suites of their own).
 function(vo_add_test_suite name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   set(srcs)
   foreach(d IN LISTS A_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
          "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp")
     list(APPEND srcs ${found})
+  endforeach()
+  foreach(d IN LISTS A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
   endforeach()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} vo_test_support GTest::gtest)

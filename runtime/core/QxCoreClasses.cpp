@@ -15,10 +15,6 @@ static_assert(sizeof(kCoreClasses) / sizeof(kCoreClasses[0]) == kQxCoreClassCoun
 
 QxRxClass* g_descriptors[kQxCoreClassCount] = {};
 
-// Pseudo-constructors recorded by the classes' own definitions. Zero
-// initialised, so bindings may run in any order before start-up.
-QxPseudoConstructor g_boundConstructors[kQxCoreClassCount] = {};
-
 void checkId(QxCoreClassId id)
 {
   if (id < 0 || id >= kQxCoreClassCount)
@@ -45,18 +41,6 @@ QxRxClass* qxCoreClassParent(QxCoreClassId id)
   return parent == kQxCoreClass_QxRxObject ? QxRxObject::desc() : g_descriptors[parent];
 }
 
-QxCoreConstructorBinding::QxCoreConstructorBinding(QxCoreClassId id, QxPseudoConstructor pseudoConstructor)
-{
-  if (id >= 0 && id < kQxCoreClassCount && pseudoConstructor)
-    g_boundConstructors[id] = pseudoConstructor;
-}
-
-QxPseudoConstructor qxBoundCorePseudoConstructor(QxCoreClassId id)
-{
-  checkId(id);
-  return g_boundConstructors[id];
-}
-
 void qxRegisterCoreClass(QxCoreClassId id, QxPseudoConstructor pseudoConstructor)
 {
   qxRegisterClassBody(qxCoreClassSlot(id), kCoreClasses[id].name, qxCoreClassParent(id), pseudoConstructor);
@@ -77,7 +61,7 @@ void qxRegisterCoreClassGroup(QxCoreClassGroup group, QxCoreConstructorLookup co
     if (kCoreClasses[i].creatable) {
       ctor = constructorOf ? constructorOf(id) : nullptr;
       if (!ctor)
-        ctor = g_boundConstructors[i];
+        ctor = qxCoreClassConstructor(id);
     }
     qxRegisterCoreClass(id, ctor);
   }

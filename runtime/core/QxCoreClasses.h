@@ -34,29 +34,26 @@ void qxRegisterCoreClass(QxCoreClassId id, QxPseudoConstructor pseudoConstructor
 // The per-class removal body: throws 255 when not registered.
 void qxRemoveCoreClass(QxCoreClassId id);
 
-// Records the pseudo-constructor a class's definition names, for the
-// start-up loop (the class definition macros below make one).
-struct QxCoreConstructorBinding {
-  QxCoreConstructorBinding(QxCoreClassId id, QxPseudoConstructor pseudoConstructor);
-};
-// The recorded pseudo-constructor of a class, or null.
-QxPseudoConstructor qxBoundCorePseudoConstructor(QxCoreClassId id);
+// The pseudo-constructor of a class of the table: the class's own static
+// `pseudoConstructor` for a creatable class, null for the others. An
+// explicit lookup (QxCoreConstructors.cpp), so a program that links the
+// runtime library can create every creatable class by name whatever else
+// of the library it references.
+QxPseudoConstructor qxCoreClassConstructor(QxCoreClassId id);
 
 // Supplies the pseudo-constructor of a creatable class (null for others).
 using QxCoreConstructorLookup = QxPseudoConstructor (*)(QxCoreClassId id);
 // Registers the classes of a group in table order; stops at the first
 // failure. A creatable class gets the constructor `constructorOf` gives
-// (when given and not null), else the one its definition recorded.
+// (when given and not null), else its own (qxCoreClassConstructor).
 void qxRegisterCoreClassGroup(QxCoreClassGroup group, QxCoreConstructorLookup constructorOf);
 // Removes the classes of a group, last registered first.
 void qxRemoveCoreClassGroup(QxCoreClassGroup group);
 
 // The run-time class members of a class of the table; its descriptor is the
-// table's variable. `PseudoCtor` is the creation function or nullptr.
-#define QX_DEFINE_RX_CORE_MEMBERS_CTOR(ClassName, BaseName, PseudoCtor)                            \
-  namespace {                                                                                      \
-  const QxCoreConstructorBinding g_qxConstructorBinding_##ClassName(kQxCoreClass_##ClassName, PseudoCtor); \
-  }                                                                                                \
+// table's variable. A creatable class also defines its static
+// `pseudoConstructor`, which qxCoreClassConstructor hands out.
+#define QX_DEFINE_RX_CORE_MEMBERS(ClassName, BaseName)                                             \
   QxRxClass* ClassName::desc() { return qxCoreClassSlot(kQxCoreClass_##ClassName); }               \
   QxRxClass* ClassName::classDescriptor() const { return qxCoreClassSlot(kQxCoreClass_##ClassName); } \
   QxRxObject* ClassName::queryProtocol(const QxRxClass* asked) const                               \
@@ -67,7 +64,8 @@ void qxRemoveCoreClassGroup(QxCoreClassGroup group);
       return answer;                                                                               \
     return BaseName::queryProtocol(asked);                                                         \
   }                                                                                                \
-  void ClassName::rxInit() { qxRegisterCoreClass(kQxCoreClass_##ClassName, PseudoCtor); }          \
+  void ClassName::rxInit()                                                                         \
+  {                                                                                                \
+    qxRegisterCoreClass(kQxCoreClass_##ClassName, qxCoreClassConstructor(kQxCoreClass_##ClassName)); \
+  }                                                                                                \
   void ClassName::rxUninit() { qxRemoveCoreClass(kQxCoreClass_##ClassName); }
-
-#define QX_DEFINE_RX_CORE_MEMBERS(ClassName, BaseName) QX_DEFINE_RX_CORE_MEMBERS_CTOR(ClassName, BaseName, nullptr)

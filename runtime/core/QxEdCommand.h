@@ -82,6 +82,8 @@ class QxEdCommandStack : public QxRxObject {
   QX_DECLARE_RX_MEMBERS(QxEdCommandStack);
 
 public:
+  // A new instance, for creation by class name.
+  static QxRxObjectPtr pseudoConstructor();
   // Lookup flags.
   enum LookupFlags : int {
     kGlobalNames = 1,

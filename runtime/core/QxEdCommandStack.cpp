@@ -28,14 +28,8 @@ public:
   GroupHolder* next = nullptr;
 };
 
-namespace {
-
-QxRxObjectPtr newCommandStack();
-
-} // namespace
-
 QX_DEFINE_RX_CORE_MEMBERS(GroupHolder, QxRxObject)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxEdCommandStack, QxRxObject, newCommandStack)
+QX_DEFINE_RX_CORE_MEMBERS(QxEdCommandStack, QxRxObject)
 
 namespace {
 
@@ -470,9 +464,9 @@ void QxEdCommandStackImpl::executeCommand(QxEdCommand* command, QxEdCommandConte
   }
 }
 
-QxRxObjectPtr newCommandStack()
+} // namespace
+
+QxRxObjectPtr QxEdCommandStack::pseudoConstructor()
 {
   return QxRxObjectImpl<QxEdCommandStackImpl, QxRxObject>::createObject();
 }
-
-} // namespace

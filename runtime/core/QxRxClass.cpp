@@ -26,17 +26,17 @@ private:
   QxRxClassImpl record_;
 };
 
-QxRxObjectPtr newEmptyDescriptor()
-{
-  return QxRxObjectImpl<QxRxClassObject, QxRxObject>::createObject();
-}
-
 void enterIntoClassDictionary(QxRxClass* descriptor);
 void removeFromClassDictionary(QxRxClass* descriptor);
 
 } // namespace
 
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxRxClass, QxRxObject, newEmptyDescriptor)
+QX_DEFINE_RX_CORE_MEMBERS(QxRxClass, QxRxObject)
+
+QxRxObjectPtr QxRxClass::pseudoConstructor()
+{
+  return QxRxObjectImpl<QxRxClassObject, QxRxObject>::createObject();
+}
 
 // ---- the implementation record
 

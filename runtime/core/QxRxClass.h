@@ -21,6 +21,8 @@ class QxRxClass : public QxRxObject {
   QX_DECLARE_RX_MEMBERS(QxRxClass);
 
 public:
+  // A new empty descriptor, for creation by class name.
+  static QxRxObjectPtr pseudoConstructor();
   ~QxRxClass() override;
 
   // A new instance from the pseudo-constructor, owned by the caller.

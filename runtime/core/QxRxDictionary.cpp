@@ -9,11 +9,6 @@
 
 namespace {
 
-QxRxObjectPtr newDictionary()
-{
-  return QxRxObjectPtr(qxNewRxDictionary(QxDictionaryCompare::Less, QxDictionaryMutex::WhenShared));
-}
-
 // Iterates the sort index (key order) or the items (id order, either way).
 // Holds a reference to its dictionary and its lock from creation to
 // destruction.
@@ -94,7 +89,12 @@ private:
 
 QX_DEFINE_RX_CORE_MEMBERS(QxRxIterator, QxRxObject)
 QX_DEFINE_RX_CORE_MEMBERS(QxRxDictionaryIterator, QxRxIterator)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxRxDictionary, QxRxObject, newDictionary)
+QX_DEFINE_RX_CORE_MEMBERS(QxRxDictionary, QxRxObject)
+
+QxRxObjectPtr QxRxDictionary::pseudoConstructor()
+{
+  return QxRxObjectPtr(qxNewRxDictionary(QxDictionaryCompare::Less, QxDictionaryMutex::WhenShared));
+}
 
 void QxRxDictionary::reserve(std::uint32_t) {}
 

@@ -46,6 +46,8 @@ class QxRxDictionary : public QxRxObject {
   QX_DECLARE_RX_MEMBERS(QxRxDictionary);
 
 public:
+  // A new case-sensitive dictionary, for creation by class name.
+  static QxRxObjectPtr pseudoConstructor();
   // Has no effect.
   virtual void reserve(std::uint32_t count);
   virtual QxRxObjectPtr getAt(std::uint32_t id) const = 0;

@@ -52,8 +52,7 @@ void registerThrough(QxCoreClassId last, int& registered)
 {
   for (; registered <= last; ++registered) {
     const auto id = static_cast<QxCoreClassId>(registered);
-    const bool creatable = qxCoreClassInfo(id).creatable;
-    qxRegisterCoreClass(id, creatable ? qxBoundCorePseudoConstructor(id) : nullptr);
+    qxRegisterCoreClass(id, qxCoreClassConstructor(id));
   }
 }
 

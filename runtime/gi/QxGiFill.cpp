@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiFill, QxRxObject, &QxGiFill::pseudoConstructor)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiHatchPattern, QxGiFill, &QxGiHatchPattern::pseudoConstructor)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiFillHatch, QxGiHatchPattern, &QxGiFillHatch::pseudoConstructor)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiFill, QxRxObject)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiHatchPattern, QxGiFill)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiFillHatch, QxGiHatchPattern)
 
 namespace {
 

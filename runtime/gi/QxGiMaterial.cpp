@@ -7,14 +7,13 @@
 
 QX_DEFINE_RX_CORE_MEMBERS(QxGiMaterialTexture, QxRxObject)
 QX_DEFINE_RX_CORE_MEMBERS(QxGiImageTexture, QxGiMaterialTexture)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiImageFileTexture, QxGiImageTexture, &QxGiImageFileTexture::pseudoConstructor)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiRasterImageTexture, QxGiImageTexture, &QxGiRasterImageTexture::pseudoConstructor)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiRasterImageFileTexture, QxGiImageFileTexture,
-                               &QxGiRasterImageFileTexture::pseudoConstructor)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiImageFileTexture, QxGiImageTexture)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiRasterImageTexture, QxGiImageTexture)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiRasterImageFileTexture, QxGiImageFileTexture)
 QX_DEFINE_RX_CORE_MEMBERS(QxGiProceduralTexture, QxGiMaterialTexture)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiGenericTexture, QxGiProceduralTexture, &QxGiGenericTexture::pseudoConstructor)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiMarbleTexture, QxGiProceduralTexture, &QxGiMarbleTexture::pseudoConstructor)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiWoodTexture, QxGiProceduralTexture, &QxGiWoodTexture::pseudoConstructor)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiGenericTexture, QxGiProceduralTexture)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiMarbleTexture, QxGiProceduralTexture)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiWoodTexture, QxGiProceduralTexture)
 
 namespace {
 

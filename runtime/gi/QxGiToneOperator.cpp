@@ -6,9 +6,8 @@
 #include <array>
 #include <cstdint>
 
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiToneOperatorParameters, QxRxObject, &QxGiToneOperatorParameters::pseudoConstructor)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiPhotographicExposureParameters, QxGiToneOperatorParameters,
-                          &QxGiPhotographicExposureParameters::pseudoConstructor)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiToneOperatorParameters, QxRxObject)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiPhotographicExposureParameters, QxGiToneOperatorParameters)
 
 namespace {
 

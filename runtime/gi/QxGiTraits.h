@@ -49,14 +49,7 @@
 QX_GI_INTERFACE_CLASSES(QX_GI_DECLARE_INTERFACE)
 #undef QX_GI_DECLARE_INTERFACE
 
-enum QxCoreClassId : int;
-
 [[noreturn]] void qxGiThrowNotApplicable();
-
-// The creation function of a graphics value class (tone operators,
-// textures, fills, graphics variants) of the core class table, or null for
-// a class that cannot be created by name.
-QxPseudoConstructor qxGiValueClassConstructor(QxCoreClassId id);
 
 // `other` as a T, asked through its interface query; code 4 ("Not
 // applicable") for a null object or one that is no T. The answer is the

@@ -31,7 +31,7 @@ public:
 
 class QxGiVariant::Table : public QxGiVariantTableContainer {};
 
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxGiVariant, QxRxObject, &QxGiVariant::pseudoConstructor)
+QX_DEFINE_RX_CORE_MEMBERS(QxGiVariant, QxRxObject)
 
 namespace {
 

@@ -4,19 +4,15 @@
 
 #include <map>
 
-namespace {
-
-QxRxObjectPtr newAsyncIOService()
-{
-  return QxRxObjectImpl<QxAsyncIOServiceImpl, QxRxObject>::createObject();
-}
-
-} // namespace
-
 QX_DEFINE_RX_CORE_MEMBERS(QxAsyncIORequestHandler, QxRxObject)
 QX_DEFINE_RX_CORE_MEMBERS(QxAsyncIOResponseReceiver, QxRxObject)
 QX_DEFINE_RX_CORE_MEMBERS(QxAsyncIOService, QxRxObject)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxAsyncIOServiceImpl, QxAsyncIOService, newAsyncIOService)
+QX_DEFINE_RX_CORE_MEMBERS(QxAsyncIOServiceImpl, QxAsyncIOService)
+
+QxRxObjectPtr QxAsyncIOServiceImpl::pseudoConstructor()
+{
+  return QxRxObjectImpl<QxAsyncIOServiceImpl, QxRxObject>::createObject();
+}
 
 void QxAsyncIOResponseReceiver::onResponse(std::uint64_t, std::uint64_t, std::uint32_t)
 {

@@ -52,6 +52,8 @@ class QxAsyncIOServiceImpl : public QxAsyncIOService {
   QX_DECLARE_RX_MEMBERS(QxAsyncIOServiceImpl);
 
 public:
+  // A new instance, for creation by class name.
+  static QxRxObjectPtr pseudoConstructor();
   QxAsyncIOServiceImpl();
   ~QxAsyncIOServiceImpl() override;
 

@@ -190,7 +190,7 @@ struct QxCryptoServicesWinImpl::CipherKeyRecord {
 };
 
 QX_DEFINE_RX_CORE_MEMBERS(QxCryptoServices, QxRxObject)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxCryptoServicesWinImpl, QxCryptoServices, QxCryptoServicesWinImpl::pseudoConstructor)
+QX_DEFINE_RX_CORE_MEMBERS(QxCryptoServicesWinImpl, QxCryptoServices)
 
 QxCryptoServicesWinImpl::QxCryptoServicesWinImpl() = default;
 QxCryptoServicesWinImpl::~QxCryptoServicesWinImpl() = default;

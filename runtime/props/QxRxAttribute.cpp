@@ -17,7 +17,9 @@ QxRxObjectPtr newAttribute()
 QX_DEFINE_RX_CORE_MEMBERS(QxRxAttribute, QxRxObject)
 QX_DEFINE_RX_CORE_MEMBERS(QxRxResourceLoader, QxRxObject)
 
-#define QX_RX_ATTRIBUTE(Name, Parent, RecordType) QX_DEFINE_RX_CORE_MEMBERS_CTOR(Name, Parent, newAttribute<Name>)
+#define QX_RX_ATTRIBUTE(Name, Parent, RecordType)                                                  \
+  QX_DEFINE_RX_CORE_MEMBERS(Name, Parent)                                                          \
+  QxRxObjectPtr Name::pseudoConstructor() { return newAttribute<Name>(); }
 #define QX_RX_ATTRIBUTE_CUSTOM(Name, Parent, RecordType) QX_RX_ATTRIBUTE(Name, Parent, RecordType)
 #include "runtime/props/QxRxAttributes.def"
 #undef QX_RX_ATTRIBUTE

@@ -52,6 +52,7 @@ struct QxRxArrayAttributeRecord {
     QX_DECLARE_RX_MEMBERS(Name);                                                                   \
                                                                                                    \
   public:                                                                                          \
+    static QxRxObjectPtr pseudoConstructor();                                                      \
     using Record = RecordType;                                                                     \
     Record& record() const { return *record_; }                                                    \
                                                                                                    \
@@ -98,6 +99,8 @@ class QxRxDisplayAsAttribute : public QxRxAttributeWithRecord<QxRxTextAttributeR
   QX_DECLARE_RX_MEMBERS(QxRxDisplayAsAttribute);
 
 public:
+  // A new instance, for creation by class name.
+  static QxRxObjectPtr pseudoConstructor();
   // An empty property name in a record of its own.
   QxRxDisplayAsAttribute() = default;
 
@@ -117,6 +120,8 @@ class QxRxHierarchyLevelAttribute : public QxRxAttributeWithRecord<QxRxTextAttri
   QX_DECLARE_RX_MEMBERS(QxRxHierarchyLevelAttribute);
 
 public:
+  // A new instance, for creation by class name.
+  static QxRxObjectPtr pseudoConstructor();
   // An empty level in a record of its own.
   QxRxHierarchyLevelAttribute() = default;
 

@@ -3,23 +3,9 @@
 #include "runtime/core/QxCoreClasses.h"
 #include "runtime/props/QxRxMemberQuery.h"
 
-namespace {
-
-QxRxObjectPtr newEnumTag()
-{
-  return QxRxObjectImpl<QxObjectWithImpl<QxRxEnumTag, QxRxEnumTagImpl>, QxRxObject>::createObject();
-}
-
-QxRxObjectPtr newCategory()
-{
-  return QxRxObjectImpl<QxObjectWithImpl<QxRxCategory, QxRxCategoryImpl>, QxRxObject>::createObject();
-}
-
-} // namespace
-
 QX_DEFINE_RX_CORE_MEMBERS(QxRxMember, QxRxObject)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxRxEnumTag, QxRxMember, newEnumTag)
-QX_DEFINE_RX_CORE_MEMBERS_CTOR(QxRxCategory, QxRxMember, newCategory)
+QX_DEFINE_RX_CORE_MEMBERS(QxRxEnumTag, QxRxMember)
+QX_DEFINE_RX_CORE_MEMBERS(QxRxCategory, QxRxMember)
 QX_DEFINE_RX_CORE_MEMBERS(QxRxMethod, QxRxMember)
 QX_DEFINE_RX_CORE_MEMBERS(QxRxPropertyBase, QxRxMember)
 QX_DEFINE_RX_CORE_MEMBERS(QxRxProperty, QxRxPropertyBase)
@@ -95,4 +81,14 @@ QxResult QxRxCategory::removeChild(QxRxMember* member)
     }
   }
   return eKeyNotFound;
+}
+
+QxRxObjectPtr QxRxEnumTag::pseudoConstructor()
+{
+  return QxRxObjectImpl<QxObjectWithImpl<QxRxEnumTag, QxRxEnumTagImpl>, QxRxObject>::createObject();
+}
+
+QxRxObjectPtr QxRxCategory::pseudoConstructor()
+{
+  return QxRxObjectImpl<QxObjectWithImpl<QxRxCategory, QxRxCategoryImpl>, QxRxObject>::createObject();
 }

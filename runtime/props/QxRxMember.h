@@ -78,6 +78,8 @@ class QxRxEnumTag : public QxRxMember {
   QX_DECLARE_RX_MEMBERS(QxRxEnumTag);
 
 public:
+  // A new instance, for creation by class name.
+  static QxRxObjectPtr pseudoConstructor();
   QxRxValue& value() const { return static_cast<QxRxEnumTagImpl*>(impl())->value; }
   virtual QxString tagText() const;
 
@@ -92,6 +94,8 @@ class QxRxCategory : public QxRxMember {
   QX_DECLARE_RX_MEMBERS(QxRxCategory);
 
 public:
+  // A new instance, for creation by class name.
+  static QxRxObjectPtr pseudoConstructor();
   // Removes the first occurrence of `member` (by identity) from the
   // children: 0, or 26 when it is not a child.
   QxResult removeChild(QxRxMember* member);

@@ -96,7 +96,7 @@ protected:
   void SetUp() override
   {
     for (QxCoreClassId id : kClasses)
-      qxRegisterCoreClass(id, qxBoundCorePseudoConstructor(id));
+      qxRegisterCoreClass(id, qxCoreClassConstructor(id));
     stack = QxEdCommandStackPtr(QxEdCommandStack::desc()->create());
     g_body = nullptr;
     g_runs = 0;

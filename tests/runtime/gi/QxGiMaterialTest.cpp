@@ -180,6 +180,6 @@ TEST_F(MaterialTest, TraitInterfacesAreRegisteredUnderTheirParents)
   EXPECT_TRUE(QxGiWebLightTraits::desc()->isDerivedFrom(QxGiLightTraits::desc()));
   EXPECT_FALSE(QxGiLightTraits::desc()->isDerivedFrom(QxGiWebLightTraits::desc()));
   EXPECT_EQ(thrownCode([] { QxGiWebLightTraits::desc()->create(); }), 4);
-  EXPECT_EQ(qxGiValueClassConstructor(kQxCoreClass_QxGiWebLightTraits), nullptr);
-  EXPECT_NE(qxGiValueClassConstructor(kQxCoreClass_QxGiWoodTexture), nullptr);
+  EXPECT_EQ(qxCoreClassConstructor(kQxCoreClass_QxGiWebLightTraits), nullptr);
+  EXPECT_NE(qxCoreClassConstructor(kQxCoreClass_QxGiWoodTexture), nullptr);
 }

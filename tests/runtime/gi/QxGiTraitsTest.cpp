@@ -17,14 +17,14 @@ const QxCoreClassGroup kGroups[] = {QxCoreClassGroup::Kernel,   QxCoreClassGroup
                                     QxCoreClassGroup::Editor,   QxCoreClassGroup::Graphics,
                                     QxCoreClassGroup::Services, QxCoreClassGroup::Properties};
 
-// Registers every core class, the graphics ones with their own creation
-// functions, and removes them again.
+// Registers every core class with its own creation function, and removes
+// them again.
 class AllCoreClasses {
 public:
   AllCoreClasses()
   {
     for (QxCoreClassGroup g : kGroups)
-      qxRegisterCoreClassGroup(g, g == QxCoreClassGroup::Graphics ? &qxGiValueClassConstructor : nullptr);
+      qxRegisterCoreClassGroup(g, nullptr);
   }
   ~AllCoreClasses()
   {
