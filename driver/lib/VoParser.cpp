@@ -8,6 +8,7 @@
 #include "runtime/text/QxString.h"
 
 #include <cctype>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -98,6 +99,140 @@ void mutuallyExclusivePart(Given& g, const char* message)
   ShowMessage(message);
   g.p.PartOff = QxString();
   g.p.PartOn = QxString();
+}
+
+double numberOrText(const Given& g)
+{
+  return g.text.empty() ? double(g.number) : g.p.TextToDouble(g.text);
+}
+
+// Leaves `member` alone when neither a text nor a number was given.
+void setNonzero(const Given& g, double& member)
+{
+  if (!g.text.empty() || g.number != 0)
+    member = numberOrText(g);
+}
+
+// The part after the last comma when one comes after the first character.
+double lastCommaItem(const Given& g)
+{
+  const std::size_t comma = g.text.rfind(',');
+  const bool split = comma != std::string::npos && comma > 0;
+  return g.p.TextToDouble(split ? g.text.substr(comma + 1) : g.text);
+}
+
+void noValue(const char* name)
+{
+  std::cout << "ERROR: No Value given for " << name << " parameter" << std::endl;
+}
+
+int unitCode(const Given& g, bool decimetres)
+{
+  if (g.number != 0)
+    return g.number;
+  static const std::pair<const char*, int> kUnits[] = {
+      {"IN", 1}, {"INCH", 1}, {"INCHES", 1}, {"FT", 2},    {"FOOT", 2},  {"FEET", 2},
+      {"Y", 3},  {"YD", 3},   {"YARD", 3},   {"YARDS", 3}, {"MI", 4},    {"MILE", 4},
+      {"MM", 5}, {"DM", 7},   {"CM", 6},     {"M", 8},     {"MT", 8},    {"METER", 8},
+      {"METRE", 8},
+  };
+  for (const auto& [name, code] : kUnits)
+    if (textIs(g, name) && (decimetres || code != 7))
+      return code;
+  return 0;
+}
+
+void setPrecision(Given& g)
+{
+  if (g.text.empty()) {
+    if (g.number >= 0 && g.number <= 8)
+      g.p.Precision = g.number;
+    return;
+  }
+  if (textIs(g, "HIGH") || textIs(g, "HI") || g.text == "2")
+    g.p.Precision = 2;
+  else if (textIs(g, "MEDIUM") || textIs(g, "MED") || g.text == "1")
+    g.p.Precision = 1;
+  else if (textIs(g, "LOW") || g.text == "0")
+    g.p.Precision = 0;
+}
+
+void setStampSet(Given& g)
+{
+  static const char* const kSets[] = {"24x36BW", "24x36Color", "QV_24x36FieldEng", "QV_24x36NoStamp"};
+  int set = -1;
+  if (g.text.empty()) {
+    set = g.number >= 0 && g.number <= 4 ? g.number : -1;
+  } else {
+    for (int i = 0; i < 4; ++i)
+      if (textIs(g, kSets[i]))
+        set = i + 1;
+  }
+  if (set < 0) {
+    ShowMessage("Unrecognized Meridale Parameter, using \"None\"");
+    set = 0;
+  }
+  g.p.StampSet = set;
+}
+
+void printHistory(Given&)
+{
+  static const char* const kLines[] = {
+      "                         Program History",
+      "V23.02.77  2023-02  Parameters from the command line, a JSON file and a workspace file",
+      "V23.01.01  2023-01  64-bit build",
+  };
+  for (const char* line : kLines)
+    std::cout << line << std::endl;
+}
+
+std::string ToNarrow(const QxString& text)
+{
+  return std::string(text.ansiText(), std::size_t(text.ansiLength()));
+}
+
+const char* const kRgbOrColour = "wm_color and wm_rgb are mutually exclusive, wm_color is used";
+
+// The watermark rows: every name beginning with WM_.
+void setWatermark(Given& g)
+{
+  const std::string& n = g.name;
+  auto begins = [&](const char* head) { return n.rfind(head, 0) == 0; };
+  if (n == "WM_SIZE" || n == "WM_HEIGHT") {
+    g.p.WatermarkHeight = numberOrText(g);
+  } else if (n == "WM_ANGLE") {
+    if (g.text.empty()) {
+      noValue("WM_ANGLE");
+      return;
+    }
+    double angle = g.p.TextToDouble(g.text);
+    if (g.text.find_first_of("dD", 1) != std::string::npos)
+      angle *= 0.017453;
+    g.p.WatermarkAngle = angle;
+  } else if (begins("WM_CON")) {
+    g.p.WatermarkContent = g.value;
+  } else if (begins("WM_X")) {
+    g.p.WatermarkX = ToNarrow(g.value);
+  } else if (begins("WM_Y")) {
+    g.p.WatermarkY = ToNarrow(g.value);
+  } else if (n == "WM_FONT" || n == "WM_TEXTSTYLE" || n == "WM_STYLE") {
+    g.p.WatermarkStyle = ToNarrow(g.value);
+  } else if (begins("WM_ANC")) {
+    g.p.WatermarkAnchor = ToNarrow(g.value);
+  } else if (begins("WM_LAY")) {
+    g.p.WatermarkLayer = ToNarrow(g.value);
+  } else if (begins("WM_COL")) {
+    g.p.WatermarkColor = g.number;
+    if (!g.p.WatermarkRgb.empty()) {
+      g.p.WatermarkRgb.clear();
+      ShowMessage(kRgbOrColour);
+    }
+  } else if (begins("WM_RGB")) {
+    if (g.p.WatermarkColor == 7)
+      g.p.WatermarkRgb = ToNarrow(g.value);
+    else
+      ShowMessage(kRgbOrColour);
+  }
 }
 
 using Apply = void (*)(Given&);
@@ -257,6 +392,116 @@ const Row kRows[] = {
     {"F", [](Given& g) { applyFormat(g, false); }},
     {"DWF PDF SVG SVGZ SSVG SIMPLESVG JS JPG JPEG JPG0 PNG GIF TIFF TIF RPDF JSR CAL CALS G4 CCITT",
      [](Given& g) { applyFormat(g, true); }},
+    // Raster output.
+    {"AU AUTOTRIM", [](Given& g) { g.p.AutoTrim = true; }},
+    {"RWD WIDTH *RWD", [](Given& g) { g.p.RasterWidth = g.number; }},
+    {"RHT HEIGHT *RHT", [](Given& g) { g.p.RasterHeight = g.number; }},
+    {"RSZ SIZE", [](Given& g) { g.p.RasterWidth = g.p.RasterHeight = g.number; }},
+    {"DPI RDPI *RDPI", [](Given& g) {
+       if (g.text.empty())
+         g.p.RasterDpi = g.number;
+       else if (g.text[0] != '?')
+         g.p.RasterDpi = std::int32_t(g.p.TextToDouble(g.text));
+       g.p.RasterDpiSet = true;
+     }},
+    {"CQ", [](Given& g) { g.p.ColorQuantize = g.number; }},
+    {"MA MARGIN", [](Given& g) { g.p.Margin = g.number; }},
+    // Drawing units.
+    {"UNIT UNITS", [](Given& g) { g.p.InputUnits = unitCode(g, true); }},
+    {"UN", [](Given& g) { g.p.InputUnits = unitCode(g, false); }},
+    {"INCH INCHES", [](Given& g) { g.p.InputUnits = 1; }},
+    {"FOOT FEET", [](Given& g) { g.p.InputUnits = 2; }},
+    {"YARD YARDS", [](Given& g) { g.p.InputUnits = 3; }},
+    {"MILE MILES", [](Given& g) { g.p.InputUnits = 4; }},
+    {"MM", [](Given& g) { g.p.InputUnits = 5; }},
+    {"CM", [](Given& g) { g.p.InputUnits = 6; }},
+    {"M METER METRE METERS METRES", [](Given& g) { g.p.InputUnits = 8; }},
+    {"NOUNINIT NUI", [](Given& g) { g.p.InitializeUnits = false; }},
+    // Sheet sizes.
+    {"DRAWSZ", [](Given& g) { g.p.DrawingSizeMode = g.number >= 0 && g.number <= 2 ? g.number : 0; }},
+    {"ANSI", [](Given& g) { g.p.DrawingSizeMode = 0; }},
+    {"DIN", [](Given& g) { g.p.DrawingSizeMode = 1; }},
+    {"PTS", [](Given& g) { g.p.DrawingSizeMode = 2; }},
+    {"A", [](Given& g) { g.p.DrawingSize = g.number + 6; }},
+    {"A0 A1 A2 A3 A4 A5", [](Given& g) {
+       g.p.DrawingSize = 6 + (g.name[1] - '0');
+       g.p.DrawingSizeMode = 1;
+     }},
+    {"DIN0 DIN1 DIN2 DIN3 DIN4 DIN5", [](Given& g) { g.p.DrawingSize = 6 + (g.name[3] - '0'); }},
+    {"UA UB UC UD UE", [](Given& g) { g.p.DrawingSize = 1 + (g.name[1] - 'A'); }},
+    {"USA USB USC USD USE", [](Given& g) { g.p.DrawingSize = 1 + (g.name[2] - 'A'); }},
+    {"US", [](Given& g) {
+       if (g.text.empty())
+         g.p.DrawingSize = g.number;
+       else if (g.text[0] >= 'A' && g.text[0] <= 'E')
+         g.p.DrawingSize = 1 + (g.text[0] - 'A');
+     }},
+    {"ARCHA ARCH_A", [](Given& g) { g.p.DrawingSize = 12; }},
+    {"ARCHB ARCH_B", [](Given& g) { g.p.DrawingSize = 13; }},
+    {"ARCHC ARCH_C", [](Given& g) { g.p.DrawingSize = 14; }},
+    {"ARCHD ARCH_D", [](Given& g) { g.p.DrawingSize = 15; }},
+    {"ARCHE ARCH_E", [](Given& g) { g.p.DrawingSize = 16; }},
+    // Precision.
+    {"PREC", setPrecision},
+    {"HIGH", [](Given& g) { g.p.Precision = 2; }},
+    {"MEDIUM", [](Given& g) { g.p.Precision = 1; }},
+    {"LOW", [](Given& g) { g.p.Precision = 0; }},
+    {"HP", [](Given& g) { g.p.Precision = g.number; }},
+    // Lines and text.
+    {"LW", [](Given& g) { setNonzero(g, g.p.LineWidthScale); }},
+    {"LTS", [](Given& g) { g.p.LineTypeScale = numberOrText(g); }},
+    {"ML", [](Given& g) {
+       if (g.text.empty())
+         noValue("ML");
+       else
+         g.p.MinLineWidth = lastCommaItem(g);
+     }},
+    {"LWMIN", [](Given& g) {
+       if (!g.text.empty())
+         g.p.MinLineWidth = lastCommaItem(g);
+       else if (g.number != 0)
+         g.p.MinLineWidth = g.number;
+       else
+         noValue("LWMIN");
+     }},
+    {"FS", [](Given& g) { setNonzero(g, g.p.FontSizeMin); }},
+    {"FSMIN", [](Given& g) {
+       if (g.text.empty())
+         noValue("FS");
+       else
+         g.p.FontSizeMin = lastCommaItem(g);
+     }},
+    {"TOL", [](Given& g) { g.p.Tolerance = numberOrText(g); g.p.ToleranceSet = true; }},
+    {"DF FONT", [](Given& g) { g.p.DefaultFont = g.value; }},
+    {"DI ITALIC", [](Given& g) { g.p.DefaultItalicFont = g.value; }},
+    {"SOLIDHATCH SH", [](Given& g) { if (!g.value.isEmpty()) g.p.SolidHatch = g.value; }},
+    {"ST STROKE", [](Given& g) { g.p.StrokeText = true; }},
+    {"NOTS NOTEXTSCALE", [](Given& g) { g.p.NoTextScale = true; }},
+    {"LWTEXT", [](Given&) { LineWeightTextSwitch = true; }},
+    {"REGEX RX", [](Given& g) { g.p.Regex = ToNarrow(g.value); }},
+    // Viewer output and other settings.
+    {"HB HANDLEBASED", [](Given& g) { g.p.HandleBased = true; }},
+    {"RE REPO REPOSITORY", [](Given& g) { g.p.RepositoryMode = true; }},
+    {"TT", [](Given& g) { g.p.ToolTips = true; }},
+    {"BR", [](Given& g) { g.p.Brightness = numberOrText(g); g.p.BrightnessSet = true; }},
+    {"SL", [](Given& g) { g.p.SLSwitch = true; }},
+    {"BL", [](Given& g) { g.p.BreakByLayer = true; }},
+    {"JSUNICODE", [](Given& g) { g.p.JSUnicode = true; }},
+    {"POSTFIX", [](Given& g) { g.p.Postfix = true; }},
+    {"UNICODEFILENAME UFN", [](Given&) { UnicodeFileNameSwitch = true; }},
+    {"PTC POINTCIRCLE", [](Given& g) { g.p.PointCircle = 1; }},
+    {"VER", [](Given& g) { g.p.Version = g.number; }},
+    {"CLEAN", [](Given&) { CleanSwitch = true; }},
+    {"T2M", [](Given&) { T2MSwitch = true; }},
+    {"EFR", [](Given&) { EfrSwitch = true; }},
+    {"HIS HISTORY", printHistory},
+    {"MERIDALE MER", setStampSet},
+    // Accepted without effect on the conversion.
+    {"CP CODEPAGE RED REDLINE ND NODEMAP UP MP NOHATCH AUTHOR KEYWORDS SUBJECT TITLE DENY RP RPATH "
+     "RASTERPATH CW LT WM RA DG LTD HIRES HIGHRES RO ROT PW SHORT OL OM NW NETWORK HATCH HS "
+     "HATCHSCALE MD MG STX STY STSZ ROR RQL RCC *RCC RFC *RFC RFMT RFORMAT RASTERFORMAT BK ON SU "
+     "STRICT STRICTURL STRICTHYPERLINK IP LS",
+     [](Given&) {}},
     // Switches.
     {"Q QUIET", [](Given& g) { g.p.Quiet = 1; }},
     {"DEBUG", [](Given&) { SetDebugSwitch(true); }},
@@ -284,8 +529,25 @@ Apply prefixRow(const std::string& name)
     return setBackground;
   if (three == "LAN" && name != "LANDSCAPE")
     return setLanguageFromText;
-  if (name.rfind("PAGENUMBER", 0) == 0)
+  auto begins = [&](const char* head) { return name.rfind(head, 0) == 0; };
+  if (begins("PAGENUMBER"))
     return [](Given& g) { g.p.PageNumber = g.number; };
+  if (begins("QUANT"))
+    return [](Given& g) { g.p.ColorQuantize = g.number; };
+  if (begins("LETTER"))
+    return [](Given& g) { g.p.DrawingSize = 1; };
+  if (begins("TABLOID") || begins("LEDGER"))
+    return [](Given& g) { g.p.DrawingSize = 2; };
+  if (begins("LEGAL"))
+    return [](Given& g) { g.p.DrawingSize = 18; };
+  if (begins("ALCOA"))
+    return [](Given& g) { g.p.DrawingSize = 17; };
+  if (begins("TOOLT"))
+    return [](Given& g) { g.p.ToolTips = true; };
+  if (begins("BRIGHT"))
+    return [](Given& g) { g.p.Brightness = numberOrText(g); g.p.BrightnessSet = true; };
+  if (begins("WM_"))
+    return setWatermark;
   return nullptr;
 }
 
