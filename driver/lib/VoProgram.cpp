@@ -9,6 +9,7 @@
 #include "driver/lib/VoPlatform.h"
 #include "driver/lib/VoText.h"
 #include "driver/lib/VoUsage.h"
+#include "driver/lib/VoWorkspace.h"
 #include "runtime/text/QxString.h"
 
 #include <chrono>
@@ -182,6 +183,7 @@ int RunProgram(int argc, char** argv)
     ShowOnce("Output Directory Does Not Exist", folder);
     return kExitOutputFolderMissing;
   }
+  ReadWorkspaceFile(parameters);
 
   // The direct PDF road needs the kit's PDF exporter and importers, which
   // this build does not have yet; every request takes the converter road.

@@ -208,3 +208,16 @@ TEST_F(VoRunPermissions, ReadOnlyOutputAndFolder)
   EXPECT_EQ(folder.out, "Can not write to output directory. Check directory permissions: ro\n");
   EXPECT_EQ(readFile(dir.path() / "locked.svg"), "old");
 }
+
+TEST(VoRunEndToEnd, WorkspaceFileIsReadAfterThePathChecks)
+{
+  TempDir dir;
+  writeFile(dir.path() / "plan.dwg", "x");
+  writeFile(dir.path() / "site.wks", "MS_RFDIR > (your server path)\\refs\\\n");
+  const auto r = runVo2023({"plan.dwg", "out.svg", "-WKSP=site.wks", "-SPATH=/srv", "-VERBOSE"}, dir.path());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("WorkspaceFile: site.wks\nAdd to XREF Path: \\srv\\refs\\\n"), std::string::npos) << r.out;
+  // A missing input stops the run before the workspace file is read.
+  const auto missing = runVo2023({"none.dwg", "out.svg", "-WKSP=site.wks", "-VERBOSE"}, dir.path());
+  EXPECT_EQ(missing.out.find("WorkspaceFile"), std::string::npos);
+}
