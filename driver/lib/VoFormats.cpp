@@ -1,10 +1,10 @@
 #include "driver/lib/VoFormats.h"
 
+#include "driver/lib/VoPaths.h"
 #include "driver/lib/VoPlatform.h"
 #include "driver/lib/VoText.h"
 #include "runtime/text/QxString.h"
 
-#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -128,8 +128,7 @@ void MakeOutputFileName(int code, QxString input, QxString /*inputFolder*/, QxSt
                         QxString& output)
 {
   if (!outputFolder.isEmpty()) {
-    const int slash = input.reverseFind(u'/');
-    const int separator = slash > input.reverseFind(u'\\') ? slash : input.reverseFind(u'\\');
+    const int separator = LastSlashOrBackslash(input);
     // A folder given without its closing separator still names a folder.
     const char16_t last = outputFolder.charAt(outputFolder.length() - 1);
     if (last != u'\\' && last != u'/')
@@ -141,7 +140,7 @@ void MakeOutputFileName(int code, QxString input, QxString /*inputFolder*/, QxSt
     output = input;
   }
   const int dot = output.reverseFind(u'.');
-  const int separator = std::max(output.reverseFind(u'\\'), output.reverseFind(u'/'));
+  const int separator = LastSlashOrBackslash(output);
   if (dot > separator && dot > 0)
     output = output.left(dot);
   output.appendAnsi(FormatExtension(code));

@@ -1,5 +1,6 @@
 #include "driver/lib/VoMessages.h"
 
+#include "driver/lib/VoPaths.h"
 #include "driver/lib/VoPlatform.h"
 #include "driver/lib/VoText.h"
 #include "runtime/text/QxAnsiString.h"
@@ -197,7 +198,7 @@ bool OpenCriticalErrorsLog()
   if (s.log)
     return false;
   QxString folder = s.logFolder;
-  const int cut = std::max(folder.reverseFind(u'\\'), folder.reverseFind(u'/'));
+  const int cut = LastSlashOrBackslash(folder);
   if (cut > 0 && cut < folder.length() - 1)
     folder = folder.left(cut + 1);
   std::string path = ToUtf8(folder);

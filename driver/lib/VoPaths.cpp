@@ -68,6 +68,11 @@ int LastSeparator(const std::string& path)
   return lastSeparatorOf(text);
 }
 
+int LastSlashOrBackslash(const QxString& path)
+{
+  return std::max(path.reverseFind(u'\\'), path.reverseFind(u'/'));
+}
+
 bool SplitPath(const QxString& path, QxString& folder, QxString& name, QxString& extension)
 {
   folder = name = extension = QxString();

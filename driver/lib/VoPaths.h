@@ -16,6 +16,9 @@ namespace vo {
 int LastSeparator(const QxString& path);
 int LastSeparator(const std::string& path);
 
+// Index of the last "\" or "/", escapes not considered; -1 when none.
+int LastSlashOrBackslash(const QxString& path);
+
 // Folder (with its separator), name and extension (without the dot).
 // True when the file name has a dot.
 bool SplitPath(const QxString& path, QxString& folder, QxString& name, QxString& extension);

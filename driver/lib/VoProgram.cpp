@@ -74,7 +74,7 @@ int checkOutput(const QxString& output)
 
 QxString logFolderOf(const QxString& output)
 {
-  const int at = std::max(output.reverseFind(u'\\'), output.reverseFind(u'/'));
+  const int at = LastSlashOrBackslash(output);
   if (at >= 1 && at < output.length() - 1)
     return output.left(at + 1);
   return QxString(u".\\");
