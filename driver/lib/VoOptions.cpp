@@ -74,17 +74,18 @@ void ParseBoolOrNumber(QxString text, QxString& name, std::int16_t& number, QxSt
   }
 }
 
-void StoreVariable(const Variable& variable)
+bool StoreVariable(const Variable& variable)
 {
   for (Variable& entry : variableList()) {
     if (EqualsNoCase(entry.name, variable.name)) {
       entry.prefix = variable.prefix;
       entry.value = variable.value;
       entry.number = variable.number;
-      return;
+      return true;
     }
   }
   variableList().push_back(variable);
+  return false;
 }
 
 bool LookupVariable(std::string name, Variable& result)

@@ -26,8 +26,8 @@ struct Variable {
 };
 
 // Adds a variable, or replaces prefix, value and number of the one whose
-// name matches ignoring case.
-void StoreVariable(const Variable& variable);
+// name matches ignoring case; true when one was replaced.
+bool StoreVariable(const Variable& variable);
 
 // Finds a variable by name ignoring case. The copy handed back has "/n" and
 // "/P" in its prefix and value turned into the paragraph break "\P";

@@ -59,8 +59,8 @@ TEST(VoOptions, SplitNameValueKeepsWordsThatReadAsSwitches)
 
 TEST(VoOptions, VariablesAreFoundIgnoringCaseAndCopiedWithParagraphBreaks)
 {
-  StoreVariable({"Day /n", "sysdate", "a/nb/Pc/Nd/pe", 2.0});
-  StoreVariable({"", "UserName", "ann", 0.0});
+  EXPECT_FALSE(StoreVariable({"Day /n", "sysdate", "a/nb/Pc/Nd/pe", 2.0}));
+  EXPECT_FALSE(StoreVariable({"", "UserName", "ann", 0.0}));
 
   Variable found;
   ASSERT_TRUE(LookupVariable("SYSDATE", found));
@@ -75,7 +75,7 @@ TEST(VoOptions, VariablesAreFoundIgnoringCaseAndCopiedWithParagraphBreaks)
   EXPECT_EQ(again.prefix, "Day \\P");
 
   // Storing under a known name replaces prefix, value and number.
-  StoreVariable({"", "SYSDATE", "today", 5.0});
+  EXPECT_TRUE(StoreVariable({"", "SYSDATE", "today", 5.0}));
   ASSERT_TRUE(LookupVariable("SysDate", found));
   EXPECT_EQ(found.name, "sysdate");
   EXPECT_EQ(found.prefix, "");
