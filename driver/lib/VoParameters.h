@@ -2,6 +2,7 @@
 // parameter file and the workspace file can set, with its defaults.
 #pragma once
 
+#include "driver/lib/VoBlockEdits.h"
 #include "runtime/text/QxString.h"
 
 #include <cstdint>
@@ -50,6 +51,8 @@ public:
 #define VO_DECLARE_EMPTY_TEST(name) bool IsEmpty##name() const;
   VO_EMPTY_TESTS(VO_DECLARE_EMPTY_TEST)
 #undef VO_DECLARE_EMPTY_TEST
+
+  BlockAttributeEditStore GetBlockAttributeEdits() const { return BlockAttributeEdits; }
 
   // The drawing to compare with.
   QxString GetCompareFile() const;
