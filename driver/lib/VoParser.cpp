@@ -1,6 +1,7 @@
 #include "driver/lib/VoParser.h"
 
 #include "driver/lib/VoFormats.h"
+#include "driver/lib/VoJson.h"
 #include "driver/lib/VoMessages.h"
 #include "driver/lib/VoOptions.h"
 #include "driver/lib/VoParameters.h"
@@ -266,7 +267,10 @@ const Row kRows[] = {
     {"SAVEDWG", [](Given& g) { g.p.SaveDwg = true; }},
     {"CTB", [](Given& g) { g.p.CTBFileName = g.value; }},
     {"COMPARE", [](Given& g) { g.p.SetCompareFile(g.value); }},
-    {"JSON", [](Given& g) { g.p.JsonParameters = g.text; }},
+    {"JSON", [](Given& g) {
+       g.p.JsonParameters = g.text;
+       ReadJsonParameterFile(g.p);
+     }},
     {"TA TREATAS", [](Given& g) {
        g.p.TreatAs = textIs(g, "DGN") ? 1021 : textIs(g, "DWF") ? 1000
                    : textIs(g, "DWG") ? 1013 : textIs(g, "DXF") ? 1014 : 0;
