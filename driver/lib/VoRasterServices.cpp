@@ -115,6 +115,12 @@ bool saveFormat(std::uint32_t type, const std::uint32_t* options, int& format, i
   return format >= 0;
 }
 
+// Red, green, blue and alpha bytes in that order, 32 bits a pixel.
+bool isRGBA(const QxGiRasterImage::PixelFormatInfo& format)
+{
+  return format == QxGiRasterImage::PixelFormatInfo{0, 8, 8, 8, 16, 8, 24, 8, 32};
+}
+
 std::uint32_t stride32(std::uint32_t width, std::uint32_t depth)
 {
   return std::uint32_t((std::uint64_t(width) * depth + 31) / 32 * 4);
@@ -988,8 +994,7 @@ bool ExRasterModule::saveRasterImage(const QxGiRasterImage* image, const QxStrin
   using PixelFormatInfo = QxGiRasterImage::PixelFormatInfo;
   const PixelFormatInfo format = image->pixelFormat();
   const bool redFirst24 = format == PixelFormatInfo{0, 8, 8, 8, 16, 8, 0, 0, 24};
-  const bool rgba = format == PixelFormatInfo{0, 8, 8, 8, 16, 8, 24, 8, 32};
-  if (redFirst24 || rgba)
+  if (redFirst24 || isRGBA(format))
     source = QxGiSwappedRBImage::create(image);
   if (typeCode == kBmp) {
     QxStreamBufPtr stream = openFile(fileName, 0x40000000u, 2);

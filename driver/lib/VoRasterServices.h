@@ -157,6 +157,9 @@ namespace vo {
 inline constexpr const char16_t* kRasterServicesModuleName = u"RxRasterServices";
 // Creates the module under the requested name (a row of the static map).
 QxRxModule* CreateRasterServicesModule(const QxString& requestedName);
+// The module's row for the program's static module map.
+inline constexpr QxStaticModuleMapEntry kRasterServicesModuleRow = {kRasterServicesModuleName,
+                                                                    CreateRasterServicesModule};
 
 // The image library's messages: "Error in Raster File, Format" with the
 // format's name unless the format is -1, then the message.

@@ -13,8 +13,7 @@
 
 namespace {
 
-const QxStaticModuleMapEntry kMap[] = {{vo::kRasterServicesModuleName, vo::CreateRasterServicesModule},
-                                       {nullptr, nullptr}};
+const QxStaticModuleMapEntry kMap[] = {vo::kRasterServicesModuleRow, {nullptr, nullptr}};
 
 class RasterServicesModuleTest : public ::testing::Test {
 protected:
