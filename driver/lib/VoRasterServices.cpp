@@ -387,7 +387,10 @@ bool readBmp(QxStreamBuf* stream, std::uint64_t start, QxExGiRasterImage& image)
   height = topDown ? -height : height;
   if (width <= 0 || height <= 0 || depth == 0 || depth > 32)
     return false;
-  if (compression == 3 && depth != 16 && depth != 32)
+  // Run-length codes exist for 8-bit and 4-bit rows only, bit fields for
+  // 16-bit and 32-bit pixels; any other pairing would write past the rows.
+  if ((compression == 1 && depth != 8) || (compression == 2 && depth != 4) ||
+      (compression == 3 && depth != 16 && depth != 32))
     return false;
   image.setSize(std::uint32_t(width), std::uint32_t(height), std::uint16_t(depth));
   image.setTransparencyMode(depth >= 32 ? kAlphaTransparency : -1);

@@ -332,6 +332,9 @@ TEST_F(RasterServicesTest, DamagedFilesGiveNoImage)
       {"png signature only", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
       {"bmp compression 5", bmpFile(2, 2, 24, 5, {}, Bytes(16))},
       {"bmp zero width", bmpFile(0, 2, 24, 0, {}, Bytes(16))},
+      {"4-bit runs in a 1-bit bmp", bmpFile(100, 2, 1, 2, Bytes(8), Bytes(200, 0xFF))},
+      {"8-bit runs in a 4-bit bmp", bmpFile(100, 2, 4, 1, Bytes(64), Bytes(200, 0xFF))},
+      {"bit fields at 24 bits", bmpFile(2, 2, 24, 3, le32({0xFF, 0xFF00, 0xFF0000}), Bytes(16))},
       {"bmp huge", bmpFile(0x7FFFFFFF, 0x7FFFFFFF, 32, 0, {}, Bytes(16), 0xFFFFFFFF)},
       {"bmp offset past end", [] {
          Bytes b = bmpFile(2, 2, 24, 0, {}, Bytes(16));
