@@ -101,36 +101,26 @@ bool isOneOf(const std::string& text, const char* words)
   }
 }
 
-// "" / true / on / yes and false / ignore / off / no; other words: nothing.
-std::optional<bool> switchWord(const std::string& text)
+// An empty text or one of the `on` words turns a setting on, one of the
+// `off` words turns it off; other texts leave it.
+void setOnOff(bool& field, const std::string& text, const char* on, const char* off)
 {
-  if (text.empty() || isOneOf(text, "true|on|yes"))
-    return true;
-  if (isOneOf(text, "false|ignore|off|no"))
-    return false;
-  return std::nullopt;
+  if (text.empty() || isOneOf(text, on))
+    field = true;
+  else if (isOneOf(text, off))
+    field = false;
 }
 
-// "" / true and false; other words: nothing.
-std::optional<bool> trueFalseWord(const std::string& text)
-{
-  if (text.empty() || EqualsNoCase(text, "true"))
-    return true;
-  if (EqualsNoCase(text, "false"))
-    return false;
-  return std::nullopt;
-}
-
+// The switch words.
 void setSwitch(bool& field, const std::string& text)
 {
-  if (const auto v = switchWord(text))
-    field = *v;
+  setOnOff(field, text, "true|on|yes", "false|ignore|off|no");
 }
 
+// The true-false words.
 void setTrueFalse(bool& field, const std::string& text)
 {
-  if (const auto v = trueFalseWord(text))
-    field = *v;
+  setOnOff(field, text, "true", "false");
 }
 
 struct WordCode {
