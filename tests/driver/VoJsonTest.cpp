@@ -223,3 +223,16 @@ TEST(VoJson, SectionsInAnArrayRootAllApply)
   ASSERT_EQ(p.BlockAttributeEdits.edits.size(), 1u);
   EXPECT_EQ(p.BlockAttributeEdits.edits[0].values.size(), 2u);
 }
+
+TEST(VoJson, ABraceStartsADocumentEvenWhenAFileHasThatName)
+{
+  TempDir dir;
+  const std::string document = R"({"General":{"Margin":4}})";
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  writeFile(dir.path() / document, R"({"General":{"Margin":7}})");
+  ConversionParameters p;
+  read(p, document);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(p.Margin, 4);
+}
