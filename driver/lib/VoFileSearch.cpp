@@ -3,6 +3,7 @@
 #include "driver/lib/VoMessages.h"
 #include "driver/lib/VoPaths.h"
 #include "driver/lib/VoPlatform.h"
+#include "driver/lib/VoProgram.h"
 #include "driver/lib/VoText.h"
 #include "driver/lib/VoWinOps.h"
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <vector>
 
@@ -390,6 +392,22 @@ QxString FileSearch::findFile(const QxString& name, QxDbDatabase* database, int 
   traceLine("File Not Found", wanted);
   lastResult_.makeEmpty();
   return lastResult_;
+}
+
+void SetUpFileSearch(FileSearch& search, const QxString& xrefPath, const QxString& fontPath,
+                     bool repositoryMode, const QxString& inputFile)
+{
+  if (!xrefPath.isEmpty())
+    search.SetXPath(xrefPath);
+  if (!fontPath.isEmpty())
+    search.SetFontPath(fontPath);
+  repositoryModeFlag = repositoryMode;
+  std::error_code error;
+  std::string current = std::filesystem::current_path(error).string();
+  while (current.size() > 1 && current.back() == '/')
+    current.pop_back();
+  const QxString inputFolder = inputFile.left(LastSeparator(inputFile) + 1);
+  search.InitXrefPath(FromUtf8(current), inputFolder, programPath());
 }
 
 // Folder listing ------------------------------------------------------------

@@ -68,6 +68,13 @@ private:
   QxString lastResult_;
 };
 
+// What the drawing loader does before it reads a drawing: the reference
+// folders and font folders from the parameters (when given), the
+// repository mode, then the folders of the current folder, the input file
+// and the program.
+void SetUpFileSearch(FileSearch& search, const QxString& xrefPath, const QxString& fontPath,
+                     bool repositoryMode, const QxString& inputFile);
+
 // One entry of a folder listing.
 struct DirectoryEntry {
   static constexpr int kCharacterDevice = 0x2000;

@@ -1,10 +1,12 @@
 #include "driver/lib/VoServices.h"
 
+#include "driver/lib/VoFileStreams.h"
 #include "driver/lib/VoMessages.h"
 #include "driver/lib/VoResultMessages.h"
 #include "driver/lib/VoText.h"
 #include "driver/lib/VoWinOps.h"
 #include "runtime/core/QxError.h"
+#include "runtime/io/QxFileStream.h"
 
 #include <iostream>
 
@@ -29,7 +31,14 @@ QxStreamBufPtr ExSystemServices::createFile(const QxString& path, std::uint32_t 
 {
   if (path.isEmpty())
     throw QxError(eNoFileName);
-  return RxSystemServicesImpl::createFile(systemPath(path), access, shareMode, creation);
+  if (access & kQxFileWrite) {
+    QxSmartPtr<QxWrFileBuf> stream = QxWrFileBuf::create();
+    stream->open(path, shareMode, access, creation);
+    return QxStreamBufPtr(static_cast<QxStreamBuf*>(stream.get()));
+  }
+  QxSmartPtr<QxRdFileBuf> stream = QxRdFileBuf::create();
+  stream->open(path, shareMode, access, creation);
+  return QxStreamBufPtr(static_cast<QxStreamBuf*>(stream.get()));
 }
 
 bool ExSystemServices::accessFile(const QxString& path, std::uint32_t access)

@@ -22,7 +22,8 @@ class ExSystemServices : public RxSystemServicesImpl {
 public:
   ~ExSystemServices() override;
 
-  // An empty path throws "No filename" (51).
+  // Read or write stream of the driver; an empty path throws "No
+  // filename" (51), other failures as the stream raises them.
   QxStreamBufPtr createFile(const QxString& path, std::uint32_t access, std::uint32_t shareMode,
                             std::uint32_t creation) override;
   bool accessFile(const QxString& path, std::uint32_t access) override;

@@ -1,5 +1,7 @@
 #include "driver/lib/VoFileSearch.h"
 
+#include "driver/lib/VoProgram.h"
+
 #include "tests/support/VoKitTestHelpers.h"
 #include "tests/support/VoRun.h"
 
@@ -317,4 +319,34 @@ TEST(VoFileSearch, DirectoryListing)
     EXPECT_FALSE(OpenDirectory(f.path.c_str())) << f.path;
     EXPECT_EQ(errno, f.error) << f.path;
   }
+}
+
+TEST_F(VoFileSearchState, SetUpBeforeLoading)
+{
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "job");
+  const std::filesystem::path savedFolder = std::filesystem::current_path();
+  const QxString savedProgram = programPath();
+  std::filesystem::current_path(dir.path() / "job");
+  programPath() = u"/opt/vo/bin/vo2023";
+
+  FileSearch search;
+  SetUpFileSearch(search, u"", u"F1;F2", true, u"/data/in/plan.dwg");
+  const std::u16string parent = voText(QxString(dir.path().string().c_str(), CP_UTF_8)) + u"\\";
+  EXPECT_EQ(texts(search.xrefFolders()), (std::vector<std::u16string>{u"/data/in\\", parent, u"/opt/vo/bin\\"}));
+  EXPECT_EQ(texts(search.fontFolders()), (std::vector<std::u16string>{u"F1\\", u"F2\\"}));
+  EXPECT_TRUE(repositoryModeFlag);
+
+  // The reference folders of the parameters come first; the font folders
+  // stay when no font path is given.
+  SetUpFileSearch(search, u"refs", u"", false, u"plan.dwg");
+  EXPECT_EQ(texts(search.xrefFolders()),
+            (std::vector<std::u16string>{u"refs\\", parent, u"/opt/vo/bin\\",
+                                         voText(QxString(dir.path().string().c_str(), CP_UTF_8)) + u"/job\\refs\\",
+                                         u"/opt/vo/bin\\refs\\"}));
+  EXPECT_EQ(texts(search.fontFolders()), (std::vector<std::u16string>{u"F1\\", u"F2\\"}));
+  EXPECT_FALSE(repositoryModeFlag);
+
+  std::filesystem::current_path(savedFolder);
+  programPath() = savedProgram;
 }

@@ -99,7 +99,10 @@ TEST(VoServices, CreateFile)
   QxStreamBufPtr stream = services.createFile(kitText(backslashed(file)), kQxFileRead, 0x20, 3);
   ASSERT_TRUE(stream.get());
   EXPECT_EQ(stream->length(), 3u);
-  EXPECT_NE(voThrownCode([&] { services.createFile(kitText(file + ".missing"), kQxFileRead, 0x20, 3); }), -1);
+  EXPECT_EQ(voThrownCode([&] { services.createFile(kitText(file + ".missing"), kQxFileRead, 0x20, 3); }),
+            eFileNotFound);
+  // Opening for writing an existing file as a new one is refused.
+  EXPECT_NE(voThrownCode([&] { services.createFile(kitText(file), kQxFileWrite, 0x10, 1); }), -1);
 }
 
 TEST(VoServices, ReplyReading)
