@@ -5,7 +5,9 @@
 #include "driver/lib/VoResultMessages.h"
 #include "driver/lib/VoText.h"
 #include "driver/lib/VoWinOps.h"
+#include "runtime/core/QxAssert.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxRxInit.h"
 #include "runtime/io/QxFileStream.h"
 
 #include <iostream>
@@ -149,6 +151,20 @@ void AssertCallback(const char* expression, const char* fileName, int line)
   std::cout << "\nAssertion Failed: " << (expression ? expression : "") << "\nfile: "
             << (fileName ? fileName : "") << "\nline: " << line << "\n";
   std::cout.flush();
+}
+
+bool StartKit()
+{
+  qxSetAssertHandler(AssertCallback);
+  const bool started = qxInitializeRuntime(&Services());
+  // Nothing of the meter is printed during a normal run.
+  Services().quiet = true;
+  return started;
+}
+
+void StopKit()
+{
+  qxUninitializeRuntime();
 }
 
 } // namespace vo

@@ -95,6 +95,12 @@ MyServices& Services();
 // expression, file and line; the kit always goes on.
 void AssertCallback(const char* expression, const char* fileName, int line);
 
+// The kit's start for a run: installs AssertCallback, starts the runtime
+// with the services object and silences its progress meter. True when
+// this call started the runtime. StopKit undoes one StartKit.
+bool StartKit();
+void StopKit();
+
 // The characters a password reply may have.
 inline constexpr int kPasswordLength = 9;
 // A password from a reply: its text in upper case (the system's mapping).

@@ -3,6 +3,7 @@
 #include "driver/lib/VoMessages.h"
 #include "driver/lib/VoPlatform.h"
 #include "driver/lib/VoWinOps.h"
+#include "runtime/core/QxAssert.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxFileStream.h"
 #include "tests/support/VoKitTestHelpers.h"
@@ -209,4 +210,30 @@ TEST(VoServices, FindFileUsesTheFolderLists)
   const QxString found = Services().findFile(u"C:\\elsewhere\\xref", nullptr, 0);
   EXPECT_EQ(OsPath(found), (dir.path() / "refs" / "xref.dwg").string());
   search.SetXPath(QxString());
+}
+
+TEST(VoServices, KitStartRunsWithTheServicesObject)
+{
+  if (qxSystemServices())
+    GTEST_SKIP() << "the runtime was started by another test";
+  HostProgressMeter& meter = *Services().progressMeter();
+  const bool savedQuiet = meter.quiet;
+  meter.quiet = false;
+  ASSERT_TRUE(StartKit());
+  EXPECT_EQ(qxSystemServices(), static_cast<QxRxSystemServices*>(&Services()));
+  EXPECT_TRUE(meter.quiet);
+  // Kit messages are worded by the driver's services.
+  EXPECT_EQ(voText(qxFormatResultMessage(904)), u"Unknown message (code: 904)");
+
+  const bool savedDebug = DebugSwitch();
+  SetDebugSwitch(true);
+  testing::internal::CaptureStdout();
+  qxAssert("ready", "kit.cpp", 7);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nAssertion Failed: ready\nfile: kit.cpp\nline: 7\n");
+  SetDebugSwitch(savedDebug);
+
+  StopKit();
+  EXPECT_EQ(qxSystemServices(), nullptr);
+  qxSetAssertHandler(nullptr);
+  meter.quiet = savedQuiet;
 }
