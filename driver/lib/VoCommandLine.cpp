@@ -21,6 +21,18 @@ bool beginsWith(const QxString& text, char16_t ch)
   return text.length() > 0 && text.charAt(0) == ch;
 }
 
+// "-JSON={...}" or "-JSON=[...]": a JSON document given on the command line
+// rather than the name of a JSON file.
+bool isInlineJson(const QxString& arg)
+{
+  static const char16_t kPrefix[] = u"-JSON=";
+  constexpr int kLength = int(sizeof(kPrefix) / sizeof(kPrefix[0])) - 1;
+  if (arg.length() <= kLength || arg.left(kLength).compareNoCase(kPrefix) != 0)
+    return false;
+  const char16_t first = arg.charAt(kLength);
+  return first == u'{' || first == u'[';
+}
+
 // The %2x codes of a command line, decoded in this order ("%25" comes
 // after the others, so "%2520" stays "%20" here).
 QxString decodePercentCodes(QxString text)
@@ -99,7 +111,10 @@ int ParseCommandLine(ConversionParameters& p, int argc, char** argv)
   }
   const std::size_t count = args.size() - 1;
   for (std::size_t i = 0; i < count; ++i) {
-    args[i].replaceChar(u'/', u'\\');
+    // Inline JSON text keeps its slashes: turned into backslashes they
+    // would become escapes ("a/b" -> "a\b", a backspace) or break the text.
+    if (!isInlineJson(args[i]))
+      args[i].replaceChar(u'/', u'\\');
     args[i].replaceText(u"%20", u" ");
   }
 

@@ -12,6 +12,7 @@
 #include "runtime/text/QxString.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <iostream>
@@ -279,8 +280,12 @@ void ReadJsonParameterFile(ConversionParameters& p)
 
   rapidjson::Document document;
   document.Parse(text.c_str());
-  if (document.HasParseError())
+  if (document.HasParseError()) {
+    // The document is ignored; say so rather than run with settings the
+    // user believes were given.
+    ShowMessage("Invalid JSON Parameters Ignored", std::string(rapidjson::GetParseError_En(document.GetParseError())));
     return;
+  }
 
   if (document.IsObject()) {
     for (const SectionName& s : kSections) {

@@ -41,8 +41,10 @@ TEST(VoJson, DocumentShapes)
       {R"([{"General":{"Margin":4}},{"GENERAL":{"Margin":5}}])", 5, ""},
       {R"([1,{},{"Other":2,"General":{"Margin":6}},"x"])", 6, "** Unexpected data type ** Other\n"},
       {R"({"General":"Margin=4"})", 0, ""},
-      {R"({"General":{"Margin":4},})", 0, ""},  // trailing comma: nothing at all
-      {R"({"General":{"Margin":4}} // done)", 0, ""},
+      // Text that does not parse is ignored as a whole, with a message.
+      {R"({"General":{"Margin":4},})", 0, "Invalid JSON Parameters Ignored: Missing a name for object member.\n"},
+      {R"({"General":{"Margin":4}} // done)", 0,
+       "Invalid JSON Parameters Ignored: The document root must not be followed by other values.\n"},
       {"\"General\"", 0, ""},
       {"[]", 0, ""},
       {"", 0, ""},
@@ -100,8 +102,8 @@ TEST(VoJson, FileValues)
   const Case cases[] = {
       {"{\r\n  \"General\": {\r\n    \"Margin\": 9\r\n  }\r\n}\r\n", 9, ""},
       {"[{\"General\":{\"Margin\":9}}]", 9, ""},
-      {" \n\t ", 0, ""},
-      {"\xEF\xBB\xBF{\"General\":{\"Margin\":9}}", 0, ""},
+      {" \n\t ", 0, "Invalid JSON Parameters Ignored: The document is empty.\n"},
+      {"\xEF\xBB\xBF{\"General\":{\"Margin\":9}}", 0, "Invalid JSON Parameters Ignored: Invalid value.\n"},
       {std::string("{\"General\":{\"Margin\":9}}\0garbage", 32), 9, ""},
   };
   int n = 0;
