@@ -15,11 +15,6 @@ bool StdinIsTerminal()
   return ::isatty(STDIN_FILENO) == 1;
 }
 
-bool StdoutIsTerminal()
-{
-  return ::isatty(STDOUT_FILENO) == 1;
-}
-
 void WriteConsoleText(const QxString& text)
 {
   const std::string bytes = ToUtf8(text);

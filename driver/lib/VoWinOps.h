@@ -10,9 +10,8 @@ class QxString;
 
 namespace vo {
 
-// True when standard input (respectively output) is a terminal.
+// True when standard input is a terminal.
 bool StdinIsTerminal();
-bool StdoutIsTerminal();
 
 // Writes the text to standard output as UTF-8 and flushes it.
 void WriteConsoleText(const QxString& text);
