@@ -7,9 +7,12 @@
 #include "driver/lib/VoParser.h"
 #include "driver/lib/VoPaths.h"
 #include "driver/lib/VoPlatform.h"
+#include "driver/lib/VoRasterServices.h"
+#include "driver/lib/VoServices.h"
 #include "driver/lib/VoText.h"
 #include "driver/lib/VoUsage.h"
 #include "driver/lib/VoWorkspace.h"
+#include "runtime/core/QxRxModule.h"
 #include "runtime/text/QxString.h"
 
 #include <chrono>
@@ -32,6 +35,12 @@ QxString& programPath()
 }
 
 namespace {
+
+// The modules linked into the program, found by name when the kit loads them.
+const QxStaticModuleMapEntry kStaticModules[] = {
+    kRasterServicesModuleRow,
+    {nullptr, nullptr},
+};
 
 void stripQuotes(QxString& name)
 {
@@ -136,6 +145,11 @@ int RunProgram(int argc, char** argv)
   if (separator > 0)
     programFolder.resize(std::size_t(separator) + 1);
 
+  // The kit stays up for the whole run; the graphics system has no module
+  // in this build yet, so only the runtime starts.
+  StartKit();
+  qxRegisterStaticModuleMap(kStaticModules);
+
   ConversionParameters parameters;
   SetParameterDefaults(parameters);
   ParseCommandLine(parameters, argc, argv);
@@ -202,6 +216,7 @@ int RunProgram(int argc, char** argv)
 
   ShowVerbose("Close GS Library");
   ShowVerbose("Close VN Library");
+  StopKit();
   printElapsed(start);
   ShowVerbose("\nDone.\n");
   CloseCriticalErrorsLog();
