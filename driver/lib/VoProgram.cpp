@@ -204,6 +204,11 @@ int RunProgram(int argc, char** argv)
   int result = kExitOk;
   {
     ConversionContext converter;
+    // The console never goes into the input file.
+    if (!logFileName.isEmpty() && SameFile(logFileName, input)) {
+      ShowMessage("Log File would overwrite the Input, not opened", ToUtf8(logFileName));
+      logFileName = QxString();
+    }
     SetUpConverter(converter, parameters, logFileName);
     if (converter.LoadInputDrawing(input) != 0) {
       result = kExitLoadFailed;

@@ -50,3 +50,25 @@ TEST(VoConverterEndToEnd, LogFileReceivesTheConverterOutputOnly)
   EXPECT_NE(r.out.find("Close VN Library\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Elapsed Time: "), std::string::npos) << r.out;
 }
+
+// A log name that comes out as the input's name leaves the input alone.
+TEST(VoConverterEndToEnd, TheLogNeverOverwritesTheInput)
+{
+  struct Case {
+    std::vector<std::string> args;
+  } const cases[] = {
+      {{"plan.log", "plan.svg", "-LOG"}},
+      {{"plan.log", "out.svg", "-LOG=plan.txt"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    writeFile(dir.path() / "plan.log", "the drawing");
+    const auto r = runVo2023(c.args, dir.path());
+    EXPECT_EQ(r.exitCode, 2) << c.args[2];
+    EXPECT_EQ(r.files.count("plan.log"), 0u) << c.args[2];  // unchanged
+    EXPECT_EQ(votest::readFile(dir.path() / "plan.log"), "the drawing");
+    EXPECT_NE(r.out.find("Log File would overwrite the Input, not opened: plan.log\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("File Not Successfully Imported: plan.log\n"), std::string::npos) << r.out;
+  }
+}
