@@ -16,6 +16,48 @@ bool allLayersSwitch = false;
 
 ConversionWriter::~ConversionWriter() = default;
 
+namespace {
+
+// Wide console output into a narrow stream buffer, as UTF-8.
+class Utf8WideBuffer : public std::wstreambuf {
+public:
+  explicit Utf8WideBuffer(std::streambuf* target) : target_(target) {}
+
+protected:
+  int_type overflow(int_type ch) override
+  {
+    if (traits_type::eq_int_type(ch, traits_type::eof()))
+      return traits_type::not_eof(ch);
+    char32_t code = char32_t(traits_type::to_char_type(ch));
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      code = 0xFFFD;
+    char bytes[4];
+    int count = 0;
+    if (code < 0x80) {
+      bytes[count++] = char(code);
+    } else if (code < 0x800) {
+      bytes[count++] = char(0xC0 | (code >> 6));
+      bytes[count++] = char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      bytes[count++] = char(0xE0 | (code >> 12));
+      bytes[count++] = char(0x80 | ((code >> 6) & 0x3F));
+      bytes[count++] = char(0x80 | (code & 0x3F));
+    } else {
+      bytes[count++] = char(0xF0 | (code >> 18));
+      bytes[count++] = char(0x80 | ((code >> 12) & 0x3F));
+      bytes[count++] = char(0x80 | ((code >> 6) & 0x3F));
+      bytes[count++] = char(0x80 | (code & 0x3F));
+    }
+    return target_->sputn(bytes, count) == count ? ch : traits_type::eof();
+  }
+  int sync() override { return target_->pubsync(); }
+
+private:
+  std::streambuf* target_;
+};
+
+} // namespace
+
 ConversionContext::ConversionContext() = default;
 
 ConversionContext::~ConversionContext()
@@ -41,11 +83,20 @@ void ConversionContext::SetLogFile(const QxString& name)
   }
   log_ = std::move(log);
   console_ = std::cout.rdbuf(log_->rdbuf());
+  wideLog_ = std::make_unique<Utf8WideBuffer>(log_->rdbuf());
+  wideConsole_ = std::wcout.rdbuf(wideLog_.get());
 }
 
 void ConversionContext::restoreConsole()
 {
+  if (wideConsole_) {
+    std::wcout.flush();
+    std::wcout.rdbuf(wideConsole_);
+    wideConsole_ = nullptr;
+  }
+  wideLog_.reset();
   if (console_) {
+    std::cout.flush();
     std::cout.rdbuf(console_);
     console_ = nullptr;
   }

@@ -37,8 +37,8 @@ public:
   ConversionContext(const ConversionContext&) = delete;
   ConversionContext& operator=(const ConversionContext&) = delete;
 
-  // Opens the log file and sends the console output into it until
-  // ReleaseDatabase or the converter's end.
+  // Opens the log file and sends the console output, narrow and wide (as
+  // UTF-8), into it until ReleaseDatabase or the converter's end.
   void SetLogFile(const QxString& name);
 
   // These three trace their value under "CTB File Name", "Output Name" and
@@ -218,7 +218,9 @@ private:
 
   std::unique_ptr<ConversionWriter> writer_;
   std::unique_ptr<std::ofstream> log_;
+  std::unique_ptr<std::wstreambuf> wideLog_;
   std::streambuf* console_ = nullptr;
+  std::wstreambuf* wideConsole_ = nullptr;
 };
 
 // The drawing size mode a conversion uses for the given input units: the

@@ -488,9 +488,11 @@ TEST_F(VoConverterTest, LogFileTakesTheConsoleUntilReleased)
   ConversionContext c;
   SetUpConverter(c, p, FromUtf8(log.string()));
   std::cout << "into the log" << std::endl;
+  std::wcout << L"wide \u00e4\u4e2d\U0001F600" << std::endl;
+  std::cout << "narrow again" << std::endl;
   c.ReleaseDatabase();
   EXPECT_EQ(printed([] { std::cout << "back" << std::flush; }), "back");
-  EXPECT_EQ(readFile(log), "into the log\n");
+  EXPECT_EQ(readFile(log), "into the log\nwide \xC3\xA4\xE4\xB8\xAD\xF0\x9F\x98\x80\nnarrow again\n");
 }
 
 TEST_F(VoConverterTest, LoadingPassesTheRepositoryModeToTheFileSearch)
