@@ -4,6 +4,7 @@
 #include "driver/lib/VoMessages.h"
 #include "driver/lib/VoParameters.h"
 #include "driver/lib/VoPlatform.h"
+#include "driver/lib/VoServices.h"
 #include "driver/lib/VoText.h"
 
 #include <iostream>
@@ -186,9 +187,9 @@ void ConversionContext::SetUnits(std::int32_t units)
 
 int ConversionContext::LoadInputDrawing(const QxString& input)
 {
-  repositoryModeFlag = repositoryMode;
   if (repositoryMode)
     ShowVerbose("REPO Mode");
+  SetUpFileSearch(Services().fileSearch(), xrefPath_, fontPath_, repositoryMode, input);
   // No importer is available for any input kind yet.
   LogCriticalError("File Not Successfully Imported", input);
   return 1;

@@ -3,6 +3,7 @@
 #include "driver/lib/VoFileSearch.h"
 #include "driver/lib/VoMessages.h"
 #include "driver/lib/VoParameters.h"
+#include "driver/lib/VoServices.h"
 #include "driver/lib/VoText.h"
 #include "tests/support/VoKitTestHelpers.h"
 #include "tests/support/VoRun.h"
@@ -495,18 +496,24 @@ TEST_F(VoConverterTest, LogFileTakesTheConsoleUntilReleased)
   EXPECT_EQ(readFile(log), "into the log\nwide \xC3\xA4\xE4\xB8\xAD\xF0\x9F\x98\x80\nnarrow again\n");
 }
 
-TEST_F(VoConverterTest, LoadingPassesTheRepositoryModeToTheFileSearch)
+TEST_F(VoConverterTest, LoadingSetsUpTheFileSearch)
 {
   TempDir dir;
   SetLogFolder(FromUtf8(dir.path().string() + "/"));
   ConversionParameters p;
   p.RepositoryMode = true;
+  p.XrefPath = QxString(u"/refs/one");
   ConversionContext c;
   SetUpConverter(c, p, QxString());
   EXPECT_FALSE(repositoryModeFlag);
   SetVerboseSwitch(true);
   const std::string out = printed([&] { EXPECT_NE(c.LoadInputDrawing(QxString(u"missing.dwg")), 0); });
   EXPECT_TRUE(repositoryModeFlag);
+  bool referenceFolderSet = false;
+  const QxArray<QxString>& folders = Services().fileSearch().xrefFolders();
+  for (std::uint32_t i = 0; i < folders.length(); ++i)
+    referenceFolderSet = referenceFolderSet || voText(folders[i]).find(u"refs") != std::u16string::npos;
+  EXPECT_TRUE(referenceFolderSet);
   EXPECT_NE(out.find("REPO Mode"), std::string::npos) << out;
   CloseCriticalErrorsLog();
   SetLogFolder(QxString(u".\\"));
