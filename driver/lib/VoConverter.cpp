@@ -7,6 +7,7 @@
 #include "driver/lib/VoServices.h"
 #include "driver/lib/VoText.h"
 
+#include <fstream>
 #include <iostream>
 #include <iterator>
 

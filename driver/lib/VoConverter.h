@@ -8,7 +8,7 @@
 #include "runtime/text/QxString.h"
 
 #include <cstdint>
-#include <fstream>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
