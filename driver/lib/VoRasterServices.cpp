@@ -157,8 +157,13 @@ public:
       return 0;
     try {
       const std::uint64_t left = stream_->length() - std::min(stream_->length(), stream_->tell());
-      const std::uint64_t bytes = std::min<std::uint64_t>(left, std::uint64_t(itemSize) * count);
-      stream_->getBytes(buffer, std::uint32_t(bytes));
+      const std::uint64_t wanted = std::uint64_t(itemSize) * count;
+      const std::uint64_t bytes = std::min<std::uint64_t>(left, wanted);
+      if (bytes)
+        stream_->getBytes(buffer, std::uint32_t(bytes));
+      // What lies past the end reads as zeros: a decoder that ignores a
+      // short read then meets an end marker instead of stale bytes.
+      std::memset(static_cast<std::uint8_t*>(buffer) + bytes, 0, std::size_t(wanted - bytes));
       return unsigned(bytes / itemSize);
     } catch (const QxError&) {
       return 0;
@@ -960,13 +965,17 @@ QxGiRasterImagePtr ExRasterModule::loadRasterImage(const QxString& fileName, con
       QxStreamBufPtr stream = openFile(fileName, 0x80000000u, 3);
       result = stream ? loadRasterImage(stream.get(), options) : nullptr;
     } else if (format > 0) {
-      vo::fi::BitmapPtr bitmap = vo::fi::load(format, path);
+      // Read through the kit's stream, so that a damaged file ends in zeros
+      // rather than in stale bytes the decoder may loop on.
+      QxStreamBufPtr stream = openFile(fileName, 0x80000000u, 3);
+      if (!stream)
+        return nullptr;
+      StreamIo io(stream.get(), false);
+      vo::fi::BitmapPtr bitmap = vo::fi::loadFromIo(format, io);
       if (!bitmap)
         return nullptr;
-      if (format == libraryFormatOf(kTiff) && !findOption(options, qxFourCC("NTFR"))) {
-        QxStreamBufPtr stream = openFile(fileName, 0x80000000u, 3);
-        bitmap = correctOrientation(std::move(bitmap), stream ? tiffOrientation(stream.get(), 0) : 0);
-      }
+      if (format == libraryFormatOf(kTiff) && !findOption(options, qxFourCC("NTFR")))
+        bitmap = correctOrientation(std::move(bitmap), tiffOrientation(stream.get(), 0));
       QxExGiRasterImagePtr image = QxExGiRasterImage::create(this);
       copyBitmap(bitmap.get(), *image);
       result = image.get();

@@ -366,6 +366,42 @@ TEST_F(RasterServicesTest, DamagedFilesGiveNoImage)
   EXPECT_EQ(raster_->loadRasterImage(nullptr, 0, nullptr).get(), nullptr);
 }
 
+TEST_F(RasterServicesTest, EveryCutOfAFileEndsTheLoad)
+{
+  for (const char* name : {"GIF ", "PNG ", "TIFF", "JPEG", "TGA "}) {
+    SCOPED_TRACE(name);
+    QxStreamBufPtr whole = streamOf({});
+    ASSERT_TRUE(raster_->saveRasterImage(makeImage(9, 7, 24).get(), qxFourCC(*reinterpret_cast<const char(*)[5]>(name)),
+                                         whole.get()));
+    Bytes bytes(whole->length());
+    whole->rewind();
+    whole->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+      const Bytes part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+      QxGiRasterImagePtr image = raster_->loadRasterImage(streamOf(part).get());
+      if (image) {
+        EXPECT_EQ(image->pixelWidth(), 9u);
+      }
+    }
+    const QxString path = file("cut.bin");
+    writeBytes(path, Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() * 2 / 3)));
+    QxGiRasterImagePtr image = raster_->loadRasterImage(path);
+    if (image) {
+      EXPECT_EQ(image->pixelWidth(), 9u);
+    }
+  }
+}
+
+// A GIF whose blocks run off the end of the file: the decoder ignores the
+// failed reads and must still come to an end.
+TEST_F(RasterServicesTest, GifWithBlocksPastTheEndFinishes)
+{
+  const QxString path = vo::FromUtf8(votest::testDataPath("raster/damaged-blocks.gif").string());
+  raster_->loadRasterImage(path);
+  raster_->loadRasterImage(streamOf(readBytes(path)).get());
+  SUCCEED();
+}
+
 TEST_F(RasterServicesTest, SavingRescalesAndReducesColours)
 {
   QxExGiRasterImagePtr image = makeImage(10, 10, 24);
