@@ -2,27 +2,19 @@
 
 #include "driver/lib/VoPlatform.h"
 
-#include <FreeImage.h>
-
 namespace vo {
 
-FIBITMAP* LoadImageFile(const std::string& path)
+fi::BitmapPtr LoadImageFile(const std::string& path)
 {
-  const std::string name = OsPath(path);
   if (OsEntryKind(path) != OsEntry::File)
     return nullptr;
-  FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.c_str(), 0);
-  if (format == FIF_UNKNOWN)
-    format = FreeImage_GetFIFFromFilename(name.c_str());
-  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+  const std::string name = OsPath(path);
+  int format = fi::formatOfFile(name);
+  if (format < 0)
+    format = fi::formatOfName(name);
+  if (format < 0 || !fi::formatReadable(format))
     return nullptr;
-  return FreeImage_Load(format, name.c_str(), 0);
-}
-
-void UnloadImageFile(FIBITMAP* image)
-{
-  if (image)
-    FreeImage_Unload(image);
+  return fi::load(format, name);
 }
 
 } // namespace vo

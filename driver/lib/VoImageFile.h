@@ -1,17 +1,15 @@
-// Image files read through the FreeImage library (the one file of ours
-// that calls it).
+// Image files read through the image library.
 #pragma once
 
-#include <string>
+#include "driver/lib/VoFreeImage.h"
 
-struct FIBITMAP;
+#include <string>
 
 namespace vo {
 
 // The image in the file, by its content or else its name; null when the
-// format is unknown or cannot be read, or loading fails. Release it with
-// UnloadImageFile.
-FIBITMAP* LoadImageFile(const std::string& path);
-void UnloadImageFile(FIBITMAP* image);
+// file is missing, is no plain file, its format is unknown or unreadable,
+// or loading fails.
+fi::BitmapPtr LoadImageFile(const std::string& path);
 
 } // namespace vo

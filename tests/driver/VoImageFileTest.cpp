@@ -41,9 +41,8 @@ TEST(VoImageFile, LoadsByContentOrName)
   };
   for (const Case& c : cases) {
     writeFile(dir.path() / c.name, c.contents);
-    FIBITMAP* image = LoadImageFile((dir.path() / c.name).string());
+    const fi::BitmapPtr image = LoadImageFile((dir.path() / c.name).string());
     EXPECT_EQ(image != nullptr, c.loads) << c.name;
-    UnloadImageFile(image);
   }
   EXPECT_EQ(LoadImageFile((dir.path() / "missing.bmp").string()), nullptr);
   EXPECT_EQ(LoadImageFile(dir.path().string()), nullptr);
