@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <iostream>
 
 using namespace vo;
@@ -18,13 +17,6 @@ using votest::readFile;
 using votest::TempDir;
 
 namespace {
-
-std::string printed(const std::function<void()>& f)
-{
-  testing::internal::CaptureStdout();
-  f();
-  return testing::internal::GetCapturedStdout();
-}
 
 // The set-up writes process-wide values; each test starts and ends with
 // them at their start values.
@@ -351,7 +343,7 @@ TEST_F(VoConverterTest, TracedValues)
   ConversionParameters p;
   p.OutputFile = QxString(u"o.svg");
   // Without a CTB name nothing of it is traced or stored.
-  const std::string plain = printed([&] {
+  const std::string plain = voPrinted([&] {
     ConversionContext c;
     SetUpConverter(c, p, QxString());
     EXPECT_TRUE(c.ctbFileName().isEmpty());
@@ -364,7 +356,7 @@ TEST_F(VoConverterTest, TracedValues)
   p.CTBFileName = QxString(u"mono.ctb");
   p.WriteCsv = true;
   p.CSVFileName = QxString(u"layers.csv");
-  const std::string traced = printed([&] {
+  const std::string traced = voPrinted([&] {
     ConversionContext c;
     SetUpConverter(c, p, QxString());
     EXPECT_EQ(voText(c.ctbFileName()), u"mono.ctb");
@@ -392,12 +384,12 @@ TEST_F(VoConverterTest, DpiIsShownWhenSet)
   p.RasterDpi = 377;
   {
     ConversionContext c;
-    EXPECT_EQ(printed([&] { SetUpConverter(c, p, QxString()); }), "");
+    EXPECT_EQ(voPrinted([&] { SetUpConverter(c, p, QxString()); }), "");
     EXPECT_EQ(c.dpi(), 0);
   }
   p.RasterDpiSet = true;
   ConversionContext c;
-  EXPECT_EQ(printed([&] { SetUpConverter(c, p, QxString()); }), "DPI: 377\n");
+  EXPECT_EQ(voPrinted([&] { SetUpConverter(c, p, QxString()); }), "DPI: 377\n");
   EXPECT_EQ(c.dpi(), 377);
 }
 
@@ -492,7 +484,7 @@ TEST_F(VoConverterTest, LogFileTakesTheConsoleUntilReleased)
   std::wcout << L"wide \u00e4\u4e2d\U0001F600" << std::endl;
   std::cout << "narrow again" << std::endl;
   c.ReleaseDatabase();
-  EXPECT_EQ(printed([] { std::cout << "back" << std::flush; }), "back");
+  EXPECT_EQ(voPrinted([] { std::cout << "back" << std::flush; }), "back");
   EXPECT_EQ(readFile(log), "into the log\nwide \xC3\xA4\xE4\xB8\xAD\xF0\x9F\x98\x80\nnarrow again\n");
 }
 
@@ -507,7 +499,7 @@ TEST_F(VoConverterTest, LoadingSetsUpTheFileSearch)
   SetUpConverter(c, p, QxString());
   EXPECT_FALSE(repositoryModeFlag);
   SetVerboseSwitch(true);
-  const std::string out = printed([&] { EXPECT_NE(c.LoadInputDrawing(QxString(u"missing.dwg")), 0); });
+  const std::string out = voPrinted([&] { EXPECT_NE(c.LoadInputDrawing(QxString(u"missing.dwg")), 0); });
   EXPECT_TRUE(repositoryModeFlag);
   bool referenceFolderSet = false;
   const QxArray<QxString>& folders = Services().fileSearch().xrefFolders();

@@ -2,6 +2,7 @@
 
 #include "runtime/text/QxAnsiString.h"
 #include "runtime/text/QxString.h"
+#include "tests/support/VoKitTestHelpers.h"
 #include "tests/support/VoRun.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,6 @@ using votest::readFile;
 using votest::TempDir;
 
 namespace {
-
-// What `f` prints on standard output.
-std::string printed(const std::function<void()>& f)
-{
-  testing::internal::CaptureStdout();
-  f();
-  return testing::internal::GetCapturedStdout();
-}
 
 // The printers keep process-wide switches; each test leaves them off.
 class VoMessagesTest : public testing::Test {
@@ -59,21 +52,21 @@ bool isStampedLine(const std::string& line, const std::string& rest)
 
 TEST_F(VoMessagesTest, ShowMessagePrintsEachLineOnceUnlessDebugging)
 {
-  EXPECT_EQ(printed([] {
+  EXPECT_EQ(voPrinted([] {
               ShowMessage("once-a");
               ShowMessage("once-a");
             }),
             "once-a\n");
   SetDebugSwitch(true);
-  EXPECT_EQ(printed([] {
+  EXPECT_EQ(voPrinted([] {
               ShowMessage("once-b");
               ShowMessage("once-b");
             }),
             "once-b\nonce-b\n");
   // Lines shown while debugging were not recorded.
   SetDebugSwitch(false);
-  EXPECT_EQ(printed([] { ShowMessage("once-b"); }), "once-b\n");
-  EXPECT_EQ(printed([] { ShowMessage("once-b"); }), "");
+  EXPECT_EQ(voPrinted([] { ShowMessage("once-b"); }), "once-b\n");
+  EXPECT_EQ(voPrinted([] { ShowMessage("once-b"); }), "");
 }
 
 TEST_F(VoMessagesTest, ValuesAreComposedAfterAColon)
@@ -93,17 +86,17 @@ TEST_F(VoMessagesTest, ValuesAreComposedAfterAColon)
       {[] { ShowOnce("ansi", QxAnsiString("plain")); }, "ansi: plain\n"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(printed(c.show), c.line);
+    EXPECT_EQ(voPrinted(c.show), c.line);
 }
 
 TEST_F(VoMessagesTest, OncePrintersShareTheirRecord)
 {
-  EXPECT_EQ(printed([] { ShowMessage("Output File", std::string("shared.svg")); }),
+  EXPECT_EQ(voPrinted([] { ShowMessage("Output File", std::string("shared.svg")); }),
             "Output File: shared.svg\n");
-  EXPECT_EQ(printed([] { ShowOnce("Output File", QxString(u"shared.svg")); }), "");
+  EXPECT_EQ(voPrinted([] { ShowOnce("Output File", QxString(u"shared.svg")); }), "");
   // ShowOnce ignores the debug switch.
   SetDebugSwitch(true);
-  EXPECT_EQ(printed([] {
+  EXPECT_EQ(voPrinted([] {
               ShowOnce("debug-once", QxString(u"x"));
               ShowOnce("debug-once", QxString(u"x"));
             }),
@@ -112,9 +105,9 @@ TEST_F(VoMessagesTest, OncePrintersShareTheirRecord)
 
 TEST_F(VoMessagesTest, VerboseTracesNeedTheSwitchAndRepeat)
 {
-  EXPECT_EQ(printed([] { ShowVerbose("trace"); }), "");
+  EXPECT_EQ(voPrinted([] { ShowVerbose("trace"); }), "");
   SetVerboseSwitch(true);
-  EXPECT_EQ(printed([] {
+  EXPECT_EQ(voPrinted([] {
               ShowVerbose("trace");
               ShowVerbose("trace");
               ShowVerbose("Parameter #", std::int32_t(2));
@@ -124,14 +117,14 @@ TEST_F(VoMessagesTest, VerboseTracesNeedTheSwitchAndRepeat)
             }),
             "trace\ntrace\nParameter #: 2\ns: t\na: b\nq: r\n");
   // Verbose lines are not recorded for the once-printers.
-  EXPECT_EQ(printed([] { ShowMessage("trace"); }), "trace\n");
+  EXPECT_EQ(voPrinted([] { ShowMessage("trace"); }), "trace\n");
 }
 
 TEST_F(VoMessagesTest, CriticalErrorsGoToTheLogAndTheConsole)
 {
   TempDir dir;
   SetLogFolder(QxString((dir.path().string() + "/").c_str()));
-  const std::string out = printed([] {
+  const std::string out = voPrinted([] {
     EXPECT_FALSE(LogCriticalError("Input File Does Not Exist", QxString(u"in.dwg")));
     EXPECT_FALSE(LogCriticalError("Two\nlines", QxAnsiString("")));
   });
@@ -147,7 +140,7 @@ TEST_F(VoMessagesTest, CriticalErrorsGoToTheLogAndTheConsole)
   EXPECT_FALSE(std::getline(lines, more));
 
   // A closed log is reopened for appending.
-  printed([] { LogCriticalError("Later", QxString(u"x")); });
+  voPrinted([] { LogCriticalError("Later", QxString(u"x")); });
   CloseCriticalErrorsLog();
   EXPECT_EQ(readFile(dir.path() / "critical_errors.log").substr(log.size()).find("  Later - x\n"), 24u);
 }
@@ -173,7 +166,7 @@ TEST_F(VoMessagesTest, LogFolderIsWrittenWithEitherSeparator)
   for (const Case& c : cases) {
     std::filesystem::remove(c.log);
     SetLogFolder(QxString(c.folder.c_str()));
-    printed([] { LogCriticalError("where", QxString(u"")); });
+    voPrinted([] { LogCriticalError("where", QxString(u"")); });
     CloseCriticalErrorsLog();
     EXPECT_TRUE(std::filesystem::exists(c.log)) << c.folder;
   }
@@ -188,7 +181,7 @@ TEST_F(VoMessagesTest, AnUnopenableLogSuppressesTheMessage)
   for (char& ch : expectedPath)
     if (ch == '/')
       ch = '\\';
-  const std::string out = printed([] {
+  const std::string out = voPrinted([] {
     EXPECT_TRUE(LogCriticalError("Lost", QxString(u"in.dwg")));
     EXPECT_TRUE(LogCriticalError("Lost again", QxString(u"in.dwg")));
   });
