@@ -58,17 +58,11 @@ inline constexpr QxGeVector2d qxGe2dYAxis{0.0, 1.0};
 // The rotations about the z axis by 0, 90, 180 and 270 degrees, exact.
 extern const QxGeMatrix3d qxGeQuarterTurnsZ[4];
 
-// Entity kind ids of the geometry classes built so far.
+// Entity kind ids: what an implementation's `type` answers and `isKindOf`
+// tests.
 enum QxGeEntityKind : int {
-  kEntity2d = 0,
-  kEntity3d = 1,
-  kCurve2d = 14,
-  kCurve3d = 15,
-  kLine2d = 18,
-  kLine3d = 19,
-  kLinearEnt2d = 20,
-  kLinearEnt3d = 21,
-  kPlanarEnt = 24,
-  kPlane = 25,
-  kSurface = 28,
+#define QX_GE_KIND(name) name,
+#include "geometry/QxGeEntityKinds.def"
+#undef QX_GE_KIND
+  kQxGeEntityKindCount
 };

@@ -75,6 +75,10 @@ void qxGeHeapRegisterPoolExit(void (*exitRoutine)())
 
 QxGeHeapPool::QxGeHeapPool()
 {
+  qxGeHeapLockRegistry();
+  struct Unlock {
+    ~Unlock() { qxGeHeapUnlockRegistry(); }
+  } unlock;
   const int index = s_poolCount.load(std::memory_order_relaxed);
   if (index >= kQxGeHeapMaxPools)
     throw QxError(eInvalidInput);
@@ -83,6 +87,25 @@ QxGeHeapPool::QxGeHeapPool()
   std::int32_t undecided = -1;
   if (qxGeHeapDisabled.compare_exchange_strong(undecided, 0) && readDisableSetting())
     qxGeHeapDisabled.store(1);
+}
+
+QxGeHeapPool::~QxGeHeapPool()
+{
+  trim();
+  // A pool that goes before the process ends must not stay in the table
+  // that qxGeHeapTrim walks.
+  qxGeHeapLockRegistry();
+  const int count = s_poolCount.load(std::memory_order_relaxed);
+  for (int i = 0; i < count; ++i) {
+    if (s_pools[i] != this)
+      continue;
+    for (int j = i + 1; j < count; ++j)
+      s_pools[j - 1] = s_pools[j];
+    s_pools[count - 1] = nullptr;
+    s_poolCount.store(count - 1, std::memory_order_release);
+    break;
+  }
+  qxGeHeapUnlockRegistry();
 }
 
 void* QxGeHeapPool::allocate(std::size_t size)

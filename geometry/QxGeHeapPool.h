@@ -16,6 +16,9 @@ public:
   // Clears the lists, enters the pool in the registry and, for the first
   // pool of the process, decides whether pooling is on.
   QxGeHeapPool();
+  // Frees the cached blocks and leaves the registry; blocks still handed
+  // out are left alone.
+  ~QxGeHeapPool();
   QxGeHeapPool(const QxGeHeapPool&) = delete;
   QxGeHeapPool& operator=(const QxGeHeapPool&) = delete;
 

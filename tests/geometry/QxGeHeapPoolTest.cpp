@@ -160,3 +160,58 @@ INSTANTIATE_TEST_SUITE_P(Values, QxGeHeapPoolSettingDeathTest,
                                            std::pair{"yes", 0}, std::pair{"0", 0}, std::pair{"", 0}));
 
 } // namespace
+
+namespace {
+
+TEST(QxGeHeapPool, TrimMakesEveryPoolTakeFreshBlocks)
+{
+  QxGeHeapPool first;
+  QxGeHeapPool second;
+  void* a = first.allocate(32);
+  void* b = second.allocate(32);
+  first.release(a);
+  second.release(b);
+  qxGeHeapTrim();
+  for (int i = 0; i < qxGeHeapPoolCount(); ++i)
+    EXPECT_EQ(qxGeHeapPoolAt(i)->freeCount(), 0) << i;
+  EXPECT_EQ(first.allocate(0), nullptr);  // nothing cached any more
+  first.release(first.allocate(32));
+  EXPECT_EQ(first.freeCount(), 1);
+}
+
+// A pool that goes away frees only its cache and leaves the registry, so a
+// later trim never reaches it; a block still handed out stays usable.
+TEST(QxGeHeapPool, DestroyedPoolLeavesLiveBlocksAndTheRegistry)
+{
+  const int before = qxGeHeapPoolCount();
+  void* live = nullptr;
+  {
+    QxGeHeapPool pool;
+    EXPECT_EQ(qxGeHeapPoolCount(), before + 1);
+    EXPECT_EQ(qxGeHeapPoolAt(before), &pool);
+    live = pool.allocate(16);
+    pool.release(pool.allocate(16));
+    static_cast<char*>(live)[15] = 'x';
+  }
+  EXPECT_EQ(qxGeHeapPoolCount(), before);
+  EXPECT_EQ(static_cast<char*>(live)[15], 'x');
+  qxGeHeapTrim();
+  std::free(static_cast<char*>(live) - 2 * sizeof(void*));  // the block behind the payload
+}
+
+TEST(QxGeHeapPoolDeathTest, DisabledPoolsHandOutPlainBlocks)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("QX_GEHEAP_DISABLE", "1", 1);
+        qxSetSystemServices(new RxSystemServicesImpl());
+        QxGeHeapPool& pool = QxGeHeapPoolOf<QxGePlaneImpl>::pool();
+        { QxGePlane plane; }
+        { QxGePlane again; }
+        std::exit(pool.usedCount() == 0 && pool.freeCount() == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
