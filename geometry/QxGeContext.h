@@ -6,14 +6,6 @@
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 
-struct QxGeTolerance {
-  double equalVector = 1e-10;  // vector and matrix comparisons, zero length
-  double equalPoint = 1e-10;   // point coincidence and distances
-};
-
-// Read at the time of each call by the operations that use the default.
-extern QxGeTolerance qxGeDefaultTol;
-
 // Reports a failure by result code; the default throws, and nothing in the
 // kit installs another.
 using QxGeErrorFunc = void (*)(QxResult code);
