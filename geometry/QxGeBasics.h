@@ -46,6 +46,12 @@ struct QxGeTolerance {
 // Read at the time of each call by the operations that use the default.
 extern QxGeTolerance qxGeDefaultTol;
 
+// The 3x3 matrix of a 2D affine transform, row-major; column 2 is the
+// translation.
+struct QxGeMatrix2d {
+  double entry[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+
 class QxGePlane;
 class QxGeLine3d;
 
@@ -93,6 +99,10 @@ struct QxGeMatrix3d {
   // `tolerance` in magnitude.
   bool invertInto(QxGeMatrix3d& result, double tolerance) const;
   QxGeMatrix3d& cleanZeros(const QxGeTolerance& tol = qxGeDefaultTol);
+  // This transform as seen by an entity stored in the coordinates of the
+  // plane frame of `normal` at `elevation`: both are replaced by those of
+  // the transformed plane, and the 2D transform within it is returned.
+  QxGeMatrix2d toPlaneMatrix2d(QxGeVector3d& normal, double& elevation) const;
 
   static QxGeMatrix3d translationMatrix(const QxGeVector3d& v);
   static QxGeMatrix3d rotation(double angle, const QxGeVector3d& axis, const QxGePoint3d& center = {});

@@ -366,6 +366,34 @@ QxGeMatrix3d& QxGeMatrix3d::cleanZeros(const QxGeTolerance& tol)
   return *this;
 }
 
+QxGeMatrix2d QxGeMatrix3d::toPlaneMatrix2d(QxGeVector3d& normal, double& elevation) const
+{
+  const QxGeVector3d kept = normal;
+  QxGeVector3d moved;
+  if (!unit({entry[0][0] * kept.x + entry[0][1] * kept.y + entry[0][2] * kept.z,
+             entry[1][0] * kept.x + entry[1][1] * kept.y + entry[1][2] * kept.z,
+             entry[2][0] * kept.x + entry[2][1] * kept.y + entry[2][2] * kept.z},
+            moved))
+    return QxGeMatrix2d();
+  QxGeMatrix3d fromPlane, toPlane;
+  if (!planeFrame(kept, fromPlane) || !planeFrame(moved, toPlane))
+    return QxGeMatrix2d();
+  const QxGeMatrix3d l = toPlane.transposeIt() * *this * fromPlane;
+  double p[4];
+  for (int i = 0; i < 4; ++i)
+    p[i] = l.entry[i][2] * elevation + l.entry[i][3];
+  normal = moved;
+  elevation = p[2] / p[3];
+  QxGeMatrix2d result;
+  result.entry[0][0] = l.entry[0][0];
+  result.entry[0][1] = l.entry[0][1];
+  result.entry[0][2] = p[0] / p[3];
+  result.entry[1][0] = l.entry[1][0];
+  result.entry[1][1] = l.entry[1][1];
+  result.entry[1][2] = p[1] / p[3];
+  return result;
+}
+
 QxGeMatrix3d QxGeMatrix3d::translationMatrix(const QxGeVector3d& v)
 {
   return QxGeMatrix3d().setToTranslation(v);

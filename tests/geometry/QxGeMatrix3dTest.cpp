@@ -300,3 +300,56 @@ TEST(QxGeMatrix3d, FromQuaternion)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QxGeMatrix3d, PlaneMatrix2d)
+{
+  const struct {
+    const char* what;
+    QxGeMatrix3d m;
+    QxGeVector3d normal;
+    double elevation;
+    double want[2][3];
+    QxGeVector3d wantNormal;
+    double wantElevation;
+  } cases[] = {
+      {"lift along the normal", QxGeMatrix3d::translationMatrix({0, 0, 5}), qxGeZAxis, 2, {{1, 0, 0}, {0, 1, 0}},
+       qxGeZAxis, 7},
+      {"translation", QxGeMatrix3d::translationMatrix({1, 2, 3}), qxGeZAxis, 1, {{1, 0, 1}, {0, 1, 2}}, qxGeZAxis, 4},
+      {"quarter turn", QxGeMatrix3d::rotation(kPi / 2, qxGeZAxis), qxGeZAxis, 0, {{0, -1, 0}, {1, 0, 0}}, qxGeZAxis,
+       0},
+      // The plane turns over: its frame's x axis flips, so x mirrors in 2D.
+      {"mirror in XY", QxGeMatrix3d::mirroring(qxGeXYPlane), qxGeZAxis, 3, {{-1, 0, 0}, {0, 1, 0}},
+       {0, 0, -1}, 3},
+      {"scaling", QxGeMatrix3d::scaling(2), qxGeXAxis, 1, {{2, 0, 0}, {0, 2, 0}}, qxGeXAxis, 2},
+  };
+  for (const auto& c : cases) {
+    QxGeVector3d normal = c.normal;
+    double elevation = c.elevation;
+    const QxGeMatrix2d m2 = c.m.toPlaneMatrix2d(normal, elevation);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 3; ++j)
+        EXPECT_NEAR(m2.entry[i][j], c.want[i][j], 1e-12) << c.what << ' ' << i << j;
+    EXPECT_EQ(m2.entry[2][2], 1) << c.what;
+    EXPECT_NEAR(normal.x, c.wantNormal.x, 1e-12) << c.what;
+    EXPECT_NEAR(normal.y, c.wantNormal.y, 1e-12) << c.what;
+    EXPECT_NEAR(normal.z, c.wantNormal.z, 1e-12) << c.what;
+    EXPECT_NEAR(elevation, c.wantElevation, 1e-12) << c.what;
+  }
+
+  // A transform that flattens the normal away is rejected, outputs kept.
+  const double flat[3] = {1, 1, 0};
+  QxGeVector3d normal = qxGeZAxis;
+  double elevation = 1;
+  try {
+    QxGeMatrix3d::scaling(flat).toPlaneMatrix2d(normal, elevation);
+    ADD_FAILURE();
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eInvalidInput);
+  }
+  EXPECT_EQ(normal, qxGeZAxis);
+  EXPECT_EQ(elevation, 1);
+}
+
+} // namespace
