@@ -18,19 +18,6 @@ void qxGeThrowError(QxResult code)
 
 namespace {
 
-// `v` scaled to length 1; a length within the vector tolerance is reported
-// as eInvalidInput. False when the error function returned after the report.
-bool normalizeWithDefaultTol(const QxGeVector3d& v, QxGeVector3d& result)
-{
-  const double len = v.length();
-  if (!(len > qxGeDefaultTol.equalVector)) {
-    qxGeErrorFunc(eInvalidInput);
-    return false;
-  }
-  result = {v.x / len, v.y / len, v.z / len};
-  return true;
-}
-
 constexpr const char16_t* kKindNames[] = {
 #define QX_GE_KIND(name) u"" #name,
 #include "geometry/QxGeEntityKinds.def"
@@ -63,15 +50,26 @@ private:
 
 } // namespace
 
+bool qxGeUnitVector(const QxGeVector3d& v, QxGeVector3d& result)
+{
+  const double len = v.length();
+  if (!(len > qxGeDefaultTol.equalVector)) {
+    qxGeErrorFunc(eInvalidInput);
+    return false;
+  }
+  result = {v.x / len, v.y / len, v.z / len};
+  return true;
+}
+
 void qxGeDefaultOrthoVector(const QxGeVector3d& vector, QxGeVector3d& result)
 {
   QxGeVector3d n;
-  if (!normalizeWithDefaultTol(vector, n))
+  if (!qxGeUnitVector(vector, n))
     return;
   constexpr double kNearZ = 0.015625;
   const QxGeVector3d cross = std::fabs(n.x) < kNearZ && std::fabs(n.y) < kNearZ ? QxGeVector3d{n.z, 0.0, -n.x}
                                                                                   : QxGeVector3d{-n.y, n.x, 0.0};
-  normalizeWithDefaultTol(cross, result);
+  qxGeUnitVector(cross, result);
 }
 
 const char16_t* qxGeEntityKindName(int kind)

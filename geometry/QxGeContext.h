@@ -12,6 +12,11 @@ using QxGeErrorFunc = void (*)(QxResult code);
 extern QxGeErrorFunc qxGeErrorFunc;
 [[noreturn]] void qxGeThrowError(QxResult code);
 
+// `vector` scaled to length 1 into `result`; a length within the default
+// vector tolerance is reported as eInvalidInput. False (result untouched)
+// when the error function returned after the report.
+bool qxGeUnitVector(const QxGeVector3d& vector, QxGeVector3d& result);
+
 // Writes a unit vector perpendicular to `vector` into `result`.
 using QxGeOrthoVectorFunc = void (*)(const QxGeVector3d& vector, QxGeVector3d& result);
 extern QxGeOrthoVectorFunc qxGeOrthoVectorFunc;

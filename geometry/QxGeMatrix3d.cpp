@@ -14,19 +14,6 @@ QxGeVector3d operator-(const QxGeVector3d& v) { return {-v.x, -v.y, -v.z}; }
 
 QxGeVector3d toVector(const QxGePoint3d& p) { return {p.x, p.y, p.z}; }
 
-// `v` scaled to length 1, eInvalidInput when its length is within the
-// vector tolerance. False when the error function returned.
-bool unit(const QxGeVector3d& v, QxGeVector3d& result)
-{
-  const double len = v.length();
-  if (!(len > qxGeDefaultTol.equalVector)) {
-    qxGeErrorFunc(eInvalidInput);
-    return false;
-  }
-  result = {v.x / len, v.y / len, v.z / len};
-  return true;
-}
-
 bool sameWithin(const QxGeVector3d& a, const QxGeVector3d& b, double t)
 {
   return std::fabs(a.x - b.x) <= t && std::fabs(a.y - b.y) <= t && std::fabs(a.z - b.z) <= t;
@@ -64,12 +51,12 @@ bool isParallel(const QxGeVector3d& u, const QxGeVector3d& v, const QxGeToleranc
 bool planeFrame(const QxGeVector3d& normal, QxGeMatrix3d& frame)
 {
   QxGeVector3d n;
-  if (!unit(normal, n))
+  if (!qxGeUnitVector(normal, n))
     return false;
   constexpr double kNearZ = 0.015625;
   const QxGeVector3d& a = std::fabs(n.x) < kNearZ && std::fabs(n.y) < kNearZ ? qxGeYAxis : qxGeZAxis;
   QxGeVector3d x;
-  if (!unit(a.crossProduct(n), x))
+  if (!qxGeUnitVector(a.crossProduct(n), x))
     return false;
   frame.setCoordSystem(qxGeOrigin, x, n.crossProduct(x), n);
   return true;
@@ -175,7 +162,7 @@ QxGeMatrix3d& QxGeMatrix3d::setToRotation(double angle, const QxGeVector3d& axis
     r.entry[0][1] = -s;
   } else {
     QxGeVector3d u;
-    if (!unit(axis, u))
+    if (!qxGeUnitVector(axis, u))
       return *this;
     const double x = u.x, y = u.y, z = u.z, k = 1.0 - c;
     r.entry[0][0] = x * x * k + c;
@@ -289,7 +276,7 @@ QxGeMatrix3d& QxGeMatrix3d::setToPlaneToWorld(const QxGePlane& plane)
   QxGeVector3d axis1, axis2;
   plane.getCoordSystem(origin, axis1, axis2);
   QxGeVector3d u1, u2;
-  if (!unit(axis1, u1) || !unit(axis2, u2))
+  if (!qxGeUnitVector(axis1, u1) || !qxGeUnitVector(axis2, u2))
     return *this;
   return setCoordSystem(origin, u1, u2, plane.normal());
 }
@@ -370,7 +357,7 @@ QxGeMatrix2d QxGeMatrix3d::toPlaneMatrix2d(QxGeVector3d& normal, double& elevati
 {
   const QxGeVector3d kept = normal;
   QxGeVector3d moved;
-  if (!unit({entry[0][0] * kept.x + entry[0][1] * kept.y + entry[0][2] * kept.z,
+  if (!qxGeUnitVector({entry[0][0] * kept.x + entry[0][1] * kept.y + entry[0][2] * kept.z,
              entry[1][0] * kept.x + entry[1][1] * kept.y + entry[1][2] * kept.z,
              entry[2][0] * kept.x + entry[2][1] * kept.y + entry[2][2] * kept.z},
             moved))
