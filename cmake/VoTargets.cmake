@@ -32,5 +32,11 @@ function(vo_add_test_suite name)
   endforeach()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} vo_test_support GTest::gtest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # The sanitizer build runs with the geometry heap pools off, so that every
+  # geometry allocation is one the sanitizer sees.
+  if(VO_SANITIZE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QX_GEHEAP_DISABLE=1")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -12,7 +12,23 @@
 
 namespace {
 
-TEST(QxGeHeapPool, ReleasedBlocksComeBackNewestFirst)
+// The cases below are about pooling itself: they run with the pools on even
+// where the process has them switched off (the sanitizer runs), and hand
+// back every block they take before the setting is restored.
+class QxGeHeapPooled : public ::testing::Test {
+protected:
+  void SetUp() override { saved_ = qxGeHeapDisabled.exchange(0); }
+  void TearDown() override
+  {
+    qxGeHeapTrim();
+    qxGeHeapDisabled.store(saved_);
+  }
+
+private:
+  std::int32_t saved_ = -1;
+};
+
+TEST_F(QxGeHeapPooled, ReleasedBlocksComeBackNewestFirst)
 {
   QxGeHeapPool pool;
   void* a = pool.allocate(40);
@@ -34,7 +50,7 @@ TEST(QxGeHeapPool, ReleasedBlocksComeBackNewestFirst)
   pool.trim();
 }
 
-TEST(QxGeHeapPool, ZeroSizeWithEmptyCacheGivesNull)
+TEST_F(QxGeHeapPooled, ZeroSizeWithEmptyCacheGivesNull)
 {
   QxGeHeapPool pool;
   EXPECT_EQ(pool.allocate(0), nullptr);
@@ -47,7 +63,7 @@ TEST(QxGeHeapPool, ZeroSizeWithEmptyCacheGivesNull)
   pool.trim();
 }
 
-TEST(QxGeHeapPool, TrimAndRetireFreeTheCache)
+TEST_F(QxGeHeapPooled, TrimAndRetireFreeTheCache)
 {
   QxGeHeapPool pool;
   void* a = pool.allocate(24);
@@ -66,7 +82,7 @@ TEST(QxGeHeapPool, TrimAndRetireFreeTheCache)
   EXPECT_EQ(pool.usedCount(), 0);
 }
 
-TEST(QxGeHeapPool, ImplementationsReuseTheirClassPool)
+TEST_F(QxGeHeapPooled, ImplementationsReuseTheirClassPool)
 {
   QxGeHeapPool& pool = QxGeHeapPoolOf<QxGePlaneImpl>::pool();
   EXPECT_EQ(&QxGeHeapPoolOf<QxGePlaneImpl>::pool(), &pool);
@@ -85,7 +101,7 @@ TEST(QxGeHeapPool, ImplementationsReuseTheirClassPool)
   EXPECT_EQ(again.impl(), first);
 }
 
-TEST(QxGeHeapPool, PoolsMadeOnceAcrossThreads)
+TEST_F(QxGeHeapPooled, PoolsMadeOnceAcrossThreads)
 {
   struct LocalImpl {};
   QxGeHeapPool* seen[4] = {};
@@ -98,7 +114,7 @@ TEST(QxGeHeapPool, PoolsMadeOnceAcrossThreads)
     EXPECT_EQ(p, seen[0]);
 }
 
-TEST(QxGeHeapPool, RegistryLockDoesNothingOutsideItsLife)
+TEST_F(QxGeHeapPooled, RegistryLockDoesNothingOutsideItsLife)
 {
   ASSERT_TRUE(qxGeHeapRegistryLive);
   qxGeHeapLockRegistry();
@@ -163,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Values, QxGeHeapPoolSettingDeathTest,
 
 namespace {
 
-TEST(QxGeHeapPool, TrimMakesEveryPoolTakeFreshBlocks)
+TEST_F(QxGeHeapPooled, TrimMakesEveryPoolTakeFreshBlocks)
 {
   QxGeHeapPool first;
   QxGeHeapPool second;
@@ -181,7 +197,7 @@ TEST(QxGeHeapPool, TrimMakesEveryPoolTakeFreshBlocks)
 
 // A pool that goes away frees only its cache and leaves the registry, so a
 // later trim never reaches it; a block still handed out stays usable.
-TEST(QxGeHeapPool, DestroyedPoolLeavesLiveBlocksAndTheRegistry)
+TEST_F(QxGeHeapPooled, DestroyedPoolLeavesLiveBlocksAndTheRegistry)
 {
   const int before = qxGeHeapPoolCount();
   void* live = nullptr;
