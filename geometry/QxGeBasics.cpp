@@ -1,16 +1,22 @@
 #include "geometry/QxGeBasics.h"
 
+#include <algorithm>
 #include <cmath>
 
-double QxGeVector3d::length() const
+double qxGeScaledLength2d(double x, double y)
 {
-  return std::sqrt(dotProduct(*this));
+  const double m = std::max(std::fabs(x), std::fabs(y));
+  if (m == 0.0)
+    return 0.0;
+  const double a = x / m, b = y / m;
+  return m * std::sqrt(a * a + b * b);
 }
 
-QxGeVector3d QxGeVector3d::normal() const
+double qxGeScaledLength3d(double x, double y, double z)
 {
-  const double len = length();
-  if (len == 0.0)
-    return *this;
-  return {x / len, y / len, z / len};
+  const double m = std::max({std::fabs(x), std::fabs(y), std::fabs(z)});
+  if (m == 0.0)
+    return 0.0;
+  const double a = x / m, b = y / m, c = z / m;
+  return m * std::sqrt(a * a + b * b + c * c);
 }

@@ -2,40 +2,12 @@
 // matrix, the world constants and the entity kind ids.
 #pragma once
 
-struct QxGePoint2d {
-  double x = 0.0;
-  double y = 0.0;
-  constexpr bool operator==(const QxGePoint2d&) const = default;
-};
-
-struct QxGeVector2d {
-  double x = 0.0;
-  double y = 0.0;
-  constexpr bool operator==(const QxGeVector2d&) const = default;
-};
-
-struct QxGePoint3d {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-  constexpr bool operator==(const QxGePoint3d&) const = default;
-};
-
-struct QxGeVector3d {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-  constexpr bool operator==(const QxGeVector3d&) const = default;
-
-  constexpr double dotProduct(const QxGeVector3d& v) const { return x * v.x + y * v.y + z * v.z; }
-  constexpr QxGeVector3d crossProduct(const QxGeVector3d& v) const
-  {
-    return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x};
-  }
-  double length() const;
-  // This vector scaled to length 1; a zero vector stays as it is.
-  QxGeVector3d normal() const;
-};
+class QxGePlane;
+class QxGePlanarEnt;
+class QxGeLine2d;
+class QxGeLine3d;
+struct QxGeMatrix2d;
+struct QxGeMatrix3d;
 
 // Tolerances of the comparisons: vectors and matrices, then points.
 struct QxGeTolerance {
@@ -46,14 +18,220 @@ struct QxGeTolerance {
 // Read at the time of each call by the operations that use the default.
 extern QxGeTolerance qxGeDefaultTol;
 
+// Lengths that stay finite for components near the double range: the
+// largest magnitude m times the length of the components divided by m.
+double qxGeScaledLength2d(double x, double y);
+double qxGeScaledLength3d(double x, double y, double z);
+
+struct QxGeVector2d {
+  double x = 0.0;
+  double y = 0.0;
+
+  constexpr QxGeVector2d operator+(const QxGeVector2d& v) const { return {x + v.x, y + v.y}; }
+  constexpr QxGeVector2d operator-(const QxGeVector2d& v) const { return {x - v.x, y - v.y}; }
+  constexpr QxGeVector2d operator-() const { return {-x, -y}; }
+  constexpr QxGeVector2d operator*(double f) const { return {x * f, y * f}; }
+  constexpr QxGeVector2d operator/(double f) const { return {x / f, y / f}; }
+  constexpr QxGeVector2d& operator+=(const QxGeVector2d& v) { return *this = *this + v; }
+  constexpr QxGeVector2d& operator-=(const QxGeVector2d& v) { return *this = *this - v; }
+  constexpr QxGeVector2d& operator*=(double f) { return *this = *this * f; }
+  constexpr QxGeVector2d& operator/=(double f) { return *this = *this / f; }
+  constexpr double dotProduct(const QxGeVector2d& v) const { return x * v.x + y * v.y; }
+  // The z component of the 3D cross product.
+  constexpr double crossProduct(const QxGeVector2d& v) const { return x * v.y - y * v.x; }
+  constexpr double lengthSqrd() const { return x * x + y * y; }
+
+  // sqrt(x^2 + y^2), through the scaled length above 1e300.
+  double length() const;
+  // atan2(y, x) in [0, 2 pi).
+  double angle() const;
+  // The unsigned angle in [0, pi]; 0 when either vector is within 1e-10 of
+  // zero length.
+  double angleTo(const QxGeVector2d& v) const;
+  bool isZeroLength(const QxGeTolerance& tol = qxGeDefaultTol) const;
+  // The difference is no longer than the vector tolerance.
+  bool isEqualTo(const QxGeVector2d& v, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  bool operator==(const QxGeVector2d& v) const { return isEqualTo(v); }
+  // The unit vectors differ by at most the vector tolerance; a zero-length
+  // vector is reported as eInvalidInput.
+  bool isCodirectionalTo(const QxGeVector2d& v, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  // Codirectional or opposite; two zero-length vectors are parallel, one
+  // alone is reported as eInvalidInput.
+  bool isParallelTo(const QxGeVector2d& v, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  // Without reports: status 1 (and false) for a zero-length this, 2 for a
+  // zero-length `v`, else 0.
+  bool isParallelTo(const QxGeVector2d& v, const QxGeTolerance& tol, int& status) const;
+  // The raw dot product is within the vector tolerance.
+  bool isPerpendicularTo(const QxGeVector2d& v, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  // Unit copy; a length within the vector tolerance is reported as
+  // eInvalidInput and the copy comes back undivided.
+  QxGeVector2d normal(const QxGeTolerance& tol = qxGeDefaultTol) const;
+  QxGeVector2d& normalize(const QxGeTolerance& tol = qxGeDefaultTol);
+  // As normalize, but a failure only sets status 1 (else 0).
+  QxGeVector2d& normalizeWithStatus(const QxGeTolerance& tol, int& status);
+  // Divides by the length and returns it when it exceeds `minLength`; else
+  // returns 0 and leaves the vector.
+  double normalizeGetLength(double minLength = 1e-300);
+  // Counter-clockwise by `angle` radians.
+  QxGeVector2d& rotateBy(double angle);
+};
+
+constexpr QxGeVector2d operator*(double f, const QxGeVector2d& v) { return v * f; }
+
+struct QxGePoint2d {
+  double x = 0.0;
+  double y = 0.0;
+
+  constexpr QxGePoint2d operator+(const QxGeVector2d& v) const { return {x + v.x, y + v.y}; }
+  constexpr QxGePoint2d operator-(const QxGeVector2d& v) const { return {x - v.x, y - v.y}; }
+  constexpr QxGeVector2d operator-(const QxGePoint2d& p) const { return {x - p.x, y - p.y}; }
+  constexpr QxGePoint2d operator*(double f) const { return {x * f, y * f}; }
+  constexpr QxGePoint2d operator/(double f) const { return {x / f, y / f}; }
+  constexpr QxGePoint2d& operator+=(const QxGeVector2d& v) { return *this = *this + v; }
+  constexpr QxGePoint2d& operator-=(const QxGeVector2d& v) { return *this = *this - v; }
+  constexpr QxGeVector2d asVector() const { return {x, y}; }
+
+  double distanceTo(const QxGePoint2d& p) const;
+  // The distance is no more than the point tolerance.
+  bool isEqualTo(const QxGePoint2d& p, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  bool operator==(const QxGePoint2d& p) const { return isEqualTo(p); }
+};
+
+struct QxGeVector3d {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+
+  constexpr QxGeVector3d operator+(const QxGeVector3d& v) const { return {x + v.x, y + v.y, z + v.z}; }
+  constexpr QxGeVector3d operator-(const QxGeVector3d& v) const { return {x - v.x, y - v.y, z - v.z}; }
+  constexpr QxGeVector3d operator-() const { return {-x, -y, -z}; }
+  constexpr QxGeVector3d operator*(double f) const { return {x * f, y * f, z * f}; }
+  constexpr QxGeVector3d operator/(double f) const { return {x / f, y / f, z / f}; }
+  constexpr QxGeVector3d& operator+=(const QxGeVector3d& v) { return *this = *this + v; }
+  constexpr QxGeVector3d& operator-=(const QxGeVector3d& v) { return *this = *this - v; }
+  constexpr QxGeVector3d& operator*=(double f) { return *this = *this * f; }
+  constexpr QxGeVector3d& operator/=(double f) { return *this = *this / f; }
+  constexpr double dotProduct(const QxGeVector3d& v) const { return x * v.x + y * v.y + z * v.z; }
+  constexpr QxGeVector3d crossProduct(const QxGeVector3d& v) const
+  {
+    return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x};
+  }
+  constexpr double lengthSqrd() const { return x * x + y * y + z * z; }
+
+  // sqrt(x^2 + y^2 + z^2), through the scaled length above 1e300.
+  double length() const;
+  // 0, 1 or 2: x when strictly largest in magnitude, else y when strictly
+  // larger than z, else z.
+  int largestElement() const;
+
+  // Component-wise within the vector tolerance.
+  bool isEqualTo(const QxGeVector3d& v, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  bool operator==(const QxGeVector3d& v) const { return isEqualTo(v); }
+  bool isZeroLength(const QxGeTolerance& tol = qxGeDefaultTol) const;
+  // Two zero-length vectors are parallel and codirectional; one alone is
+  // neither. Status: 1 this is zero-length, 2 only `v` is, else 0.
+  bool isParallelTo(const QxGeVector3d& v, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  bool isParallelTo(const QxGeVector3d& v, const QxGeTolerance& tol, int& status) const;
+  bool isCodirectionalTo(const QxGeVector3d& v, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  bool isCodirectionalTo(const QxGeVector3d& v, const QxGeTolerance& tol, int& status) const;
+  // True as well when either vector is zero-length.
+  bool isPerpendicularTo(const QxGeVector3d& v, const QxGeTolerance& tol = qxGeDefaultTol) const;
+
+  // Unit copy; a length within the vector tolerance is reported as
+  // eInvalidInput and the copy comes back undivided.
+  QxGeVector3d normal(const QxGeTolerance& tol = qxGeDefaultTol) const;
+  QxGeVector3d& normalize(const QxGeTolerance& tol = qxGeDefaultTol);
+  // As normalize, but a failure only sets status 1 (else 0).
+  QxGeVector3d& normalizeWithStatus(const QxGeTolerance& tol, int& status);
+  // Divides by the length and returns it when it exceeds `minLength`; else
+  // returns 0 and leaves the vector.
+  double normalizeGetLength(double minLength = 1e-300);
+  // Scaled to `length`; a zero vector stays zero.
+  QxGeVector3d& setLength(double length);
+
+  // The unsigned angle in [0, pi]; 0 when either vector is within 1e-10 of
+  // zero length.
+  double angleTo(const QxGeVector3d& v) const;
+  // In [0, 2 pi): the far way round when u x v points against `reference`.
+  double angleTo(const QxGeVector3d& v, const QxGeVector3d& reference) const;
+
+  // By the linear block of the matrix.
+  QxGeVector3d& transformBy(const QxGeMatrix3d& m);
+  QxGeVector3d& setToProduct(const QxGeMatrix3d& m, const QxGeVector3d& v);
+  // About `axis` (normalised with the default tolerance) by `angle`; an
+  // angle above 1e10 or a zero axis is reported as eInvalidInput.
+  QxGeVector3d& rotateBy(double angle, const QxGeVector3d& axis);
+  // This vector less its component along the plane normal (normalised with
+  // the default tolerance, eInvalidInput when zero-length).
+  QxGeVector3d orthoProject(const QxGeVector3d& planeNormal) const;
+  QxGeVector3d projectOrtho(const QxGeVector3d& planeNormal) const { return orthoProject(planeNormal); }
+  // Moved along `direction` into the plane through the origin with the
+  // normal; eInvalidAxis (and this vector) when the direction lies in the
+  // plane.
+  QxGeVector3d project(const QxGeVector3d& planeNormal, const QxGeVector3d& direction) const;
+  // A unit vector perpendicular to this one, from qxGeOrthoVectorFunc.
+  QxGeVector3d perpVector() const;
+};
+
+constexpr QxGeVector3d operator*(double f, const QxGeVector3d& v) { return v * f; }
+
+struct QxGePoint3d {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+
+  // The point (p.x, p.y, z).
+  static constexpr QxGePoint3d from2d(const QxGePoint2d& p, double z) { return {p.x, p.y, z}; }
+
+  constexpr QxGePoint3d operator+(const QxGeVector3d& v) const { return {x + v.x, y + v.y, z + v.z}; }
+  constexpr QxGePoint3d operator-(const QxGeVector3d& v) const { return {x - v.x, y - v.y, z - v.z}; }
+  constexpr QxGeVector3d operator-(const QxGePoint3d& p) const { return {x - p.x, y - p.y, z - p.z}; }
+  constexpr QxGePoint3d operator*(double f) const { return {x * f, y * f, z * f}; }
+  constexpr QxGePoint3d operator/(double f) const { return {x / f, y / f, z / f}; }
+  constexpr QxGePoint3d& operator+=(const QxGeVector3d& v) { return *this = *this + v; }
+  constexpr QxGePoint3d& operator-=(const QxGeVector3d& v) { return *this = *this - v; }
+  constexpr QxGeVector3d asVector() const { return {x, y, z}; }
+
+  double distanceTo(const QxGePoint3d& p) const;
+  // The distance is no more than the point tolerance.
+  bool isEqualTo(const QxGePoint3d& p, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  bool operator==(const QxGePoint3d& p) const { return isEqualTo(p); }
+
+  // The full transform, divided by w.
+  QxGePoint3d& transformBy(const QxGeMatrix3d& m);
+  QxGePoint3d& setToProduct(const QxGeMatrix3d& m, const QxGePoint3d& p);
+  QxGePoint3d& rotateBy(double angle, const QxGeVector3d& axis, const QxGePoint3d& center);
+  QxGePoint3d& scaleBy(double factor, const QxGePoint3d& center);
+  // The foot of the perpendicular on the plane.
+  QxGePoint3d orthoProject(const QxGePlane& plane) const;
+  QxGePoint3d projectOrtho(const QxGePlane& plane) const { return orthoProject(plane); }
+  // Along `direction` onto the plane; eInvalidAxis when the direction lies
+  // in the plane, the origin when no point comes out.
+  QxGePoint3d project(const QxGePlane& plane, const QxGeVector3d& direction) const;
+  // Along `direction` onto the plane through the origin with `normal`;
+  // eInvalidAxis (and the origin) when the line misses it or lies in it.
+  QxGePoint3d projectThroughOrigin(const QxGeVector3d& normal, const QxGeVector3d& direction) const;
+};
+
+QxGePoint3d operator*(const QxGeMatrix3d& m, const QxGePoint3d& p);
+QxGeVector3d operator*(const QxGeMatrix3d& m, const QxGeVector3d& v);
+QxGePoint2d operator*(const QxGeMatrix2d& m, const QxGePoint2d& p);
+// The linear block only.
+QxGeVector2d operator*(const QxGeMatrix2d& m, const QxGeVector2d& v);
+
+// Where the line through `linePoint` along `lineDirection` meets the plane
+// through `planePoint` with `planeNormal`: false when the line is parallel
+// (|d . n| below the vector tolerance), `inPlane` then telling whether it
+// lies in the plane within the point tolerance.
+bool qxGeIntersectLinePlane(const QxGePoint3d& planePoint, const QxGeVector3d& planeNormal,
+                            const QxGePoint3d& linePoint, const QxGeVector3d& lineDirection, bool& inPlane,
+                            QxGePoint3d& result, const QxGeTolerance& tol = qxGeDefaultTol);
+
 // The 3x3 matrix of a 2D affine transform, row-major; column 2 is the
 // translation.
 struct QxGeMatrix2d {
   double entry[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 };
-
-class QxGePlane;
-class QxGeLine3d;
 
 // The 4x4 transformation, row-major: columns 0 to 2 hold the images of the
 // axes, column 3 the translation. Failures go through qxGeErrorFunc.

@@ -10,42 +10,6 @@ namespace {
 
 using M = QxGeMatrix3d;
 
-QxGeVector3d operator-(const QxGeVector3d& v) { return {-v.x, -v.y, -v.z}; }
-
-QxGeVector3d toVector(const QxGePoint3d& p) { return {p.x, p.y, p.z}; }
-
-bool sameWithin(const QxGeVector3d& a, const QxGeVector3d& b, double t)
-{
-  return std::fabs(a.x - b.x) <= t && std::fabs(a.y - b.y) <= t && std::fabs(a.z - b.z) <= t;
-}
-
-bool isZeroLength(const QxGeVector3d& v, const QxGeTolerance& tol)
-{
-  return v.dotProduct(v) <= tol.equalVector * tol.equalVector;
-}
-
-bool isPerpendicular(const QxGeVector3d& u, const QxGeVector3d& v, const QxGeTolerance& tol)
-{
-  const double t = tol.equalVector;
-  const double lu = u.length();
-  const double lv = v.length();
-  return lu <= t || lv <= t || std::fabs(u.dotProduct(v)) / (lu * lv) <= t;
-}
-
-bool isParallel(const QxGeVector3d& u, const QxGeVector3d& v, const QxGeTolerance& tol)
-{
-  const double t = tol.equalVector;
-  const double lu = u.length();
-  const double lv = v.length();
-  if (lu <= t)
-    return lv <= t;
-  if (lv <= t)
-    return false;
-  const QxGeVector3d a{u.x / lu, u.y / lu, u.z / lu};
-  const QxGeVector3d b{v.x / lv, v.y / lv, v.z / lv};
-  return sameWithin(a, b, t) || sameWithin(a, -b, t);
-}
-
 // The orthonormal frame of a plane normal; false when the error function
 // returned after a zero-length normal.
 bool planeFrame(const QxGeVector3d& normal, QxGeMatrix3d& frame)
@@ -146,17 +110,16 @@ QxGeMatrix3d& QxGeMatrix3d::setToRotation(double angle, const QxGeVector3d& axis
   }
   const double c = std::cos(angle);
   const double s = std::sin(angle);
-  const double t = qxGeDefaultTol.equalVector;
   QxGeMatrix3d r;
-  if (sameWithin(axis, qxGeXAxis, t)) {
+  if (axis.isEqualTo(qxGeXAxis)) {
     r.entry[1][1] = r.entry[2][2] = c;
     r.entry[2][1] = s;
     r.entry[1][2] = -s;
-  } else if (sameWithin(axis, qxGeYAxis, t)) {
+  } else if (axis.isEqualTo(qxGeYAxis)) {
     r.entry[0][0] = r.entry[2][2] = c;
     r.entry[0][2] = s;
     r.entry[2][0] = -s;
-  } else if (sameWithin(axis, qxGeZAxis, t)) {
+  } else if (axis.isEqualTo(qxGeZAxis)) {
     r.entry[0][0] = r.entry[1][1] = c;
     r.entry[1][0] = s;
     r.entry[0][1] = -s;
@@ -175,7 +138,7 @@ QxGeMatrix3d& QxGeMatrix3d::setToRotation(double angle, const QxGeVector3d& axis
     r.entry[2][1] = y * z * k + x * s;
     r.entry[2][2] = z * z * k + c;
   }
-  const QxGeVector3d toCenter = toVector(center);
+  const QxGeVector3d toCenter = center.asVector();
   return *this = translationMatrix(toCenter) * r * translationMatrix(-toCenter);
 }
 
@@ -211,7 +174,7 @@ QxGeMatrix3d& QxGeMatrix3d::setToMirroring(const QxGePlane& plane)
 
 QxGeMatrix3d& QxGeMatrix3d::setToMirroring(const QxGePoint3d& point)
 {
-  const QxGeVector3d p = toVector(point);
+  const QxGeVector3d p = point.asVector();
   QxGeMatrix3d flip;
   flip.entry[0][0] = flip.entry[1][1] = flip.entry[2][2] = -1.0;
   return *this = translationMatrix(p) * flip * translationMatrix(-p);
@@ -220,7 +183,7 @@ QxGeMatrix3d& QxGeMatrix3d::setToMirroring(const QxGePoint3d& point)
 QxGeMatrix3d& QxGeMatrix3d::setToProjection(const QxGePlane& plane, const QxGeVector3d& direction)
 {
   const QxGeVector3d n = plane.normal();
-  const double e = -toVector(plane.pointOnPlane()).dotProduct(n);
+  const double e = -plane.pointOnPlane().asVector().dotProduct(n);
   const double m = n.dotProduct(direction);
   const double v[3] = {direction.x, direction.y, direction.z};
   const double nn[3] = {n.x, n.y, n.z};
@@ -235,7 +198,7 @@ QxGeMatrix3d& QxGeMatrix3d::setToProjection(const QxGePlane& plane, const QxGeVe
 QxGeMatrix3d& QxGeMatrix3d::setCoordSystem(const QxGePoint3d& origin, const QxGeVector3d& xAxis,
                                            const QxGeVector3d& yAxis, const QxGeVector3d& zAxis)
 {
-  const QxGeVector3d columns[4] = {xAxis, yAxis, zAxis, toVector(origin)};
+  const QxGeVector3d columns[4] = {xAxis, yAxis, zAxis, origin.asVector()};
   for (int j = 0; j < 4; ++j) {
     entry[0][j] = columns[j].x;
     entry[1][j] = columns[j].y;
@@ -357,10 +320,7 @@ QxGeMatrix2d QxGeMatrix3d::toPlaneMatrix2d(QxGeVector3d& normal, double& elevati
 {
   const QxGeVector3d kept = normal;
   QxGeVector3d moved;
-  if (!qxGeUnitVector({entry[0][0] * kept.x + entry[0][1] * kept.y + entry[0][2] * kept.z,
-             entry[1][0] * kept.x + entry[1][1] * kept.y + entry[1][2] * kept.z,
-             entry[2][0] * kept.x + entry[2][1] * kept.y + entry[2][2] * kept.z},
-            moved))
+  if (!qxGeUnitVector(*this * kept, moved))
     return QxGeMatrix2d();
   QxGeMatrix3d fromPlane, toPlane;
   if (!planeFrame(kept, fromPlane) || !planeFrame(moved, toPlane))
@@ -488,7 +448,7 @@ bool QxGeMatrix3d::isPerspective(const QxGeTolerance& tol) const
 bool QxGeMatrix3d::isScaledOrtho(const QxGeTolerance& tol) const
 {
   const QxGeVector3d x = column(0), y = column(1), z = column(2);
-  return isPerpendicular(x, y, tol) && isPerpendicular(y, z, tol) && isPerpendicular(z, x, tol);
+  return x.isPerpendicularTo(y, tol) && y.isPerpendicularTo(z, tol) && z.isPerpendicularTo(x, tol);
 }
 
 bool QxGeMatrix3d::isUniScaledOrtho(const QxGeTolerance& tol) const
@@ -501,8 +461,8 @@ bool QxGeMatrix3d::isUniScaledOrtho(const QxGeTolerance& tol) const
 bool QxGeMatrix3d::isSingular(const QxGeTolerance& tol) const
 {
   const QxGeVector3d x = column(0), y = column(1), z = column(2);
-  return isZeroLength(x, tol) || isZeroLength(y, tol) || isZeroLength(z, tol) || isParallel(x, y, tol) ||
-         isParallel(y, z, tol) || isParallel(z, x, tol);
+  return x.isZeroLength(tol) || y.isZeroLength(tol) || z.isZeroLength(tol) || x.isParallelTo(y, tol) ||
+         y.isParallelTo(z, tol) || z.isParallelTo(x, tol);
 }
 
 void qxGeMatrixFromQuaternion(double w, double x, double y, double z, QxGeMatrix3d& result)

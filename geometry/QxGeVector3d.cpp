@@ -1,0 +1,210 @@
+#include "geometry/QxGeBasics.h"
+#include "geometry/QxGeContext.h"
+
+#include <cmath>
+
+namespace {
+
+// The threshold below which a vector counts as zero for angles.
+constexpr double kZeroAngleLength = 1e-10;
+
+bool sameComponents(const QxGeVector3d& a, const QxGeVector3d& b, double t)
+{
+  return std::fabs(a.x - b.x) <= t && std::fabs(a.y - b.y) <= t && std::fabs(a.z - b.z) <= t;
+}
+
+// The direction test shared by the parallel and codirectional forms.
+bool sameDirection(const QxGeVector3d& u, const QxGeVector3d& v, const QxGeTolerance& tol, bool allowOpposite,
+                   int& status)
+{
+  const double t = tol.equalVector;
+  const double lu = u.length();
+  const double lv = v.length();
+  if (lu <= t) {
+    status = 1;
+    return lv <= t;
+  }
+  if (lv <= t) {
+    status = 2;
+    return false;
+  }
+  status = 0;
+  const QxGeVector3d a = u / lu;
+  const QxGeVector3d b = v / lv;
+  return sameComponents(a, b, t) || (allowOpposite && sameComponents(a, -b, t));
+}
+
+} // namespace
+
+double QxGeVector3d::length() const
+{
+  const double s = lengthSqrd();
+  return s <= 1e300 ? std::sqrt(s) : qxGeScaledLength3d(x, y, z);
+}
+
+int QxGeVector3d::largestElement() const
+{
+  const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+  if (ax > ay && ax > az)
+    return 0;
+  return ay > az ? 1 : 2;
+}
+
+bool QxGeVector3d::isEqualTo(const QxGeVector3d& v, const QxGeTolerance& tol) const
+{
+  return sameComponents(*this, v, tol.equalVector);
+}
+
+bool QxGeVector3d::isZeroLength(const QxGeTolerance& tol) const
+{
+  return lengthSqrd() <= tol.equalVector * tol.equalVector;
+}
+
+bool QxGeVector3d::isParallelTo(const QxGeVector3d& v, const QxGeTolerance& tol) const
+{
+  int status = 0;
+  return sameDirection(*this, v, tol, true, status);
+}
+
+bool QxGeVector3d::isParallelTo(const QxGeVector3d& v, const QxGeTolerance& tol, int& status) const
+{
+  return sameDirection(*this, v, tol, true, status);
+}
+
+bool QxGeVector3d::isCodirectionalTo(const QxGeVector3d& v, const QxGeTolerance& tol) const
+{
+  int status = 0;
+  return sameDirection(*this, v, tol, false, status);
+}
+
+bool QxGeVector3d::isCodirectionalTo(const QxGeVector3d& v, const QxGeTolerance& tol, int& status) const
+{
+  return sameDirection(*this, v, tol, false, status);
+}
+
+bool QxGeVector3d::isPerpendicularTo(const QxGeVector3d& v, const QxGeTolerance& tol) const
+{
+  const double t = tol.equalVector;
+  const double lu = length();
+  const double lv = v.length();
+  return lu <= t || lv <= t || std::fabs(dotProduct(v)) / (lu * lv) <= t;
+}
+
+QxGeVector3d QxGeVector3d::normal(const QxGeTolerance& tol) const
+{
+  QxGeVector3d r = *this;
+  return r.normalize(tol);
+}
+
+QxGeVector3d& QxGeVector3d::normalize(const QxGeTolerance& tol)
+{
+  int status = 0;
+  normalizeWithStatus(tol, status);
+  if (status != 0)
+    qxGeErrorFunc(eInvalidInput);
+  return *this;
+}
+
+QxGeVector3d& QxGeVector3d::normalizeWithStatus(const QxGeTolerance& tol, int& status)
+{
+  const double len = length();
+  if (len > tol.equalVector) {
+    *this /= len;
+    status = 0;
+  } else {
+    status = 1;
+  }
+  return *this;
+}
+
+double QxGeVector3d::normalizeGetLength(double minLength)
+{
+  const double len = length();
+  if (!(len > minLength))
+    return 0.0;
+  *this /= len;
+  return len;
+}
+
+QxGeVector3d& QxGeVector3d::setLength(double newLength)
+{
+  normalizeGetLength(1e-300);
+  return *this *= newLength;
+}
+
+double QxGeVector3d::angleTo(const QxGeVector3d& v) const
+{
+  QxGeVector3d u = *this, w = v;
+  const double lu = u.normalizeGetLength(1e-300);
+  const double lw = w.normalizeGetLength(1e-300);
+  if (lu <= kZeroAngleLength || lw <= kZeroAngleLength)
+    return 0.0;
+  return std::atan2(u.crossProduct(w).length(), u.dotProduct(w));
+}
+
+double QxGeVector3d::angleTo(const QxGeVector3d& v, const QxGeVector3d& reference) const
+{
+  const double a = angleTo(v);
+  if (crossProduct(v).dotProduct(reference) < -1e-10)
+    return 6.283185307179586 - a;
+  return a;
+}
+
+QxGeVector3d& QxGeVector3d::transformBy(const QxGeMatrix3d& m)
+{
+  return setToProduct(m, *this);
+}
+
+QxGeVector3d& QxGeVector3d::setToProduct(const QxGeMatrix3d& m, const QxGeVector3d& v)
+{
+  const auto& e = m.entry;
+  return *this = {e[0][0] * v.x + e[0][1] * v.y + e[0][2] * v.z, e[1][0] * v.x + e[1][1] * v.y + e[1][2] * v.z,
+                  e[2][0] * v.x + e[2][1] * v.y + e[2][2] * v.z};
+}
+
+QxGeVector3d& QxGeVector3d::rotateBy(double angle, const QxGeVector3d& axis)
+{
+  if (std::fabs(angle) < 2.220446049250313e-16)
+    return *this;
+  if (std::fabs(angle) > 1e10) {
+    qxGeErrorFunc(eInvalidInput);
+    return *this;
+  }
+  int status = 0;
+  QxGeVector3d n = axis;
+  n.normalizeWithStatus(qxGeDefaultTol, status);
+  if (status != 0) {
+    qxGeErrorFunc(eInvalidInput);
+    return *this;
+  }
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  return *this = *this * c + n.crossProduct(*this) * s + n * (n.dotProduct(*this) * (1.0 - c));
+}
+
+QxGeVector3d QxGeVector3d::orthoProject(const QxGeVector3d& planeNormal) const
+{
+  const QxGeVector3d n = planeNormal.normal();
+  return *this - n * n.dotProduct(*this);
+}
+
+QxGeVector3d QxGeVector3d::project(const QxGeVector3d& planeNormal, const QxGeVector3d& direction) const
+{
+  if (planeNormal.isPerpendicularTo(direction)) {
+    qxGeErrorFunc(eInvalidAxis);
+    return *this;
+  }
+  return *this - direction * (dotProduct(planeNormal) / direction.dotProduct(planeNormal));
+}
+
+QxGeVector3d QxGeVector3d::perpVector() const
+{
+  QxGeVector3d result;
+  qxGeOrthoVectorFunc(*this, result);
+  return result;
+}
+
+QxGeVector3d operator*(const QxGeMatrix3d& m, const QxGeVector3d& v)
+{
+  return QxGeVector3d().setToProduct(m, v);
+}
