@@ -7,26 +7,15 @@
 
 namespace {
 
-QxGePoint2d moved(const QxGePoint2d& p, const QxGeVector2d& v) { return {p.x + v.x, p.y + v.y}; }
-QxGeVector2d scaled(const QxGeVector2d& v, double f) { return {v.x * f, v.y * f}; }
-double length(const QxGeVector2d& v) { return std::hypot(v.x, v.y); }
-double dot(const QxGeVector2d& a, const QxGeVector2d& b) { return a.x * b.x + a.y * b.y; }
-
 // Whether `side` runs along the x or the y axis; a side too short to
 // normalise is reported and compared as it is.
 bool isAlongAxis(const QxGeVector2d& side)
 {
-  const double t = qxGeDefaultTol.equalVector;
-  const double l = length(side);
-  QxGeVector2d u = side;
-  if (l > t)
-    u = scaled(side, 1.0 / l);
-  else
+  int status = 0;
+  const bool alongX = side.isParallelTo(qxGe2dXAxis, qxGeDefaultTol, status);
+  if (status == 1)
     qxGeErrorFunc(eInvalidInput);
-  const auto near = [t](double a, double b) { return std::fabs(a - b) <= t; };
-  const bool alongX = (near(u.x, 1.0) || near(u.x, -1.0)) && near(u.y, 0.0);
-  const bool alongY = near(u.x, 0.0) && (near(u.y, 1.0) || near(u.y, -1.0));
-  return alongX || alongY;
+  return alongX || side.isParallelTo(qxGe2dYAxis, qxGeDefaultTol, status);
 }
 
 } // namespace
@@ -60,9 +49,9 @@ void QxGeBoundBlock2dImpl::getMinMaxPoints(QxGePoint2d& minPoint, QxGePoint2d& m
     return;
   }
   QxGeBoundBlock2dImpl box(minPoint_, minPoint_);
-  box.extend(moved(minPoint_, direction1_));
-  box.extend(moved(minPoint_, direction2_));
-  box.extend(moved(moved(minPoint_, direction1_), direction2_));
+  box.extend(minPoint_ + direction1_);
+  box.extend(minPoint_ + direction2_);
+  box.extend(minPoint_ + direction1_ + direction2_);
   minPoint = box.minPoint_;
   maxPoint = box.maxPoint_;
 }
@@ -98,18 +87,17 @@ QxGeBoundBlock2dImpl& QxGeBoundBlock2dImpl::extend(const QxGePoint2d& point)
     }
     return *this;
   }
-  const QxGeVector2d offset{point.x - minPoint_.x, point.y - minPoint_.y};
+  const QxGeVector2d offset = point - minPoint_;
   QxGePoint2d base = minPoint_;
   for (QxGeVector2d* side : {&direction1_, &direction2_}) {
-    const double l = length(*side);
-    const QxGeVector2d u = l > 1e-300 ? scaled(*side, 1.0 / l) : *side;
-    const double sideLength = l > 1e-300 ? l : 0.0;
-    const double m = dot(offset, u);
+    QxGeVector2d u = *side;
+    const double sideLength = u.normalizeGetLength(1e-300);
+    const double m = offset.dotProduct(u);
     if (m > sideLength) {
-      *side = scaled(u, m);
+      *side = u * m;
     } else if (m < 0.0) {
-      *side = {side->x - u.x * m, side->y - u.y * m};
-      base = moved(base, scaled(u, m));
+      *side -= u * m;
+      base += u * m;
     }
   }
   minPoint_ = maxPoint_ = base;
@@ -123,18 +111,18 @@ QxGeBoundBlock2dImpl& QxGeBoundBlock2dImpl::swell(double distance)
     maxPoint_ = {maxPoint_.x + distance, maxPoint_.y + distance};
     return *this;
   }
-  const double l1 = length(direction1_);
-  const double l2 = length(direction2_);
+  const double l1 = direction1_.length();
+  const double l2 = direction2_.length();
   // A zero side has no direction to grow along: reported, and it stays
   // zero when the error function returns.
   if (l1 == 0.0 || l2 == 0.0)
     qxGeErrorFunc(eInvalidInput);
   const double f1 = l1 > 0.0 ? distance / l1 : 0.0;
   const double f2 = l2 > 0.0 ? distance / l2 : 0.0;
-  minPoint_ = moved(moved(minPoint_, scaled(direction1_, -f1)), scaled(direction2_, -f2));
+  minPoint_ -= direction1_ * f1 + direction2_ * f2;
   maxPoint_ = minPoint_;
-  direction1_ = scaled(direction1_, 2.0 * f1 + 1.0);
-  direction2_ = scaled(direction2_, 2.0 * f2 + 1.0);
+  direction1_ *= 2.0 * f1 + 1.0;
+  direction2_ *= 2.0 * f2 + 1.0;
   return *this;
 }
 
@@ -144,8 +132,8 @@ void QxGeBoundBlock2dImpl::sweepFromBase()
   maxPoint_ = minPoint_;
   for (const QxGeVector2d& side : {direction1_, direction2_}) {
     const QxGePoint2d lo = minPoint_, hi = maxPoint_;
-    extend(moved(lo, side));
-    extend(moved(hi, side));
+    extend(lo + side);
+    extend(hi + side);
   }
 }
 
@@ -166,44 +154,26 @@ QxGeBoundBlock2dImpl& QxGeBoundBlock2dImpl::setToBox(bool toBox)
 
 bool QxGeBoundBlock2dImpl::isEqualTo(const QxGeBoundBlock2dImpl& other, const QxGeTolerance& tol) const
 {
-  const auto pointsEqual = [&](const QxGePoint2d& p, const QxGePoint2d& q) {
-    return std::hypot(p.x - q.x, p.y - q.y) <= tol.equalPoint;
-  };
-  const auto vectorsEqual = [&](const QxGeVector2d& a, const QxGeVector2d& b) {
-    return std::hypot(a.x - b.x, a.y - b.y) <= tol.equalVector;
-  };
-  return other.type() == type() && other.isBox_ == isBox_ && pointsEqual(minPoint_, other.minPoint_) &&
-         pointsEqual(maxPoint_, other.maxPoint_) && vectorsEqual(direction1_, other.direction1_) &&
-         vectorsEqual(direction2_, other.direction2_);
+  return other.type() == type() && other.isBox_ == isBox_ && minPoint_.isEqualTo(other.minPoint_, tol) &&
+         maxPoint_.isEqualTo(other.maxPoint_, tol) && direction1_.isEqualTo(other.direction1_, tol) &&
+         direction2_.isEqualTo(other.direction2_, tol);
 }
 
 QxGeBoundBlock2dImpl& QxGeBoundBlock2dImpl::transformBy(const QxGeMatrix2d& matrix)
 {
   setToBox(false);
-  const auto& e = matrix.entry;
-  const auto linear = [&e](const QxGeVector2d& v) {
-    return QxGeVector2d{e[0][0] * v.x + e[0][1] * v.y, e[1][0] * v.x + e[1][1] * v.y};
-  };
-  const QxGePoint2d p = minPoint_;
-  double x = e[0][0] * p.x + e[0][1] * p.y + e[0][2];
-  double y = e[1][0] * p.x + e[1][1] * p.y + e[1][2];
-  const double w = e[2][0] * p.x + e[2][1] * p.y + e[2][2];
-  if (w != 1.0 && w != 0.0) {
-    x /= w;
-    y /= w;
-  }
-  minPoint_ = maxPoint_ = {x, y};
-  direction1_ = linear(direction1_);
-  direction2_ = linear(direction2_);
-  if (isAlongAxis(direction1_) && std::fabs(dot(direction1_, direction2_)) <= qxGeDefaultTol.equalVector)
+  minPoint_ = maxPoint_ = matrix * minPoint_;
+  direction1_ = matrix * direction1_;
+  direction2_ = matrix * direction2_;
+  if (isAlongAxis(direction1_) && direction1_.isPerpendicularTo(direction2_))
     sweepFromBase();
   return *this;
 }
 
 QxGeBoundBlock2dImpl& QxGeBoundBlock2dImpl::translateBy(const QxGeVector2d& vector)
 {
-  minPoint_ = moved(minPoint_, vector);
-  maxPoint_ = isBox_ ? moved(maxPoint_, vector) : minPoint_;
+  minPoint_ += vector;
+  maxPoint_ = isBox_ ? maxPoint_ + vector : minPoint_;
   return *this;
 }
 

@@ -11,60 +11,11 @@ namespace {
 constexpr double kEmptyMin = 1e20;
 constexpr double kEmptyMax = -1e20;
 
-QxGeVector3d sum(const QxGeVector3d& a, const QxGeVector3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-QxGeVector3d scaled(const QxGeVector3d& v, double f) { return {v.x * f, v.y * f, v.z * f}; }
-QxGePoint3d moved(const QxGePoint3d& p, const QxGeVector3d& v) { return {p.x + v.x, p.y + v.y, p.z + v.z}; }
-QxGeVector3d diff(const QxGePoint3d& a, const QxGePoint3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 bool isZero(const QxGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 0.0; }
 
 double at(const QxGePoint3d& p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; }
 double at(const QxGeVector3d& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 double& at(QxGePoint3d& p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; }
-
-bool sameWithin(const QxGeVector3d& a, const QxGeVector3d& b, double t)
-{
-  return std::fabs(a.x - b.x) <= t && std::fabs(a.y - b.y) <= t && std::fabs(a.z - b.z) <= t;
-}
-
-bool isParallel(const QxGeVector3d& u, const QxGeVector3d& v, const QxGeTolerance& tol)
-{
-  const double t = tol.equalVector;
-  const double lu = u.length();
-  const double lv = v.length();
-  if (lu <= t)
-    return lv <= t;
-  if (lv <= t)
-    return false;
-  const QxGeVector3d a = scaled(u, 1.0 / lu);
-  const QxGeVector3d b = scaled(v, 1.0 / lv);
-  return sameWithin(a, b, t) || sameWithin(a, scaled(b, -1.0), t);
-}
-
-bool isPerpendicular(const QxGeVector3d& u, const QxGeVector3d& v, const QxGeTolerance& tol)
-{
-  const double t = tol.equalVector;
-  const double lu = u.length();
-  const double lv = v.length();
-  return lu <= t || lv <= t || std::fabs(u.dotProduct(v)) / (lu * lv) <= t;
-}
-
-QxGePoint3d transformPoint(const QxGeMatrix3d& m, const QxGePoint3d& p)
-{
-  const auto& e = m.entry;
-  double r[4];
-  for (int i = 0; i < 4; ++i)
-    r[i] = e[i][0] * p.x + e[i][1] * p.y + e[i][2] * p.z + e[i][3];
-  if (r[3] != 1.0 && r[3] != 0.0)
-    return {r[0] / r[3], r[1] / r[3], r[2] / r[3]};
-  return {r[0], r[1], r[2]};
-}
-
-QxGeVector3d transformVector(const QxGeMatrix3d& m, const QxGeVector3d& v)
-{
-  const auto& e = m.entry;
-  return {e[0][0] * v.x + e[0][1] * v.y + e[0][2] * v.z, e[1][0] * v.x + e[1][1] * v.y + e[1][2] * v.z,
-          e[2][0] * v.x + e[2][1] * v.y + e[2][2] * v.z};
-}
 
 // The two directions completing `d`: d x A and d x (d x A), A being the
 // coordinate axis of d's smallest component. Ties go to Y, then Z, so that
@@ -163,15 +114,15 @@ void QxGeBoundBlock3dImpl::get(QxGePoint3d& base, QxGeVector3d& side1, QxGeVecto
 {
   if (isBox_) {
     base = minOrCenter_;
-    side1 = scaled(dir1_, maxOrHalfSize_.x - minOrCenter_.x);
-    side2 = scaled(dir2_, maxOrHalfSize_.y - minOrCenter_.y);
-    side3 = scaled(dir3_, maxOrHalfSize_.z - minOrCenter_.z);
+    side1 = dir1_ * (maxOrHalfSize_.x - minOrCenter_.x);
+    side2 = dir2_ * (maxOrHalfSize_.y - minOrCenter_.y);
+    side3 = dir3_ * (maxOrHalfSize_.z - minOrCenter_.z);
     return;
   }
-  side1 = scaled(dir1_, 2.0 * maxOrHalfSize_.x);
-  side2 = scaled(dir2_, 2.0 * maxOrHalfSize_.y);
-  side3 = scaled(dir3_, 2.0 * maxOrHalfSize_.z);
-  base = moved(minOrCenter_, scaled(sum(sum(side1, side2), side3), -0.5));
+  side1 = dir1_ * (2.0 * maxOrHalfSize_.x);
+  side2 = dir2_ * (2.0 * maxOrHalfSize_.y);
+  side3 = dir3_ * (2.0 * maxOrHalfSize_.z);
+  base = minOrCenter_ - (side1 + side2 + side3) * 0.5;
 }
 
 QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::set(const QxGePoint3d& base, const QxGeVector3d& side1,
@@ -185,7 +136,7 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::set(const QxGePoint3d& base, const Q
     const double length = sides[i].length();
     // A side too short for its length to show in a double counts as zero.
     zero[i] = isZero(sides[i]) || length == 0.0;
-    d[i] = zero[i] ? qxGeZeroVector : scaled(sides[i], 1.0 / length);
+    d[i] = zero[i] ? qxGeZeroVector : sides[i] / length;
     half[i] = zero[i] ? 0.0 : length / 2.0;
   }
   if (zero[0] && zero[1] && zero[2])
@@ -193,7 +144,7 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::set(const QxGePoint3d& base, const Q
 
   const QxGeTolerance& tol = qxGeDefaultTol;
   if (zero[0]) {
-    if (isParallel(d[1], d[2], tol))
+    if (d[1].isParallelTo(d[2], tol))
       invalidSides();
     if (zero[1])
       perpendicularPair(d[2], d[0], d[1]);
@@ -203,16 +154,16 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::set(const QxGePoint3d& base, const Q
       d[0] = d[1].crossProduct(d[2]);
   } else if (!zero[1]) {
     if (!zero[2]) {
-      if (isParallel(d[0], d[1], tol) || isParallel(d[0], d[2], tol) || isParallel(d[1], d[2], tol) ||
-          isPerpendicular(d[0], d[2].crossProduct(d[1]), tol))
+      if (d[0].isParallelTo(d[1], tol) || d[0].isParallelTo(d[2], tol) || d[1].isParallelTo(d[2], tol) ||
+          d[0].isPerpendicularTo(d[2].crossProduct(d[1]), tol))
         invalidSides();
     } else {
-      if (isParallel(d[0], d[1], tol))
+      if (d[0].isParallelTo(d[1], tol))
         invalidSides();
       d[2] = d[0].crossProduct(d[1]);
     }
   } else {
-    if (isParallel(d[0], d[2], tol))
+    if (d[0].isParallelTo(d[2], tol))
       invalidSides();
     if (zero[2])
       perpendicularPair(d[0], d[1], d[2]);
@@ -221,7 +172,7 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::set(const QxGePoint3d& base, const Q
   }
 
   isBox_ = false;
-  minOrCenter_ = moved(base, scaled(sum(sum(side1, side2), side3), 0.5));
+  minOrCenter_ = base + (side1 + side2 + side3) * 0.5;
   maxOrHalfSize_ = {half[0], half[1], half[2]};
   dir1_ = d[0];
   dir2_ = d[1];
@@ -256,17 +207,17 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::extend(const QxGePoint3d& point)
     return *this;
   }
   const QxGeVector3d* dirs[3] = {&dir1_, &dir2_, &dir3_};
-  const QxGeVector3d offset = diff(point, minOrCenter_);
+  const QxGeVector3d offset = point - minOrCenter_;
   for (int i = 0; i < 3; ++i) {
     const double o = dirs[i]->dotProduct(offset);
     double& h = at(maxOrHalfSize_, i);
     if (o > h) {
       const double e = (o - h) / 2.0;
-      minOrCenter_ = moved(minOrCenter_, scaled(*dirs[i], e));
+      minOrCenter_ += *dirs[i] * e;
       h += e;
     } else if (-o > h) {
       const double e = (-o - h) / 2.0;
-      minOrCenter_ = moved(minOrCenter_, scaled(*dirs[i], -e));
+      minOrCenter_ -= *dirs[i] * e;
       h += e;
     }
   }
@@ -276,10 +227,10 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::extend(const QxGePoint3d& point)
 QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::swell(double distance)
 {
   if (isBox_) {
-    minOrCenter_ = moved(minOrCenter_, {-distance, -distance, -distance});
-    maxOrHalfSize_ = moved(maxOrHalfSize_, {distance, distance, distance});
+    minOrCenter_ -= QxGeVector3d{distance, distance, distance};
+    maxOrHalfSize_ += QxGeVector3d{distance, distance, distance};
   } else {
-    maxOrHalfSize_ = moved(maxOrHalfSize_, {distance, distance, distance});
+    maxOrHalfSize_ += QxGeVector3d{distance, distance, distance};
   }
   return *this;
 }
@@ -293,7 +244,7 @@ bool QxGeBoundBlock3dImpl::contains(const QxGePoint3d& point, const QxGeToleranc
         return false;
     return true;
   }
-  const QxGeVector3d offset = diff(point, minOrCenter_);
+  const QxGeVector3d offset = point - minOrCenter_;
   return std::fabs(dir1_.dotProduct(offset)) <= maxOrHalfSize_.x + t &&
          std::fabs(dir2_.dotProduct(offset)) <= maxOrHalfSize_.y + t &&
          std::fabs(dir3_.dotProduct(offset)) <= maxOrHalfSize_.z + t;
@@ -314,7 +265,7 @@ bool QxGeBoundBlock3dImpl::isDisjoint(const QxGeBoundBlock3dImpl& other, const Q
 
   const Frame a = frame();
   const Frame b = other.frame();
-  const QxGeVector3d c = diff(b.center, a.center);
+  const QxGeVector3d c = b.center - a.center;
   const auto radius = [](const Frame& f, const QxGeVector3d& axis) {
     return std::fabs(axis.dotProduct(f.dir[0])) * f.half[0] + std::fabs(axis.dotProduct(f.dir[1])) * f.half[1] +
            std::fabs(axis.dotProduct(f.dir[2])) * f.half[2];
@@ -352,29 +303,25 @@ bool QxGeBoundBlock3dImpl::isEqualTo(const QxGeBoundBlock3dImpl& other, const Qx
 {
   if (other.type() != type() || other.isBox_ != isBox_)
     return false;
-  const auto pointsEqual = [&](const QxGePoint3d& p, const QxGePoint3d& q) {
-    return diff(p, q).length() <= tol.equalPoint;
-  };
-  return pointsEqual(minOrCenter_, other.minOrCenter_) && pointsEqual(maxOrHalfSize_, other.maxOrHalfSize_) &&
-         sameWithin(dir1_, other.dir1_, tol.equalVector) && sameWithin(dir2_, other.dir2_, tol.equalVector) &&
-         sameWithin(dir3_, other.dir3_, tol.equalVector);
+  return minOrCenter_.isEqualTo(other.minOrCenter_, tol) && maxOrHalfSize_.isEqualTo(other.maxOrHalfSize_, tol) &&
+         dir1_.isEqualTo(other.dir1_, tol) && dir2_.isEqualTo(other.dir2_, tol) && dir3_.isEqualTo(other.dir3_, tol);
 }
 
 QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::transformBy(const QxGeMatrix3d& matrix)
 {
   setToBox(false);
-  minOrCenter_ = transformPoint(matrix, minOrCenter_);
+  minOrCenter_.transformBy(matrix);
   QxGeVector3d* dirs[3] = {&dir1_, &dir2_, &dir3_};
   int flattened = 0;
   for (int i = 0; i < 3; ++i) {
-    const QxGeVector3d d = transformVector(matrix, *dirs[i]);
+    const QxGeVector3d d = matrix * *dirs[i];
     const double length = d.length();
     at(maxOrHalfSize_, i) *= length;
     if (length == 0.0) {
       *dirs[i] = qxGeZeroVector;
       ++flattened;
     } else {
-      *dirs[i] = scaled(d, 1.0 / length);
+      *dirs[i] = d / length;
     }
   }
   if (flattened > 0) {
@@ -385,22 +332,24 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::transformBy(const QxGeMatrix3d& matr
     if (flattened == 1) {
       for (int i = 0; i < 3; ++i)
         if (isZero(*dirs[i]))
-          *dirs[i] = dirs[(i + 1) % 3]->crossProduct(*dirs[(i + 2) % 3]).normal();
+          {
+          *dirs[i] = dirs[(i + 1) % 3]->crossProduct(*dirs[(i + 2) % 3]);
+          dirs[i]->normalizeGetLength();
+        }
     } else if (flattened == 2) {
       for (int i = 0; i < 3; ++i)
         if (!isZero(*dirs[i])) {
           QxGeVector3d& first = *dirs[(i + 1) % 3];
           QxGeVector3d& second = *dirs[(i + 2) % 3];
           perpendicularPair(*dirs[i], first, second);
-          first = first.normal();
-          second = second.normal();
+          first.normalizeGetLength();
+          second.normalizeGetLength();
           break;
         }
     }
   }
   const auto alongAxis = [](const QxGeVector3d& d) {
-    return isParallel(d, qxGeXAxis, qxGeDefaultTol) || isParallel(d, qxGeYAxis, qxGeDefaultTol) ||
-           isParallel(d, qxGeZAxis, qxGeDefaultTol);
+    return d.isParallelTo(qxGeXAxis) || d.isParallelTo(qxGeYAxis) || d.isParallelTo(qxGeZAxis);
   };
   if (alongAxis(dir1_) && alongAxis(dir2_) && alongAxis(dir3_))
     setToBox(true);
@@ -410,17 +359,17 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::transformBy(const QxGeMatrix3d& matr
 void QxGeBoundBlock3dImpl::moveRigidly(const QxGeMatrix3d& matrix)
 {
   setToBox(false);
-  minOrCenter_ = transformPoint(matrix, minOrCenter_);
-  dir1_ = transformVector(matrix, dir1_);
-  dir2_ = transformVector(matrix, dir2_);
-  dir3_ = transformVector(matrix, dir3_);
+  minOrCenter_.transformBy(matrix);
+  dir1_.transformBy(matrix);
+  dir2_.transformBy(matrix);
+  dir3_.transformBy(matrix);
 }
 
 QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::translateBy(const QxGeVector3d& vector)
 {
-  minOrCenter_ = moved(minOrCenter_, vector);
+  minOrCenter_ += vector;
   if (isBox_)
-    maxOrHalfSize_ = moved(maxOrHalfSize_, vector);
+    maxOrHalfSize_ += vector;
   return *this;
 }
 
@@ -441,10 +390,10 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::scaleBy(double factor, const QxGePoi
 {
   const QxGeMatrix3d scaling = QxGeMatrix3d::scaling(factor, center);
   if (isBox_) {
-    minOrCenter_ = transformPoint(scaling, minOrCenter_);
-    maxOrHalfSize_ = transformPoint(scaling, maxOrHalfSize_);
+    minOrCenter_.transformBy(scaling);
+    maxOrHalfSize_.transformBy(scaling);
   } else {
-    minOrCenter_ = transformPoint(scaling, minOrCenter_);
+    minOrCenter_.transformBy(scaling);
     maxOrHalfSize_ = {maxOrHalfSize_.x * factor, maxOrHalfSize_.y * factor, maxOrHalfSize_.z * factor};
   }
   return *this;
