@@ -95,6 +95,13 @@ struct QxGePoint2d {
   // The distance is no more than the point tolerance.
   bool isEqualTo(const QxGePoint2d& p, const QxGeTolerance& tol = qxGeDefaultTol) const;
   bool operator==(const QxGePoint2d& p) const { return isEqualTo(p); }
+
+  QxGePoint2d& transformBy(const QxGeMatrix2d& m);
+  // Counter-clockwise about `center`.
+  QxGePoint2d& rotateBy(double angle, const QxGePoint2d& center);
+  // Reflected about the line; a zero direction is reported as
+  // eInvalidInput and leaves the point.
+  QxGePoint2d& mirror(const QxGeLine2d& line);
 };
 
 struct QxGeVector3d {
@@ -231,7 +238,52 @@ bool qxGeIntersectLinePlane(const QxGePoint3d& planePoint, const QxGeVector3d& p
 // translation.
 struct QxGeMatrix2d {
   double entry[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+  static const QxGeMatrix2d kIdentity;
+
+  // Building; each static form returns what the member writes.
+  QxGeMatrix2d& setToIdentity();
+  QxGeMatrix2d& setToTranslation(const QxGeVector2d& v);
+  // Counter-clockwise about `center`.
+  QxGeMatrix2d& setToRotation(double angle, const QxGePoint2d& center = {});
+  QxGeMatrix2d& setToScaling(double factor, const QxGePoint2d& center = {});
+  // The reflection about the line; a zero direction is reported as
+  // eInvalidInput and leaves the identity.
+  QxGeMatrix2d& setToMirroring(const QxGeLine2d& line);
+  // Columns xAxis, yAxis, origin.
+  QxGeMatrix2d& setCoordSystem(const QxGePoint2d& origin, const QxGeVector2d& xAxis, const QxGeVector2d& yAxis);
+  void getCoordSystem(QxGePoint2d& origin, QxGeVector2d& xAxis, QxGeVector2d& yAxis) const;
+  // Carries the first frame onto the second.
+  QxGeMatrix2d& setToAlignCoordSys(const QxGePoint2d& fromOrigin, const QxGeVector2d& fromXAxis,
+                                   const QxGeVector2d& fromYAxis, const QxGePoint2d& toOrigin,
+                                   const QxGeVector2d& toXAxis, const QxGeVector2d& toYAxis);
+  QxGeMatrix2d& setToProduct(const QxGeMatrix2d& a, const QxGeMatrix2d& b);
+  QxGeMatrix2d& postMultBy(const QxGeMatrix2d& b);
+  QxGeMatrix2d operator*(const QxGeMatrix2d& b) const;
+  static QxGeMatrix2d translation(const QxGeVector2d& v);
+  static QxGeMatrix2d rotation(double angle, const QxGePoint2d& center = {});
+  static QxGeMatrix2d scaling(double factor, const QxGePoint2d& center = {});
+  static QxGeMatrix2d mirroring(const QxGeLine2d& line);
+
+  // Queries.
+  // Of the linear part.
+  double det() const;
+  // The inverse of the affine transform; a determinant within 1e-100 of 0
+  // is reported as eInvalidInput and gives the identity.
+  QxGeMatrix2d inverse() const;
+  QxGeMatrix2d& invert();
+  // All nine entries within the vector tolerance.
+  bool isEqualTo(const QxGeMatrix2d& m, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  // The determinant within the point tolerance of 0.
+  bool isSingular(const QxGeTolerance& tol = qxGeDefaultTol) const;
+  // Axis columns perpendicular, not zero, of lengths within the vector
+  // tolerance of each other.
+  bool isUniScaledOrtho(const QxGeTolerance& tol = qxGeDefaultTol) const;
+  // The longer of the two axis columns.
+  double scale() const;
 };
+
+inline constexpr QxGeMatrix2d QxGeMatrix2d::kIdentity{};
 
 // The 4x4 transformation, row-major: columns 0 to 2 hold the images of the
 // axes, column 3 the translation. Failures go through qxGeErrorFunc.

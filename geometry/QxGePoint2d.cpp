@@ -1,4 +1,8 @@
 #include "geometry/QxGeBasics.h"
+#include "geometry/QxGeContext.h"
+#include "geometry/QxGeLine.h"
+
+#include <cmath>
 
 double QxGePoint2d::distanceTo(const QxGePoint2d& p) const
 {
@@ -14,4 +18,30 @@ QxGePoint2d operator*(const QxGeMatrix2d& m, const QxGePoint2d& p)
 {
   const auto& e = m.entry;
   return {e[0][0] * p.x + e[0][1] * p.y + e[0][2], e[1][0] * p.x + e[1][1] * p.y + e[1][2]};
+}
+
+QxGePoint2d& QxGePoint2d::transformBy(const QxGeMatrix2d& m)
+{
+  return *this = m * *this;
+}
+
+QxGePoint2d& QxGePoint2d::rotateBy(double angle, const QxGePoint2d& c)
+{
+  const double cs = std::cos(angle);
+  const double sn = std::sin(angle);
+  const double dx = x - c.x, dy = y - c.y;
+  return *this = {dx * cs - dy * sn + c.x, dx * sn + dy * cs + c.y};
+}
+
+QxGePoint2d& QxGePoint2d::mirror(const QxGeLine2d& line)
+{
+  QxGeVector2d u = line.direction();
+  if (u.normalizeGetLength() == 0.0) {
+    qxGeErrorFunc(eInvalidInput);
+    return *this;
+  }
+  // The foot of the perpendicular from this point.
+  const QxGePoint2d q = line.pointOnLine();
+  const QxGePoint2d foot = q + u * (*this - q).dotProduct(u);
+  return *this += (foot - *this) * 2.0;
 }
