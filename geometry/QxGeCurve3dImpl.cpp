@@ -1,0 +1,529 @@
+#include "geometry/QxGeCurve3dImpl.h"
+
+#include "geometry/QxGeContext.h"
+#include "geometry/QxGeCurve3d.h"
+#include "geometry/QxGePlane.h"
+#include "geometry/QxGePointOnCurve.h"
+
+#include <cmath>
+
+namespace {
+
+double squaredDistance(const QxGePoint3d& a, const QxGePoint3d& b)
+{
+  const double dx = a.x - b.x;
+  const double dy = a.y - b.y;
+  const double dz = a.z - b.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+// Component by component within the vector tolerance.
+bool vectorsEqual(const QxGeVector3d& a, const QxGeVector3d& b, const QxGeTolerance& tol)
+{
+  return std::fabs(a.x - b.x) <= tol.equalVector && std::fabs(a.y - b.y) <= tol.equalVector &&
+         std::fabs(a.z - b.z) <= tol.equalVector;
+}
+
+bool pointsEqual(const QxGePoint3d& a, const QxGePoint3d& b, const QxGeTolerance& tol)
+{
+  return std::sqrt(squaredDistance(a, b)) <= tol.equalPoint;
+}
+
+} // namespace
+
+bool QxGeCurve3dImpl::isKindOf(int kind) const
+{
+  return kind == kCurve3d || QxGeEntity3dImpl::isKindOf(kind);
+}
+
+QxGeEntity3dImpl* QxGeCurve3dImpl::copy() const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::copy", type());
+}
+
+bool QxGeCurve3dImpl::isOn(const QxGeEntity3d& handle, const QxGePoint3d& point, const QxGeTolerance& tol) const
+{
+  return isOn(static_cast<const QxGeCurve3d&>(handle), point, tol);
+}
+
+void QxGeCurve3dImpl::getIntervalWithEnds(QxGeInterval& interval, QxGePoint3d& start, QxGePoint3d& end) const
+{
+  getInterval(interval);
+  hasStartPoint(start);
+  hasEndPoint(end);
+}
+
+void QxGeCurve3dImpl::getInterval(QxGeInterval&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::getInterval", type());
+}
+
+QxGeCurve3dImpl& QxGeCurve3dImpl::reverseParam()
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::reverseParam", type());
+}
+
+bool QxGeCurve3dImpl::setInterval(const QxGeInterval&)
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::setInterval", type());
+}
+
+QxGeCurve3dImpl& QxGeCurve3dImpl::setInterval()
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::setInterval", type());
+}
+
+double QxGeCurve3dImpl::distanceTo(const QxGeCurve3d& handle, const QxGeCurve3d& curve,
+                                   const QxGeTolerance& tol) const
+{
+  QxGePoint3d onOther;
+  const QxGePoint3d onThis = closestPointTo(handle, curve, onOther, tol);
+  return std::sqrt(squaredDistance(onThis, onOther));
+}
+
+double QxGeCurve3dImpl::distanceTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
+                                   const QxGeTolerance& tol) const
+{
+  return std::sqrt(squaredDistance(closestPointTo(handle, point, tol), point));
+}
+
+QxGePoint3d QxGeCurve3dImpl::closestPointTo(const QxGeCurve3d& handle, const QxGeCurve3d& curve,
+                                            QxGePoint3d& pointOnOther, const QxGeTolerance& tol) const
+{
+  QxGePointOnCurve3d onThis(handle, 0.0);
+  QxGePointOnCurve3d onOther(curve, 0.0);
+  getClosestPointTo(handle, curve, onThis, onOther, tol);
+  pointOnOther = curve.evalPoint(onOther.parameter());
+  return evalPoint(onThis.parameter());
+}
+
+QxGePoint3d QxGeCurve3dImpl::closestPointTo(const QxGeCurve3d&, const QxGePoint3d&, double&, const QxGeInterval*,
+                                            const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::closestPointTo", type());
+}
+
+QxGePoint3d QxGeCurve3dImpl::closestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
+                                            const QxGeTolerance& tol) const
+{
+  double param = 0.0;
+  return closestPointTo(handle, point, param, nullptr, tol);
+}
+
+void QxGeCurve3dImpl::getClosestPointTo(const QxGeCurve3d&, const QxGeCurve3d&, QxGePointOnCurve3d&,
+                                        QxGePointOnCurve3d&, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::getClosestPointTo", type());
+}
+
+void QxGeCurve3dImpl::getClosestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
+                                        QxGePointOnCurve3d& pntOnCurve, const QxGeTolerance& tol) const
+{
+  double param = 0.0;
+  closestPointTo(handle, point, param, nullptr, tol);
+  pntOnCurve.setCurve(handle);
+  pntOnCurve.setParameter(param);
+}
+
+QxGePoint3d QxGeCurve3dImpl::projClosestPointTo(const QxGeCurve3d& handle, const QxGeCurve3d& curve,
+                                                const QxGeVector3d& projDir, QxGePoint3d& pointOnOther,
+                                                const QxGeTolerance& tol) const
+{
+  QxGePointOnCurve3d onThis;
+  QxGePointOnCurve3d onOther;
+  getProjClosestPointTo(handle, curve, projDir, onThis, onOther, tol);
+  pointOnOther = onOther.point();
+  return onThis.point();
+}
+
+QxGePoint3d QxGeCurve3dImpl::projClosestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
+                                                const QxGeVector3d& projDir, const QxGeTolerance& tol) const
+{
+  QxGePointOnCurve3d onCurve;
+  getProjClosestPointTo(handle, point, projDir, onCurve, tol);
+  return onCurve.point();
+}
+
+void QxGeCurve3dImpl::getProjClosestPointTo(const QxGeCurve3d&, const QxGeCurve3d&, const QxGeVector3d&,
+                                            QxGePointOnCurve3d&, QxGePointOnCurve3d&, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::getProjClosestPointTo", type());
+}
+
+void QxGeCurve3dImpl::getProjClosestPointTo(const QxGeCurve3d&, const QxGePoint3d&, const QxGeVector3d&,
+                                            QxGePointOnCurve3d&, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::getProjClosestPointTo", type());
+}
+
+bool QxGeCurve3dImpl::getNormalPoint(const QxGePoint3d&, QxGePointOnCurve3d&, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::getNormalPoint", type());
+}
+
+void QxGeCurve3dImpl::orthoBoundBlock(QxGeBoundBlock3d&, const QxGeInterval*) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::orthoBoundBlock", type());
+}
+
+void QxGeCurve3dImpl::orthoBoundBlock(QxGeBoundBlock3d& block) const
+{
+  QxGeInterval interval;
+  getInterval(interval);
+  orthoBoundBlock(block, &interval);
+}
+
+void QxGeCurve3dImpl::boundBlock(QxGeBoundBlock3d&, const QxGeInterval*) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::boundBlock", type());
+}
+
+void QxGeCurve3dImpl::boundBlock(QxGeBoundBlock3d& block) const
+{
+  QxGeInterval interval;
+  getInterval(interval);
+  boundBlock(block, &interval);
+}
+
+void QxGeCurve3dImpl::getGeomExtents(QxGeExtents3d&, const QxGeInterval*, const QxGeMatrix3d*) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::getGeomExtents", type());
+}
+
+QxGeEntity3dImpl* QxGeCurve3dImpl::project(const QxGePlane&, const QxGeVector3d&, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::project", type());
+}
+
+QxGeEntity3dImpl* QxGeCurve3dImpl::orthoProject(const QxGePlane& plane, const QxGeTolerance& tol) const
+{
+  return project(plane, plane.normal(), tol);
+}
+
+bool QxGeCurve3dImpl::isOnParam(double param, const QxGeTolerance& tol) const
+{
+  QxGeInterval interval;
+  getInterval(interval);
+  if (interval.contains(param))
+    return true;
+  const QxGePoint3d point = evalPoint(param);
+  QxGePoint3d end;
+  if (hasStartPoint(end) && pointsEqual(point, end, tol))
+    return true;
+  return hasEndPoint(end) && pointsEqual(point, end, tol);
+}
+
+bool QxGeCurve3dImpl::isOn(const QxGeCurve3d& handle, const QxGePoint3d& point, double& param,
+                           const QxGeTolerance& tol) const
+{
+  param = paramOf(handle, point, qxGeDefaultTol);
+  QxGePoint3d end;
+  if (hasStartPoint(end) && pointsEqual(point, end, tol))
+    return true;
+  if (hasEndPoint(end) && pointsEqual(point, end, tol))
+    return true;
+  if (!isOnParam(param, tol))
+    return false;
+  return pointsEqual(evalPoint(param), point, tol);
+}
+
+bool QxGeCurve3dImpl::isOn(const QxGeCurve3d& handle, const QxGePoint3d& point, const QxGeTolerance& tol) const
+{
+  double param = 0.0;
+  return isOn(handle, point, param, tol);
+}
+
+double QxGeCurve3dImpl::paramOf(const QxGeCurve3d& handle, const QxGePoint3d& point, const QxGeInterval* range,
+                                const QxGeTolerance& tol) const
+{
+  if (!range)
+    return paramOf(handle, point, tol);
+  qxGeNotImplemented("QxGeCurve3dImpl::paramOf", type());
+}
+
+double QxGeCurve3dImpl::paramOf(const QxGeCurve3d&, const QxGePoint3d&, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::paramOf", type());
+}
+
+void QxGeCurve3dImpl::getTrimmedOffset(double, const QxGeVector3d&, QxGeCurve3dSharedArray&, int,
+                                       const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::getTrimmedOffset", type());
+}
+
+bool QxGeCurve3dImpl::isClosed(const QxGeTolerance& tol) const
+{
+  QxGePoint3d start;
+  QxGePoint3d end;
+  return hasStartPoint(start) && hasEndPoint(end) && pointsEqual(start, end, tol);
+}
+
+bool QxGeCurve3dImpl::isPlanar(QxGePlane&, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::isPlanar", type());
+}
+
+bool QxGeCurve3dImpl::isLinear(QxGeLine3d&, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::isLinear", type());
+}
+
+bool QxGeCurve3dImpl::isCoplanarWith(const QxGeCurve3d&, QxGePlane&, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::isCoplanarWith", type());
+}
+
+bool QxGeCurve3dImpl::isPeriodic(double&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::isPeriodic", type());
+}
+
+double QxGeCurve3dImpl::length(const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::length", type());
+}
+
+double QxGeCurve3dImpl::length(double, double, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::length", type());
+}
+
+double QxGeCurve3dImpl::paramAtLength(double, double, bool, double) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::paramAtLength", type());
+}
+
+bool QxGeCurve3dImpl::area(const QxGeCurve3d&, double, double, double&, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::area", type());
+}
+
+bool QxGeCurve3dImpl::isDegenerate(QxGeEntity3d*&, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::isDegenerate", type());
+}
+
+bool QxGeCurve3dImpl::isDegenerate(int& degenerateKind, const QxGeTolerance& tol) const
+{
+  QxGePoint3d start;
+  QxGePoint3d end;
+  if (!hasStartPoint(start) || !hasEndPoint(end))
+    return false;
+  const QxGePoint3d middle = pointAtFraction(0.5);
+  const double limit = tol.equalPoint * tol.equalPoint;
+  if (squaredDistance(middle, start) <= limit && squaredDistance(middle, end) <= limit) {
+    degenerateKind = kPosition3d;
+    return true;
+  }
+  return false;
+}
+
+void QxGeCurve3dImpl::getSplitCurves(double, QxGeCurve3d*&, QxGeCurve3d*&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::getSplitCurves", type());
+}
+
+bool QxGeCurve3dImpl::explode(QxGeCurve3dPtrArray&, QxGeIntArray&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::explode", type());
+}
+
+bool QxGeCurve3dImpl::getLocalClosestPoints(const QxGeCurve3d&, QxGePointOnCurve3d&, QxGePointOnCurve3d&,
+                                            const QxGeInterval*, const QxGeInterval*, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::getLocalClosestPoints", type());
+}
+
+bool QxGeCurve3dImpl::getLocalClosestPoints(const QxGePoint3d&, QxGePointOnCurve3d&, const QxGeInterval*,
+                                            const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::getLocalClosestPoints", type());
+}
+
+bool QxGeCurve3dImpl::hasStartPoint(QxGePoint3d& point) const
+{
+  QxGeInterval interval;
+  getInterval(interval);
+  if (!interval.isBoundedBelow())
+    return false;
+  point = evalPoint(interval.lowerBound());
+  return true;
+}
+
+bool QxGeCurve3dImpl::hasEndPoint(QxGePoint3d& point) const
+{
+  QxGeInterval interval;
+  getInterval(interval);
+  if (!interval.isBoundedAbove())
+    return false;
+  point = evalPoint(interval.upperBound());
+  return true;
+}
+
+bool QxGeCurve3dImpl::hasPointAtFraction(double fraction, QxGePoint3d& point) const
+{
+  if (fraction < 0.0 || fraction > 1.0)
+    return false;
+  QxGeInterval interval;
+  getInterval(interval);
+  if (!interval.isBounded())
+    return false;
+  point = evalPoint(interval.upperBound() * fraction + (1.0 - fraction) * interval.lowerBound());
+  return true;
+}
+
+QxGePoint3d QxGeCurve3dImpl::pointAtFraction(double fraction) const
+{
+  if (fraction < 0.0 || fraction > 1.0)
+    throw QxError(eNotApplicable);
+  QxGeInterval interval;
+  getInterval(interval);
+  if (!interval.isBounded())
+    throw QxError(eCurveEndsMissed);
+  return evalPoint(interval.upperBound() * fraction + (1.0 - fraction) * interval.lowerBound());
+}
+
+QxGePoint3d QxGeCurve3dImpl::evalPointDerivs(double param, int numDeriv, QxGeVector3dArray& derivs) const
+{
+  derivs.clear();
+  // The buffer holds three derivatives; more are never asked of evaluate.
+  const int count = numDeriv < 0 ? 0 : (numDeriv > 3 ? 3 : numDeriv);
+  QxGePoint3d point;
+  QxGeVector3d buffer[3];
+  evaluate(param, count, point, buffer);
+  for (int i = 0; i < count; ++i)
+    derivs.append(buffer[i]);
+  return point;
+}
+
+QxGePoint3d QxGeCurve3dImpl::evalPoint(double param) const
+{
+  QxGePoint3d point;
+  evaluate(param, 0, point, nullptr);
+  return point;
+}
+
+void QxGeCurve3dImpl::evaluate(double, int, QxGePoint3d&, QxGeVector3d*) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::evaluate", type());
+}
+
+void QxGeCurve3dImpl::getSamplePoints(const QxGeInterval* range, double approxEps, QxGePoint3dArray& points,
+                                      QxGeDoubleArray* params) const
+{
+  QxGeInterval interval;
+  if (!range) {
+    getInterval(interval);
+    range = &interval;
+  }
+  if (range->isBounded()) {
+    getSamplePoints(range->lowerBound(), range->upperBound(), approxEps, points, params);
+    return;
+  }
+  points.clear();
+  if (params)
+    params->clear();
+}
+
+void QxGeCurve3dImpl::getSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
+                                      QxGeDoubleArray* params) const
+{
+  points.clear();
+  if (params)
+    params->clear();
+  appendSamplePoints(from, to, approxEps, points, params);
+}
+
+void QxGeCurve3dImpl::getSamplePoints(int numSample, QxGePoint3dArray& points, QxGeDoubleArray& params) const
+{
+  points.clear();
+  params.clear();
+  appendSamplePoints(numSample, points, &params);
+}
+
+void QxGeCurve3dImpl::getSamplePoints(int numSample, QxGePoint3dArray& points) const
+{
+  points.clear();
+  appendSamplePoints(numSample, points, nullptr);
+}
+
+void QxGeCurve3dImpl::getSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
+                                      QxGeDoubleArray& params) const
+{
+  points.clear();
+  params.clear();
+  appendSamplePoints(from, to, approxEps, points, &params);
+}
+
+void QxGeCurve3dImpl::appendSamplePoints(const QxGeInterval* range, double approxEps, QxGePoint3dArray& points,
+                                         QxGeDoubleArray* params) const
+{
+  QxGeInterval interval;
+  if (!range) {
+    getInterval(interval);
+    range = &interval;
+  }
+  if (range->isBounded())
+    appendSamplePoints(range->lowerBound(), range->upperBound(), approxEps, points, params);
+}
+
+void QxGeCurve3dImpl::appendSamplePoints(int numSample, QxGePoint3dArray& points, QxGeDoubleArray* params) const
+{
+  QxGeInterval interval;
+  getInterval(interval);
+  if (!interval.isBounded() || numSample <= 0)
+    return;
+  const auto n = static_cast<std::uint32_t>(numSample);
+  if (points.allocatedLength() < n)
+    points.reserve(n);
+  if (params && params->allocatedLength() < n)
+    params->reserve(n);
+  const double lower = interval.lowerBound();
+  const double upper = interval.upperBound();
+  points.append(evalPoint(lower));
+  if (params)
+    params->append(lower);
+  if (numSample == 1)
+    return;
+  const double step = (upper - lower) / (numSample - 1);
+  double param = lower;
+  for (int k = 1; k <= numSample - 2; ++k) {
+    param += step;
+    points.append(evalPoint(param));
+    if (params)
+      params->append(param);
+  }
+  if (isClosed(qxGeDefaultTol)) {
+    // A closed curve repeats its start only where it is not smooth at the
+    // seam.
+    try {
+      double period = 0.0;
+      if (isPeriodic(period))
+        return;
+    } catch (const QxError& error) {
+      if (error.code() != eNotImplementedYet)
+        throw;
+      return;
+    }
+    QxGeVector3dArray atLower;
+    QxGeVector3dArray atUpper;
+    evalPointDerivs(lower, 1, atLower);
+    evalPointDerivs(upper, 1, atUpper);
+    if (vectorsEqual(atLower[0], atUpper[0], qxGeDefaultTol))
+      return;
+  }
+  points.append(evalPoint(upper));
+  if (params)
+    params->append(upper);
+}
+
+void QxGeCurve3dImpl::appendSamplePoints(double, double, double, QxGePoint3dArray&, QxGeDoubleArray*) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::appendSamplePoints", type());
+}
+
+QxGeCurve2dImpl* QxGeCurve3dImpl::convertTo2d(const QxGeCurve3d&, bool, const QxGeTolerance&) const
+{
+  qxGeNotImplemented("QxGeCurve3dImpl::convertTo2d", type());
+}
