@@ -11,36 +11,25 @@ namespace QxGeTess {
 
 namespace {
 
-struct Xy {
-  double x;
-  double y;
-};
+QxGePoint2d pointOf(const ContourVertex* v) { return v->owner->point(v->pointIndex); }
 
-Xy pointOf(const ContourVertex* v)
-{
-  Xy p;
-  v->owner->point(v->pointIndex, p.x, p.y);
-  return p;
-}
-
-Xy operator-(Xy a, Xy b) { return {a.x - b.x, a.y - b.y}; }
-double cross(Xy u, Xy w) { return u.x * w.y - u.y * w.x; }
-double dot(Xy u, Xy w) { return u.x * w.x + u.y * w.y; }
+double cross(const QxGeVector2d& u, const QxGeVector2d& w) { return u.crossProduct(w); }
+double dot(const QxGeVector2d& u, const QxGeVector2d& w) { return u.dotProduct(w); }
 
 // The segment A->B of a crossing search with the tolerance's square.
 struct Probe {
-  Xy start;
-  Xy d;
+  QxGePoint2d start;
+  QxGeVector2d d;
   double lengthSq;
   double tolSq;
   double tol;
-  Xy lo;
-  Xy hi;
+  QxGePoint2d lo;
+  QxGePoint2d hi;
   std::int32_t skip1;
   std::int32_t skip2;
 
-  Probe(Xy a, Xy b, double tolerance, std::int32_t index1, std::int32_t index2)
-      : start(a), d(b - a), lengthSq(dot(d, d)), tolSq(tolerance * tolerance), tol(tolerance),
+  Probe(QxGePoint2d a, QxGePoint2d b, double tolerance, std::int32_t index1, std::int32_t index2)
+      : start(a), d(b - a), lengthSq(d.lengthSqrd()), tolSq(tolerance * tolerance), tol(tolerance),
         lo{std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance},
         hi{std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance}, skip1(index1), skip2(index2)
   {
@@ -55,7 +44,7 @@ struct Probe {
     return u < 1.0 && tolSq < lenSq * (1.0 - u) * (1.0 - u);
   }
 
-  bool passedOver(const ContourVertex* s, const ContourVertex* n, Xy ps, Xy pn) const
+  bool passedOver(const ContourVertex* s, const ContourVertex* n, QxGePoint2d ps, QxGePoint2d pn) const
   {
     if (s->pointIndex == skip1 || n->pointIndex == skip1 || s->pointIndex == skip2 || n->pointIndex == skip2)
       return true;
@@ -64,19 +53,19 @@ struct Probe {
   }
 
   // The parameter along the probe where it crosses the edge S->N.
-  bool crosses(Xy ps, Xy pn, double& t) const
+  bool crosses(QxGePoint2d ps, QxGePoint2d pn, double& t) const
   {
-    const Xy w = ps - start;
+    const QxGeVector2d w = ps - start;
     const double c = cross(d, w);
     if (c * c <= tolSq) {
       t = dot(d, w) / lengthSq;
       return inRange(t, lengthSq);
     }
-    const Xy f = pn - ps;
+    const QxGeVector2d f = pn - ps;
     const double k = cross(f, d);
     if (k * k <= tolSq)
       return false;
-    if (!inRange(c / k, dot(f, f)))
+    if (!inRange(c / k, f.lengthSqrd()))
       return false;
     t = cross(f, w) / k;
     return inRange(t, lengthSq);
@@ -95,8 +84,8 @@ bool collectCrossings(const Ring& ring, const Probe& probe, ContourCrossingArray
       continue;
     do {
       const ContourVertex* n = s->next;
-      const Xy ps = pointOf(s);
-      const Xy pn = pointOf(n);
+      const QxGePoint2d ps = pointOf(s);
+      const QxGePoint2d pn = pointOf(n);
       double t = 0.0;
       if (!probe.passedOver(s, n, ps, pn) && probe.crosses(ps, pn, t))
         crossings.append({s, t});
@@ -112,26 +101,23 @@ bool collectCrossings(const Ring& ring, const Probe& probe, ContourCrossingArray
 
 double squaredDistance(const ContourVertex* a, const ContourVertex* b)
 {
-  const Xy d = pointOf(a) - pointOf(b);
-  return dot(d, d);
+  return (pointOf(a) - pointOf(b)).lengthSqrd();
 }
 
 // The point-on-segment test and parameter of a 2D line segment, with the
 // default tolerance.
-bool isOnSegment(Xy p, Xy q, Xy r, double& param)
+bool isOnSegment(const QxGePoint2d& p, const QxGePoint2d& q, const QxGePoint2d& r, double& param)
 {
-  const Xy dir = r - q;
-  const double len = std::hypot(dir.x, dir.y);
+  const QxGeVector2d dir = r - q;
+  const double len = dir.length();
   if (len <= qxGeDefaultTol.equalVector)
     return false;
-  const Xy fromQ = p - q;
+  const QxGeVector2d fromQ = p - q;
   if (std::fabs(cross(fromQ, dir)) > len * qxGeDefaultTol.equalPoint)
     return false;
-  const Xy fromR = p - r;
-  const double tol = qxGeDefaultTol.equalPoint;
-  if (!(std::hypot(fromQ.x, fromQ.y) <= tol || std::hypot(fromR.x, fromR.y) <= tol || dot(fromQ, fromR) < 0.0))
+  if (!(p.isEqualTo(q) || p.isEqualTo(r) || dot(fromQ, p - r) < 0.0))
     return false;
-  param = dot(fromQ, dir) / dot(dir, dir);
+  param = dot(fromQ, dir) / dir.lengthSqrd();
   return true;
 }
 
@@ -139,20 +125,19 @@ bool isOnSegment(Xy p, Xy q, Xy r, double& param)
 
 bool inCone(const ContourVertex* vertex, const ContourVertex* target)
 {
-  const Xy p = pointOf(vertex);
-  const Xy u = p - pointOf(vertex->previous);
-  const Xy w = p - pointOf(vertex->next);
-  const Xy t = p - pointOf(target);
+  const QxGePoint2d p = pointOf(vertex);
+  const QxGeVector2d u = p - pointOf(vertex->previous);
+  const QxGeVector2d w = p - pointOf(vertex->next);
+  const QxGeVector2d t = p - pointOf(target);
   if (cross(u, w) >= 0.0)
     return cross(u, t) > 0.0 && cross(t, w) > 0.0;
   return !(cross(u, t) <= 0.0 && cross(t, w) <= 0.0);
 }
 
-void Ring::point(std::int32_t pointIndex, double& x, double& y) const
+QxGePoint2d Ring::point(std::int32_t pointIndex) const
 {
   const double* p = coordinates_ + static_cast<std::ptrdiff_t>(pointIndex) * ((flags_ & kPoints2d) ? 2 : 3);
-  x = p[0];
-  y = p[1];
+  return {p[0], p[1]};
 }
 
 ContourVertex* Ring::insertBefore(ContourVertex* position, std::int32_t pointIndex, std::int32_t edgeTag)
@@ -249,14 +234,14 @@ double Ring::orientedArea(double relativeTolerance, bool relativeToHead, double*
 {
   if (!head_)
     return 0.0;
-  Xy origin{0.0, 0.0};
+  QxGePoint2d origin;
   if (relativeToHead)
     origin = pointOf(head_);
   double sum = 0.0;
   const ContourVertex* v = head_;
   do {
-    const Xy a = pointOf(v) - origin;
-    const Xy b = pointOf(v->next) - origin;
+    const QxGeVector2d a = pointOf(v) - origin;
+    const QxGeVector2d b = pointOf(v->next) - origin;
     sum += a.y * b.x - b.y * a.x;
     v = v->next;
   } while (v != head_);
@@ -267,7 +252,7 @@ double Ring::orientedArea(double relativeTolerance, bool relativeToHead, double*
   // Sizes of the coordinates of the vertices after the head.
   double n = 0.0, sx = 0.0, sy = 0.0, maxX = 0.0, maxY = 0.0, minX = 0.0, minY = 0.0;
   for (v = head_->next; v != head_; v = v->next) {
-    const Xy p = pointOf(v);
+    const QxGePoint2d p = pointOf(v);
     const double ax = std::fabs(p.x), ay = std::fabs(p.y);
     sx += ax;
     sy += ay;
@@ -298,10 +283,10 @@ bool Ring::collectDiagonalCrossings(const ContourVertex* fromVertex, const Conto
   return collectCrossings(*this, probe, crossings, wholeChain);
 }
 
-bool Ring::collectRayCrossings(const ContourVertex* fromVertex, double endX, double endY,
+bool Ring::collectRayCrossings(const ContourVertex* fromVertex, const QxGePoint2d& endPoint,
                                ContourCrossingArray& crossings, bool wholeChain) const
 {
-  const Probe probe(pointOf(fromVertex), {endX, endY}, tolerance_, fromVertex->pointIndex, fromVertex->pointIndex);
+  const Probe probe(pointOf(fromVertex), endPoint, tolerance_, fromVertex->pointIndex, fromVertex->pointIndex);
   return collectCrossings(*this, probe, crossings, wholeChain);
 }
 
@@ -367,7 +352,7 @@ bool Ring::splitAtTouchingVertex()
     return false;
   ContourVertex* p = head_;
   do {
-    const Xy pp = pointOf(p);
+    const QxGePoint2d pp = pointOf(p);
     for (ContourVertex* q = p->next->next; q != p->previous && q != p; q = q->next) {
       ContourVertex* r = q->next;
       double param = 0.0;
@@ -453,45 +438,38 @@ namespace QxGeTess {
 
 namespace {
 
-double length(Xy v) { return std::hypot(v.x, v.y); }
-
 // Whether a ray is shot from `v`: both its edges are longer than `tol`
 // and it is reflex, straight through or a convex corner flatter than
 // about 174 degrees (sharp convex spikes are not). `end` receives the end
 // of the ray of length `reach` into the interior.
-bool reflexRay(const ContourVertex* v, double tol, double reach, Xy& end)
+bool reflexRay(const ContourVertex* v, double tol, double reach, QxGePoint2d& end)
 {
-  const Xy p = pointOf(v);
-  const Xy u = p - pointOf(v->previous);
-  const Xy w = p - pointOf(v->next);
+  const QxGePoint2d p = pointOf(v);
+  const QxGeVector2d u = p - pointOf(v->previous);
+  const QxGeVector2d w = p - pointOf(v->next);
   const double tolSq = tol * tol;
-  if (dot(u, u) <= tolSq || dot(w, w) <= tolSq)
+  if (u.lengthSqrd() <= tolSq || w.lengthSqrd() <= tolSq)
     return false;
-  const double lu = length(u);
-  const double sine = cross(u, w) / (lu * length(w));
+  const double lu = u.length();
+  const double sine = cross(u, w) / (lu * w.length());
   if (sine > 0.1 || (sine > 0.0 && dot(u, w) > 0.0))
     return false;
   if (sine < -0.2) {
-    Xy dir{u.x + w.x, u.y + w.y};
-    const double ld = length(dir);
-    if (ld > tol) {
-      dir.x /= ld;
-      dir.y /= ld;
-    } else {
-      qxGeErrorFunc(eInvalidInput);
-    }
-    end = {p.x + reach * dir.x, p.y + reach * dir.y};
+    // Along the bisector; a failed normalisation is reported and, when the
+    // error function returns, the ray runs along the vector as it is.
+    QxGeVector2d dir = u + w;
+    dir.normalize(QxGeTolerance{tol, tol});
+    end = p + reach * dir;
   } else {
     // The incoming edge turned a right angle to its right.
-    const double f = reach / lu;
-    end = {p.x + f * u.y, p.y - f * u.x};
+    end = p + (reach / lu) * QxGeVector2d{u.y, -u.x};
   }
   return true;
 }
 
 bool samePoint(const ContourVertex* a, const ContourVertex* b, double tol)
 {
-  return length(pointOf(a) - pointOf(b)) <= tol;
+  return pointOf(a).isEqualTo(pointOf(b), QxGeTolerance{tol, tol});
 }
 
 void unlinkNode(ContourVertex* v)
@@ -565,8 +543,8 @@ int Ring::bridgeHole(Ring& hole, ContourVertex* start, double size, ContourCross
   const double reach = 1.1 * size;
   ContourVertex* v = start;
   do {
-    Xy end;
-    if (reflexRay(v, tolerance_, reach, end) && collectRayCrossings(v, end.x, end.y, crossings, true) &&
+    QxGePoint2d end;
+    if (reflexRay(v, tolerance_, reach, end) && collectRayCrossings(v, end, crossings, true) &&
         crossings[0].vertex->owner != &hole) {
       if (ContourVertex* b = selectBridgeVertex(v, crossings, true)) {
         Ring* target = b->owner;
@@ -642,10 +620,10 @@ bool Ring::cutAtReflexVertex(double size, ContourCrossingArray& crossings)
   const double reach = 1.1 * size;
   ContourVertex* v = head_;
   do {
-    Xy end;
+    QxGePoint2d end;
     if (reflexRay(v, tolerance_, reach, end)) {
       flags_ |= kUnresolved;
-      if (collectRayCrossings(v, end.x, end.y, crossings, false)) {
+      if (collectRayCrossings(v, end, crossings, false)) {
         if (ContourVertex* w = selectBridgeVertex(v, crossings, false)) {
           ContourVertex* vCopy = insertBefore(v, v->pointIndex, 0);
           ContourVertex* wCopy = insertBefore(w, w->pointIndex, 0);
@@ -685,14 +663,14 @@ void Ring::decompose(bool skipPreparation, double tolerance)
 {
   double size = 0.0;
   if (const ContourVertex* v = head_) {
-    Xy lo = pointOf(v), hi = lo;
+    QxGePoint2d lo = pointOf(v), hi = lo;
     do {
-      const Xy p = pointOf(v);
+      const QxGePoint2d p = pointOf(v);
       lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
       hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
       v = v->next;
     } while (v != head_);
-    size = length(hi - lo);
+    size = (hi - lo).length();
   }
   tolerance_ = tolerance < 0.0 ? -tolerance : (tolerance > 0.0 ? tolerance : 1e-9) * size;
   if (!skipPreparation && !prepareForDecomposition(size, tolerance))

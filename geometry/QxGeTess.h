@@ -8,6 +8,7 @@
 // Only x and y of the points are read.
 #pragma once
 
+#include "geometry/QxGeBasics.h"
 #include "runtime/core/QxRxObject.h"
 #include "runtime/memory/QxArray.h"
 
@@ -72,7 +73,7 @@ public:
   double tolerance() const { return tolerance_; }
   void setTolerance(double tolerance) { tolerance_ = tolerance; }
   // The point of `pointIndex` in the coordinate array (x and y).
-  void point(std::int32_t pointIndex, double& x, double& y) const;
+  QxGePoint2d point(std::int32_t pointIndex) const;
 
   // The ring after this one in the chain, or null.
   virtual Ring* nextRing() const = 0;
@@ -102,7 +103,7 @@ public:
   // empty.
   bool collectDiagonalCrossings(const ContourVertex* fromVertex, const ContourVertex* toVertex,
                                 ContourCrossingArray& crossings, bool wholeChain) const;
-  bool collectRayCrossings(const ContourVertex* fromVertex, double endX, double endY,
+  bool collectRayCrossings(const ContourVertex* fromVertex, const QxGePoint2d& endPoint,
                            ContourCrossingArray& crossings, bool wholeChain) const;
 
   // The node to connect `fromVertex` to, starting from the ray crossings in

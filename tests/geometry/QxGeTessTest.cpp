@@ -1,5 +1,7 @@
 #include "geometry/QxGeTess.h"
 
+#include "tests/geometry/QxGeTessTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,30 +20,6 @@ Contour::Ptr ring(const std::vector<double>& coords, const std::vector<int>& ind
   for (size_t i = 0; i < indices.size(); ++i)
     c->addVertex(indices[i], tags.empty() ? 10 + static_cast<int>(i) : tags[i]);
   return c;
-}
-
-std::vector<int> indicesOf(const Ring& r)
-{
-  std::vector<int> out;
-  if (const ContourVertex* v = r.head()) {
-    do {
-      out.push_back(v->pointIndex);
-      v = v->next;
-    } while (v != r.head());
-  }
-  return out;
-}
-
-std::vector<int> tagsOf(const Ring& r)
-{
-  std::vector<int> out;
-  if (const ContourVertex* v = r.head()) {
-    do {
-      out.push_back(v->edgeTag);
-      v = v->next;
-    } while (v != r.head());
-  }
-  return out;
 }
 
 // Every node's previous link is the inverse of its next link.
@@ -100,21 +78,21 @@ TEST(QxGeTessContour, CreateAndAddVertex)
   EXPECT_EQ(c->head(), first);
   EXPECT_EQ(first->previous, second);
   EXPECT_EQ(second->owner, c.get());
-  EXPECT_EQ(indicesOf(*c), (std::vector<int>{3, 1}));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*c), (std::vector<int>{3, 1}));
 }
 
 TEST(QxGeTessContour, ReverseKeepsTagsWithTheirEdges)
 {
   Contour::Ptr c = ring(kSquare, {0, 1, 2, 3}, {100, 101, 102, 103});
   c->reverse();
-  EXPECT_EQ(indicesOf(*c), (std::vector<int>{0, 3, 2, 1}));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*c), (std::vector<int>{0, 3, 2, 1}));
   // The edge 0->1 (tag 100) is now 1->0, so node 1 carries 100.
-  EXPECT_EQ(tagsOf(*c), (std::vector<int>{103, 102, 101, 100}));
+  EXPECT_EQ(QxGeTessTest::ringTags(*c), (std::vector<int>{103, 102, 101, 100}));
   EXPECT_TRUE(c->flags() & kPositiveArea);
   expectLinksConsistent(*c);
   c->reverse();
-  EXPECT_EQ(indicesOf(*c), (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(tagsOf(*c), (std::vector<int>{100, 101, 102, 103}));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*c), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(QxGeTessTest::ringTags(*c), (std::vector<int>{100, 101, 102, 103}));
   EXPECT_FALSE(c->flags() & kPositiveArea);
   expectLinksConsistent(*c);
 }
@@ -195,7 +173,7 @@ TEST(QxGeTessContour, RayAgainstEdge)
     from->setTolerance(0.01);
     ContourCrossingArray crossings;
     crossings.append({nullptr, 9});
-    const bool found = from->collectRayCrossings(from->head(), c.bx, c.by, crossings, true);
+    const bool found = from->collectRayCrossings(from->head(), {c.bx, c.by}, crossings, true);
     EXPECT_EQ(found, c.crosses) << c.what;
     if (found) {
       // The return edge 3 -> 2 of the two-node ring crosses too.
@@ -220,7 +198,7 @@ TEST(QxGeTessContour, CrossingsAreSortedAndCoverTheChainOnRequest)
   // 11/12 and the hole's at 5/12 and 7/12.
   ContourCrossingArray crossings;
   ContourVertex* from = probe->head();
-  ASSERT_TRUE(outer->collectRayCrossings(from, 11, 1, crossings, true));
+  ASSERT_TRUE(outer->collectRayCrossings(from, {11, 1}, crossings, true));
   const double want[] = {1.0 / 12, 5.0 / 12, 7.0 / 12, 11.0 / 12};
   ASSERT_EQ(crossings.length(), 4u);
   for (int i = 0; i < 4; ++i)
@@ -228,10 +206,10 @@ TEST(QxGeTessContour, CrossingsAreSortedAndCoverTheChainOnRequest)
   EXPECT_EQ(crossings[0].vertex->pointIndex, 0);
   EXPECT_EQ(crossings[1].vertex->owner, hole.get());
   EXPECT_EQ(crossings[3].vertex->pointIndex, 2);
-  ASSERT_TRUE(outer->collectRayCrossings(from, 11, 1, crossings, false));
+  ASSERT_TRUE(outer->collectRayCrossings(from, {11, 1}, crossings, false));
   EXPECT_EQ(crossings.length(), 2u);
   // A point probe crosses nothing.
-  EXPECT_FALSE(outer->collectRayCrossings(from, -1, 1, crossings, true));
+  EXPECT_FALSE(outer->collectRayCrossings(from, {-1, 1}, crossings, true));
 }
 
 TEST(QxGeTessContour, DiagonalSkipsEdgesAtItsEnds)
@@ -288,12 +266,12 @@ TEST(QxGeTessContour, SelectBridgeVertexTakesTheNearerVisibleEnd)
   l->setTolerance(1e-9);
   ContourCrossingArray crossings;
   ContourVertex* corner = nodeAt(*l, 3);
-  ASSERT_TRUE(l->collectRayCrossings(corner, -2, 1, crossings, false));
+  ASSERT_TRUE(l->collectRayCrossings(corner, {-2, 1}, crossings, false));
   ContourVertex* chosen = l->selectBridgeVertex(corner, crossings, false);
   ASSERT_NE(chosen, nullptr);
   EXPECT_EQ(chosen->pointIndex, 0);
   // In chain mode a crossing on the vertex's own ring gives nothing.
-  ASSERT_TRUE(l->collectRayCrossings(corner, -2, 1, crossings, true));
+  ASSERT_TRUE(l->collectRayCrossings(corner, {-2, 1}, crossings, true));
   EXPECT_EQ(l->selectBridgeVertex(corner, crossings, true), nullptr);
 }
 
@@ -306,8 +284,8 @@ TEST(QxGeTessContour, SpliceWithBridge)
   ContourVertex* b = nodeAt(*hole, 1);
   outer->spliceWithBridge(a, *hole, b);
   // n + k + 2 nodes: a ... a' b ... b' a.
-  EXPECT_EQ(indicesOf(*outer), (std::vector<int>{2, 3, 0, 1, 2, 5, 6, 7, 4, 5}));
-  EXPECT_EQ(tagsOf(*outer), (std::vector<int>{3, 4, 1, 2, 0, 6, 7, 8, 5, 0}));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*outer), (std::vector<int>{2, 3, 0, 1, 2, 5, 6, 7, 4, 5}));
+  EXPECT_EQ(QxGeTessTest::ringTags(*outer), (std::vector<int>{3, 4, 1, 2, 0, 6, 7, 8, 5, 0}));
   EXPECT_EQ(outer->head(), a);
   EXPECT_EQ(hole->head(), nullptr);
   expectLinksConsistent(*outer);
@@ -323,12 +301,12 @@ TEST(QxGeTessContour, SplitAtTouchingVertex)
   c->setFlags(c->flags() | kUnresolved);
   ASSERT_TRUE(c->splitAtTouchingVertex());
   EXPECT_FALSE(c->flags() & kUnresolved);
-  EXPECT_EQ(indicesOf(*c), (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*c), (std::vector<int>{2, 3, 1}));
   // The node added at (2, 0) starts the rest of the edge 0 -> 1.
-  EXPECT_EQ(tagsOf(*c), (std::vector<int>{102, 100, 101}));
+  EXPECT_EQ(QxGeTessTest::ringTags(*c), (std::vector<int>{102, 100, 101}));
   ASSERT_NE(c->next(), nullptr);
-  EXPECT_EQ(indicesOf(*c->next()), (std::vector<int>{3, 4, 0}));
-  EXPECT_EQ(tagsOf(*c->next()), (std::vector<int>{103, 104, 100}));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*c->next()), (std::vector<int>{3, 4, 0}));
+  EXPECT_EQ(QxGeTessTest::ringTags(*c->next()), (std::vector<int>{103, 104, 100}));
   EXPECT_EQ(c->next()->flags(), unsigned{kPoints2d});
   expectLinksConsistent(*c);
   expectLinksConsistent(*c->next());
@@ -338,12 +316,12 @@ TEST(QxGeTessContour, SplitAtTouchingVertex)
   const std::vector<double> eight{0, 0, 2, 2, 4, 0, 4, 4, 2, 2, 0, 4};
   Contour::Ptr e = ring(eight, {0, 1, 2, 3, 4, 5});
   ASSERT_TRUE(e->splitAtTouchingVertex());
-  EXPECT_EQ(indicesOf(*e), (std::vector<int>{0, 4, 5}));
-  EXPECT_EQ(indicesOf(*e->next()), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*e), (std::vector<int>{0, 4, 5}));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*e->next()), (std::vector<int>{1, 2, 3}));
 
   Contour::Ptr square = ring(kSquare, {0, 1, 2, 3});
   EXPECT_FALSE(square->splitAtTouchingVertex());
-  EXPECT_EQ(indicesOf(*square), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*square), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(square->next(), nullptr);
 }
 
@@ -358,13 +336,13 @@ TEST(QxGeTessContour, CopyChain)
   EXPECT_EQ(copy->flags(), unsigned{kPoints2d | kPositiveArea});
   EXPECT_EQ(copy->tolerance(), 0.0);
   EXPECT_EQ(copy->coordinates(), kSquare.data());
-  EXPECT_EQ(indicesOf(*copy), indicesOf(*outer));
-  EXPECT_EQ(tagsOf(*copy), tagsOf(*outer));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*copy), QxGeTessTest::ringIndices(*outer));
+  EXPECT_EQ(QxGeTessTest::ringTags(*copy), QxGeTessTest::ringTags(*outer));
   EXPECT_NE(copy->head(), outer->head());
   EXPECT_EQ(copy->head()->owner, copy.get());
   ASSERT_NE(copy->next(), nullptr);
   EXPECT_NE(copy->next(), hole.get());
-  EXPECT_EQ(indicesOf(*copy->next()), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*copy->next()), (std::vector<int>{3, 2, 1}));
   EXPECT_EQ(copy->next()->next(), nullptr);
   EXPECT_EQ(outer->copyChain(false)->next(), nullptr);
 }
@@ -382,7 +360,7 @@ TEST(QxGeTessContour, LongChainIsReleasedWithoutRecursion)
   Contour::Ptr kept(last);
   first = nullptr;
   EXPECT_EQ(kept->referenceCount(), 1);
-  EXPECT_EQ(indicesOf(*kept), (std::vector<int>{0, 1}));
+  EXPECT_EQ(QxGeTessTest::ringIndices(*kept), (std::vector<int>{0, 1}));
 }
 
 } // namespace

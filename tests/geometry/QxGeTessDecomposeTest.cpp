@@ -1,0 +1,225 @@
+#include "geometry/QxGeContext.h"
+#include "geometry/QxGeTess.h"
+
+#include "tests/geometry/QxGeTessTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace QxGeTess;
+using namespace QxGeTessTest;
+
+namespace {
+
+// Builds the outer ring and its holes, each loop a list of point indices
+// with edge tags 1, 2, 3, ... over all loops.
+Contour::Ptr chain(const Polygon& polygon)
+{
+  Contour::Ptr first;
+  Contour* last = nullptr;
+  int tag = 1;
+  for (const auto& loop : polygon.loops) {
+    Contour::Ptr c = Contour::create(polygon.coords.data(), true);
+    for (int index : loop)
+      c->addVertex(index, tag++);
+    if (last)
+      last->setNext(c);
+    else
+      first = c;
+    last = c.get();
+  }
+  return first;
+}
+
+std::vector<std::vector<int>> piecesOf(const Contour* first)
+{
+  std::vector<std::vector<int>> out;
+  for (const Contour* c = first; c; c = c->next())
+    out.push_back(ringIndices(*c));
+  return out;
+}
+
+Contour::Ptr decompose(const Polygon& polygon, double tolerance = 0.0)
+{
+  Contour::Ptr input = chain(polygon);
+  return makeConvexContours(input.get(), 0, tolerance);
+}
+
+TEST(QxGeTessDecompose, ConvexQuadrilateralComesBackUnchanged)
+{
+  const Polygon quad{{0, 0, 0, 2, 3, 3, 4, 0}, {{0, 1, 2, 3}}};
+  Contour::Ptr input = chain(quad);
+  ContourVertex* head = input->head();
+  Contour::Ptr result = makeConvexContours(input.get(), 0, 0);
+  EXPECT_EQ(result.get(), input.get());
+  EXPECT_EQ(result->head(), head);
+  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+  EXPECT_EQ(ringTags(*result), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(result->flags() & (kUnresolved | kHoleRetried | kHoleDropped), 0u);
+  EXPECT_EQ(fanTriangles(piecesOf(result.get())).size(), 2u);
+}
+
+// Shapes cut into the expected number of convex pieces that cover them.
+TEST(QxGeTessDecompose, PiecesAreConvexAndCoverThePolygon)
+{
+  const struct {
+    const char* what;
+    Polygon polygon;
+    size_t pieces;
+  } cases[] = {
+      {"L-shaped hexagon: two quadrilaterals", {{0, 0, 0, 3, 1, 3, 1, 1, 2, 1, 2, 0}, {{0, 1, 2, 3, 4, 5}}}, 2},
+      {"L-shape given counter-clockwise", {{0, 0, 0, 3, 1, 3, 1, 1, 2, 1, 2, 0}, {{5, 4, 3, 2, 1, 0}}}, 2},
+      {"sharp convex spike is not cut", {{0, 0, -1, 1, 0, 40, 1, 1}, {{0, 1, 2, 3}}}, 1},
+      {"flat convex corner is cut", {{0, 0, 0, 2, 2, 2, 2, 0, 1, -0.01}, {{0, 1, 2, 3, 4}}}, 2},
+      {"square with a square hole", {{0, 0, 0, 3, 3, 3, 3, 0, 1, 1, 2, 1, 2, 2, 1, 2}, {{0, 1, 2, 3}, {4, 5, 6, 7}}}, 0},
+      {"comb with two holes",
+       {{0, 0, 0, 6, 1, 6, 1, 2, 2, 2, 2, 6, 3, 6, 3, 2, 4, 2, 4, 6, 5, 6, 5, 0,
+         0.5, 0.5, 1.5, 0.5, 1.5, 1.5, 0.5, 1.5, 3, 0.5, 4.5, 0.5, 4.5, 1.5, 3, 1.5},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {12, 13, 14, 15}, {19, 18, 17, 16}}},
+       0},
+      {"star", {{0, 3, 1, 1, 3, 1, 1.5, -0.5, 2.5, -3, 0, -1.2, -2.5, -3, -1.5, -0.5, -3, 1, -1, 1}, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}}, 0},
+      {"square with a hole that touches another hole",
+       {{0, 0, 0, 10, 10, 10, 10, 0, 2, 2, 2, 4, 4, 4, 4, 2, 4, 6, 6, 6, 6, 4},
+        {{0, 1, 2, 3}, {4, 5, 6, 7}, {6, 8, 9, 10}}},
+       0},
+  };
+  for (const auto& c : cases) {
+    Contour::Ptr result = decompose(c.polygon);
+    const auto pieces = piecesOf(result.get());
+    if (c.pieces) {
+      EXPECT_EQ(pieces.size(), c.pieces) << c.what;
+    }
+    EXPECT_EQ(result->flags() & (kHoleRetried | kHoleDropped), 0u) << c.what;
+    for (const Contour* p = result.get(); p; p = p->next())
+      EXPECT_FALSE(p->flags() & kUnresolved) << c.what;
+    expectConvexCover(c.polygon, pieces, c.what);
+  }
+}
+
+TEST(QxGeTessDecompose, SquareHoleIsBridgedOnce)
+{
+  const Polygon polygon{{0, 0, 0, 3, 3, 3, 3, 0, 1, 1, 1, 2, 2, 2, 2, 1}, {{0, 1, 2, 3}, {4, 5, 6, 7}}};
+  Contour::Ptr outer = chain(polygon);
+  outer->setTolerance(3e-9);
+  ASSERT_TRUE(outer->prepareForDecomposition(std::sqrt(18.0), 0.0));
+  EXPECT_EQ(outer->next(), nullptr);
+  EXPECT_EQ(outer->vertexCount(), 10);
+  EXPECT_EQ(outer->flags() & (kHoleRetried | kHoleDropped), 0u);
+  int bridgeEdges = 0;
+  for (const ContourVertex* v = outer->head(); bridgeEdges < 10 && v; v = v->next == outer->head() ? nullptr : v->next)
+    bridgeEdges += v->edgeTag == 0 ? 1 : 0;
+  EXPECT_EQ(bridgeEdges, 2);
+  // The outer ring runs clockwise, so the hole (given clockwise too) was
+  // reversed before it was joined.
+  double bound = 0;
+  EXPECT_NEAR(outer->orientedArea(0, false, &bound), 9.0 - 1.0, 1e-12);
+}
+
+TEST(QxGeTessDecompose, HoleOrientationDoesNotMatter)
+{
+  const std::vector<double> coords{0, 0, 0, 3, 3, 3, 3, 0, 1, 1, 1, 2, 2, 2, 2, 1};
+  const Polygon clockwise{coords, {{0, 1, 2, 3}, {4, 5, 6, 7}}};
+  const Polygon counterClockwise{coords, {{0, 1, 2, 3}, {4, 7, 6, 5}}};
+  EXPECT_EQ(piecesOf(decompose(clockwise).get()), piecesOf(decompose(counterClockwise).get()));
+}
+
+TEST(QxGeTessDecompose, DegenerateInput)
+{
+  // All points on one line: returned as it came, flagged.
+  const Polygon line{{0, 0, 1, 1, 2, 2, 3, 3}, {{0, 1, 2, 3}}};
+  Contour::Ptr result = decompose(line);
+  EXPECT_TRUE(result->flags() & kUnresolved);
+  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+
+  // A hole of two vertices is dropped without a report.
+  const Polygon twoPointHole{{0, 0, 0, 3, 3, 3, 3, 0, 1, 1, 2, 2}, {{0, 1, 2, 3}, {4, 5}}};
+  result = decompose(twoPointHole);
+  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+  EXPECT_EQ(result->flags() & (kHoleRetried | kHoleDropped | kUnresolved), 0u);
+
+  // The closing point repeated at the end goes first.
+  const Polygon closed{{0, 0, 0, 1, 1, 1, 1, 0, 0, 0}, {{0, 1, 2, 3, 4}}};
+  result = decompose(closed);
+  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+  EXPECT_EQ(ringTags(*result), (std::vector<int>{1, 2, 3, 4}));
+
+  // A repeated point inside the ring: the edge of no length goes, the tag
+  // of the edge behind it stays.
+  const Polygon repeated{{0, 0, 0, 1, 0, 1, 1, 1, 1, 0}, {{0, 1, 2, 3, 4}}};
+  result = decompose(repeated);
+  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 3, 4}}));
+  EXPECT_EQ(ringTags(*result), (std::vector<int>{1, 3, 4, 5}));
+}
+
+TEST(QxGeTessDecompose, ToleranceRule)
+{
+  const Polygon box{{0, 0, 0, 4, 3, 4, 3, 0}, {{0, 1, 2, 3}}};
+  const struct {
+    double tolerance;
+    double pointTolerance;
+  } cases[] = {{-0.5, 0.5}, {0.0, 5e-9}, {0.01, 0.05}};
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(decompose(box, c.tolerance)->tolerance(), c.pointTolerance) << c.tolerance;
+}
+
+TEST(QxGeTessDecompose, CopyModeLeavesTheInputAlone)
+{
+  const Polygon polygon{{0, 0, 0, 3, 1, 3, 1, 1, 2, 1, 2, 0, 0.2, 0.2, 0.2, 0.5, 0.5, 0.2}, {{5, 4, 3, 2, 1, 0}, {6, 7, 8}}};
+  Contour::Ptr input = chain(polygon);
+  Contour::Ptr result = makeConvexContours(input.get(), kWorkOnCopy, 0);
+  EXPECT_NE(result.get(), input.get());
+  EXPECT_EQ(piecesOf(input.get()), polygon.loops);
+  EXPECT_EQ(input->flags(), unsigned{kPoints2d});
+  EXPECT_EQ(input->tolerance(), 0.0);
+  EXPECT_DOUBLE_EQ(result->tolerance(), 1e-9 * std::sqrt(13.0));
+  expectConvexCover(polygon, piecesOf(result.get()), "copy");
+}
+
+TEST(QxGeTessDecompose, AlreadyPreparedSkipsPreparation)
+{
+  // Nothing joins the hole: it comes back as a piece of its own.
+  const Polygon polygon{{0, 0, 0, 3, 3, 3, 3, 0, 1, 1, 1, 2, 2, 2, 2, 1}, {{0, 1, 2, 3}, {4, 5, 6, 7}}};
+  Contour::Ptr input = chain(polygon);
+  Contour::Ptr result = makeConvexContours(input.get(), kAlreadyPrepared, 0);
+  EXPECT_EQ(piecesOf(result.get()), polygon.loops);
+}
+
+// A hole that finds no bridge must not vanish silently: the pieces then
+// cover its area too, and the outer contour says so.
+TEST(QxGeTessDecompose, UnbridgedHoleIsReported)
+{
+  const Polygon outside{{0, 0, 0, 1, 1, 1, 1, 0, 5, 5, 5, 6, 6, 6, 6, 5}, {{0, 1, 2, 3}, {4, 5, 6, 7}}};
+  Contour::Ptr result = decompose(outside);
+  EXPECT_TRUE(result->flags() & kHoleRetried);
+  EXPECT_TRUE(result->flags() & kHoleDropped);
+  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+}
+
+std::vector<QxResult> g_reported;
+void recordError(QxResult code) { g_reported.push_back(code); }
+
+// A notch whose sides are barely longer than the tolerance: the bisector
+// of the reflex corner is too short to normalise, which is reported.
+TEST(QxGeTessDecompose, ShortBisectorIsReported)
+{
+  const Polygon notch{{0, 0, 0, 10, 10, 10, 10, 0, 5.5, 0, 5, 0.08, 4.5, 0}, {{0, 1, 2, 3, 4, 5, 6}}};
+  try {
+    decompose(notch, -0.5);
+    ADD_FAILURE() << "no error";
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eInvalidInput);
+  }
+  g_reported.clear();
+  const QxGeErrorFunc saved = qxGeErrorFunc;
+  qxGeErrorFunc = recordError;
+  Contour::Ptr result = decompose(notch, -0.5);
+  qxGeErrorFunc = saved;
+  ASSERT_FALSE(g_reported.empty());
+  EXPECT_EQ(g_reported[0], eInvalidInput);
+  // The run goes on with the short ray and finishes.
+  expectConvexCover(notch, piecesOf(result.get()), "notch");
+}
+
+} // namespace
