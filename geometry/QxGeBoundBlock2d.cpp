@@ -152,11 +152,17 @@ QxGeBoundBlock2dImpl& QxGeBoundBlock2dImpl::setToBox(bool toBox)
   return *this;
 }
 
-bool QxGeBoundBlock2dImpl::isEqualTo(const QxGeBoundBlock2dImpl& other, const QxGeTolerance& tol) const
+bool QxGeBoundBlock2dImpl::isEqualTo(const QxGeEntity2dImpl& entity, const QxGeTolerance& tol) const
 {
-  return other.type() == type() && other.isBox_ == isBox_ && minPoint_.isEqualTo(other.minPoint_, tol) &&
-         maxPoint_.isEqualTo(other.maxPoint_, tol) && direction1_.isEqualTo(other.direction1_, tol) &&
-         direction2_.isEqualTo(other.direction2_, tol);
+  if (entity.type() != type())
+    return false;
+  const auto& other = static_cast<const QxGeBoundBlock2dImpl&>(entity);
+  if (other.isBox_ != isBox_ || !minPoint_.isEqualTo(other.minPoint_, tol) ||
+      !maxPoint_.isEqualTo(other.maxPoint_, tol))
+    return false;
+  // A box keeps whatever sides it had as a parallelogram and never reads
+  // them: boxes are equal by their corners.
+  return isBox_ || (direction1_.isEqualTo(other.direction1_, tol) && direction2_.isEqualTo(other.direction2_, tol));
 }
 
 QxGeBoundBlock2dImpl& QxGeBoundBlock2dImpl::transformBy(const QxGeMatrix2d& matrix)
@@ -209,7 +215,7 @@ const QxGeBoundBlock2dImpl& QxGeBoundBlock2d::blockImpl() const
 
 QxGeBoundBlock2dImpl& QxGeBoundBlock2d::blockImpl()
 {
-  return const_cast<QxGeBoundBlock2dImpl&>(static_cast<const QxGeBoundBlock2dImpl&>(*impl()));
+  return static_cast<QxGeBoundBlock2dImpl&>(*impl());
 }
 
 void QxGeBoundBlock2d::getMinMaxPoints(QxGePoint2d& minPoint, QxGePoint2d& maxPoint) const

@@ -37,9 +37,12 @@ public:
   // To the enclosing box, or a box to the equal parallelogram.
   QxGeBoundBlock2dImpl& setToBox(bool toBox);
 
-  bool isEqualTo(const QxGeBoundBlock2dImpl& other, const QxGeTolerance& tol) const;
-  QxGeBoundBlock2dImpl& transformBy(const QxGeMatrix2d& matrix);
-  QxGeBoundBlock2dImpl& translateBy(const QxGeVector2d& vector);
+  // Same form, corners and sides.
+  bool isEqualTo(const QxGeEntity2dImpl& other, const QxGeTolerance& tol = qxGeDefaultTol) const override;
+  // A block whose sides end up along the axes becomes a box, any other a
+  // parallelogram.
+  QxGeBoundBlock2dImpl& transformBy(const QxGeMatrix2d& matrix) override;
+  QxGeBoundBlock2dImpl& translateBy(const QxGeVector2d& vector) override;
 
 private:
   // The box around the base point swept by both sides.

@@ -299,9 +299,12 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::setToBox(bool toBox)
   return *this;
 }
 
-bool QxGeBoundBlock3dImpl::isEqualTo(const QxGeBoundBlock3dImpl& other, const QxGeTolerance& tol) const
+bool QxGeBoundBlock3dImpl::isEqualTo(const QxGeEntity3dImpl& entity, const QxGeTolerance& tol) const
 {
-  if (other.type() != type() || other.isBox_ != isBox_)
+  if (entity.type() != type())
+    return false;
+  const auto& other = static_cast<const QxGeBoundBlock3dImpl&>(entity);
+  if (other.isBox_ != isBox_)
     return false;
   return minOrCenter_.isEqualTo(other.minOrCenter_, tol) && maxOrHalfSize_.isEqualTo(other.maxOrHalfSize_, tol) &&
          dir1_.isEqualTo(other.dir1_, tol) && dir2_.isEqualTo(other.dir2_, tol) && dir3_.isEqualTo(other.dir3_, tol);
@@ -432,7 +435,7 @@ const QxGeBoundBlock3dImpl& QxGeBoundBlock3d::blockImpl() const
 
 QxGeBoundBlock3dImpl& QxGeBoundBlock3d::blockImpl()
 {
-  return const_cast<QxGeBoundBlock3dImpl&>(static_cast<const QxGeBoundBlock3dImpl&>(*impl()));
+  return static_cast<QxGeBoundBlock3dImpl&>(*impl());
 }
 
 void QxGeBoundBlock3d::getMinMaxPoints(QxGePoint3d& minPoint, QxGePoint3d& maxPoint) const

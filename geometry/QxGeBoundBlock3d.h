@@ -52,14 +52,17 @@ public:
   QxGePoint3d minPoint() const;
   QxGePoint3d maxPoint() const;
 
-  // The moves of the entity: transformBy may turn either form into the
-  // other; rotateBy and mirror always leave a parallelepiped.
-  bool isEqualTo(const QxGeBoundBlock3dImpl& other, const QxGeTolerance& tol) const;
-  QxGeBoundBlock3dImpl& transformBy(const QxGeMatrix3d& matrix);
-  QxGeBoundBlock3dImpl& translateBy(const QxGeVector3d& vector);
-  QxGeBoundBlock3dImpl& rotateBy(double angle, const QxGeVector3d& axis, const QxGePoint3d& center);
-  QxGeBoundBlock3dImpl& mirror(const QxGePlane& plane);
-  QxGeBoundBlock3dImpl& scaleBy(double factor, const QxGePoint3d& center);
+  // Same form, corners (or centre and half-lengths) and directions.
+  bool isEqualTo(const QxGeEntity3dImpl& other, const QxGeTolerance& tol = qxGeDefaultTol) const override;
+  // Either form may turn into the other: a block whose directions end up
+  // along the axes becomes a box.
+  QxGeBoundBlock3dImpl& transformBy(const QxGeMatrix3d& matrix) override;
+  QxGeBoundBlock3dImpl& translateBy(const QxGeVector3d& vector) override;
+  // Rigid moves leave a parallelepiped.
+  QxGeBoundBlock3dImpl& rotateBy(double angle, const QxGeVector3d& axis,
+                                 const QxGePoint3d& center = qxGeOrigin) override;
+  QxGeBoundBlock3dImpl& mirror(const QxGePlane& plane) override;
+  QxGeBoundBlock3dImpl& scaleBy(double factor, const QxGePoint3d& center = qxGeOrigin) override;
 
 private:
   // The centre, the directions and the half-lengths of either form.

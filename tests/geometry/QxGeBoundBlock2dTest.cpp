@@ -37,16 +37,6 @@ void expectMinMax(const QxGeBoundBlock2d& block, const QxGePoint2d& lo, const Qx
   EXPECT_NEAR(gotHi.y, hi.y, tol);
 }
 
-QxGeMatrix2d rotation(double angle)
-{
-  QxGeMatrix2d m;
-  m.entry[0][0] = std::cos(angle);
-  m.entry[0][1] = -std::sin(angle);
-  m.entry[1][0] = std::sin(angle);
-  m.entry[1][1] = std::cos(angle);
-  return m;
-}
-
 TEST(QxGeBoundBlock2d, BoxFromCornersAndItsParallelogram)
 {
   QxGeBoundBlock2d block(QxGePoint2d{3, 1}, QxGePoint2d{1, 2});
@@ -117,8 +107,8 @@ TEST(QxGeBoundBlock2d, SwellAndToBox)
 
 TEST(QxGeBoundBlock2d, TransformKeepsBoxOnlyAlongTheAxes)
 {
-  QxGeBoundBlock2dImpl quarter(QxGePoint2d{0, 0}, QxGePoint2d{1, 2});
-  quarter.transformBy(rotation(std::numbers::pi / 2));
+  QxGeBoundBlock2d quarter(QxGePoint2d{0, 0}, QxGePoint2d{1, 2});
+  quarter.transformBy(QxGeMatrix2d::rotation(std::numbers::pi / 2));
   EXPECT_TRUE(quarter.isBox());
   QxGePoint2d lo, hi;
   quarter.getMinMaxPoints(lo, hi);
@@ -127,8 +117,8 @@ TEST(QxGeBoundBlock2d, TransformKeepsBoxOnlyAlongTheAxes)
   EXPECT_NEAR(hi.x, 0, 1e-12);
   EXPECT_NEAR(hi.y, 1, 1e-12);
 
-  QxGeBoundBlock2dImpl eighth(QxGePoint2d{0, 0}, QxGePoint2d{1, 1});
-  eighth.transformBy(rotation(std::numbers::pi / 4));
+  QxGeBoundBlock2d eighth(QxGePoint2d{0, 0}, QxGePoint2d{1, 1});
+  eighth.rotateBy(std::numbers::pi / 4);
   EXPECT_FALSE(eighth.isBox());
   eighth.getMinMaxPoints(lo, hi);
   EXPECT_NEAR(lo.x, -std::sqrt(0.5), 1e-12);
@@ -136,13 +126,18 @@ TEST(QxGeBoundBlock2d, TransformKeepsBoxOnlyAlongTheAxes)
   EXPECT_NEAR(lo.y, 0, 1e-12);
   EXPECT_NEAR(hi.y, std::sqrt(2.0), 1e-12);
 
-  QxGeBoundBlock2dImpl moved(QxGePoint2d{0, 0}, QxGeVector2d{1, 1}, QxGeVector2d{-1, 1});
+  QxGeBoundBlock2d moved(QxGePoint2d{0, 0}, QxGeVector2d{1, 1}, QxGeVector2d{-1, 1});
   moved.translateBy({2, 3});
   QxGePoint2d base;
   QxGeVector2d s1, s2;
   moved.get(base, s1, s2);
   EXPECT_EQ(base, (QxGePoint2d{2, 3}));
   EXPECT_EQ(s1, (QxGeVector2d{1, 1}));
+  EXPECT_FALSE(moved.isBox());
+
+  // Equality goes through the entity's test.
+  EXPECT_TRUE(quarter == QxGeBoundBlock2d(QxGePoint2d{-2, 0}, QxGePoint2d{0, 1}));
+  EXPECT_FALSE(quarter == moved);
 }
 
 TEST(QxGeBoundBlock2d, EqualityAndAssignment)

@@ -173,13 +173,13 @@ TEST(QxGeBoundBlock3d, SetRejectsSidesThatDoNotSpanSpace)
 TEST(QxGeBoundBlock3d, RotationKeepsParallelepipedTransformTurnsBackIntoBox)
 {
   QxGeBoundBlock3d rotated(QxGePoint3d{0, 0, 0}, QxGePoint3d{1, 2, 3});
-  rotated.blockImpl().rotateBy(kPi / 2, qxGeZAxis, qxGeOrigin);
+  rotated.rotateBy(kPi / 2, qxGeZAxis, qxGeOrigin);
   EXPECT_FALSE(rotated.isBox());
   expectNear(rotated.minPoint(), {-2, 0, 0});
   expectNear(rotated.maxPoint(), {0, 1, 3});
 
   QxGeBoundBlock3d transformed(QxGePoint3d{0, 0, 0}, QxGePoint3d{1, 2, 3});
-  transformed.blockImpl().transformBy(QxGeMatrix3d::rotation(kPi / 2, qxGeZAxis));
+  transformed.transformBy(QxGeMatrix3d::rotation(kPi / 2, qxGeZAxis));
   EXPECT_TRUE(transformed.isBox());
   expectNear(transformed.minPoint(), {-2, 0, 0});
   expectNear(transformed.maxPoint(), {0, 1, 3});
@@ -188,7 +188,7 @@ TEST(QxGeBoundBlock3d, RotationKeepsParallelepipedTransformTurnsBackIntoBox)
   // half-lengths with the axes.
   QxGeBoundBlock3d oblique = unitCube();
   const double factors[3] = {2, 1, 1};
-  oblique.blockImpl().transformBy(QxGeMatrix3d::rotation(kPi / 6, qxGeZAxis) * QxGeMatrix3d::scaling(factors));
+  oblique.transformBy(QxGeMatrix3d::rotation(kPi / 6, qxGeZAxis) * QxGeMatrix3d::scaling(factors));
   EXPECT_FALSE(oblique.isBox());
   QxGePoint3d base;
   QxGeVector3d s1, s2, s3;
@@ -201,7 +201,7 @@ TEST(QxGeBoundBlock3d, RotationKeepsParallelepipedTransformTurnsBackIntoBox)
 TEST(QxGeBoundBlock3d, RotatedCubeExtentsAndContainment)
 {
   QxGeBoundBlock3d cube(QxGePoint3d{-0.5, -0.5, -0.5}, QxGePoint3d{0.5, 0.5, 0.5});
-  cube.blockImpl().rotateBy(kPi / 4, qxGeZAxis, qxGeOrigin);
+  cube.rotateBy(kPi / 4, qxGeZAxis, qxGeOrigin);
   QxGePoint3d lo, hi;
   cube.getMinMaxPoints(lo, hi);
   EXPECT_NEAR(hi.x - lo.x, std::sqrt(2.0), 1e-12);
@@ -230,7 +230,7 @@ TEST(QxGeBoundBlock3d, IsDisjoint)
   QxGeTolerance zero;
   zero.equalPoint = 0.0;
   QxGeBoundBlock3d diamond(QxGePoint3d{-0.5, -0.5, -0.5}, QxGePoint3d{0.5, 0.5, 0.5});
-  diamond.blockImpl().rotateBy(kPi / 4, qxGeZAxis, qxGeOrigin);  // corners at distance sqrt(0.5) on the axes
+  diamond.rotateBy(kPi / 4, qxGeZAxis, qxGeOrigin);  // corners at distance sqrt(0.5) on the axes
   const struct {
     const char* name;
     QxGeBoundBlock3d a, b;
@@ -254,9 +254,9 @@ TEST(QxGeBoundBlock3d, IsDisjoint)
     EXPECT_EQ(c.a.isDisjoint(c.b, c.tol), c.disjoint) << c.name;
 
   QxGeBoundBlock3d far = diamond;
-  far.blockImpl().translateBy({0, 0, 1.5});
+  far.translateBy({0, 0, 1.5});
   EXPECT_TRUE(diamond.isDisjoint(far));
-  far.blockImpl().translateBy({0, 0, -0.6});
+  far.translateBy({0, 0, -0.6});
   EXPECT_FALSE(diamond.isDisjoint(far));
 }
 
@@ -301,23 +301,23 @@ TEST(QxGeBoundBlock3d, SwellAndFormChanges)
 TEST(QxGeBoundBlock3d, ScaleTranslateAndMirror)
 {
   QxGeBoundBlock3d box = unitCube();
-  box.blockImpl().scaleBy(2, {1, 1, 1});
+  box.scaleBy(2, {1, 1, 1});
   EXPECT_TRUE(box.isBox());
   expectNear(box.minPoint(), {-1, -1, -1});
   expectNear(box.maxPoint(), {1, 1, 1});
-  box.blockImpl().translateBy({1, 2, 3});
+  box.translateBy({1, 2, 3});
   expectNear(box.minPoint(), {0, 1, 2});
   expectNear(box.maxPoint(), {2, 3, 4});
 
   QxGeBoundBlock3d para = unitCube();
   para.setToBox(false);
-  para.blockImpl().scaleBy(3, qxGeOrigin);
-  para.blockImpl().translateBy({1, 0, 0});
+  para.scaleBy(3, qxGeOrigin);
+  para.translateBy({1, 0, 0});
   expectNear(para.center(), {2.5, 1.5, 1.5});
   expectNear(para.maxPoint(), {4, 3, 3});
 
   QxGeBoundBlock3d mirrored = unitCube();
-  mirrored.blockImpl().mirror(qxGeXYPlane);
+  mirrored.mirror(qxGeXYPlane);
   EXPECT_FALSE(mirrored.isBox());
   expectNear(mirrored.minPoint(), {0, 0, -1});
   expectNear(mirrored.maxPoint(), {1, 1, 0});
@@ -353,7 +353,7 @@ TEST_F(QxGeBoundBlock3dErrors, FlatteningTransformReportsAndLeavesAFlatBlock)
 {
   QxGeBoundBlock3d block(QxGePoint3d{0, 0, 0}, QxGePoint3d{1, 2, 3});
   const double flatten[3] = {1, 1, 0};
-  block.blockImpl().transformBy(QxGeMatrix3d::scaling(flatten));
+  block.transformBy(QxGeMatrix3d::scaling(flatten));
   ASSERT_EQ(codes().size(), 1u);
   EXPECT_EQ(codes()[0], eInvalidInput);
   const QxGePoint3d lo = block.minPoint(), hi = block.maxPoint();
