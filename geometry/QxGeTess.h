@@ -8,7 +8,7 @@
 // Only x and y of the points are read.
 #pragma once
 
-#include "geometry/QxGeBasics.h"
+#include "geometry/QxGeArrays.h"
 #include "runtime/core/QxRxObject.h"
 #include "runtime/memory/QxArray.h"
 
@@ -217,5 +217,15 @@ enum : unsigned {
 // convex or has at most three vertices unless it carries kUnresolved; see
 // the flags for what the first contour reports.
 Contour::Ptr makeConvexContours(Contour* contour, unsigned options, double tolerance);
+
+// Triangulates the faces of `faceList` over `points`: a positive count n
+// starts a face and is followed by the n point indices of its outer loop,
+// each following negative count -m by the m indices of a hole; a
+// non-positive count where a face should start ends the list. Every
+// triangle is appended to `triangles` as 3, i0, i1, i2. False for an empty
+// list, or when a face could not be cut cleanly (a piece left non-convex, a
+// hole joined late or left out); the triangles are given all the same.
+bool triangulateFaceList(const QxGePoint2dArray& points, const QxGeIntArray& faceList, QxGeIntArray& triangles,
+                         double tolerance);
 
 } // namespace QxGeTess
