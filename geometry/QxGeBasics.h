@@ -314,6 +314,12 @@ struct QxGeMatrix3d {
   QxGeMatrix3d& setToAlignFrames(const QxGePoint3d& fromOrigin, const QxGeVector3d& fromX,
                                  const QxGeVector3d& fromY, const QxGeVector3d& fromZ, const QxGePoint3d& toOrigin,
                                  const QxGeVector3d& toX, const QxGeVector3d& toY, const QxGeVector3d& toZ);
+  QxGeMatrix3d& setFrameToFrame(const QxGePoint3d& fromOrigin, const QxGeVector3d& fromX, const QxGeVector3d& fromY,
+                                const QxGeVector3d& fromZ, const QxGePoint3d& toOrigin, const QxGeVector3d& toX,
+                                const QxGeVector3d& toY, const QxGeVector3d& toZ)
+  {
+    return setToAlignFrames(fromOrigin, fromX, fromY, fromZ, toOrigin, toX, toY, toZ);
+  }
   // The frame of a plane normal: x from the world y axis when the normal is
   // within 1/64 of the z axis in x and y, else from the world z axis.
   QxGeMatrix3d& setToPlaneToWorld(const QxGeVector3d& normal);

@@ -52,12 +52,14 @@ private:
 
 bool qxGeUnitVector(const QxGeVector3d& v, QxGeVector3d& result)
 {
-  const double len = v.length();
-  if (!(len > qxGeDefaultTol.equalVector)) {
+  QxGeVector3d unit = v;
+  int status = 0;
+  unit.normalizeWithStatus(qxGeDefaultTol, status);
+  if (status != 0) {
     qxGeErrorFunc(eInvalidInput);
     return false;
   }
-  result = {v.x / len, v.y / len, v.z / len};
+  result = unit;
   return true;
 }
 

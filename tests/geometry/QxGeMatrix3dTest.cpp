@@ -12,14 +12,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-QxGePoint3d apply(const QxGeMatrix3d& m, const QxGePoint3d& p)
-{
-  double r[4];
-  for (int i = 0; i < 4; ++i)
-    r[i] = m.entry[i][0] * p.x + m.entry[i][1] * p.y + m.entry[i][2] * p.z + m.entry[i][3];
-  return {r[0] / r[3], r[1] / r[3], r[2] / r[3]};
-}
-
 void expectNear(const QxGePoint3d& got, const QxGePoint3d& want, const char* what)
 {
   EXPECT_NEAR(got.x, want.x, 1e-12) << what;
@@ -74,7 +66,7 @@ TEST(QxGeMatrix3d, TransformsMapPoints)
       {"world to plane of z=y+2", QxGeMatrix3d::worldToPlane(tilted), {1, 1, 3}, {1, std::sqrt(2.0), 0}},
   };
   for (const auto& c : cases)
-    expectNear(apply(c.m, c.in), c.out, c.what);
+    expectNear(c.m * c.in, c.out, c.what);
 }
 
 // Mirroring in the world planes is chosen by object: an equal plane of its
@@ -176,8 +168,8 @@ TEST(QxGeMatrix3d, ProductsAndInPlaceForms)
   post.postMultBy(b);
   QxGeMatrix3d pre = a;
   pre.preMultBy(b);
-  expectNear(apply(post, {1, 0, 0}), {1, 1, 0}, "a x b rotates first");
-  expectNear(apply(pre, {1, 0, 0}), {0, 2, 0}, "b x a translates first");
+  expectNear(post * QxGePoint3d{1, 0, 0}, {1, 1, 0}, "a x b rotates first");
+  expectNear(pre * QxGePoint3d{1, 0, 0}, {0, 2, 0}, "b x a translates first");
   EXPECT_TRUE(post == a * b);
   EXPECT_TRUE(QxGeMatrix3d().setToProduct(b, a) == pre);
 
