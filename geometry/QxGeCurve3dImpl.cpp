@@ -1,35 +1,14 @@
 #include "geometry/QxGeCurve3dImpl.h"
 
 #include "geometry/QxGeContext.h"
+#include "geometry/QxGeBoundBlock3d.h"
 #include "geometry/QxGeCurve3d.h"
+#include "geometry/QxGeCurve3dSearch.h"
+#include "geometry/QxGeExtents.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePointOnCurve.h"
 
 #include <cmath>
-
-namespace {
-
-double squaredDistance(const QxGePoint3d& a, const QxGePoint3d& b)
-{
-  const double dx = a.x - b.x;
-  const double dy = a.y - b.y;
-  const double dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
-
-// Component by component within the vector tolerance.
-bool vectorsEqual(const QxGeVector3d& a, const QxGeVector3d& b, const QxGeTolerance& tol)
-{
-  return std::fabs(a.x - b.x) <= tol.equalVector && std::fabs(a.y - b.y) <= tol.equalVector &&
-         std::fabs(a.z - b.z) <= tol.equalVector;
-}
-
-bool pointsEqual(const QxGePoint3d& a, const QxGePoint3d& b, const QxGeTolerance& tol)
-{
-  return std::sqrt(squaredDistance(a, b)) <= tol.equalPoint;
-}
-
-} // namespace
 
 bool QxGeCurve3dImpl::isKindOf(int kind) const
 {
@@ -78,13 +57,13 @@ double QxGeCurve3dImpl::distanceTo(const QxGeCurve3d& handle, const QxGeCurve3d&
 {
   QxGePoint3d onOther;
   const QxGePoint3d onThis = closestPointTo(handle, curve, onOther, tol);
-  return std::sqrt(squaredDistance(onThis, onOther));
+  return onThis.distanceTo(onOther);
 }
 
 double QxGeCurve3dImpl::distanceTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
                                    const QxGeTolerance& tol) const
 {
-  return std::sqrt(squaredDistance(closestPointTo(handle, point, tol), point));
+  return closestPointTo(handle, point, tol).distanceTo(point);
 }
 
 QxGePoint3d QxGeCurve3dImpl::closestPointTo(const QxGeCurve3d& handle, const QxGeCurve3d& curve,
@@ -97,10 +76,10 @@ QxGePoint3d QxGeCurve3dImpl::closestPointTo(const QxGeCurve3d& handle, const QxG
   return evalPoint(onThis.parameter());
 }
 
-QxGePoint3d QxGeCurve3dImpl::closestPointTo(const QxGeCurve3d&, const QxGePoint3d&, double&, const QxGeInterval*,
-                                            const QxGeTolerance&) const
+QxGePoint3d QxGeCurve3dImpl::closestPointTo(const QxGeCurve3d&, const QxGePoint3d& point, double& param,
+                                            const QxGeInterval* range, const QxGeTolerance& tol) const
 {
-  qxGeNotImplemented("QxGeCurve3dImpl::closestPointTo", type());
+  return qxGeCurveDistanceSearch(*this, point, param, range, tol);
 }
 
 QxGePoint3d QxGeCurve3dImpl::closestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
@@ -108,12 +87,6 @@ QxGePoint3d QxGeCurve3dImpl::closestPointTo(const QxGeCurve3d& handle, const QxG
 {
   double param = 0.0;
   return closestPointTo(handle, point, param, nullptr, tol);
-}
-
-void QxGeCurve3dImpl::getClosestPointTo(const QxGeCurve3d&, const QxGeCurve3d&, QxGePointOnCurve3d&,
-                                        QxGePointOnCurve3d&, const QxGeTolerance&) const
-{
-  qxGeNotImplemented("QxGeCurve3dImpl::getClosestPointTo", type());
 }
 
 void QxGeCurve3dImpl::getClosestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
@@ -161,9 +134,10 @@ bool QxGeCurve3dImpl::getNormalPoint(const QxGePoint3d&, QxGePointOnCurve3d&, co
   qxGeNotImplemented("QxGeCurve3dImpl::getNormalPoint", type());
 }
 
-void QxGeCurve3dImpl::orthoBoundBlock(QxGeBoundBlock3d&, const QxGeInterval*) const
+void QxGeCurve3dImpl::orthoBoundBlock(QxGeBoundBlock3d& block, const QxGeInterval* range) const
 {
-  qxGeNotImplemented("QxGeCurve3dImpl::orthoBoundBlock", type());
+  boundBlock(block, range);
+  block.setToBox(false);
 }
 
 void QxGeCurve3dImpl::orthoBoundBlock(QxGeBoundBlock3d& block) const
@@ -173,9 +147,12 @@ void QxGeCurve3dImpl::orthoBoundBlock(QxGeBoundBlock3d& block) const
   orthoBoundBlock(block, &interval);
 }
 
-void QxGeCurve3dImpl::boundBlock(QxGeBoundBlock3d&, const QxGeInterval*) const
+void QxGeCurve3dImpl::boundBlock(QxGeBoundBlock3d& block, const QxGeInterval* range) const
 {
-  qxGeNotImplemented("QxGeCurve3dImpl::boundBlock", type());
+  QxGeExtents3d extents;
+  getGeomExtents(extents, range, nullptr);
+  block.set(extents.minPoint(), extents.maxPoint());
+  block.swell(1e-8);
 }
 
 void QxGeCurve3dImpl::boundBlock(QxGeBoundBlock3d& block) const
@@ -185,9 +162,10 @@ void QxGeCurve3dImpl::boundBlock(QxGeBoundBlock3d& block) const
   boundBlock(block, &interval);
 }
 
-void QxGeCurve3dImpl::getGeomExtents(QxGeExtents3d&, const QxGeInterval*, const QxGeMatrix3d*) const
+void QxGeCurve3dImpl::getGeomExtents(QxGeExtents3d& extents, const QxGeInterval* range,
+                                     const QxGeMatrix3d* matrix) const
 {
-  qxGeNotImplemented("QxGeCurve3dImpl::getGeomExtents", type());
+  extents = qxGeExtentsOfCurve3d(*this, range, matrix);
 }
 
 QxGeEntity3dImpl* QxGeCurve3dImpl::project(const QxGePlane&, const QxGeVector3d&, const QxGeTolerance&) const
@@ -208,9 +186,9 @@ bool QxGeCurve3dImpl::isOnParam(double param, const QxGeTolerance& tol) const
     return true;
   const QxGePoint3d point = evalPoint(param);
   QxGePoint3d end;
-  if (hasStartPoint(end) && pointsEqual(point, end, tol))
+  if (hasStartPoint(end) && point.isEqualTo(end, tol))
     return true;
-  return hasEndPoint(end) && pointsEqual(point, end, tol);
+  return hasEndPoint(end) && point.isEqualTo(end, tol);
 }
 
 bool QxGeCurve3dImpl::isOn(const QxGeCurve3d& handle, const QxGePoint3d& point, double& param,
@@ -218,13 +196,13 @@ bool QxGeCurve3dImpl::isOn(const QxGeCurve3d& handle, const QxGePoint3d& point, 
 {
   param = paramOf(handle, point, qxGeDefaultTol);
   QxGePoint3d end;
-  if (hasStartPoint(end) && pointsEqual(point, end, tol))
+  if (hasStartPoint(end) && point.isEqualTo(end, tol))
     return true;
-  if (hasEndPoint(end) && pointsEqual(point, end, tol))
+  if (hasEndPoint(end) && point.isEqualTo(end, tol))
     return true;
   if (!isOnParam(param, tol))
     return false;
-  return pointsEqual(evalPoint(param), point, tol);
+  return evalPoint(param).isEqualTo(point, tol);
 }
 
 bool QxGeCurve3dImpl::isOn(const QxGeCurve3d& handle, const QxGePoint3d& point, const QxGeTolerance& tol) const
@@ -238,12 +216,12 @@ double QxGeCurve3dImpl::paramOf(const QxGeCurve3d& handle, const QxGePoint3d& po
 {
   if (!range)
     return paramOf(handle, point, tol);
-  qxGeNotImplemented("QxGeCurve3dImpl::paramOf", type());
+  return qxGeParamOfPointOnCurve(*this, point, range, tol);
 }
 
-double QxGeCurve3dImpl::paramOf(const QxGeCurve3d&, const QxGePoint3d&, const QxGeTolerance&) const
+double QxGeCurve3dImpl::paramOf(const QxGeCurve3d&, const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  qxGeNotImplemented("QxGeCurve3dImpl::paramOf", type());
+  return qxGeParamOfPointOnCurve(*this, point, nullptr, tol);
 }
 
 void QxGeCurve3dImpl::getTrimmedOffset(double, const QxGeVector3d&, QxGeCurve3dSharedArray&, int,
@@ -256,7 +234,7 @@ bool QxGeCurve3dImpl::isClosed(const QxGeTolerance& tol) const
 {
   QxGePoint3d start;
   QxGePoint3d end;
-  return hasStartPoint(start) && hasEndPoint(end) && pointsEqual(start, end, tol);
+  return hasStartPoint(start) && hasEndPoint(end) && start.isEqualTo(end, tol);
 }
 
 bool QxGeCurve3dImpl::isPlanar(QxGePlane&, const QxGeTolerance&) const
@@ -279,19 +257,53 @@ bool QxGeCurve3dImpl::isPeriodic(double&) const
   qxGeNotImplemented("QxGeCurve3dImpl::isPeriodic", type());
 }
 
-double QxGeCurve3dImpl::length(const QxGeTolerance&) const
+double QxGeCurve3dImpl::length(const QxGeTolerance& tol) const
 {
-  qxGeNotImplemented("QxGeCurve3dImpl::length", type());
+  QxGeInterval interval;
+  getInterval(interval);
+  if (!interval.isBounded())
+    qxGeNotImplemented("QxGeCurve3dImpl::length", type());
+  return length(interval.lowerBound(), interval.upperBound(), tol);
 }
 
-double QxGeCurve3dImpl::length(double, double, const QxGeTolerance&) const
+double QxGeCurve3dImpl::length(double fromParam, double toParam, const QxGeTolerance&) const
 {
-  qxGeNotImplemented("QxGeCurve3dImpl::length", type());
+  QxGePoint3dArray points;
+  getSamplePoints(fromParam, toParam, 0.0, points, nullptr);
+  double sum = 0.0;
+  for (std::uint32_t i = 1; i < points.length(); ++i)
+    sum += points[i].distanceTo(points[i - 1]);
+  return sum;
 }
 
-double QxGeCurve3dImpl::paramAtLength(double, double, bool, double) const
+double QxGeCurve3dImpl::paramAtLength(double datumParam, double length, bool posParamDir, double tol) const
 {
-  qxGeNotImplemented("QxGeCurve3dImpl::paramAtLength", type());
+  QxGeInterval interval;
+  getInterval(interval);
+  QxGePoint3dArray points;
+  QxGeDoubleArray params;
+  if (posParamDir) {
+    getSamplePoints(datumParam, interval.upperBound(), tol, points, &params);
+    double acc = 0.0;
+    for (std::uint32_t i = 1; i < points.length(); ++i) {
+      const double next = acc + points[i].distanceTo(points[i - 1]);
+      if (next > length)
+        return params[i - 1] + (length - acc) * (params[i] - params[i - 1]) / (next - acc);
+      acc = next;
+    }
+    return interval.upperBound();
+  }
+  getSamplePoints(interval.lowerBound(), datumParam, 0.0, points, &params);
+  double acc = 0.0;
+  for (int k = static_cast<int>(points.length()) - 2; k >= 0; --k) {
+    const double next = acc + points[k].distanceTo(points[k + 1]);
+    if (next > length)
+      return params[k + 1] - (params[k + 1] - params[k]) * (length - acc) / (next - acc);
+    acc = next;
+  }
+  if (length - acc > tol)
+    qxGeErrorFunc(eInvalidInput);
+  return interval.lowerBound();
 }
 
 bool QxGeCurve3dImpl::area(const QxGeCurve3d&, double, double, double&, const QxGeTolerance&) const
@@ -312,7 +324,7 @@ bool QxGeCurve3dImpl::isDegenerate(int& degenerateKind, const QxGeTolerance& tol
     return false;
   const QxGePoint3d middle = pointAtFraction(0.5);
   const double limit = tol.equalPoint * tol.equalPoint;
-  if (squaredDistance(middle, start) <= limit && squaredDistance(middle, end) <= limit) {
+  if ((middle - start).lengthSqrd() <= limit && (middle - end).lengthSqrd() <= limit) {
     degenerateKind = kPosition3d;
     return true;
   }
@@ -327,12 +339,6 @@ void QxGeCurve3dImpl::getSplitCurves(double, QxGeCurve3d*&, QxGeCurve3d*&) const
 bool QxGeCurve3dImpl::explode(QxGeCurve3dPtrArray&, QxGeIntArray&) const
 {
   qxGeNotImplemented("QxGeCurve3dImpl::explode", type());
-}
-
-bool QxGeCurve3dImpl::getLocalClosestPoints(const QxGeCurve3d&, QxGePointOnCurve3d&, QxGePointOnCurve3d&,
-                                            const QxGeInterval*, const QxGeInterval*, const QxGeTolerance&) const
-{
-  qxGeNotImplemented("QxGeCurve3dImpl::getLocalClosestPoints", type());
 }
 
 bool QxGeCurve3dImpl::getLocalClosestPoints(const QxGePoint3d&, QxGePointOnCurve3d&, const QxGeInterval*,
@@ -497,11 +503,12 @@ void QxGeCurve3dImpl::appendSamplePoints(int numSample, QxGePoint3dArray& points
   if (isClosed(qxGeDefaultTol)) {
     // A closed curve repeats its start only where it is not smooth at the
     // seam.
+    double period = 0.0;
     try {
-      double period = 0.0;
       if (isPeriodic(period))
         return;
     } catch (const QxError& error) {
+      // A curve that cannot tell is taken as periodic here.
       if (error.code() != eNotImplementedYet)
         throw;
       return;
@@ -510,7 +517,7 @@ void QxGeCurve3dImpl::appendSamplePoints(int numSample, QxGePoint3dArray& points
     QxGeVector3dArray atUpper;
     evalPointDerivs(lower, 1, atLower);
     evalPointDerivs(upper, 1, atUpper);
-    if (vectorsEqual(atLower[0], atUpper[0], qxGeDefaultTol))
+    if (atLower[0].isEqualTo(atUpper[0], qxGeDefaultTol))
       return;
   }
   points.append(evalPoint(upper));
@@ -518,9 +525,10 @@ void QxGeCurve3dImpl::appendSamplePoints(int numSample, QxGePoint3dArray& points
     params->append(upper);
 }
 
-void QxGeCurve3dImpl::appendSamplePoints(double, double, double, QxGePoint3dArray&, QxGeDoubleArray*) const
+void QxGeCurve3dImpl::appendSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
+                                         QxGeDoubleArray* params) const
 {
-  qxGeNotImplemented("QxGeCurve3dImpl::appendSamplePoints", type());
+  qxGeSampleCurveAdaptive(*this, from, to, approxEps, points, params);
 }
 
 QxGeCurve2dImpl* QxGeCurve3dImpl::convertTo2d(const QxGeCurve3d&, bool, const QxGeTolerance&) const

@@ -3,69 +3,6 @@
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeLine.h"
 
-#include <cmath>
-
-namespace {
-
-// The 2D transforms of the moves, rows of a QxGeMatrix2d (column 2 the
-// translation).
-QxGeMatrix2d translation2d(const QxGeVector2d& v)
-{
-  QxGeMatrix2d m;
-  m.entry[0][2] = v.x;
-  m.entry[1][2] = v.y;
-  return m;
-}
-
-QxGeMatrix2d rotation2d(double angle, const QxGePoint2d& c)
-{
-  const double cs = std::cos(angle);
-  const double sn = std::sin(angle);
-  QxGeMatrix2d m;
-  m.entry[0][0] = cs;
-  m.entry[0][1] = -sn;
-  m.entry[0][2] = c.x - c.x * cs + c.y * sn;
-  m.entry[1][0] = sn;
-  m.entry[1][1] = cs;
-  m.entry[1][2] = c.y - c.x * sn - c.y * cs;
-  return m;
-}
-
-// The reflection in the line; a zero direction is reported as invalid input
-// and gives the identity.
-QxGeMatrix2d mirroring2d(const QxGeLine2d& line)
-{
-  QxGeMatrix2d m;
-  const QxGeVector2d d = line.direction();
-  const double len = std::hypot(d.x, d.y);
-  if (!(len > qxGeDefaultTol.equalVector)) {
-    qxGeErrorFunc(eInvalidInput);
-    return m;
-  }
-  const double ux = d.x / len;
-  const double uy = d.y / len;
-  const QxGePoint2d p = line.pointOnLine();
-  m.entry[0][0] = ux * ux - uy * uy;
-  m.entry[0][1] = 2.0 * ux * uy;
-  m.entry[1][0] = 2.0 * ux * uy;
-  m.entry[1][1] = uy * uy - ux * ux;
-  m.entry[0][2] = p.x - (m.entry[0][0] * p.x + m.entry[0][1] * p.y);
-  m.entry[1][2] = p.y - (m.entry[1][0] * p.x + m.entry[1][1] * p.y);
-  return m;
-}
-
-QxGeMatrix2d scaling2d(double factor, const QxGePoint2d& c)
-{
-  QxGeMatrix2d m;
-  m.entry[0][0] = factor;
-  m.entry[1][1] = factor;
-  m.entry[0][2] = c.x - factor * c.x;
-  m.entry[1][2] = c.y - factor * c.y;
-  return m;
-}
-
-} // namespace
-
 // 3D root.
 
 QxGeEntity3dImpl* QxGeEntity3dImpl::copy() const
@@ -131,22 +68,22 @@ QxGeEntity2dImpl& QxGeEntity2dImpl::transformBy(const QxGeMatrix2d&)
 
 QxGeEntity2dImpl& QxGeEntity2dImpl::translateBy(const QxGeVector2d& vector)
 {
-  return transformBy(translation2d(vector));
+  return transformBy(QxGeMatrix2d::translation(vector));
 }
 
 QxGeEntity2dImpl& QxGeEntity2dImpl::rotateBy(double angle, const QxGePoint2d& center)
 {
-  return transformBy(rotation2d(angle, center));
+  return transformBy(QxGeMatrix2d::rotation(angle, center));
 }
 
 QxGeEntity2dImpl& QxGeEntity2dImpl::mirror(const QxGeLine2d& line)
 {
-  return transformBy(mirroring2d(line));
+  return transformBy(QxGeMatrix2d::mirroring(line));
 }
 
 QxGeEntity2dImpl& QxGeEntity2dImpl::scaleBy(double factor, const QxGePoint2d& center)
 {
-  return transformBy(scaling2d(factor, center));
+  return transformBy(QxGeMatrix2d::scaling(factor, center));
 }
 
 bool QxGeEntity2dImpl::isOn(const QxGeEntity2d&, const QxGePoint2d&, const QxGeTolerance&) const

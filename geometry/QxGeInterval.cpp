@@ -1,5 +1,7 @@
 #include "geometry/QxGeInterval.h"
 
+#include "geometry/QxGeExtents.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -188,11 +190,9 @@ QxGeUvBox& QxGeUvBox::set(const QxGePoint2d& lowerCorner, const QxGePoint2d& upp
   return *this;
 }
 
-void QxGeUvBox::getExtents(double& lowerU, double& lowerV, double& upperU, double& upperV) const
+QxGeExtents2d QxGeUvBox::getExtents() const
 {
   constexpr double kFar = 1e100;
-  lowerU = u.isBoundedBelow() ? u.lowerBound() : -kFar;
-  lowerV = v.isBoundedBelow() ? v.lowerBound() : -kFar;
-  upperU = u.isBoundedAbove() ? u.upperBound() : kFar;
-  upperV = v.isBoundedAbove() ? v.upperBound() : kFar;
+  return {{u.isBoundedBelow() ? u.lowerBound() : -kFar, v.isBoundedBelow() ? v.lowerBound() : -kFar},
+          {u.isBoundedAbove() ? u.upperBound() : kFar, v.isBoundedAbove() ? v.upperBound() : kFar}};
 }

@@ -7,6 +7,8 @@
 
 #include "geometry/QxGeBasics.h"
 
+class QxGeExtents2d;
+
 class QxGeInterval {
 public:
   static constexpr double kDefaultTolerance = 1e-12;
@@ -107,7 +109,7 @@ public:
   // u = [lower.x, upper.x], v = [lower.y, upper.y], all sides bounded; the
   // tolerances are kept.
   QxGeUvBox& set(const QxGePoint2d& lowerCorner, const QxGePoint2d& upperCorner);
-  // {lower u, lower v, upper u, upper v}; -1e100 for a side not bounded
-  // below, 1e100 for one not bounded above.
-  void getExtents(double& lowerU, double& lowerV, double& upperU, double& upperV) const;
+  // The box as extents from (lower u, lower v) to (upper u, upper v); -1e100
+  // for a side not bounded below, 1e100 for one not bounded above.
+  QxGeExtents2d getExtents() const;
 };

@@ -193,17 +193,20 @@ TEST(QxGeCurve3dImpl, ParameterAndPointTests)
 
   // A point equal to the start point is on the curve whatever parameter the
   // search gives.
-  impl->paramAnswer = 5.0;
+  const double five = 5.0;
+  impl->fixedParam = &five;
   double param = -1;
   EXPECT_TRUE(curve.isOn(QxGePoint3d{0, 0, 0}, param));
   EXPECT_EQ(param, 5.0);
   EXPECT_TRUE(curve.isOn(QxGePoint3d{1, 1, 0}));
   // Elsewhere the parameter must lie in the interval and give the point.
-  impl->paramAnswer = 0.5;
+  const double half = 0.5;
+  impl->fixedParam = &half;
   EXPECT_TRUE(curve.isOn(QxGePoint3d{0.5, 0.25, 0}, param));
   EXPECT_FALSE(curve.isOn(QxGePoint3d{0.5, 0.26, 0}, param));
   EXPECT_TRUE(curve.isOn(QxGePoint3d{0.5, 0.26, 0}, param, {1e-10, 0.02}));
-  impl->paramAnswer = 2.0;
+  const double two = 2.0;
+  impl->fixedParam = &two;
   EXPECT_FALSE(curve.isOn(QxGePoint3d{2, 4, 0}, param));
 }
 

@@ -1,3 +1,4 @@
+#include "geometry/QxGeExtents.h"
 #include "geometry/QxGeInterval.h"
 
 #include <gtest/gtest.h>
@@ -223,12 +224,11 @@ TEST(QxGeUvBox, IntersectEqualAndExtents)
   QxGeUvBox half;
   half.u.set(true, 1.0);
   half.v.set(false, 2.0);
-  double lu, lv, uu, uv;
-  half.getExtents(lu, lv, uu, uv);
-  EXPECT_EQ(lu, 1.0);
-  EXPECT_EQ(lv, -1e100);
-  EXPECT_EQ(uu, 1e100);
-  EXPECT_EQ(uv, 2.0);
+  const QxGeExtents2d extents = half.getExtents();
+  EXPECT_EQ(extents.minPoint().x, 1.0);
+  EXPECT_EQ(extents.minPoint().y, -1e100);
+  EXPECT_EQ(extents.maxPoint().x, 1e100);
+  EXPECT_EQ(extents.maxPoint().y, 2.0);
 }
 
 } // namespace

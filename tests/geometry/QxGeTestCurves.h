@@ -10,7 +10,7 @@
 
 class QxGeTestCurveImpl : public QxGeCurve3dImpl {
 public:
-  enum Shape { kCircle, kParabola, kTeardrop, kLoop };
+  enum Shape { kCircle, kParabola, kTeardrop, kLoop, kStraight, kWave };
   enum Periodic { kPeriodicYes, kPeriodicNo, kPeriodicMissing };
 
   QxGeTestCurveImpl(Shape shape, const QxGeInterval& interval, Periodic periodic = kPeriodicNo)
@@ -21,7 +21,12 @@ public:
   // A kind of its own: plain base curves (kind kCurve3d) keep their
   // implementation on assignment.
   int type() const override { return kExternalCurve3d; }
-  bool isKindOf(int kind) const override { return kind == kExternalCurve3d || QxGeCurve3dImpl::isKindOf(kind); }
+  // The straight shape answers as a linear entity.
+  bool isKindOf(int kind) const override
+  {
+    return kind == kExternalCurve3d || (shape_ == kStraight && kind == kLinearEnt3d) ||
+           QxGeCurve3dImpl::isKindOf(kind);
+  }
   QxGeEntity3dImpl* copy() const override { return new QxGeTestCurveImpl(*this); }
   bool isEqualTo(const QxGeEntity3dImpl& other, const QxGeTolerance&) const override
   {
@@ -64,6 +69,16 @@ public:
       v[1] = {1 - 2 * t, 6 * t - 6 * t * t - 1, 0};
       v[2] = {-2, 6 - 12 * t, 0};
       break;
+    case kStraight:  // (t, 1, 0)
+      v[0] = {t, 1, 0};
+      v[1] = {1, 0, 0};
+      break;
+    case kWave:  // (t, sin t, 0)
+      v[0] = {t, std::sin(t), 0};
+      v[1] = {1, std::cos(t), 0};
+      v[2] = {0, -std::sin(t), 0};
+      v[3] = {0, -std::cos(t), 0};
+      break;
     case kLoop:  // a circle of radius 1e-3
       v[0] = {1e-3 * std::cos(t), 1e-3 * std::sin(t), 0};
       v[1] = {-1e-3 * std::sin(t), 1e-3 * std::cos(t), 0};
@@ -75,11 +90,14 @@ public:
     ++evaluations;
     maxDerivs = numDeriv > maxDerivs ? numDeriv : maxDerivs;
   }
-  // A fixed answer, set by the test.
-  double paramOf(const QxGeCurve3d&, const QxGePoint3d&, const QxGeTolerance&) const override { return paramAnswer; }
+  // A fixed answer when the test sets one, else the generic search.
+  double paramOf(const QxGeCurve3d& handle, const QxGePoint3d& point, const QxGeTolerance& tol) const override
+  {
+    return fixedParam ? *fixedParam : QxGeCurve3dImpl::paramOf(handle, point, tol);
+  }
   using QxGeCurve3dImpl::paramOf;
 
-  double paramAnswer = 0.0;
+  const double* fixedParam = nullptr;
   mutable int evaluations = 0;
   mutable int maxDerivs = 0;
 
