@@ -133,4 +133,7 @@ public:
 
 protected:
   QxGeCurve3d() = default;
+  // For derived handles over static implementations (the constant curves):
+  // pass the implementation as its entity root.
+  constexpr explicit QxGeCurve3d(QxGeEntity3dImpl* impl) : QxGeEntity3d(impl) {}
 };

@@ -1,16 +1,104 @@
 #include "geometry/QxGeLine.h"
 
+#include "geometry/QxGeContext.h"
+#include "geometry/QxGeInterval.h"
+#include "geometry/QxGePlane.h"
+#include "geometry/QxGePosition3d.h"
+
+// 3D line.
+
+QxGeLine3dImpl::QxGeLine3dImpl(const QxGePoint3d& point1, const QxGePoint3d& point2)
+    : QxGeLinearEnt3dImpl(point1, point2 - point1)
+{
+}
+
 bool QxGeLine3dImpl::isKindOf(int kind) const
 {
-  return kind == kLine3d || kind == kLinearEnt3d || kind == kCurve3d || kind == kEntity3d;
+  return kind == kLine3d || QxGeLinearEnt3dImpl::isKindOf(kind);
 }
 
-QxGeLine3d::QxGeLine3d() : QxGeEntity3d(new QxGeLine3dImpl()) {}
+QxGeEntity3dImpl* QxGeLine3dImpl::copy() const
+{
+  return new QxGeLine3dImpl(*this);
+}
 
-QxGeLine3d::QxGeLine3d(const QxGePoint3d& point, const QxGeVector3d& direction)
-    : QxGeEntity3d(new QxGeLine3dImpl(point, direction))
+void QxGeLine3dImpl::getInterval(QxGeInterval& interval) const
+{
+  interval.set();
+}
+
+QxGeEntity3dImpl* QxGeLine3dImpl::project(const QxGePlane& plane, const QxGeVector3d& projDir,
+                                          const QxGeTolerance& tol) const
+{
+  const QxGePoint3d p0 = origin_.project(plane, projDir);
+  const QxGePoint3d p1 = (origin_ + dirVector_).project(plane, projDir);
+  if (p0.isEqualTo(p1, tol))
+    return new QxGePosition3dImpl(p0);
+  return new QxGeLine3dImpl(p0, p1);
+}
+
+bool QxGeLine3dImpl::isOnParam(double, const QxGeTolerance&) const
+{
+  return true;
+}
+
+bool QxGeLine3dImpl::hasStartPoint(QxGePoint3d&) const
+{
+  return false;
+}
+
+bool QxGeLine3dImpl::hasEndPoint(QxGePoint3d&) const
+{
+  return false;
+}
+
+QxGeLine3dImpl& QxGeLine3dImpl::set(const QxGePoint3d& point1, const QxGePoint3d& point2)
+{
+  return set(point1, point2 - point1);
+}
+
+QxGeLine3dImpl& QxGeLine3dImpl::set(const QxGePoint3d& point, const QxGeVector3d& vector)
+{
+  setOriginAndVector(point, vector);
+  return *this;
+}
+
+QxGeLine3d::QxGeLine3d() : QxGeLinearEnt3d(new QxGeLine3dImpl()) {}
+
+QxGeLine3d::QxGeLine3d(const QxGeLine3d& source) : QxGeLinearEnt3d(source) {}
+
+QxGeLine3d::QxGeLine3d(const QxGePoint3d& point, const QxGeVector3d& vector)
+    : QxGeLinearEnt3d(new QxGeLine3dImpl(point, vector))
 {
 }
+
+QxGeLine3d::QxGeLine3d(const QxGePoint3d& point1, const QxGePoint3d& point2)
+    : QxGeLinearEnt3d(new QxGeLine3dImpl(point1, point2))
+{
+}
+
+QxGeLine3d& QxGeLine3d::operator=(const QxGeLine3d& source)
+{
+  if (type() == kLine3d && source.type() == kLine3d)
+    static_cast<QxGeLine3dImpl&>(*impl()) = static_cast<const QxGeLine3dImpl&>(*source.impl());
+  else
+    QxGeLinearEnt3d::operator=(source);
+  return *this;
+}
+
+QxGeLine3d& QxGeLine3d::set(const QxGePoint3d& point, const QxGeVector3d& vector)
+{
+  static_cast<QxGeLine3dImpl&>(*impl()).set(point, vector);
+  return *this;
+}
+
+QxGeLine3d& QxGeLine3d::set(const QxGePoint3d& point1, const QxGePoint3d& point2)
+{
+  static_cast<QxGeLine3dImpl&>(*impl()).set(point1, point2);
+  return *this;
+}
+
+// 2D line.
 
 bool QxGeLine2dImpl::isKindOf(int kind) const
 {

@@ -1,44 +1,52 @@
-// Unbounded straight lines through a point along a direction (the
-// direction is kept as given), in 3D and 2D.
+// Unbounded straight lines through a point along a vector (kept as given),
+// in 3D and 2D, with the constant coordinate axes.
 #pragma once
 
-#include "geometry/QxGeEntity.h"
-#include "geometry/QxGeHeapPool.h"
+#include "geometry/QxGeLinearEnt3d.h"
 
-class QxGeLine3dImpl : public QxGeEntity3dImpl {
+class QxGeLine3dImpl : public QxGeLinearEnt3dImpl {
 public:
   QX_GE_HEAP_POOLED(QxGeLine3dImpl)
 
-  constexpr QxGeLine3dImpl() : QxGeLine3dImpl(qxGeOrigin, qxGeXAxis) {}
-  constexpr QxGeLine3dImpl(const QxGePoint3d& point, const QxGeVector3d& direction)
-      : origin_(point), direction_(direction)
+  constexpr QxGeLine3dImpl() = default;
+  constexpr QxGeLine3dImpl(const QxGePoint3d& point, const QxGeVector3d& vector)
+      : QxGeLinearEnt3dImpl(point, vector)
   {
   }
+  QxGeLine3dImpl(const QxGePoint3d& point1, const QxGePoint3d& point2);
+  explicit QxGeLine3dImpl(const QxGeLinearEnt3dImpl& source) : QxGeLinearEnt3dImpl(source) {}
   constexpr QxGeLine3dImpl(const QxGeLine3dImpl&) = default;
+  QxGeLine3dImpl& operator=(const QxGeLine3dImpl&) = default;
 
   int type() const override { return kLine3d; }
   bool isKindOf(int kind) const override;
-  QxGeEntity3dImpl* copy() const override { return new QxGeLine3dImpl(*this); }
+  QxGeEntity3dImpl* copy() const override;
 
-  const QxGePoint3d& pointOnLine() const { return origin_; }
-  const QxGeVector3d& direction() const { return direction_; }
+  void getInterval(QxGeInterval& interval) const override;
+  QxGeEntity3dImpl* project(const QxGePlane& plane, const QxGeVector3d& projDir,
+                            const QxGeTolerance& tol) const override;
+  bool isOnParam(double param, const QxGeTolerance& tol) const override;
+  bool hasStartPoint(QxGePoint3d& point) const override;
+  bool hasEndPoint(QxGePoint3d& point) const override;
 
-private:
-  QxGePoint3d origin_;
-  QxGeVector3d direction_;
+  QxGeLine3dImpl& set(const QxGePoint3d& point1, const QxGePoint3d& point2);
+  QxGeLine3dImpl& set(const QxGePoint3d& point, const QxGeVector3d& vector);
 };
 
-class QxGeLine3d : public QxGeEntity3d {
+class QxGeLine3d : public QxGeLinearEnt3d {
 public:
   QxGeLine3d();
-  QxGeLine3d(const QxGePoint3d& point, const QxGeVector3d& direction);
-  constexpr explicit QxGeLine3d(QxGeLine3dImpl* impl) : QxGeEntity3d(impl) {}
+  QxGeLine3d(const QxGeLine3d& source);
+  QxGeLine3d(const QxGePoint3d& point, const QxGeVector3d& vector);
+  QxGeLine3d(const QxGePoint3d& point1, const QxGePoint3d& point2);
+  // A handle over a given implementation (the constant axes).
+  constexpr explicit QxGeLine3d(QxGeLine3dImpl* impl) : QxGeLinearEnt3d(static_cast<QxGeEntity3dImpl*>(impl)) {}
 
-  QxGePoint3d pointOnLine() const { return lineImpl().pointOnLine(); }
-  QxGeVector3d direction() const { return lineImpl().direction(); }
+  // Lines copy in place; anything else through the handle assignment.
+  QxGeLine3d& operator=(const QxGeLine3d& source);
 
-private:
-  const QxGeLine3dImpl& lineImpl() const { return static_cast<const QxGeLine3dImpl&>(*impl()); }
+  QxGeLine3d& set(const QxGePoint3d& point, const QxGeVector3d& vector);
+  QxGeLine3d& set(const QxGePoint3d& point1, const QxGePoint3d& point2);
 };
 
 class QxGeLine2dImpl : public QxGeEntity2dImpl {

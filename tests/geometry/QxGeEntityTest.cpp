@@ -249,7 +249,7 @@ TEST(QxGeHandle, EqualityOfDifferentLineKinds)
 {
   // The same carrier, once as a line and once as an entity of another
   // kind: unequal whatever the tolerance.
-  const QxGeLine3d line({0, 0, 0}, {1, 0, 0});
+  const QxGeLine3d line({0, 0, 0}, QxGeVector3d{1, 0, 0});
   const QxGeEntity3d segment(new Counted(0.0, kLineSeg3d));
   EXPECT_FALSE(line.isEqualTo(segment, {1e10, 1e10}));
 }
