@@ -1,0 +1,73 @@
+// Circular arcs in space: the arc fields with one radius (`minorRadius`),
+// `majorAxis` the reference vector and `minorAxis` = normal x reference.
+#pragma once
+
+#include "geometry/QxGeArc3dImpl.h"
+#include "geometry/QxGeHeapPool.h"
+
+class QxGeLinearEnt3d;
+class QxGeLine3d;
+class QxGeCircArc3d;
+class QxGeEllipArc3d;
+class QxGePointOnCurve3d;
+
+class QxGeCircArc3dImpl : public EllipImpl {
+public:
+  QX_GE_HEAP_POOLED(QxGeCircArc3dImpl)
+
+  QxGeCircArc3dImpl() = default;
+  QxGeCircArc3dImpl(const QxGeCircArc3dImpl& source);
+  // Through three points; collinear points give the half circle on p1-p3
+  // (or p1-p2), three equal points the unit circle.
+  QxGeCircArc3dImpl(const QxGePoint3d& p1, const QxGePoint3d& p2, const QxGePoint3d& p3);
+  QxGeCircArc3dImpl(const QxGePoint3d& center, const QxGeVector3d& normal, const QxGeVector3d& refVec,
+                    double radius, double startAngle, double endAngle, bool keepSigns);
+  QxGeCircArc3dImpl(const QxGePoint3d& center, const QxGeVector3d& normal, double radius);
+
+  bool isKindOf(int kind) const override;
+  int type() const override { return kCircArc3d; }
+  QxGeEntity3dImpl* copy() const override;
+
+  QxGePoint3d closestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point, double& param,
+                             const QxGeInterval* range, const QxGeTolerance& tol) const override;
+  QxGePoint3d closestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
+                             const QxGeTolerance& tol) const override;
+  double length(double fromParam, double toParam, const QxGeTolerance& tol) const override;
+  double paramAtLength(double datumParam, double length, bool posParamDir = true,
+                       double tol = 1e-10) const override;
+  void appendSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
+                          QxGeDoubleArray* params) const override;
+  double paramOfArc(const QxGePoint3d& point, const QxGeTolerance& tol) const override;
+  // `normal` and the reference vector.
+  EllipImpl& setAxes(const QxGeVector3d& normal, const QxGeVector3d& refVec) override;
+  double majorRadius() const override { return minorRadius_; }
+  void setMajorRadius(double radius) override { minorRadius_ = radius; }
+
+  // Crossings with another circular arc or a line, kept where they lie on
+  // both: false with none, else the count (1 or 2) and the points.
+  virtual bool intersectWith(const QxGeCircArc3dImpl& other, int& count, QxGePoint3d& p1, QxGePoint3d& p2,
+                             const QxGeTolerance& tol) const;
+  // The line touching the full circle at `point`; status 10, or 11 (inside)
+  // / 9 (outside) for a point off the circle.
+  virtual bool tangent(const QxGePoint3d& point, QxGeLine3d& line, const QxGeTolerance& tol, int& status) const;
+  virtual bool tangent(const QxGePoint3d& point, QxGeLine3d& line, const QxGeTolerance& tol) const;
+  // Status 8 for collinear points; the arc is unchanged on failure.
+  virtual QxGeCircArc3dImpl& setThreePoints(const QxGePoint3d& p1, const QxGePoint3d& p2, const QxGePoint3d& p3,
+                                            int& status);
+  // Failure is reported as eInvalidInput.
+  virtual QxGeCircArc3dImpl& setThreePoints(const QxGePoint3d& p1, const QxGePoint3d& p2, const QxGePoint3d& p3);
+  virtual QxGeCircArc3dImpl& set(const QxGePoint3d& center, const QxGeVector3d& normal, const QxGeVector3d& refVec,
+                                 double radius, double startAngle, double endAngle, bool keepSigns);
+  // The full circle.
+  virtual QxGeCircArc3dImpl& set(const QxGePoint3d& center, const QxGeVector3d& normal, double radius,
+                                 bool keepSigns);
+  // Appends an arc of the same circle that starts where this one ends;
+  // anything else is reported as eInvalidInput.
+  virtual QxGeCircArc3dImpl& joinWith(const QxGeCircArc3dImpl& other, const QxGeTolerance& tol);
+
+  // The extents of the arc (the centre alone for a zero radius).
+  void circArcExtents(QxGeExtents3d& extents) const;
+
+protected:
+  EllipImpl* newBlankOfThisClass() const override;
+};

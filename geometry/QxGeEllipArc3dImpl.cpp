@@ -1,0 +1,306 @@
+#include "geometry/QxGeEllipArc3dImpl.h"
+
+#include "geometry/QxGeArc3dMath.h"
+#include "geometry/QxGeCircArc3dImpl.h"
+#include "geometry/QxGeContext.h"
+#include "geometry/QxGeExtents.h"
+#include "geometry/QxGeInterval.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Adaptive Simpson integration of the speed of an elliptical arc. Each
+// panel that meets its share of the tolerance adds its estimate and its
+// Richardson correction to the two sums.
+struct ArcLengthIntegration {
+  const EllipImpl* arc;
+  double tolerance;
+  int budget;
+  double correctionSum = 0.0;
+  double estimateSum = 0.0;
+
+  double speed(double t)
+  {
+    --budget;
+    QxGePoint3d point;
+    QxGeVector3d derivative;
+    arc->evaluate(t, 1, point, &derivative);
+    return derivative.length();
+  }
+
+  void integrate(double a, double fa, double m, double fm, double b, double fb, double whole, double tol,
+                 int depth)
+  {
+    const double left = 0.5 * (a + m);
+    const double right = 0.5 * (m + b);
+    const double fl = speed(left);
+    const double fr = speed(right);
+    const double leftArea = (m - a) / 6.0 * (fa + 4.0 * fl + fm);
+    const double rightArea = (b - m) / 6.0 * (fm + 4.0 * fr + fb);
+    const double delta = leftArea + rightArea - whole;
+    if (depth >= 30 || budget <= 0 || std::fabs(delta) <= 15.0 * tol) {
+      estimateSum += leftArea + rightArea;
+      correctionSum += delta / 15.0;
+      return;
+    }
+    integrate(a, fa, left, fl, m, fm, leftArea, 0.5 * tol, depth + 1);
+    integrate(m, fm, right, fr, b, fb, rightArea, 0.5 * tol, depth + 1);
+  }
+};
+
+} // namespace
+
+QxGeEllipArc3dImpl::QxGeEllipArc3dImpl(const QxGeEllipArc3dImpl& source) : EllipImpl()
+{
+  copyFields(source);
+}
+
+QxGeEllipArc3dImpl::QxGeEllipArc3dImpl(const QxGeCircArc3dImpl& circle)
+{
+  setFromCircArc(circle);
+}
+
+QxGeEllipArc3dImpl::QxGeEllipArc3dImpl(const QxGePoint3d& center, const QxGeVector3d& majorAxis,
+                                       const QxGeVector3d& minorAxis, double majorRadius, double minorRadius)
+{
+  setEllipseFromAxes(center, majorAxis, minorAxis, majorRadius, minorRadius);
+}
+
+QxGeEllipArc3dImpl::QxGeEllipArc3dImpl(const QxGePoint3d& center, const QxGeVector3d& majorAxis,
+                                       const QxGeVector3d& minorAxis, double majorRadius, double minorRadius,
+                                       double startAngle, double endAngle)
+{
+  setArcFromAxes(center, majorAxis, minorAxis, majorRadius, minorRadius, startAngle, endAngle, false);
+}
+
+bool QxGeEllipArc3dImpl::isKindOf(int kind) const
+{
+  return kind == kEllipArc3d || QxGeCurve3dImpl::isKindOf(kind);
+}
+
+QxGeEntity3dImpl* QxGeEllipArc3dImpl::copy() const
+{
+  return new QxGeEllipArc3dImpl(*this);
+}
+
+EllipImpl* QxGeEllipArc3dImpl::newBlankOfThisClass() const
+{
+  return new QxGeEllipArc3dImpl();
+}
+
+// Setting.
+
+QxGeEllipArc3dImpl& QxGeEllipArc3dImpl::setFromCircArc(const QxGeCircArc3dImpl& circle)
+{
+  copyFields(circle);
+  return *this;
+}
+
+QxGeEllipArc3dImpl& QxGeEllipArc3dImpl::set(const QxGePoint3d& center, const QxGeVector3d& majorAxis,
+                                            const QxGeVector3d& minorAxis, double majorRadius, double minorRadius,
+                                            double startAngle, double endAngle)
+{
+  setArcFromAxes(center, majorAxis, minorAxis, majorRadius, minorRadius, startAngle, endAngle, false);
+  return *this;
+}
+
+QxGeEllipArc3dImpl& QxGeEllipArc3dImpl::set(const QxGePoint3d& center, const QxGeVector3d& majorAxis,
+                                            const QxGeVector3d& minorAxis, double majorRadius, double minorRadius)
+{
+  setEllipseFromAxes(center, majorAxis, minorAxis, majorRadius, minorRadius);
+  return *this;
+}
+
+QxGeEllipArc3dImpl& QxGeEllipArc3dImpl::joinWith(const QxGeEllipArc3dImpl& other, const QxGeTolerance& tol)
+{
+  const QxGePoint3d thisStart = pointAt(startAngle_);
+  const QxGePoint3d thisEnd = pointAt(endAngle_);
+  const QxGePoint3d otherStart = other.pointAt(other.startAngle_);
+  const QxGePoint3d otherEnd = other.pointAt(other.endAngle_);
+  bool valid = center_.isEqualTo(other.center_, tol) && normal().isCodirectionalTo(other.normal(), tol) &&
+               otherStart.isEqualTo(thisEnd, tol);
+  if (valid && !thisStart.isEqualTo(otherEnd, tol) && !isClosed(tol)) {
+    const bool otherEndFree = !isOnArc(otherEnd, tol) || otherEnd.isEqualTo(thisEnd, qxGeDefaultTol);
+    const bool thisStartFree = !other.isOnArc(thisStart, tol) || thisStart.isEqualTo(otherStart, qxGeDefaultTol);
+    valid = otherEndFree && thisStartFree;
+  }
+  const QxGeVector3d* comparedAxis = nullptr;
+  if (valid) {
+    const double a = majorRadius_;
+    const double b = minorRadius_;
+    if (std::fabs(a - other.majorRadius_) <= tol.equalVector && std::fabs(b - other.minorRadius_) <= tol.equalVector)
+      comparedAxis = &other.majorAxis_;
+    else if (std::fabs(a - other.minorRadius_) <= tol.equalVector &&
+             std::fabs(b - other.majorRadius_) <= tol.equalVector)
+      comparedAxis = &other.minorAxis_;
+    valid = comparedAxis != nullptr;
+  }
+  if (valid && !isCircular(tol)) {
+    const double angle = majorAxis_.angleTo(*comparedAxis);
+    valid = std::fabs(angle) <= tol.equalVector || std::fabs(angle - kPi) <= tol.equalVector ||
+            std::fabs(angle - kTwoPi) <= tol.equalVector;
+  }
+  if (!valid) {
+    qxGeErrorFunc(eInvalidInput);
+    return *this;
+  }
+  setArcAngles(angleOffset_ + startAngle_, angleOffset_ + endAngle_ + (other.endAngle_ - other.startAngle_));
+  return *this;
+}
+
+// Points and parameters.
+
+double QxGeEllipArc3dImpl::skewAngle(const QxGeVector3d& fromCenter) const
+{
+  const QxGeVector3d n = normal();
+  const QxGeVector3d uxn = majorAxis_.crossProduct(n);
+  const QxGeVector3d vxn = minorAxis_.crossProduct(n);
+  const double f = (majorAxis_ * majorRadius_).dotProduct(vxn);
+  const double g = (minorAxis_ * minorRadius_).dotProduct(uxn);
+  if (!(std::fabs(f) > 1e-10 && std::fabs(g) > 1e-10))
+    return 0.0;
+  return std::atan2(fromCenter.dotProduct(uxn) / g, fromCenter.dotProduct(vxn) / f);
+}
+
+double QxGeEllipArc3dImpl::paramOfArc(const QxGePoint3d& point, const QxGeTolerance& tol) const
+{
+  const QxGeVector3d d = point - center_;
+  double angle;
+  if (std::fabs(minorRadius_ * majorAxis_.dotProduct(minorAxis_)) > 1e-10) {
+    angle = skewAngle(d);
+  } else {
+    QxGeVector3d n = normal();
+    n.normalizeGetLength(1e-300);
+    const QxGePoint3d onAxis = center_ + n * d.dotProduct(n);
+    if (std::fabs(onAxis.x - point.x) <= tol.equalVector && std::fabs(onAxis.y - point.y) <= tol.equalVector &&
+        std::fabs(onAxis.z - point.z) <= tol.equalVector)
+      return 0.0;
+    angle = std::atan2(d.dotProduct(minorAxis_) / minorRadius_, d.dotProduct(majorAxis_) / majorRadius_);
+  }
+  return wrapParamIntoRange(startAngle_, endAngle_, angle - angleOffset_, kTwoPi);
+}
+
+bool QxGeEllipArc3dImpl::isOnArc(const QxGePoint3d& point, const QxGeTolerance& tol) const
+{
+  const QxGePoint3d start = pointAt(startAngle_);
+  const QxGePoint3d end = pointAt(endAngle_);
+  if (point.isEqualTo(start, tol) || point.isEqualTo(end, tol))
+    return true;
+  QxGeVector3d n = normal();
+  n.normalizeGetLength(1e-300);
+  const QxGeVector3d d = point - center_;
+  if (std::fabs(d.dotProduct(n)) > tol.equalPoint)
+    return false;
+  double t;
+  if (std::fabs(minorRadius_ * majorAxis_.dotProduct(minorAxis_)) > tol.equalPoint)
+    t = skewAngle(d) - angleOffset_;
+  else
+    t = std::atan2(d.dotProduct(minorAxis_) / minorRadius_, d.dotProduct(majorAxis_) / majorRadius_) - angleOffset_;
+  if (!pointAt(t).isEqualTo(point, tol))
+    return false;
+  while (t < startAngle_)
+    t += kTwoPi;
+  while (t > endAngle_)
+    t -= kTwoPi;
+  // A parameter that falls into the gap is on the arc only at an end, which
+  // the first test answered.
+  return t >= startAngle_;
+}
+
+QxGePoint3d QxGeEllipArc3dImpl::closestPointTo(const QxGeCurve3d&, const QxGePoint3d& point, double& param,
+                                               const QxGeInterval* range, const QxGeTolerance&) const
+{
+  QxGeInterval interval(1e-12);
+  if (range)
+    interval = *range;
+  else
+    interval.set(startAngle_, endAngle_);
+  // An open side reaches at most one turn past the other.
+  double lower = interval.lowerBound();
+  double upper = interval.upperBound();
+  if (!interval.isBoundedBelow())
+    lower = interval.isBoundedAbove() ? upper - kTwoPi : -kPi;
+  if (!interval.isBoundedAbove())
+    upper = interval.isBoundedBelow() ? lower + kTwoPi : kPi;
+  const QxGeVector3d d = point - center_;
+  double t = qxGeEllipseProject(majorRadius_, minorRadius_, d.dotProduct(majorAxis_), d.dotProduct(minorAxis_),
+                                lower + angleOffset_, upper + angleOffset_) -
+             angleOffset_;
+  if (interval.isBoundedAbove() && t > interval.upperBound())
+    t = interval.upperBound();
+  if (interval.isBoundedBelow() && t < interval.lowerBound())
+    t = interval.lowerBound();
+  param = t;
+  return pointAt(t);
+}
+
+QxGePoint3d QxGeEllipArc3dImpl::closestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
+                                               const QxGeTolerance& tol) const
+{
+  double param = 0.0;
+  return closestPointTo(handle, point, param, nullptr, tol);
+}
+
+// Measures and shape.
+
+double QxGeEllipArc3dImpl::length(double fromParam, double toParam, const QxGeTolerance& tol) const
+{
+  const double lo = std::min(fromParam, toParam);
+  const double hi = std::max(fromParam, toParam);
+  if (isCircular(tol))
+    return (hi - lo) * minorRadius_;
+  ArcLengthIntegration integration{this, tol.equalPoint, 500000};
+  const double mid = 0.5 * (lo + hi);
+  const double flo = integration.speed(lo);
+  const double fmid = integration.speed(mid);
+  const double fhi = integration.speed(hi);
+  const double whole = (hi - lo) / 6.0 * (flo + 4.0 * fmid + fhi);
+  integration.integrate(lo, flo, mid, fmid, hi, fhi, whole, tol.equalPoint, 0);
+  return integration.correctionSum + integration.estimateSum;
+}
+
+bool QxGeEllipArc3dImpl::isCircular(const QxGeTolerance& tol) const
+{
+  return std::fabs(majorAxis_.dotProduct(minorAxis_)) <= tol.equalVector &&
+         std::fabs(majorRadius_ - minorRadius_) <= tol.equalPoint;
+}
+
+void QxGeEllipArc3dImpl::ellipArcExtents(QxGeExtents3d& extents) const
+{
+  const bool majorGone = majorAxis_.isZeroLength(qxGeDefaultTol) || std::fabs(majorRadius_) <= 1e-10;
+  const bool minorGone = minorAxis_.isZeroLength(qxGeDefaultTol) || std::fabs(minorRadius_) <= 1e-10;
+  if (majorGone && minorGone) {
+    extents.addPoint(center_);
+    return;
+  }
+  QxGeDoubleArray params;
+  if (majorGone) {
+    params.append(kPi / 2.0);
+    params.append(-kPi / 2.0);
+  } else if (minorGone) {
+    params.append(0.0);
+    params.append(kPi);
+  } else if (majorAxis_.isParallelTo(minorAxis_, qxGeDefaultTol)) {
+    const double t0 = std::atan2(minorRadius_, majorRadius_);
+    params.append(t0);
+    params.append(t0 + kPi);
+  } else {
+    const QxGeVector3d n = normal();
+    for (const QxGeVector3d& axis : {qxGeXAxis, qxGeYAxis, qxGeZAxis})
+      arcTangentParallelParams(axis.crossProduct(n), params);
+  }
+  if (std::fabs(endAngle_ - startAngle_) < kTwoPi) {
+    params.append(startAngle_);
+    params.append(endAngle_);
+  }
+  for (unsigned i = 0; i < params.length(); ++i) {
+    if (i > 0 && params[i] == params[i - 1])
+      continue;
+    extents.addPoint(pointAt(params[i]));
+  }
+}

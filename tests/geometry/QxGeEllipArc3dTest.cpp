@@ -1,0 +1,272 @@
+// Elliptical arcs in space: the public accessors and setters, parameters
+// of points, length, principal axes, inside test, joins and extents.
+#include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeEllipArc3d.h"
+#include "geometry/QxGeEllipArc3dImpl.h"
+#include "geometry/QxGeExtents.h"
+#include "runtime/core/QxError.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+void expectNear(const QxGePoint3d& actual, const QxGePoint3d& expected, double tol = 1e-12)
+{
+  EXPECT_NEAR(actual.x, expected.x, tol);
+  EXPECT_NEAR(actual.y, expected.y, tol);
+  EXPECT_NEAR(actual.z, expected.z, tol);
+}
+
+void expectNear(const QxGeVector3d& actual, const QxGeVector3d& expected, double tol = 1e-12)
+{
+  EXPECT_NEAR(actual.x, expected.x, tol);
+  EXPECT_NEAR(actual.y, expected.y, tol);
+  EXPECT_NEAR(actual.z, expected.z, tol);
+}
+
+template <class Action>
+int thrownCode(Action action)
+{
+  try {
+    action();
+  } catch (const QxError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+// An ellipse whose axes a shear along x has left conjugate, not
+// perpendicular.
+QxGeEllipArc3d shearedEllipse(double start, double end)
+{
+  QxGeEllipArc3d arc({1, 2, 0}, qxGeXAxis, qxGeYAxis, 2.0, 1.0, start, end);
+  QxGeMatrix3d shear;
+  shear.entry[0][1] = 0.7;
+  arc.transformBy(shear);
+  return arc;
+}
+
+TEST(QxGeEllipArc3d, Construction)
+{
+  const QxGeEllipArc3d arc({1, 2, 3}, {2, 0, 0}, {0, 0, 3}, -2.0, 1.0, 1.0, 0.5);
+  EXPECT_EQ(arc.majorRadius(), 2.0);
+  expectNear(arc.majorAxis(), {-1, 0, 0});
+  expectNear(arc.minorAxis(), {0, 0, 1});
+  EXPECT_EQ(arc.startAng(), 1.0);
+  EXPECT_NEAR(arc.endAng(), 0.5 + kTwoPi, 1e-15);
+  expectNear(arc.normal(), {0, 1, 0});
+  expectNear(arc.startPoint(), {1 - 2 * std::cos(1.0), 2, 3 + std::sin(1.0)});
+
+  const QxGeCircArc3d circle({1, 1, 1}, qxGeZAxis, qxGeXAxis, 3.0, 0.5, 1.5);
+  const QxGeEllipArc3d fromCircle(circle);
+  EXPECT_EQ(fromCircle.majorRadius(), 3.0);
+  EXPECT_EQ(fromCircle.minorRadius(), 3.0);
+  for (double t : {0.5, 1.0, 1.5})
+    expectNear(fromCircle.evalPoint(t), circle.evalPoint(t));
+  QxGeEllipArc3d set;
+  set.set(circle);
+  EXPECT_TRUE(set.isEqualTo(fromCircle));
+}
+
+TEST(QxGeEllipArc3d, IsCircular)
+{
+  QxGeEllipArc3d arc;
+  EXPECT_TRUE(arc.isCircular());
+  arc.setMajorRadius(2.0);
+  EXPECT_FALSE(arc.isCircular());
+  // Equal radii on axes 80 degrees apart.
+  const double a = 80.0 * kPi / 180.0;
+  EXPECT_FALSE(QxGeEllipArc3d(qxGeOrigin, qxGeXAxis, {std::cos(a), std::sin(a), 0}, 2.0, 2.0).isCircular());
+}
+
+TEST(QxGeEllipArc3d, SignedRadiusSettersTurnTheAxes)
+{
+  QxGeEllipArc3d arc(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0);
+  arc.setMajorRadius(-3.0);
+  EXPECT_EQ(arc.majorRadius(), 3.0);
+  expectNear(arc.majorAxis(), {-1, 0, 0});
+  arc.setMinorRadius(-0.5);
+  EXPECT_EQ(arc.minorRadius(), 0.5);
+  expectNear(arc.minorAxis(), {0, -1, 0});
+  arc.setAxes({0, 2, 0}, {0, 0, 5});
+  expectNear(arc.majorAxis(), {0, 1, 0});
+  expectNear(arc.minorAxis(), {0, 0, 1});
+}
+
+TEST(QxGeEllipArc3d, ParamOfPoints)
+{
+  QxGeEllipArc3d arc({1, 1, 0}, qxGeXAxis, qxGeYAxis, 3.0, 1.0, 0.5, 4.0);
+  for (double t : {0.5, 2.0, 4.0})
+    EXPECT_NEAR(arc.paramOf(arc.evalPoint(t)), t, 1e-12);
+  // Off the plane the point is projected along the normal.
+  EXPECT_NEAR(arc.paramOf(arc.evalPoint(2.0) + QxGeVector3d{0, 0, 3}), 2.0, 1e-12);
+  // The normal axis through the centre: 0, whatever the range.
+  EXPECT_EQ(arc.ellipImpl().paramOfArc({1, 1, 5}, qxGeDefaultTol), 0.0);
+  // Conjugate axes: the dual basis still finds the parameter.
+  const QxGeEllipArc3d sheared = shearedEllipse(0.0, kTwoPi);
+  for (double t : {0.3, 2.0, 5.0})
+    EXPECT_NEAR(sheared.paramOf(sheared.evalPoint(t)), t, 1e-12);
+}
+
+TEST(QxGeEllipArc3d, PointsOnTheArc)
+{
+  const QxGeEllipArc3d arc({1, 1, 0}, qxGeXAxis, qxGeYAxis, 3.0, 1.0, 0.5, 2.0);
+  const QxGeEllipArc3d sheared = shearedEllipse(0.5, 2.0);
+  for (const QxGeEllipArc3d* a : {&arc, &sheared}) {
+    const EllipImpl& impl = a->ellipImpl();
+    EXPECT_TRUE(impl.isOnArc(a->evalPoint(1.0), qxGeDefaultTol));
+    EXPECT_TRUE(impl.isOnArc(a->evalPoint(2.0), qxGeDefaultTol));
+    EXPECT_FALSE(impl.isOnArc(a->evalPoint(3.0), qxGeDefaultTol));
+    EXPECT_FALSE(impl.isOnArc(a->evalPoint(1.0) + QxGeVector3d{0, 0, 1e-8}, qxGeDefaultTol));
+    EXPECT_FALSE(impl.isOnArc(a->center(), qxGeDefaultTol));
+  }
+}
+
+TEST(QxGeEllipArc3d, ClosestPointToAPoint)
+{
+  const QxGeEllipArc3d arc(qxGeOrigin, qxGeXAxis, qxGeYAxis, 3.0, 1.0, 0.0, kPi);
+  double param = -1.0;
+  expectNear(arc.closestPointTo({5, 0, 2}, param), {3, 0, 0});
+  EXPECT_EQ(param, 0.0);
+  expectNear(arc.closestPointTo({0, 4, 0}, param), {0, 1, 0});
+  EXPECT_NEAR(param, kPi / 2, 1e-12);
+  // Below the arc: the nearer end.
+  expectNear(arc.closestPointTo({-2.5, -3, 0}, param), {-3, 0, 0});
+  EXPECT_EQ(param, kPi);
+  // A general point: the chord to it is normal to the ellipse.
+  const QxGePoint3d found = arc.closestPointTo({1, 2, 0}, param);
+  const QxGeVector3d tangent = arc.tangentAt(param);
+  EXPECT_NEAR((QxGePoint3d{1, 2, 0} - found).dotProduct(tangent), 0.0, 1e-12);
+}
+
+TEST(QxGeEllipArc3d, Length)
+{
+  // Circular: the closed form, whatever the order of the bounds.
+  const QxGeEllipArc3d circle(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 2.0);
+  EXPECT_EQ(circle.length(1.0, 0.0), 2.0);
+  // An ellipse with radii 2 and 1: its perimeter is 9.688448220547675...
+  const QxGeEllipArc3d ellipse(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0);
+  EXPECT_NEAR(ellipse.length(0.0, kTwoPi), 9.688448220547675, 1e-9);
+  EXPECT_NEAR(ellipse.length(kPi / 2, 0.0), 9.688448220547675 / 4, 1e-9);
+}
+
+TEST(QxGeEllipArc3d, TangentAt)
+{
+  const QxGeEllipArc3d circle;
+  expectNear(circle.tangentAt(0.0), circle.minorAxis());
+  const QxGeEllipArc3d ellipse(qxGeOrigin, qxGeXAxis, qxGeYAxis, 3.0, 1.0);
+  const QxGeVector3d t = ellipse.tangentAt(kPi / 4);
+  EXPECT_NEAR(t.length(), 1.0, 1e-15);
+  expectNear(t * std::sqrt(10.0), {-3, 1, 0}, 1e-12);
+  // A collapsed arc gives the short vector as it is.
+  const QxGeEllipArc3d flat(qxGeOrigin, qxGeXAxis, qxGeYAxis, 0.0, 0.0);
+  expectNear(flat.tangentAt(1.0), qxGeZeroVector);
+}
+
+TEST(QxGeEllipArc3d, IsInside)
+{
+  const QxGeEllipArc3d arc({1, 1, 0}, qxGeXAxis, qxGeYAxis, 3.0, 1.0, 0.0, 1.0);
+  const double tol = qxGeDefaultTol.equalPoint;
+  const struct {
+    QxGePoint3d point;
+    bool inside;
+  } cases[] = {
+      {{1, 1, 0}, true},                 // the centre
+      {{1.9, 1, 0}, true},               // within the minor radius
+      {{4 + 2 * tol, 1, 0}, false},      // just past the major vertex
+      {{4 - 1e-6, 1, 0}, true},
+      {{1, 2.5, 0}, false},              // past the minor vertex
+      {{1 + 3 * std::cos(0.5) * 0.999, 1 + std::sin(0.5) * 0.999, 0}, true},
+      {{1 + 3 * std::cos(0.5) * 1.001, 1 + std::sin(0.5) * 1.001, 0}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(arc.isInside(c.point), c.inside) << c.point.x << " " << c.point.y;
+}
+
+TEST(QxGeEllipArc3d, OrthogonalizeAxes)
+{
+  // Perpendicular axes with the major one the longer: nothing changes.
+  QxGeEllipArc3d plain(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0, 0.5, 2.0);
+  const QxGeEllipArc3d plainBefore = plain;
+  int status = -1;
+  plain.orthogonalizeAxes(qxGeDefaultTol, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(plain.isEqualTo(plainBefore));
+
+  // Minor longer than major: the roles swap and the start point stays.
+  QxGeEllipArc3d swapped(qxGeOrigin, qxGeXAxis, qxGeYAxis, 1.0, 2.0, 0.5, 2.0);
+  const QxGeEllipArc3d swappedBefore = swapped;
+  swapped.orthogonalizeAxes(qxGeDefaultTol, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(swapped.majorRadius(), 2.0, 1e-15);
+  EXPECT_NEAR(swapped.minorRadius(), 1.0, 1e-15);
+  expectNear(swapped.normal(), swappedBefore.normal());
+  for (double t : {0.5, 1.0, 2.0})
+    expectNear(swapped.evalPoint(t), swappedBefore.evalPoint(t), 1e-12);
+
+  // Conjugate diameters become principal axes over the same points.
+  QxGeEllipArc3d sheared = shearedEllipse(0.3, 4.0);
+  const QxGeEllipArc3d shearedBefore = sheared;
+  sheared.orthogonalizeAxes();
+  EXPECT_NEAR(sheared.majorAxis().dotProduct(sheared.minorAxis()), 0.0, 1e-12);
+  EXPECT_GE(sheared.majorRadius(), sheared.minorRadius());
+  expectNear(sheared.startPoint(), shearedBefore.startPoint(), 1e-12);
+  for (double t : {0.3, 1.0, 2.5, 4.0}) {
+    double param = 0.0;
+    EXPECT_TRUE(sheared.isOn(shearedBefore.evalPoint(t), param)) << t;
+  }
+
+  // Collapsed axes: status 13, or eDegenerateGeometry, nothing changed.
+  QxGeEllipArc3d line(qxGeOrigin, qxGeXAxis, qxGeXAxis, 2.0, 1.0);
+  const QxGeEllipArc3d lineBefore = line;
+  line.orthogonalizeAxes(qxGeDefaultTol, status);
+  EXPECT_EQ(status, 13);
+  EXPECT_EQ(thrownCode([&] { line.orthogonalizeAxes(); }), eDegenerateGeometry);
+  EXPECT_TRUE(line.isEqualTo(lineBefore));
+}
+
+TEST(QxGeEllipArc3d, JoinWith)
+{
+  QxGeEllipArc3d first(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0, 0.0, kPi);
+  // The second half described with exchanged axes and radii.
+  const QxGeEllipArc3d second(qxGeOrigin, qxGeYAxis, -qxGeXAxis, 1.0, 2.0, kPi / 2, 1.5 * kPi);
+  expectNear(second.startPoint(), first.endPoint());
+  first.joinWith(second);
+  EXPECT_NEAR(first.endAng() - first.startAng(), kTwoPi, 1e-14);
+  EXPECT_TRUE(first.isClosed());
+
+  // Another ellipse through the same end point is refused.
+  QxGeEllipArc3d arc(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0, 0.0, kPi);
+  const QxGeEllipArc3d before = arc;
+  const QxGeEllipArc3d other(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.5, kPi, 1.5 * kPi);
+  EXPECT_EQ(thrownCode([&] { arc.joinWith(other); }), eInvalidInput);
+  EXPECT_TRUE(arc.isEqualTo(before));
+}
+
+TEST(QxGeEllipArc3d, Extents)
+{
+  QxGeExtents3d extents;
+  QxGeEllipArc3d(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0).getExtents(extents);
+  expectNear(extents.minPoint(), {-2, -1, 0});
+  expectNear(extents.maxPoint(), {2, 1, 0});
+  // A tilted quarter: its ends and the extremes inside it.
+  const QxGeEllipArc3d tilted({1, 0, 0}, QxGeVector3d{1, 0, 1}, qxGeYAxis, 2.0, 1.0, 0.0, kPi / 2);
+  QxGeExtents3d quarter;
+  tilted.getExtents(quarter);
+  const double s = std::sqrt(2.0);
+  expectNear(quarter.minPoint(), {1, 0, 0});
+  expectNear(quarter.maxPoint(), {1 + s, 1, s});
+  // Collapsed: the centre alone.
+  QxGeExtents3d point;
+  QxGeEllipArc3d({3, 3, 3}, qxGeXAxis, qxGeYAxis, 0.0, 0.0).getExtents(point);
+  expectNear(point.minPoint(), {3, 3, 3});
+  expectNear(point.maxPoint(), {3, 3, 3});
+}
+
+} // namespace
