@@ -2,6 +2,7 @@
 
 #include "geometry/QxGeBoundBlock3d.h"
 #include "geometry/QxGeContext.h"
+#include "geometry/QxGeCurve3dClosest.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
@@ -16,41 +17,6 @@ namespace {
 
 // Margin of the blocks around a straight piece.
 constexpr double kBlockMargin = 1e-8;
-
-// The closest pair found from the end points of the two curves only;
-// false when neither curve has a bounded end.
-bool endsClosestPair(const QxGeCurve3d& curveA, const QxGeCurve3d& curveB, double& paramA, double& paramB,
-                     const QxGeTolerance& tol)
-{
-  QxGeInterval ranges[2];
-  curveA.getInterval(ranges[0]);
-  curveB.getInterval(ranges[1]);
-  const QxGeCurve3d* curves[2] = {&curveA, &curveB};
-  double best = 1.7976931348623157e308;
-  bool found = false;
-  for (int k = 0; k < 2; ++k) {
-    const QxGeCurve3d& own = *curves[k];
-    const QxGeCurve3d& other = *curves[1 - k];
-    for (int side = 0; side < 2; ++side) {
-      const bool bounded = side == 0 ? ranges[k].isBoundedBelow() : ranges[k].isBoundedAbove();
-      if (!bounded)
-        continue;
-      const double t = side == 0 ? ranges[k].lowerBound() : ranges[k].upperBound();
-      const QxGePoint3d p = own.evalPoint(t);
-      QxGePointOnCurve3d onOther;
-      other.getClosestPointTo(p, onOther, tol);
-      const double u = onOther.parameter();
-      const double d2 = (other.evalPoint(u) - p).lengthSqrd();
-      if (d2 < best) {
-        best = d2;
-        paramA = k == 0 ? t : u;
-        paramB = k == 0 ? u : t;
-        found = true;
-      }
-    }
-  }
-  return found;
-}
 
 } // namespace
 
@@ -232,9 +198,11 @@ void QxGeLinearEnt3dImpl::getClosestPointTo(const QxGeCurve3d& handle, const QxG
       return;
     }
   }
+  QxGePoint3d pointA;
+  QxGePoint3d pointB;
   double paramA = 0.0;
   double paramB = 0.0;
-  if (endsClosestPair(handle, curve, paramA, paramB, tol)) {
+  if (qxGeCurveEndsClosestPair(handle, curve, pointA, pointB, paramA, paramB, tol)) {
     pntOnThis.setParameter(paramA);
     pntOnOther.setParameter(paramB);
     return;

@@ -1,4 +1,6 @@
 #include "geometry/QxGeBoundBlock3d.h"
+#include "geometry/QxGeExtents.h"
+#include "geometry/QxGePlane.h"
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
@@ -313,4 +315,83 @@ TEST(QxGeLinearEnt3d, LineShapeAnswers)
   expectPoint(reversed.evalPoint(1.0), line.evalPoint(-1.0));
 }
 
+TEST(QxGeLinearEnt3d, TrimmedOffsetMovesACopySideways)
+{
+  const QxGeLineSeg3d segment = seg({0, 0, 0}, {2, 0, 0});
+  QxGeCurve3dSharedArray offsets;
+  segment.curveImpl()->getTrimmedOffset(1.5, qxGeZAxis, offsets, 0, qxGeDefaultTol);
+  ASSERT_EQ(offsets.length(), 1u);
+  const QxGeCurve3d& moved = *offsets[0];
+  ASSERT_EQ(moved.type(), kLineSeg3d);
+  expectPoint(static_cast<const QxGeLineSeg3d&>(moved).startPoint(), {0, 1.5, 0});
+  expectPoint(static_cast<const QxGeLineSeg3d&>(moved).endPoint(), {2, 1.5, 0});
+  expectPoint(segment.startPoint(), {0, 0, 0});
+  // a normal along the curve leaves no side to move to
+  try {
+    segment.curveImpl()->getTrimmedOffset(1.0, qxGeXAxis, offsets, 0, qxGeDefaultTol);
+    FAIL();
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eInvalidInput);
+  }
+}
+
+TEST(QxGeLinearEnt3d, PointQueriesWithParameters)
+{
+  const QxGeLine3d line({1, 0, 0}, QxGeVector3d{0, 2, 0});
+  double param = 9.0;
+  EXPECT_TRUE(line.isOn(QxGePoint3d{1, 3, 0}, param));
+  EXPECT_DOUBLE_EQ(param, 1.5);
+  EXPECT_FALSE(line.isOn(QxGePoint3d{2, 3, 0}, param));
+  EXPECT_EQ(param, 0.0);
+  EXPECT_DOUBLE_EQ(line.paramOf(QxGePoint3d{5, -4, 1}), -2.0);
+  const QxGeLineSeg3d segment = seg({0, 0, 0}, {4, 0, 0});
+  expectPoint(segment.closestPointTo(QxGePoint3d{9, 1, 0}), {4, 0, 0});
+  EXPECT_DOUBLE_EQ(segment.paramOf(QxGePoint3d{-3, 1, 0}, nullptr), 0.0);
+  // a foot point off the segment is no normal point
+  QxGePointOnCurve3d foot;
+  EXPECT_FALSE(segment.curveImpl()->getNormalPoint({6, 1, 0}, foot));
+  ASSERT_TRUE(segment.curveImpl()->getNormalPoint({1, 1, 0}, foot));
+  EXPECT_DOUBLE_EQ(foot.parameter(), 0.25);
+}
+
+TEST(QxGeLinearEnt3d, RaysAreBoundedOnOneSide)
+{
+  QxGeRay3d ray({1, 1, 0}, QxGeVector3d{2, 0, 0});
+  const struct {
+    QxGePoint3d point;
+    bool on;
+  } points[] = {{{1, 1, 0}, true}, {{9, 1, 0}, true}, {{1 - 0.5e-10, 1, 0}, true}, {{0.9, 1, 0}, false}};
+  for (const auto& c : points)
+    EXPECT_EQ(ray.isOn(c.point), c.on) << c.point.x;
+  EXPECT_TRUE(ray.isOn(-0.5e-10 / 2));
+  EXPECT_FALSE(ray.isOn(-1e-9));
+  // reversed, it keeps its points and ends where it started
+  ray.reverseParam();
+  QxGePoint3d end;
+  ASSERT_TRUE(ray.hasEndPoint(end));
+  expectPoint(end, {1, 1, 0});
+  EXPECT_TRUE(ray.isOn(QxGePoint3d{9, 1, 0}));
+  EXPECT_FALSE(ray.isOn(QxGePoint3d{0.9, 1, 0}));
+  expectPoint(ray.evalPoint(-1.0), {3, 1, 0});
+}
+
+TEST(QxGeLinearEnt3d, ExtentsAndShape)
+{
+  QxGeLineSeg3d segment = seg({1, 2, 3}, {3, 0, 4});
+  QxGeExtents3d extents;
+  segment.getExtents(extents);
+  expectPoint(extents.minPoint(), {1, 0, 3});
+  expectPoint(extents.maxPoint(), {3, 2, 4});
+  // in the coordinates of a translated system
+  const QxGeMatrix3d shift = QxGeMatrix3d::translationMatrix({1, 1, 1});
+  segment.getExtents(extents, nullptr, &shift);
+  expectPoint(extents.minPoint(), {0, -1, 2});
+
+  QxGePlane plane;
+  ASSERT_TRUE(segment.isPlanar(plane));
+  EXPECT_TRUE(plane.normal().isPerpendicularTo(QxGeVector3d{2, -2, 1}));
+  int kind = -1;
+  EXPECT_TRUE(QxGeLine3d({0, 0, 0}, QxGeVector3d{0, 0, 0}).isDegenerate(kind));
+  EXPECT_EQ(kind, kPosition3d);
+}
 } // namespace
