@@ -131,7 +131,7 @@ TEST(QxGeCircArc3d, TangentLines)
     const QxGePoint3d p = arc.evalPoint(t);
     ASSERT_TRUE(arc.tangent(p, line));
     expectNear(line.pointOnLine(), p);
-    expectNear(line.direction(), {-2 * std::sin(t), 2 * std::cos(t), 0}, 1e-12);
+    expectNear(line.direction(), {-std::sin(t), std::cos(t), 0}, 1e-12);  // unit direction
   }
   int status = 0;
   EXPECT_FALSE(arc.circImpl().tangent({1.5, 1, 0}, line, qxGeDefaultTol, status));
