@@ -1,0 +1,274 @@
+#include "geometry/QxGeNurbCurve3d.h"
+
+#include "geometry/QxGeNurbCurve3dImpl.h"
+
+namespace {
+constexpr int k3d = 3;
+} // namespace
+
+QxGeNurbCurve3d::QxGeNurbCurve3d() : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d)) {}
+
+QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGeNurbCurve3d& source)
+    : QxGeCurve3d(new QxGeNurbCurve3dImpl(source.nurbImpl()))
+{
+}
+
+QxGeNurbCurve3d::QxGeNurbCurve3d(int degree, const QxGeKnotVector& knots, const QxGePoint3dArray& controlPoints,
+                                 const QxGeDoubleArray& weights, bool isPeriodic)
+    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, degree, knots, controlPoints, weights, isPeriodic))
+{
+}
+
+QxGeNurbCurve3d::QxGeNurbCurve3d(int degree, const QxGeKnotVector& knots, const QxGePoint3dArray& controlPoints,
+                                 bool isPeriodic)
+    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, degree, knots, controlPoints, isPeriodic))
+{
+}
+
+QxGeNurbCurve3d::QxGeNurbCurve3d(int degree, const QxGeKnotVector& knots, const QxGePoint3d* controlPoints,
+                                 int numControlPoints, const double* weights, int numWeights, bool isPeriodic)
+    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, degree, knots, controlPoints, numControlPoints, weights, numWeights,
+                                          isPeriodic))
+{
+}
+
+QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeTolerance& fitTolerance)
+    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, fitPoints, fitTolerance))
+{
+}
+
+QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeVector3d& startTangent,
+                                 const QxGeVector3d& endTangent, bool startTangentDefined, bool endTangentDefined,
+                                 QxGe::QxGeKnotParameterization knotParam, const QxGeTolerance& fitTolerance)
+    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, fitPoints, startTangent, endTangent, startTangentDefined,
+                                          endTangentDefined, knotParam, fitTolerance))
+{
+}
+
+QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeVector3dArray& fitTangents,
+                                 const QxGeTolerance& fitTolerance)
+    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, fitPoints, fitTangents, fitTolerance))
+{
+}
+
+QxGeNurbCurve3d::QxGeNurbCurve3d(QxGeNurbCurve3dImpl* impl) : QxGeCurve3d(impl) {}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::operator=(const QxGeNurbCurve3d& source)
+{
+  if (type() == kNurbCurve3d && source.type() == kNurbCurve3d)
+    nurbImpl() = source.nurbImpl();
+  else
+    QxGeCurve3d::operator=(source);
+  return *this;
+}
+
+const QxGeNurbCurve3dImpl& QxGeNurbCurve3d::nurbImpl() const
+{
+  return static_cast<const QxGeNurbCurve3dImpl&>(*impl());
+}
+
+QxGeNurbCurve3dImpl& QxGeNurbCurve3d::nurbImpl()
+{
+  return static_cast<QxGeNurbCurve3dImpl&>(*impl());
+}
+
+int QxGeNurbCurve3d::degree() const { return nurbImpl().degree(); }
+int QxGeNurbCurve3d::order() const { return nurbImpl().order(); }
+bool QxGeNurbCurve3d::isRational() const { return nurbImpl().isRational(); }
+int QxGeNurbCurve3d::numKnots() const { return nurbImpl().numKnots(); }
+const QxGeKnotVector& QxGeNurbCurve3d::knots() const { return nurbImpl().knots(); }
+double QxGeNurbCurve3d::knotAt(int index) const { return nurbImpl().knotAt(index); }
+int QxGeNurbCurve3d::numControlPoints() const { return nurbImpl().numControlPoints(); }
+QxGePoint3d QxGeNurbCurve3d::controlPointAt(int index) const { return nurbImpl().controlPointAt(index); }
+int QxGeNurbCurve3d::numWeights() const { return nurbImpl().numWeights(); }
+double QxGeNurbCurve3d::weightAt(int index) const { return nurbImpl().weightAt(index); }
+double QxGeNurbCurve3d::startParam() const { return nurbImpl().startParam(); }
+double QxGeNurbCurve3d::endParam() const { return nurbImpl().endParam(); }
+QxGePoint3d QxGeNurbCurve3d::startPoint() const { return nurbImpl().startPoint(); }
+QxGePoint3d QxGeNurbCurve3d::endPoint() const { return nurbImpl().endPoint(); }
+bool QxGeNurbCurve3d::hasFitData() const { return nurbImpl().hasFitData(); }
+bool QxGeNurbCurve3d::evalMode() const { return nurbImpl().evalMode(); }
+int QxGeNurbCurve3d::numFitPoints() const { return nurbImpl().numFitPoints(); }
+bool QxGeNurbCurve3d::purgeFitData() { return nurbImpl().purgeFitData(); }
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::setKnotAt(int index, double value)
+{
+  nurbImpl().setKnotAt(index, value);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::setControlPointAt(int index, const QxGePoint3d& point)
+{
+  nurbImpl().setControlPointAt(index, point);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::setWeightAt(int index, double weight)
+{
+  nurbImpl().setWeightAt(index, weight);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::setEvalMode(bool newEvalMode)
+{
+  nurbImpl().setEvalMode(newEvalMode);
+  return *this;
+}
+
+bool QxGeNurbCurve3d::getParamsOfC1Discontinuity(QxGeDoubleArray& params, const QxGeTolerance& tol) const
+{
+  return nurbImpl().getParamsOfC1Discontinuity(params, tol);
+}
+
+bool QxGeNurbCurve3d::getParamsOfG1Discontinuity(QxGeDoubleArray& params, const QxGeTolerance& tol) const
+{
+  return nurbImpl().getParamsOfG1Discontinuity(params, tol);
+}
+
+void QxGeNurbCurve3d::getDefinitionData(int& degree, bool& rational, bool& periodic, QxGeKnotVector& knots,
+                                        QxGePoint3dArray& controlPoints, QxGeDoubleArray& weights) const
+{
+  nurbImpl().getDefinitionData(degree, rational, periodic, knots, controlPoints, weights);
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::set(int degree, const QxGeKnotVector& knots, const QxGePoint3dArray& controlPoints,
+                                      const QxGeDoubleArray& weights, bool isPeriodic)
+{
+  nurbImpl().set(degree, knots, controlPoints, weights, isPeriodic, true);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::set(int degree, const QxGePoint3dArray& controlPoints, const QxGeKnotVector& knots,
+                                      const QxGeDoubleArray& weights, const QxGePoint3dArray& fitPoints,
+                                      const QxGeVector3d& startTangent, const QxGeVector3d& endTangent,
+                                      bool startTangentDefined, bool endTangentDefined, bool isPeriodic,
+                                      const QxGeTolerance& fitTolerance)
+{
+  nurbImpl().setDefinitionWithFitData(degree, knots, controlPoints, weights, isPeriodic, fitPoints, startTangent,
+                                      endTangent, startTangentDefined, endTangentDefined, fitTolerance);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::makeRational(double weight)
+{
+  nurbImpl().makeRational(weight);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::makeClosed()
+{
+  nurbImpl().makeClosed();
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::makePeriodic()
+{
+  nurbImpl().makePeriodic();
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::makeNonPeriodic()
+{
+  nurbImpl().makeNonPeriodic();
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::makeOpen()
+{
+  nurbImpl().makeOpen();
+  return *this;
+}
+
+bool QxGeNurbCurve3d::getFitPointAt(int index, QxGePoint3d& point) const
+{
+  return nurbImpl().getFitPointAt(index, point);
+}
+
+bool QxGeNurbCurve3d::getFitTolerance(QxGeTolerance& fitTolerance) const
+{
+  return nurbImpl().getFitTolerance(fitTolerance);
+}
+
+bool QxGeNurbCurve3d::getFitTangents(QxGeVector3d& startTangent, QxGeVector3d& endTangent) const
+{
+  return nurbImpl().getFitTangents(startTangent, endTangent);
+}
+
+bool QxGeNurbCurve3d::getFitData(QxGePoint3dArray& fitPoints, QxGeTolerance& fitTolerance, bool& tangentsExist,
+                                 QxGeVector3d& startTangent, QxGeVector3d& endTangent) const
+{
+  return nurbImpl().getFitData(fitPoints, fitTolerance, tangentsExist, startTangent, endTangent);
+}
+
+bool QxGeNurbCurve3d::getFitData(QxGePoint3dArray& fitPoints, QxGeTolerance& fitTolerance, bool& tangentsExist,
+                                 QxGeVector3d& startTangent, QxGeVector3d& endTangent,
+                                 QxGe::QxGeKnotParameterization& knotParam) const
+{
+  return nurbImpl().getFitData(fitPoints, fitTolerance, tangentsExist, startTangent, endTangent, knotParam);
+}
+
+bool QxGeNurbCurve3d::addFitPointAt(int index, const QxGePoint3d& point)
+{
+  return nurbImpl().addFitPointAt(index, point);
+}
+
+bool QxGeNurbCurve3d::deleteFitPointAt(int index)
+{
+  return nurbImpl().deleteFitPointAt(index);
+}
+
+bool QxGeNurbCurve3d::setFitPointAt(int index, const QxGePoint3d& point)
+{
+  return nurbImpl().setFitPointAt(index, point);
+}
+
+bool QxGeNurbCurve3d::setFitTolerance(const QxGeTolerance& fitTol)
+{
+  return nurbImpl().setFitTolerance(fitTol);
+}
+
+bool QxGeNurbCurve3d::setFitKnotParameterization(QxGe::QxGeKnotParameterization knotParam)
+{
+  return nurbImpl().setFitKnotParameterization(knotParam);
+}
+
+bool QxGeNurbCurve3d::setFitTangents(const QxGeVector3d& startTangent, const QxGeVector3d& endTangent)
+{
+  return nurbImpl().setFitTangents(startTangent, endTangent);
+}
+
+bool QxGeNurbCurve3d::setFitTangents(const QxGeVector3d& startTangent, const QxGeVector3d& endTangent,
+                                     bool startTangentDefined, bool endTangentDefined)
+{
+  return nurbImpl().setFitTangents(startTangent, endTangent, startTangentDefined, endTangentDefined);
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::setFitData(const QxGePoint3dArray& fitPoints, const QxGeVector3d& startTangent,
+                                             const QxGeVector3d& endTangent, const QxGeTolerance& fitTol)
+{
+  nurbImpl().setFitData(fitPoints, startTangent, endTangent, fitTol);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::setFitData(const QxGePoint3dArray& fitPoints, const QxGeVector3d& startTangent,
+                                             const QxGeVector3d& endTangent, QxGe::QxGeKnotParameterization knotParam,
+                                             const QxGeTolerance& fitTol)
+{
+  nurbImpl().setFitData(fitPoints, startTangent, endTangent, knotParam, fitTol);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::setFitData(const QxGeKnotVector& fitKnots, const QxGePoint3dArray& fitPoints,
+                                             const QxGeVector3d& startTangent, const QxGeVector3d& endTangent,
+                                             const QxGeTolerance& fitTol, bool isPeriodic)
+{
+  nurbImpl().setFitData(fitKnots, fitPoints, startTangent, endTangent, fitTol, isPeriodic);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::setFitData(int degree, const QxGePoint3dArray& fitPoints,
+                                             const QxGeTolerance& fitTol)
+{
+  nurbImpl().setFitData(degree, fitPoints, fitTol);
+  return *this;
+}

@@ -1,0 +1,115 @@
+// The public 3D NURBS curve: a handle over a QxGeNurbCurve3dImpl. The
+// handle checks nothing itself; every validation belongs to the
+// implementation.
+#pragma once
+
+#include "geometry/QxGeCurve3d.h"
+
+class QxGeKnotVector;
+class QxGeNurbCurve3dImpl;
+class QxGeEllipArc3d;
+
+namespace QxGe {
+// How fit points are turned into knots.
+enum QxGeKnotParameterization {
+  kChord = 0,
+  kSqrtChord = 1,
+  kUniform = 2,
+  kCustomParameterization = 15,
+  kNotDefinedKnotParam = 16,
+};
+} // namespace QxGe
+
+class QxGeNurbCurve3d : public QxGeCurve3d {
+public:
+  // Degree 0, no data.
+  QxGeNurbCurve3d();
+  QxGeNurbCurve3d(const QxGeNurbCurve3d& source);
+  QxGeNurbCurve3d(int degree, const QxGeKnotVector& knots, const QxGePoint3dArray& controlPoints,
+                  const QxGeDoubleArray& weights, bool isPeriodic = false);
+  QxGeNurbCurve3d(int degree, const QxGeKnotVector& knots, const QxGePoint3dArray& controlPoints,
+                  bool isPeriodic = false);
+  QxGeNurbCurve3d(int degree, const QxGeKnotVector& knots, const QxGePoint3d* controlPoints, int numControlPoints,
+                  const double* weights, int numWeights, bool isPeriodic = false);
+  QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeTolerance& fitTolerance = qxGeDefaultTol);
+  QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeVector3d& startTangent,
+                  const QxGeVector3d& endTangent, bool startTangentDefined = true, bool endTangentDefined = true,
+                  QxGe::QxGeKnotParameterization knotParam = QxGe::kChord,
+                  const QxGeTolerance& fitTolerance = qxGeDefaultTol);
+  QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeVector3dArray& fitTangents,
+                  const QxGeTolerance& fitTolerance = qxGeDefaultTol);
+  // Takes over the implementation.
+  explicit QxGeNurbCurve3d(QxGeNurbCurve3dImpl* impl);
+
+  // Between two NURBS curves the implementation is copied in place.
+  QxGeNurbCurve3d& operator=(const QxGeNurbCurve3d& source);
+
+  const QxGeNurbCurve3dImpl& nurbImpl() const;
+  QxGeNurbCurve3dImpl& nurbImpl();
+
+  int degree() const;
+  int order() const;
+  bool isRational() const;
+  int numKnots() const;
+  const QxGeKnotVector& knots() const;
+  double knotAt(int index) const;
+  QxGeNurbCurve3d& setKnotAt(int index, double value);
+  int numControlPoints() const;
+  QxGePoint3d controlPointAt(int index) const;
+  QxGeNurbCurve3d& setControlPointAt(int index, const QxGePoint3d& point);
+  int numWeights() const;
+  double weightAt(int index) const;
+  QxGeNurbCurve3d& setWeightAt(int index, double weight);
+  double startParam() const;
+  double endParam() const;
+  QxGePoint3d startPoint() const;
+  QxGePoint3d endPoint() const;
+  bool hasFitData() const;
+  bool evalMode() const;
+  QxGeNurbCurve3d& setEvalMode(bool newEvalMode = false);
+  bool getParamsOfC1Discontinuity(QxGeDoubleArray& params, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  bool getParamsOfG1Discontinuity(QxGeDoubleArray& params, const QxGeTolerance& tol = qxGeDefaultTol) const;
+
+  void getDefinitionData(int& degree, bool& rational, bool& periodic, QxGeKnotVector& knots,
+                         QxGePoint3dArray& controlPoints, QxGeDoubleArray& weights) const;
+  QxGeNurbCurve3d& set(int degree, const QxGeKnotVector& knots, const QxGePoint3dArray& controlPoints,
+                       const QxGeDoubleArray& weights, bool isPeriodic = false);
+  QxGeNurbCurve3d& set(int degree, const QxGePoint3dArray& controlPoints, const QxGeKnotVector& knots,
+                       const QxGeDoubleArray& weights, const QxGePoint3dArray& fitPoints,
+                       const QxGeVector3d& startTangent, const QxGeVector3d& endTangent, bool startTangentDefined,
+                       bool endTangentDefined, bool isPeriodic, const QxGeTolerance& fitTolerance);
+  QxGeNurbCurve3d& makeRational(double weight = 1.0);
+  QxGeNurbCurve3d& makeClosed();
+  QxGeNurbCurve3d& makePeriodic();
+  QxGeNurbCurve3d& makeNonPeriodic();
+  QxGeNurbCurve3d& makeOpen();
+
+  int numFitPoints() const;
+  bool getFitPointAt(int index, QxGePoint3d& point) const;
+  bool getFitTolerance(QxGeTolerance& fitTolerance) const;
+  bool getFitTangents(QxGeVector3d& startTangent, QxGeVector3d& endTangent) const;
+  bool getFitData(QxGePoint3dArray& fitPoints, QxGeTolerance& fitTolerance, bool& tangentsExist,
+                  QxGeVector3d& startTangent, QxGeVector3d& endTangent) const;
+  bool getFitData(QxGePoint3dArray& fitPoints, QxGeTolerance& fitTolerance, bool& tangentsExist,
+                  QxGeVector3d& startTangent, QxGeVector3d& endTangent,
+                  QxGe::QxGeKnotParameterization& knotParam) const;
+  bool purgeFitData();
+  bool addFitPointAt(int index, const QxGePoint3d& point);
+  bool deleteFitPointAt(int index);
+  bool setFitPointAt(int index, const QxGePoint3d& point);
+  bool setFitTolerance(const QxGeTolerance& fitTol = qxGeDefaultTol);
+  bool setFitKnotParameterization(QxGe::QxGeKnotParameterization knotParam);
+  bool setFitTangents(const QxGeVector3d& startTangent, const QxGeVector3d& endTangent);
+  bool setFitTangents(const QxGeVector3d& startTangent, const QxGeVector3d& endTangent, bool startTangentDefined,
+                      bool endTangentDefined);
+  QxGeNurbCurve3d& setFitData(const QxGePoint3dArray& fitPoints, const QxGeVector3d& startTangent,
+                              const QxGeVector3d& endTangent, const QxGeTolerance& fitTol = qxGeDefaultTol);
+  QxGeNurbCurve3d& setFitData(const QxGePoint3dArray& fitPoints, const QxGeVector3d& startTangent,
+                              const QxGeVector3d& endTangent, QxGe::QxGeKnotParameterization knotParam,
+                              const QxGeTolerance& fitTol = qxGeDefaultTol);
+  QxGeNurbCurve3d& setFitData(const QxGeKnotVector& fitKnots, const QxGePoint3dArray& fitPoints,
+                              const QxGeVector3d& startTangent, const QxGeVector3d& endTangent,
+                              const QxGeTolerance& fitTol = qxGeDefaultTol, bool isPeriodic = false);
+  QxGeNurbCurve3d& setFitData(int degree, const QxGePoint3dArray& fitPoints,
+                              const QxGeTolerance& fitTol = qxGeDefaultTol);
+};
