@@ -319,7 +319,7 @@ bool QxGeCircArc3dImpl::tangent(const QxGePoint3d& point, QxGeLine3d& line, cons
   }
   QxGeVector3d direction = d;
   direction.rotateBy(kPi / 2.0, normal());
-  line = QxGeLine3d(point, direction);
+  line.set(point, direction);
   status = 10;
   return true;
 }
