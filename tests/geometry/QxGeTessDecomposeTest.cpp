@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 using namespace QxGeTess;
@@ -80,6 +82,11 @@ TEST(QxGeTessDecompose, PiecesAreConvexAndCoverThePolygon)
         {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {12, 13, 14, 15}, {19, 18, 17, 16}}},
        0},
       {"star", {{0, 3, 1, 1, 3, 1, 1.5, -0.5, 2.5, -3, 0, -1.2, -2.5, -3, -1.5, -0.5, -3, 1, -1, 1}, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}}, 0},
+      {"hole walled in by other holes",
+       {{0, 0, 0, 20, 20, 20, 20, 0, 9, 9, 9, 11, 11, 11, 11, 9, 6, 6, 6, 7, 14, 7, 14, 6, 6, 13, 6, 14, 14, 14,
+         14, 13, 6, 7.5, 6, 12.5, 7, 12.5, 7, 7.5, 13, 7.5, 13, 12.5, 14, 12.5, 14, 7.5},
+        {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}, {16, 17, 18, 19}, {20, 21, 22, 23}}},
+       0},
       {"square with a hole that touches another hole",
        {{0, 0, 0, 10, 10, 10, 10, 0, 2, 2, 2, 4, 4, 4, 4, 2, 4, 6, 6, 6, 6, 4},
         {{0, 1, 2, 3}, {4, 5, 6, 7}, {6, 8, 9, 10}}},
@@ -220,6 +227,74 @@ TEST(QxGeTessDecompose, ShortBisectorIsReported)
   EXPECT_EQ(g_reported[0], eInvalidInput);
   // The run goes on with the short ray and finishes.
   expectConvexCover(notch, piecesOf(result.get()), "notch");
+}
+
+// Star-shaped rings, some with spikes, with up to three small holes given
+// either way round; only polygons whose holes lie inside are used.
+TEST(QxGeTessDecompose, RandomStarsWithHoles)
+{
+  std::mt19937 rng(20231);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto crosses = [](const double* a, const double* b, const double* c, const double* d) {
+    auto side = [](const double* o, const double* p, const double* q) {
+      return (p[0] - o[0]) * (q[1] - o[1]) - (p[1] - o[1]) * (q[0] - o[0]) > 0;
+    };
+    return side(a, b, c) != side(a, b, d) && side(c, d, a) != side(c, d, b);
+  };
+  int used = 0;
+  while (used < 60) {
+    Polygon polygon;
+    const int n = 3 + static_cast<int>(rng() % 20);
+    const bool spiky = rng() % 3 == 0;
+    polygon.loops.emplace_back();
+    for (int i = 0; i < n; ++i) {
+      const double angle = 2 * M_PI * (i + 0.8 * unit(rng)) / n;
+      const double r = spiky ? ((i % 2) ? 10 : 3 + unit(rng)) : 5 + 5 * unit(rng);
+      polygon.coords.insert(polygon.coords.end(), {r * std::cos(angle), -r * std::sin(angle)});
+      polygon.loops[0].push_back(i);
+    }
+    const int holes = static_cast<int>(rng() % 4);
+    for (int h = 0; h < holes; ++h) {
+      const double cx = -1.5 + 3 * (h % 2) + 0.2 * unit(rng), cy = -1.5 + 3 * (h / 2) + 0.2 * unit(rng);
+      const double size = 0.3 + 0.6 * unit(rng);
+      const int k = 3 + static_cast<int>(rng() % 3);
+      std::vector<int> loop;
+      for (int i = 0; i < k; ++i) {
+        const double angle = 2 * M_PI * i / k + 0.5 * unit(rng);
+        loop.push_back(static_cast<int>(polygon.coords.size() / 2));
+        polygon.coords.insert(polygon.coords.end(), {cx + size * std::cos(angle), cy + size * std::sin(angle)});
+      }
+      if (rng() % 2)
+        std::reverse(loop.begin(), loop.end());
+      polygon.loops.push_back(loop);
+    }
+    const std::vector<int>& outer = polygon.loops[0];
+    const double* xy = polygon.coords.data();
+    bool valid = true;
+    for (size_t h = 1; h < polygon.loops.size(); ++h) {
+      const std::vector<int>& loop = polygon.loops[h];
+      for (size_t i = 0; i < loop.size(); ++i) {
+        const double* q = xy + 2 * loop[i];
+        bool inside = false;
+        for (size_t k = 0; k < outer.size(); ++k) {
+          const double* a = xy + 2 * outer[k];
+          const double* b = xy + 2 * outer[(k + 1) % outer.size()];
+          if ((a[1] > q[1]) != (b[1] > q[1]) && q[0] < a[0] + (q[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]))
+            inside = !inside;
+          valid = valid && !crosses(q, xy + 2 * loop[(i + 1) % loop.size()], a, b);
+        }
+        valid = valid && inside;
+      }
+    }
+    if (!valid)
+      continue;
+    ++used;
+    Contour::Ptr result = decompose(polygon);
+    const std::string what = "polygon " + std::to_string(used);
+    for (const Contour* p = result.get(); p; p = p->next())
+      EXPECT_EQ(p->flags() & (kUnresolved | kHoleRetried | kHoleDropped), 0u) << what;
+    expectConvexCover(polygon, piecesOf(result.get()), what.c_str());
+  }
 }
 
 } // namespace
