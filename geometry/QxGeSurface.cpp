@@ -1,0 +1,154 @@
+#include "geometry/QxGeSurface.h"
+
+#include "geometry/QxGeCurve3d.h"
+#include "geometry/QxGeExtents.h"
+#include "geometry/QxGeInterval.h"
+#include "geometry/QxGePointOnSurface.h"
+#include "geometry/QxGeSurfaceImpl.h"
+
+QxGeSurface::QxGeSurface(QxGeSurfaceImpl* impl) : QxGeEntity3d(impl)
+{
+}
+
+QxGeSurface& QxGeSurface::operator=(const QxGeSurface& source)
+{
+  qxGeHandleAssign(*this, source);
+  return *this;
+}
+
+const QxGeSurfaceImpl* QxGeSurface::surfaceImpl() const
+{
+  return static_cast<const QxGeSurfaceImpl*>(impl());
+}
+
+QxGeSurfaceImpl* QxGeSurface::surfaceImpl()
+{
+  return static_cast<QxGeSurfaceImpl*>(impl());
+}
+
+QxGePoint2d QxGeSurface::paramOf(const QxGePoint3d& point, const QxGeTolerance& tol) const
+{
+  return surfaceImpl()->paramOf(*this, point, tol);
+}
+
+QxGePoint2d QxGeSurface::paramOf(const QxGePoint3d& point, const QxGeUvBox* uvBox, const QxGeTolerance& tol) const
+{
+  return surfaceImpl()->paramOf(*this, point, uvBox, tol);
+}
+
+QxGePoint2d QxGeSurface::projectPoint(const QxGePoint3d& point, const QxGeTolerance& tol) const
+{
+  return surfaceImpl()->paramOf(*this, point, tol);
+}
+
+bool QxGeSurface::isOn(const QxGePoint3d& point, QxGePoint2d& param, const QxGeTolerance& tol) const
+{
+  return surfaceImpl()->isOn(*this, point, param, tol);
+}
+
+QxGePoint3d QxGeSurface::closestPointTo(const QxGePoint3d& point, const QxGeTolerance& tol) const
+{
+  return surfaceImpl()->closestPointTo(*this, point, tol);
+}
+
+QxGePoint3d QxGeSurface::closestPointTo(const QxGePoint3d& point, QxGePoint2d* param, const QxGeUvBox* uvBox,
+                                        const QxGeTolerance& tol) const
+{
+  if (!param && !uvBox)
+    return closestPointTo(point, tol);
+  QxGePoint2d local;
+  return surfaceImpl()->closestPointTo(*this, point, param ? *param : local, uvBox, tol);
+}
+
+void QxGeSurface::getClosestPointTo(const QxGePoint3d& point, QxGePointOnSurface& result,
+                                    const QxGeTolerance& tol) const
+{
+  result.setSurface(*this);
+  surfaceImpl()->getClosestPointTo(*this, point, result, tol);
+}
+
+double QxGeSurface::distanceTo(const QxGePoint3d& point, const QxGeTolerance& tol) const
+{
+  return surfaceImpl()->distanceTo(*this, point, tol);
+}
+
+bool QxGeSurface::project(const QxGePoint3d& point, QxGePoint3d& projected, const QxGeTolerance& tol) const
+{
+  return surfaceImpl()->project(*this, point, projected, tol);
+}
+
+QxGePoint3d QxGeSurface::evalPoint(const QxGePoint2d& param) const
+{
+  return surfaceImpl()->evalPoint(param);
+}
+
+QxGePoint3d QxGeSurface::evalPoint(const QxGePoint2d& param, int derivOrd, QxGeVector3dArray& derivatives) const
+{
+  return surfaceImpl()->evalPoint(param, derivOrd, derivatives);
+}
+
+QxGePoint3d QxGeSurface::evalPointDerivs(const QxGePoint2d& param, int derivOrd, QxGeVector3dArray& derivatives,
+                                         QxGeVector3d& normal) const
+{
+  return surfaceImpl()->evalPoint(param, derivOrd, derivatives, normal);
+}
+
+void QxGeSurface::getEnvelope(QxGeUvBox& uvBox) const
+{
+  surfaceImpl()->getEnvelope(uvBox);
+}
+
+void QxGeSurface::getEnvelopeUV(QxGeInterval& intervalU, QxGeInterval& intervalV) const
+{
+  surfaceImpl()->getEnvelope(intervalU, intervalV);
+}
+
+bool QxGeSurface::setEnvelope(const QxGeInterval& intervalU, const QxGeInterval& intervalV)
+{
+  return surfaceImpl()->setEnvelope(intervalU, intervalV);
+}
+
+bool QxGeSurface::isClosedInU(const QxGeTolerance& tol) const
+{
+  return surfaceImpl()->isClosedInU(tol);
+}
+
+bool QxGeSurface::isClosedInV(const QxGeTolerance& tol) const
+{
+  return surfaceImpl()->isClosedInV(tol);
+}
+
+bool QxGeSurface::isNormalReversed() const
+{
+  return surfaceImpl()->isNormalReversed();
+}
+
+QxGeSurface& QxGeSurface::reverseNormal()
+{
+  surfaceImpl()->reverseNormal();
+  return *this;
+}
+
+QxGeExtents3d& QxGeSurface::getExtents(QxGeExtents3d& extents, const QxGeUvBox& uvBox,
+                                       const QxGeMatrix3d* matrix) const
+{
+  surfaceImpl()->getGeomExtents(extents, uvBox, matrix);
+  return extents;
+}
+
+QxGeCurve3d* QxGeSurface::makeIsoparamCurve(bool isConstantU, double param) const
+{
+  QxGeInterval free;
+  QxGeInterval fixed;
+  if (isConstantU)
+    surfaceImpl()->getEnvelope(fixed, free);
+  else
+    surfaceImpl()->getEnvelope(free, fixed);
+  return surfaceImpl()->makeIsoparamCurve(isConstantU, param, free);
+}
+
+bool QxGeSurface::findDegenerateEdges(QxGeDoubleArray* paramsU, QxGeDoubleArray* paramsV, QxGePoint3dArray* pointsU,
+                                      QxGePoint3dArray* pointsV, double tol) const
+{
+  return surfaceImpl()->getSingularities(*this, paramsU, paramsV, pointsU, pointsV, tol);
+}
