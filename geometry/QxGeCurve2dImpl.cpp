@@ -505,9 +505,6 @@ void QxGeCurve2dImpl::boundBlock(QxGeBoundBlock2d& block, const QxGeInterval* ra
 {
   QxGeExtents2d extents;
   getGeomExtents(extents, range, nullptr);
-  // Only a range open on a side leaves the extents empty.
-  if (!extents.isValidExtents())
-    throw QxError(eInfinite);
   block.set(extents.minPoint(), extents.maxPoint());
   block.swell(1e-8);
 }
@@ -533,9 +530,9 @@ void qxGeExtentsOfCurve2d(QxGeExtents2d& extents, const QxGeCurve2dImpl& curve, 
     interval = *range;
   else
     curve.getInterval(interval);
-  extents = QxGeExtents2d();
   if (!interval.isBounded())
-    return;
+    throw QxError(eInfinite);
+  extents = QxGeExtents2d();
   const double from = interval.lowerBound();
   const double to = interval.upperBound();
   const auto place = [matrix](const QxGePoint2d& p) { return matrix ? *matrix * p : p; };

@@ -150,7 +150,7 @@ public:
 
 
 // The extents of the curve over `range` (its interval when null), of the
-// curve transformed by `matrix` when given; empty for a range open on a
-// side.
+// curve transformed by `matrix` when given. The range must be bounded;
+// eInfinite (QxError) otherwise.
 void qxGeExtentsOfCurve2d(QxGeExtents2d& extents, const QxGeCurve2dImpl& curve, const QxGeInterval* range,
                           const QxGeMatrix2d* matrix);

@@ -1,4 +1,6 @@
+#include "geometry/QxGeBoundBlock2d.h"
 #include "geometry/QxGeContext.h"
+#include "geometry/QxGeExtents.h"
 #include "geometry/QxGeCurve2d.h"
 #include "geometry/QxGeCurve2dImpl.h"
 #include "geometry/QxGeCurve3d.h"
@@ -458,6 +460,92 @@ TEST(QxGeCurve2dImpl, SplitThroughTheView)
   const std::unique_ptr<QxGeCurve2d> own1(piece1);
   const std::unique_ptr<QxGeCurve2d> own2(piece2);
   EXPECT_EQ(piece2->evalPoint(1.5 * M_PI), (QxGePoint2d{0, -1}));
+}
+
+TEST(QxGeCurve2dImpl, PointQueriesThroughTheView)
+{
+  const QxGeCurve2d parabola = qxGeTestCurve2d(Shape::kParabola, QxGeInterval(-1.0, 2.0));
+  const QxGeCurve2d circle = qxGeTestCurve2d(Shape::kCircle, kWholeCircle);
+  const struct {
+    const QxGeCurve2d* curve;
+    QxGePoint2d point;
+    QxGePoint2d closest;
+    double param;
+  } cases[] = {
+      // Far above the vertex: the nearest feet of normals lie beyond the
+      // interval, which ends nearest at (2, 4).
+      {&parabola, {0, 10.5}, {2, 4}, 2.0},
+      // Off the curve along its normal at t = 1.5.
+      {&parabola, {0.6, 2.55}, {1.5, 2.25}, 1.5},
+      {&parabola, {0, -3}, {0, 0}, 0.0},
+      {&parabola, {-0.5, 0.25}, {-0.5, 0.25}, -0.5},
+      {&circle, {0, 5}, {0, 1}, M_PI / 2},
+      {&circle, {-3, -3}, {-std::sqrt(0.5), -std::sqrt(0.5)}, 1.25 * M_PI},
+  };
+  for (const auto& c : cases) {
+    const QxGePoint2d closest = c.curve->closestPointTo(c.point);
+    EXPECT_NEAR(closest.distanceTo(c.closest), 0.0, 1e-9) << c.point.x << ' ' << c.point.y;
+    EXPECT_NEAR(c.curve->paramOf(c.closest), c.param, 1e-9);
+    EXPECT_NEAR(c.curve->distanceTo(c.point), c.point.distanceTo(c.closest), 1e-9);
+    QxGePointOnCurve2d record;
+    c.curve->getClosestPointTo(c.point, record);
+    EXPECT_EQ(record.curve(), c.curve);
+    EXPECT_NEAR(record.parameter(), c.param, 1e-9);
+    double param = -1.0;
+    EXPECT_TRUE(c.curve->isOn(c.closest, param));
+    EXPECT_NEAR(param, c.param, 1e-9);
+  }
+  // Within a range: the parabola over [1, 2] from the vertex side.
+  const QxGeInterval range(1.0, 2.0);
+  EXPECT_NEAR(parabola.paramOf(QxGePoint2d{0, 0}, &range), 1.0, 1e-9);
+  double param = 0.0;
+  const QxGePoint2d onRange = parabola.curveImpl()->closestPointTo(parabola, {0, 0}, param, &range, qxGeDefaultTol);
+  EXPECT_NEAR(onRange.distanceTo({1, 1}), 0.0, 1e-9);
+  EXPECT_FALSE(parabola.isOn(QxGePoint2d{0.5, 0.3}));
+}
+
+TEST(QxGeCurve2dImpl, BlocksAndExtents)
+{
+  const QxGeCurve2d circle = qxGeTestCurve2d(Shape::kCircle, kWholeCircle);
+  QxGeExtents2d extents;
+  circle.getExtents(extents);
+  EXPECT_NEAR(extents.minPoint().distanceTo({-1, -1}), 0.0, 1e-12);
+  EXPECT_NEAR(extents.maxPoint().distanceTo({1, 1}), 0.0, 1e-12);
+  // Over a range, through a matrix.
+  const QxGeInterval quarter(0.25, 1.25);
+  QxGeMatrix2d shift;
+  shift.setToTranslation({10, 0});
+  circle.getExtents(extents, &quarter, &shift);
+  EXPECT_NEAR(extents.minPoint().x, 10 + std::cos(1.25), 1e-12);
+  EXPECT_NEAR(extents.maxPoint().y, std::sin(1.25), 1e-12);
+  EXPECT_NEAR(extents.minPoint().y, std::sin(0.25), 1e-12);
+
+  QxGeBoundBlock2d block;
+  circle.getExtentsBlock(block);
+  EXPECT_TRUE(block.isBox());
+  QxGePoint2d low;
+  QxGePoint2d high;
+  block.getMinMaxPoints(low, high);
+  EXPECT_NEAR(low.x, -1 - 1e-8, 1e-12);
+  EXPECT_NEAR(high.y, 1 + 1e-8, 1e-12);
+  // The general form covers the same box.
+  QxGeBoundBlock2d general;
+  circle.getBoundBlock(general);
+  EXPECT_FALSE(general.isBox());
+  QxGePoint2d base;
+  QxGeVector2d side1;
+  QxGeVector2d side2;
+  general.get(base, side1, side2);
+  EXPECT_NEAR(base.distanceTo(low), 0.0, 1e-12);
+  EXPECT_NEAR((base + side1 + side2).distanceTo(high), 0.0, 1e-12);
+  const QxGeInterval half(0.0, M_PI);
+  circle.getExtentsBlock(block, half);
+  block.getMinMaxPoints(low, high);
+  EXPECT_NEAR(low.y, -1e-8, 1e-12);
+  // An open range has no extents.
+  const QxGeCurve2d ray = qxGeTestCurve2d(Shape::kLine, QxGeInterval(true, 0.0, 1e-12));
+  EXPECT_EQ(codeOf([&] { ray.getExtentsBlock(block); }), eInfinite);
+  EXPECT_EQ(codeOf([&] { ray.getExtents(extents); }), eInfinite);
 }
 
 TEST(QxGeCurve2dImpl, ViewLiesInTheXYPlane)
