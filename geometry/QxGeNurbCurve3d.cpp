@@ -149,6 +149,45 @@ QxGeNurbCurve3d& QxGeNurbCurve3d::set(int degree, const QxGePoint3dArray& contro
   return *this;
 }
 
+bool QxGeNurbCurve3d::addControlPointAt(double newKnot, const QxGePoint3d& point, double weight)
+{
+  return nurbImpl().addControlPointAt(newKnot, point, weight);
+}
+
+bool QxGeNurbCurve3d::deleteControlPointAt(int index)
+{
+  return nurbImpl().deleteControlPointAt(index);
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::addKnot(double newKnot)
+{
+  nurbImpl().addKnot(newKnot);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::insertKnot(double newKnot)
+{
+  nurbImpl().insertKnot(newKnot);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::elevateDegree(int plusDegree)
+{
+  nurbImpl().elevateDegree(plusDegree);
+  return *this;
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::hardTrimByParams(double newStartParam, double newEndParam)
+{
+  nurbImpl().hardTrimByParams(newStartParam, newEndParam);
+  return *this;
+}
+
+bool QxGeNurbCurve3d::buildFitData(QxGe::QxGeKnotParameterization knotParam)
+{
+  return nurbImpl().buildFitData(knotParam);
+}
+
 QxGeNurbCurve3d& QxGeNurbCurve3d::makeRational(double weight)
 {
   nurbImpl().makeRational(weight);

@@ -78,6 +78,12 @@ public:
                        const QxGeDoubleArray& weights, const QxGePoint3dArray& fitPoints,
                        const QxGeVector3d& startTangent, const QxGeVector3d& endTangent, bool startTangentDefined,
                        bool endTangentDefined, bool isPeriodic, const QxGeTolerance& fitTolerance);
+  bool addControlPointAt(double newKnot, const QxGePoint3d& point, double weight = 1.0);
+  bool deleteControlPointAt(int index);
+  QxGeNurbCurve3d& addKnot(double newKnot);
+  QxGeNurbCurve3d& insertKnot(double newKnot);
+  QxGeNurbCurve3d& elevateDegree(int plusDegree);
+  QxGeNurbCurve3d& hardTrimByParams(double newStartParam, double newEndParam);
   QxGeNurbCurve3d& makeRational(double weight = 1.0);
   QxGeNurbCurve3d& makeClosed();
   QxGeNurbCurve3d& makePeriodic();
@@ -94,6 +100,7 @@ public:
                   QxGeVector3d& startTangent, QxGeVector3d& endTangent,
                   QxGe::QxGeKnotParameterization& knotParam) const;
   bool purgeFitData();
+  bool buildFitData(QxGe::QxGeKnotParameterization knotParam = QxGe::kChord);
   bool addFitPointAt(int index, const QxGePoint3d& point);
   bool deleteFitPointAt(int index);
   bool setFitPointAt(int index, const QxGePoint3d& point);

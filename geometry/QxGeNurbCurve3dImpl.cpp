@@ -629,6 +629,7 @@ QxGeCurve3dImpl& QxGeNurbCurve3dImpl::setInterval()
 
 int QxGeNurbCurve3dImpl::numFitPoints() const
 {
+  rebuildFitData();
   return static_cast<int>(fitPoints_.length());
 }
 
@@ -640,6 +641,7 @@ bool QxGeNurbCurve3dImpl::getFitKnotParameterization(QxGe::QxGeKnotParameterizat
 
 bool QxGeNurbCurve3dImpl::getFitPointAt(int index, QxGePoint3d& point) const
 {
+  rebuildFitData();
   if (index < 0 || index >= numFitPoints())
     return false;
   point = fitPoints_[static_cast<std::uint32_t>(index)];
@@ -648,6 +650,7 @@ bool QxGeNurbCurve3dImpl::getFitPointAt(int index, QxGePoint3d& point) const
 
 bool QxGeNurbCurve3dImpl::getFitTolerance(QxGeTolerance& fitTolerance) const
 {
+  rebuildFitData();
   fitTolerance = fitTolerance_;
   return !fitPoints_.isEmpty();
 }
@@ -670,6 +673,7 @@ bool QxGeNurbCurve3dImpl::getFitTangents(QxGeVector3d& startTangent, QxGeVector3
 bool QxGeNurbCurve3dImpl::getFitData(QxGePoint3dArray& fitPoints, QxGeTolerance& fitTolerance, bool& tangentsExist,
                                      QxGeVector3d& startTangent, QxGeVector3d& endTangent) const
 {
+  rebuildFitData();
   fitPoints = fitPoints_;
   fitTolerance = fitTolerance_;
   tangentsExist = true;
@@ -682,6 +686,7 @@ bool QxGeNurbCurve3dImpl::getFitData(QxGePoint3dArray& fitPoints, QxGeTolerance&
                                      QxGeVector3d& startTangent, QxGeVector3d& endTangent,
                                      QxGe::QxGeKnotParameterization& knotParam) const
 {
+  rebuildFitData();
   if (fitPoints_.isEmpty())
     return false;
   fitPoints = fitPoints_;
@@ -714,6 +719,7 @@ void QxGeNurbCurve3dImpl::setFitPoints(const QxGePoint3dArray& fitPoints)
 
 bool QxGeNurbCurve3dImpl::setFitPointAt(int index, const QxGePoint3d& point)
 {
+  rebuildFitData();
   if (index < 0 || index >= numFitPoints())
     return false;
   fitSegments_ = FitSegmentArray();
@@ -728,6 +734,7 @@ bool QxGeNurbCurve3dImpl::setFitPointAt(int index, const QxGePoint3d& point)
 
 bool QxGeNurbCurve3dImpl::addFitPointAt(int index, const QxGePoint3d& point)
 {
+  rebuildFitData();
   fitSegments_ = FitSegmentArray();
   const int count = numFitPoints();
   if (count == 0 || index < 0 || index > count)
@@ -742,6 +749,7 @@ bool QxGeNurbCurve3dImpl::addFitPointAt(int index, const QxGePoint3d& point)
 
 bool QxGeNurbCurve3dImpl::deleteFitPointAt(int index)
 {
+  rebuildFitData();
   fitSegments_ = FitSegmentArray();
   if (index < 0 || index >= numFitPoints())
     return false;
@@ -753,6 +761,7 @@ bool QxGeNurbCurve3dImpl::deleteFitPointAt(int index)
 bool QxGeNurbCurve3dImpl::setFitTangents(const QxGeVector3d& startTangent, const QxGeVector3d& endTangent,
                                          bool startTangentDefined, bool endTangentDefined)
 {
+  rebuildFitData();
   fitSegments_ = FitSegmentArray();
   if (fitPoints_.isEmpty())
     return false;
@@ -771,6 +780,7 @@ bool QxGeNurbCurve3dImpl::setFitTangents(const QxGeVector3d& startTangent, const
 
 bool QxGeNurbCurve3dImpl::setFitTolerance(const QxGeTolerance& fitTol)
 {
+  rebuildFitData();
   if (fitPoints_.isEmpty())
     return false;
   clearDefinition();

@@ -11,6 +11,7 @@
 
 class QxGeEllipArc3d;
 class QxGeCurve2dImpl;
+struct QxGeNurbsData;
 
 class QxGeNurbCurve3dImpl : public QxGeSplineEnt3dImpl {
 public:
@@ -61,6 +62,9 @@ public:
   int type() const override { return kNurbCurve3d; }
   QxGeEntity3dImpl* copy() const override;
   bool isEqualTo(const QxGeEntity3dImpl& other, const QxGeTolerance& tol = qxGeDefaultTol) const override;
+  // A similarity keeps the fit data (transformed); any other matrix drops
+  // it, keeping it rebuildable.
+  QxGeEntity3dImpl& transformBy(const QxGeMatrix3d& matrix) override;
   using QxGeCurve3dImpl::isOn;
   using QxGeCurve3dImpl::closestPointTo;
   using QxGeCurve3dImpl::getClosestPointTo;
@@ -69,6 +73,8 @@ public:
   using QxGeCurve3dImpl::paramOf;
   using QxGeCurve3dImpl::setInterval;
   using QxGeCurve3dImpl::appendSamplePoints;
+  using QxGeCurve3dImpl::boundBlock;
+  QxGeCurve3dImpl& reverseParam() override;
   void getIntervalWithEnds(QxGeInterval& interval, QxGePoint3d& start, QxGePoint3d& end) const override;
   void getInterval(QxGeInterval& interval) const override;
   bool setInterval(const QxGeInterval& interval) override;
@@ -78,6 +84,12 @@ public:
   void getClosestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point, QxGePointOnCurve3d& pntOnCurve,
                          const QxGeTolerance& tol = qxGeDefaultTol) const override;
   void getGeomExtents(QxGeExtents3d& extents, const QxGeInterval* range, const QxGeMatrix3d* matrix) const override;
+  // The box of the points sampled within 1e-6 over the range, which must be
+  // bounded (QxError eInfinite); the whole interval when null.
+  void boundBlock(QxGeBoundBlock3d& block, const QxGeInterval* range) const override;
+  // A new curve of the control points projected along `projDir`.
+  QxGeEntity3dImpl* project(const QxGePlane& plane, const QxGeVector3d& projDir,
+                            const QxGeTolerance& tol = qxGeDefaultTol) const override;
   bool isOn(const QxGeCurve3d& handle, const QxGePoint3d& point, double& param,
             const QxGeTolerance& tol = qxGeDefaultTol) const override;
   double paramOf(const QxGeCurve3d& handle, const QxGePoint3d& point, const QxGeInterval* range,
@@ -152,6 +164,17 @@ public:
   virtual QxGeNurbCurve3dImpl& setFitData(int degree, const QxGePoint3dArray& fitPoints,
                                           const QxGeTolerance& fitTol = qxGeDefaultTol);
   virtual bool purgeFitData();
+  // Adds a knot (shape-preserving) unless one lies within the knot
+  // tolerance.
+  virtual QxGeNurbCurve3dImpl& addKnot(double newKnot);
+  // Inserts a strictly interior knot once without changing the shape.
+  virtual QxGeNurbCurve3dImpl& insertKnot(double newKnot);
+  // Adds `point` (with `weight` on a rational curve) and the knot: the
+  // shape changes.
+  virtual bool addControlPointAt(double newKnot, const QxGePoint3d& point, double weight = 1.0);
+  virtual bool deleteControlPointAt(int index);
+  virtual QxGeNurbCurve3dImpl& hardTrimByParams(double newStart, double newEnd);
+  virtual QxGeNurbCurve3dImpl& elevateDegree(int plusDegree);
   virtual QxGeNurbCurve3dImpl& setWeightAt(int index, double weight);
   virtual QxGeNurbCurve3dImpl& setEvalMode(bool newEvalMode);
   virtual QxGeNurbCurve3dImpl& makeRational(double weight = 1.0);
@@ -186,6 +209,12 @@ public:
   bool purgeFitData(bool keepRebuild);
   // The cubic interpolation of the fit data into the definition.
   void updateNurbsData();
+  // Fit data from the definition (fit points at the distinct knots of its
+  // cubic form, end tangents); false without knots.
+  bool buildFitData(QxGe::QxGeKnotParameterization knotParam);
+  // The control point transform of a non-rational curve: x and y only when
+  // the curve is not 3D.
+  void transformControlPoints(const QxGeMatrix3d& matrix);
 
   // Plain access without any lazy step.
   bool hasControlPoints() const { return !controlPoints_.isEmpty(); }
@@ -212,6 +241,12 @@ private:
   bool definitionPending() const;
   QxGeNurbCurve3dImpl& self() const { return const_cast<QxGeNurbCurve3dImpl&>(*this); }
   void initFields(int flags);
+  // Rebuilds dropped fit data when it may be rebuilt.
+  void rebuildFitData() const;
+  // The fit data of one piece of the cubic form.
+  FitSegment segmentOf(const QxGeNurbsData& piece) const;
+  // Replaces degree, knots, control points and weights.
+  void storeData(const QxGeNurbsData& data);
   // One pass of the cubic interpolation (no fit tolerance); false when the
   // system could not be solved.
   bool interpolate();

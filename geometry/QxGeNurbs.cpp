@@ -689,3 +689,159 @@ bool qxGeInterpolateCubic(const QxGePoint3d* Q, int n, const QxGeKnotVector& U, 
   P.resize(static_cast<std::size_t>(rows));
   return qxGeSolveBandedSystem(rows, flat.data(), rhs.data(), P.data());
 }
+
+namespace {
+
+double binomial(int n, int k)
+{
+  if (k < 0 || k > n)
+    return 0.0;
+  double r = 1.0;
+  for (int i = 1; i <= k; ++i)
+    r = r * (n - k + i) / i;
+  return r;
+}
+
+Homogeneous scaled(const Homogeneous& a, double f)
+{
+  return {a[0] * f, a[1] * f, a[2] * f, a[3] * f};
+}
+
+Homogeneous sum(const Homogeneous& a, const Homogeneous& b)
+{
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]};
+}
+
+} // namespace
+
+void qxNurbsElevateDegree(QxGeNurbsData& d, int t, double kt)
+{
+  const int p = d.degree;
+  const int count = d.numPoints();
+  if (t < 1 || p < 1 || count < p + 1 || d.numKnots() != count + p + 1)
+    return;
+  const int n = count - 1;     // last control point index
+  const int m = n + p + 1;     // last knot index
+  const int ph = p + t;
+  const int ph2 = ph / 2;
+  const std::vector<double>& U = d.knots;
+  auto same = [&](double a, double b) { return std::fabs(a - b) <= kt; };
+
+  std::vector<std::vector<double>> bezalfs(static_cast<std::size_t>(ph + 1),
+                                           std::vector<double>(static_cast<std::size_t>(p + 1), 0.0));
+  bezalfs[0][0] = bezalfs[ph][p] = 1.0;
+  for (int i = 1; i <= ph2; ++i) {
+    const double inv = 1.0 / binomial(ph, i);
+    for (int j = std::max(0, i - t); j <= std::min(p, i); ++j)
+      bezalfs[i][j] = inv * binomial(p, j) * binomial(t, i - j);
+  }
+  for (int i = ph2 + 1; i <= ph - 1; ++i)
+    for (int j = std::max(0, i - t); j <= std::min(p, i); ++j)
+      bezalfs[i][j] = bezalfs[ph - i][p - j];
+
+  int distinct = 0;
+  for (int j = p + 1; j <= m - p - 2; ++j)
+    if (!same(U[j], U[j + 1]))
+      ++distinct;
+  const std::vector<Homogeneous> Pw = toHomogeneous(d);
+  std::vector<Homogeneous> Qw(static_cast<std::size_t>(count + (distinct + 1) * t + ph + 1));
+  std::vector<double> Uh(static_cast<std::size_t>(d.numKnots() + (distinct + 2) * t + ph + 1), 0.0);
+  std::vector<Homogeneous> bpts(static_cast<std::size_t>(p + 1)), ebpts(static_cast<std::size_t>(ph + 1)),
+      next(static_cast<std::size_t>(std::max(p - 1, 1)));
+  std::vector<double> alfs(static_cast<std::size_t>(std::max(p - 1, 1)));
+
+  int mh = ph;
+  int kind = ph + 1;
+  int r = -1;
+  int a = p;
+  int b = p + 1;
+  int cind = 1;
+  double ua = U[0];
+  Qw[0] = Pw[0];
+  for (int i = 0; i <= ph; ++i)
+    Uh[i] = ua;
+  for (int i = 0; i <= p; ++i)
+    bpts[i] = Pw[i];
+  while (b < m) {
+    const int i0 = b;
+    while (b < m && same(U[b], U[b + 1]))
+      ++b;
+    const int mul = b - i0 + 1;
+    mh += mul + t;
+    const double ub = U[b];
+    const int oldr = r;
+    r = p - mul;
+    const int lbz = oldr > 0 ? (oldr + 2) / 2 : 1;
+    const int rbz = r > 0 ? ph - (r + 1) / 2 : ph;
+    if (r > 0) {
+      const double numer = ub - ua;
+      for (int k = p; k > mul; --k)
+        alfs[k - mul - 1] = numer / (U[a + k] - ua);
+      for (int j = 1; j <= r; ++j) {
+        const int save = r - j;
+        const int s = mul + j;
+        for (int k = p; k >= s; --k)
+          bpts[k] = blend(alfs[k - s], bpts[k], bpts[k - 1]);
+        next[save] = bpts[p];
+      }
+    }
+    for (int i = lbz; i <= ph; ++i) {
+      ebpts[i] = {0, 0, 0, 0};
+      for (int j = std::max(0, i - t); j <= std::min(p, i); ++j)
+        ebpts[i] = sum(ebpts[i], scaled(bpts[j], bezalfs[i][j]));
+    }
+    if (oldr > 1) {
+      int first = kind - 2;
+      int last = kind;
+      const double den = ub - ua;
+      const double bet = (ub - Uh[kind - 1]) / den;
+      for (int tr = 1; tr < oldr; ++tr) {
+        int i = first;
+        int j = last;
+        int kj = j - kind + 1;
+        while (j - i > tr) {
+          if (i < cind) {
+            const double alf = (ub - Uh[i]) / (ua - Uh[i]);
+            Qw[i] = blend(alf, Qw[i], Qw[i - 1]);
+          }
+          if (j >= lbz) {
+            if (j - tr <= kind - ph + oldr) {
+              const double gam = (ub - Uh[j - tr]) / den;
+              ebpts[kj] = blend(gam, ebpts[kj], ebpts[kj + 1]);
+            } else {
+              ebpts[kj] = blend(bet, ebpts[kj], ebpts[kj + 1]);
+            }
+          }
+          ++i;
+          --j;
+          --kj;
+        }
+        --first;
+        ++last;
+      }
+    }
+    if (a != p)
+      for (int i = 0; i < ph - oldr; ++i)
+        Uh[kind++] = ua;
+    for (int j = lbz; j <= rbz; ++j)
+      Qw[cind++] = ebpts[j];
+    if (b < m) {
+      for (int j = 0; j < r; ++j)
+        bpts[j] = next[j];
+      for (int j = r; j <= p; ++j)
+        bpts[j] = Pw[b - p + j];
+      a = b;
+      ++b;
+      ua = ub;
+    } else {
+      for (int i = 0; i <= ph; ++i)
+        Uh[kind + i] = ub;
+    }
+  }
+  const int nh = mh - ph - 1;
+  Qw.resize(static_cast<std::size_t>(nh + 1));
+  Uh.resize(static_cast<std::size_t>(nh + ph + 2));
+  d.degree = ph;
+  d.knots = Uh;
+  fromHomogeneous(d, Qw);
+}

@@ -94,6 +94,10 @@ bool qxNurbsExtractRange(QxGeNurbsData& data, double tolerance);
 // by more than the tolerance.
 bool qxNurbsSplit(const QxGeNurbsData& data, double param, QxGeNurbsData& first, QxGeNurbsData& second,
                   double tolerance);
+// Raises the degree by `t` without changing the curve (Bezier
+// decomposition in homogeneous form); knots within `knotTolerance` count as
+// one value. Interior multiplicities must not exceed the degree.
+void qxNurbsElevateDegree(QxGeNurbsData& data, int t, double knotTolerance);
 // Whether the first and last p + 1 knots lie within the tolerance of each
 // other.
 bool qxNurbsIsClamped(const std::vector<double>& knots, int degree, double tolerance);
