@@ -9,6 +9,8 @@
 #include "geometry/QxGeEllipArc3dImpl.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeInterval.h"
+#include "geometry/QxGeLineSeg3d.h"
+#include "geometry/QxGeLinearEnt3d.h"
 #include "geometry/QxGePlane.h"
 #include "runtime/core/QxError.h"
 
@@ -745,4 +747,77 @@ QxResult EllipImpl::arcTangentParallelParams(const QxGeVector3d& direction, QxGe
     angle -= kTwoPi * std::floor(angle / kTwoPi);
   }
   return eOk;
+}
+
+// Projection onto a plane.
+
+QxGeEntity3dImpl* EllipImpl::project(const QxGePlane& plane, const QxGeVector3d& projDir,
+                                     const QxGeTolerance& tol) const
+{
+  const QxGeVector3d n = normal();
+  if (!projDir.isPerpendicularTo(n, tol)) {
+    const QxGePoint3d c = center_.project(plane, projDir);
+    const QxGeVector3d planeNormal = plane.normal();
+    const QxGeVector3d firstA = majorAxis_.project(planeNormal, projDir) * majorRadius();
+    QxGeVector3d a = firstA;
+    QxGeVector3d b = minorAxis_.project(planeNormal, projDir) * minorRadius_;
+    if (type() == kEllipArc3d && b.length() > a.length()) {
+      const QxGeVector3d oldA = a;
+      a = b;
+      b = -oldA;
+    }
+    if (type() == kCircArc3d && n.isParallelTo(planeNormal, tol)) {
+      auto* circle = new QxGeCircArc3dImpl(c, a.crossProduct(b), a, a.length(), startAngle_, endAngle_, false);
+      circle->angleOffset_ = angleOffset_;
+      return circle;
+    }
+    auto* ellipse = new QxGeEllipArc3dImpl(c, a, b, a.length(), b.length(), startAngle_, endAngle_);
+    int status = 0;
+    ellipse->orthogonalizeAxes(tol, status);
+    if (status != 13) {
+      ellipse->angleOffset_ = 0.0;
+      ellipse->angleOffset_ = ellipse->paramOfArc(c + firstA, qxGeDefaultTol) + angleOffset_;
+      return ellipse;
+    }
+    ellipse->destroy();
+  }
+  // Seen edge-on the arc is a segment between its extremes along projDir.
+  QxGeDoubleArray params;
+  arcTangentParallelParams(projDir, params);
+  auto projected = [&](double t) { return pointAt(t).project(plane, projDir); };
+  QxGePoint3d from = projected(startAngle_);
+  QxGePoint3d to = projected(endAngle_);
+  if (params.length() == 1) {
+    const QxGePoint3d extreme = projected(params[0]);
+    if (extreme.distanceTo(from) >= extreme.distanceTo(to))
+      to = extreme;
+    else
+      from = extreme;
+  } else if (params.length() >= 2) {
+    from = projected(params[1]);
+    to = projected(params[0]);
+  }
+  return new QxGeLineSeg3dImpl(from, to);
+}
+
+// Crossings with a straight line.
+
+bool EllipImpl::intersectLine(const QxGeLinearEnt3d& line, double axisRatio, int& count, QxGePoint3d& p1,
+                              QxGePoint3d& p2, const QxGeTolerance& tol) const
+{
+  QxGePoint3d found[2];
+  bool meetsPlane = false;
+  QxGePoint3d planePoint;
+  int n = qxGeLineEllipseIntersect3d(line.pointOnLine(), line.direction(), center_, majorAxis_, minorAxis_,
+                                     majorRadius(), axisRatio, meetsPlane, planePoint, found, tol);
+  if (meetsPlane) {
+    found[0] = planePoint;
+    n = 1;
+  }
+  count = 0;
+  for (int i = 0; i < n; ++i) {
+    if (line.isOn(found[i], tol) && isOnArc(found[i], tol))
+      (count++ == 0 ? p1 : p2) = found[i];
+  }
+  return count > 0;
 }

@@ -9,6 +9,7 @@
 #include "runtime/core/QxResult.h"
 
 class QxGeExtents3d;
+class QxGeLinearEnt3d;
 
 class EllipImpl : public QxGeCurve3dImpl {
 public:
@@ -58,6 +59,9 @@ public:
   void orthoBoundBlock(QxGeBoundBlock3d& block, const QxGeInterval* range) const override;
   void boundBlock(QxGeBoundBlock3d& block, const QxGeInterval* range) const override;
   void getGeomExtents(QxGeExtents3d& extents, const QxGeInterval* range, const QxGeMatrix3d* matrix) const override;
+  // A new arc, or a segment when the arc is seen edge-on; the caller owns it.
+  QxGeEntity3dImpl* project(const QxGePlane& plane, const QxGeVector3d& projDir,
+                            const QxGeTolerance& tol = qxGeDefaultTol) const override;
   bool isOnParam(double param, const QxGeTolerance& tol = qxGeDefaultTol) const override;
   bool isOn(const QxGeCurve3d& handle, const QxGePoint3d& point, double& param,
             const QxGeTolerance& tol = qxGeDefaultTol) const override;
@@ -120,6 +124,11 @@ public:
   QxResult arcTangentParallelParams(const QxGeVector3d& direction, QxGeDoubleArray& params) const;
 
 protected:
+  // The crossings of the line with the arc taken as an ellipse of the major
+  // radius and `axisRatio` (major / minor), kept where they lie on the line
+  // and on the arc (`isOnArc`).
+  bool intersectLine(const QxGeLinearEnt3d& line, double axisRatio, int& count, QxGePoint3d& p1, QxGePoint3d& p2,
+                     const QxGeTolerance& tol) const;
   // The block of an arc whose axes are perpendicular over [lower, upper].
   void perpendicularOrthoBoundBlock(QxGeBoundBlock3d& block, double lower, double upper) const;
   // A new public handle of the concrete class over a copy of this arc.

@@ -122,6 +122,9 @@ int qxGeLineEllipseIntersect3d(const QxGePoint3d& linePoint, const QxGeVector3d&
                                const QxGeTolerance& tol)
 {
   meetsPlane = false;
+  // A collapsed minor axis leaves no ellipse to cross.
+  if (!(std::isfinite(axisRatio) && axisRatio > 0.0))
+    return 0;
   const QxGeVector3d rel = linePoint - center;
   // The line in the frame of the ellipse, its y stretched by the axis ratio
   // so that the ellipse becomes the circle of the major radius.

@@ -156,3 +156,9 @@ void QxGeCircArc3d::getExtents(QxGeExtents3d& extents) const
 {
   circImpl().circArcExtents(extents);
 }
+
+bool QxGeCircArc3d::intersectWith(const QxGeLinearEnt3d& line, int& count, QxGePoint3d& point1, QxGePoint3d& point2,
+                                  const QxGeTolerance& tol) const
+{
+  return circImpl().intersectWith(line, count, point1, point2, tol);
+}

@@ -51,6 +51,8 @@ public:
 
   bool intersectWith(const QxGeCircArc3d& other, int& count, QxGePoint3d& point1, QxGePoint3d& point2,
                      const QxGeTolerance& tol = qxGeDefaultTol) const;
+  bool intersectWith(const QxGeLinearEnt3d& line, int& count, QxGePoint3d& point1, QxGePoint3d& point2,
+                     const QxGeTolerance& tol = qxGeDefaultTol) const;
   // The line touching the full circle at a point of it.
   bool tangent(const QxGePoint3d& point, QxGeLine3d& line, const QxGeTolerance& tol = qxGeDefaultTol) const;
   QxGeCircArc3d& joinWith(const QxGeCircArc3d& other, const QxGeTolerance& tol = qxGeDefaultTol);

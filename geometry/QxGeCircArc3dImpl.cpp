@@ -4,7 +4,11 @@
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeEllipArc3dImpl.h"
 #include "geometry/QxGeExtents.h"
+#include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeInterval.h"
+#include "geometry/QxGeLinearEnt3d.h"
+#include "geometry/QxGePointOnCurve.h"
 #include "geometry/QxGeLine.h"
 
 #include <cmath>
@@ -344,6 +348,56 @@ bool QxGeCircArc3dImpl::intersectWith(const QxGeCircArc3dImpl& other, int& count
       (count++ == 0 ? p1 : p2) = found[i];
   }
   return count > 0;
+}
+
+bool QxGeCircArc3dImpl::intersectWith(const QxGeLinearEnt3d& line, int& count, QxGePoint3d& p1, QxGePoint3d& p2,
+                                      const QxGeTolerance& tol) const
+{
+  return intersectLine(line, 1.0, count, p1, p2, tol);
+}
+
+// Closest points.
+
+void QxGeCircArc3dImpl::getClosestPointTo(const QxGeCurve3d& handle, const QxGeCurve3d& curve,
+                                          QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                          const QxGeTolerance& tol) const
+{
+  const QxGeCircArc3d& self = static_cast<const QxGeCircArc3d&>(handle);
+  if (curve.isKindOf(kLinearEnt3d))
+    getClosestPointsToLinear(self, static_cast<const QxGeLinearEnt3d&>(curve), pntOnThis, pntOnOther, tol);
+  else if (curve.type() == kEllipArc3d)
+    getClosestPointsToEllipArc(self, static_cast<const QxGeEllipArc3d&>(curve), pntOnThis, pntOnOther, tol);
+  else if (curve.type() == kCircArc3d)
+    getClosestPointsToCircArc(self, static_cast<const QxGeCircArc3d&>(curve), pntOnThis, pntOnOther, tol);
+  else
+    QxGeCurve3dImpl::getClosestPointTo(handle, curve, pntOnThis, pntOnOther, tol);
+  pntOnThis.setCurve(handle);
+  pntOnOther.setCurve(curve);
+}
+
+void QxGeCircArc3dImpl::getClosestPointsToLinear(const QxGeCircArc3d& handle, const QxGeLinearEnt3d& line,
+                                                 QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                                 const QxGeTolerance& tol) const
+{
+  const QxGeEllipArc3d ellipse(handle);
+  ellipse.ellipImpl().getClosestPointsToLinear(ellipse, line, pntOnThis, pntOnOther, tol);
+}
+
+void QxGeCircArc3dImpl::getClosestPointsToCircArc(const QxGeCircArc3d& handle, const QxGeCircArc3d& other,
+                                                  QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                                  const QxGeTolerance& tol) const
+{
+  const QxGeEllipArc3d ellipse(handle);
+  const QxGeEllipArc3d otherEllipse(other);
+  ellipse.ellipImpl().getClosestPointsToEllipArc(ellipse, otherEllipse, pntOnThis, pntOnOther, tol);
+}
+
+void QxGeCircArc3dImpl::getClosestPointsToEllipArc(const QxGeCircArc3d& handle, const QxGeEllipArc3d& other,
+                                                   QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                                   const QxGeTolerance& tol) const
+{
+  const QxGeEllipArc3d ellipse(handle);
+  ellipse.ellipImpl().getClosestPointsToEllipArc(ellipse, other, pntOnThis, pntOnOther, tol);
 }
 
 // Extents.

@@ -28,11 +28,16 @@ public:
   int type() const override { return kCircArc3d; }
   QxGeEntity3dImpl* copy() const override;
 
+  using QxGeCurve3dImpl::closestPointTo;
   QxGePoint3d closestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point, double& param,
                              const QxGeInterval* range, const QxGeTolerance& tol) const override;
   QxGePoint3d closestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
                              const QxGeTolerance& tol) const override;
-  double length(double fromParam, double toParam, const QxGeTolerance& tol) const override;
+  using QxGeCurve3dImpl::getClosestPointTo;
+  void getClosestPointTo(const QxGeCurve3d& handle, const QxGeCurve3d& curve, QxGePointOnCurve3d& pntOnThis,
+                         QxGePointOnCurve3d& pntOnOther, const QxGeTolerance& tol = qxGeDefaultTol) const override;
+  using QxGeCurve3dImpl::length;
+  double length(double fromParam, double toParam, const QxGeTolerance& tol = qxGeDefaultTol) const override;
   double paramAtLength(double datumParam, double length, bool posParamDir = true,
                        double tol = 1e-10) const override;
   void appendSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
@@ -47,6 +52,18 @@ public:
   // both: false with none, else the count (1 or 2) and the points.
   virtual bool intersectWith(const QxGeCircArc3dImpl& other, int& count, QxGePoint3d& p1, QxGePoint3d& p2,
                              const QxGeTolerance& tol) const;
+  virtual bool intersectWith(const QxGeLinearEnt3d& line, int& count, QxGePoint3d& p1, QxGePoint3d& p2,
+                             const QxGeTolerance& tol) const;
+  // Closest points worked on elliptical copies of the arcs.
+  virtual void getClosestPointsToLinear(const QxGeCircArc3d& handle, const QxGeLinearEnt3d& line,
+                                        QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                        const QxGeTolerance& tol) const;
+  virtual void getClosestPointsToCircArc(const QxGeCircArc3d& handle, const QxGeCircArc3d& other,
+                                         QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                         const QxGeTolerance& tol) const;
+  virtual void getClosestPointsToEllipArc(const QxGeCircArc3d& handle, const QxGeEllipArc3d& other,
+                                          QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                          const QxGeTolerance& tol) const;
   // The line touching the full circle at `point`; status 10, or 11 (inside)
   // / 9 (outside) for a point off the circle.
   virtual bool tangent(const QxGePoint3d& point, QxGeLine3d& line, const QxGeTolerance& tol, int& status) const;

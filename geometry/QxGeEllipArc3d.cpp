@@ -202,3 +202,9 @@ void QxGeEllipArc3d::getExtents(QxGeExtents3d& extents) const
 {
   ellipImpl().ellipArcExtents(extents);
 }
+
+bool QxGeEllipArc3d::intersectWith(const QxGeLinearEnt3d& line, int& count, QxGePoint3d& point1, QxGePoint3d& point2,
+                                  const QxGeTolerance& tol) const
+{
+  return ellipImpl().intersectWith(line, count, point1, point2, tol);
+}

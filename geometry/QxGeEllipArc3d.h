@@ -62,6 +62,8 @@ public:
   QxGeEllipArc3d& set(const QxGePoint3d& center, const QxGeVector3d& majorAxis, const QxGeVector3d& minorAxis,
                       double majorRadius, double minorRadius, double startAngle, double endAngle);
 
+  bool intersectWith(const QxGeLinearEnt3d& line, int& count, QxGePoint3d& point1, QxGePoint3d& point2,
+                     const QxGeTolerance& tol = qxGeDefaultTol) const;
   QxGeEllipArc3d& joinWith(const QxGeEllipArc3d& other, const QxGeTolerance& tol = qxGeDefaultTol);
   void getExtents(QxGeExtents3d& extents) const;
 

@@ -4,7 +4,11 @@
 #include "geometry/QxGeCircArc3dImpl.h"
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeExtents.h"
+#include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeInterval.h"
+#include "geometry/QxGeLinearEnt3d.h"
+#include "geometry/QxGePointOnCurve.h"
 
 #include <cmath>
 #include <numbers>
@@ -303,4 +307,159 @@ void QxGeEllipArc3dImpl::ellipArcExtents(QxGeExtents3d& extents) const
       continue;
     extents.addPoint(pointAt(params[i]));
   }
+}
+
+// Crossings and closest points.
+
+bool QxGeEllipArc3dImpl::intersectWith(const QxGeLinearEnt3d& line, int& count, QxGePoint3d& p1, QxGePoint3d& p2,
+                                       const QxGeTolerance& tol) const
+{
+  return intersectLine(line, majorRadius_ / minorRadius_, count, p1, p2, tol);
+}
+
+void QxGeEllipArc3dImpl::getClosestPointTo(const QxGeCurve3d& handle, const QxGeCurve3d& curve,
+                                           QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                           const QxGeTolerance& tol) const
+{
+  pntOnThis.setCurve(handle);
+  pntOnOther.setCurve(curve);
+  const QxGeEllipArc3d& self = static_cast<const QxGeEllipArc3d&>(handle);
+  if (curve.isKindOf(kLinearEnt3d))
+    getClosestPointsToLinear(self, static_cast<const QxGeLinearEnt3d&>(curve), pntOnThis, pntOnOther, tol);
+  else if (curve.type() == kEllipArc3d)
+    getClosestPointsToEllipArc(self, static_cast<const QxGeEllipArc3d&>(curve), pntOnThis, pntOnOther, tol);
+  else if (curve.type() == kCircArc3d)
+    getClosestPointsToCircArc(self, static_cast<const QxGeCircArc3d&>(curve), pntOnThis, pntOnOther, tol);
+  else
+    QxGeCurve3dImpl::getClosestPointTo(handle, curve, pntOnThis, pntOnOther, tol);
+}
+
+void QxGeEllipArc3dImpl::getClosestPointsToLinear(const QxGeEllipArc3d& handle, const QxGeLinearEnt3d& line,
+                                                  QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                                  const QxGeTolerance& tol) const
+{
+  QxGePoint3d p0;
+  QxGeVector3d derivs[2];
+  line.evaluate(0.0, 2, p0, derivs);
+  const QxGeVector3d& d = derivs[0];
+  const QxGeVector3d n = normal();
+  auto generic = [&] { QxGeCurve3dImpl::getClosestPointTo(handle, line, pntOnThis, pntOnOther, tol); };
+  // A line crossing the plane of the arc: the generic search.
+  if (std::fabs(d.dotProduct(n)) > tol.equalPoint)
+    return generic();
+  const double a = majorRadius_;
+  const double b = minorRadius_;
+  const double e = d.dotProduct(minorAxis_);
+  const double f = d.dotProduct(majorAxis_);
+  const double root = std::sqrt(a * a * e * e + b * b * f * f);
+  if (!(root > 0.0))
+    return generic();
+  // T: the point of the full ellipse whose tangent runs along the line.
+  const double j = -a * a * e / root;
+  const double k = b * b * f / root;
+  const QxGeVector3d rel = p0 - center_;
+  const double px = rel.dotProduct(majorAxis_);
+  const double py = rel.dotProduct(minorAxis_);
+  // (px, py) = q (j, k) + s (f, e): the line passes through center + q T at
+  // its parameter -s.
+  const double det = j * e - k * f;
+  if (std::fabs(det) <= 1e-300)
+    return generic();
+  const double q = (px * e - py * f) / det;
+  const double s = (j * py - k * px) / det;
+  QxGeInterval thisInterval(1e-12);
+  getInterval(thisInterval);
+  QxGeInterval lineInterval(1e-12);
+  line.getInterval(lineInterval);
+  const QxGeVector3d tPoint = majorAxis_ * j + minorAxis_ * k;
+  double arcParam = 0.0;
+  double lineParam = 0.0;
+  bool found = false;
+  if (std::fabs(q) < 1.0) {
+    // The line crosses the ellipse: the first crossing on both.
+    const double u = std::sqrt(std::max(0.0, (a * a * b * b - q * q * (j * j * b * b + k * k * a * a)) /
+                                                 (f * f * b * b + e * e * a * a)));
+    const QxGePoint3d crossings[2] = {center_ + tPoint * q - d * u, center_ + tPoint * q + d * u};
+    const double lineParams[2] = {-s - u, u - s};
+    for (int i = 0; i < 2 && !found; ++i) {
+      const double t = handle.paramOf(crossings[i]);
+      if (thisInterval.contains(t) && lineInterval.contains(lineParams[i])) {
+        arcParam = t;
+        lineParam = lineParams[i];
+        found = true;
+      }
+    }
+  } else {
+    // Beyond the ellipse: the tangency point on the line's side.
+    double clamped = q;
+    if (clamped > 1.0 + tol.equalPoint)
+      clamped = 1.0;
+    else if (clamped < -1.0 - tol.equalPoint)
+      clamped = -1.0;
+    const QxGePoint3d candidate = center_ + tPoint * clamped;
+    arcParam = paramOfArc(candidate, tol);
+    lineParam = line.paramOf(candidate);
+    found = thisInterval.contains(arcParam) && lineInterval.contains(lineParam);
+  }
+  if (!found)
+    return generic();
+  pntOnThis.setParameter(arcParam);
+  pntOnOther.setParameter(lineParam);
+}
+
+void QxGeEllipArc3dImpl::getClosestPointsToCircArc(const QxGeEllipArc3d& handle, const QxGeCircArc3d& circle,
+                                                   QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                                   const QxGeTolerance& tol) const
+{
+  const QxGeEllipArc3d other(circle);
+  getClosestPointsToEllipArc(handle, other, pntOnThis, pntOnOther, tol);
+}
+
+void QxGeEllipArc3dImpl::getClosestPointsToEllipArc(const QxGeEllipArc3d& handle, const QxGeEllipArc3d& other,
+                                                    QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                                    const QxGeTolerance& tol) const
+{
+  auto generic = [&] { QxGeCurve3dImpl::getClosestPointTo(handle, other, pntOnThis, pntOnOther, tol); };
+  const QxGeEllipArc3dImpl& that = other.ellipImpl();
+  if (!(isCircular(tol) && that.isCircular(tol) && isCoplanarCircle(that, tol)) ||
+      center_.isEqualTo(that.center_, tol))
+    return generic();
+  // Two circles in one plane: where they cross, else along the line of the
+  // centres.
+  QxGePoint3d onThis;
+  QxGePoint3d onOther;
+  bool coincident = false;
+  QxGePoint3d crossings[2];
+  const int n = qxGeCircleCircleIntersect3d(center_, majorAxis_, normal(), minorRadius_, that.center_,
+                                            that.majorAxis_, that.normal(), that.minorRadius_, coincident,
+                                            crossings, tol);
+  if (n > 0) {
+    onThis = onOther = crossings[n - 1];
+  } else {
+    QxGeVector3d w = that.center_ - center_;
+    w.normalizeGetLength(1e-300);
+    onThis = center_ + w * minorRadius_;
+    onOther = that.center_ - w * that.minorRadius_;
+    if (that.isInside(onThis, tol))
+      onThis = center_ - w * minorRadius_;
+    if (isInside(onOther, tol))
+      onOther = that.center_ + w * that.minorRadius_;
+  }
+  const double thisParam = handle.paramOf(onThis);
+  const double otherParam = other.paramOf(onOther);
+  QxGeInterval thisInterval(1e-12);
+  getInterval(thisInterval);
+  QxGeInterval otherInterval(1e-12);
+  that.getInterval(otherInterval);
+  if (!thisInterval.contains(thisParam) || !otherInterval.contains(otherParam))
+    return generic();
+  pntOnThis.setParameter(thisParam);
+  pntOnOther.setParameter(otherParam);
+}
+
+bool QxGeEllipArc3dImpl::isCoplanarCircle(const QxGeEllipArc3dImpl& other, const QxGeTolerance& tol) const
+{
+  QxGeVector3d n = normal();
+  n.normalizeGetLength(1e-300);
+  return n.isParallelTo(other.normal(), tol) && std::fabs((other.center_ - center_).dotProduct(n)) <= tol.equalPoint;
 }

@@ -6,7 +6,11 @@
 #include "geometry/QxGeArc3dImpl.h"
 #include "geometry/QxGeHeapPool.h"
 
+class QxGeCircArc3d;
 class QxGeCircArc3dImpl;
+class QxGeEllipArc3d;
+class QxGeLinearEnt3d;
+class QxGePointOnCurve3d;
 
 class QxGeEllipArc3dImpl : public EllipImpl {
 public:
@@ -27,16 +31,33 @@ public:
   int type() const override { return kEllipArc3d; }
   QxGeEntity3dImpl* copy() const override;
 
+  using QxGeCurve3dImpl::closestPointTo;
   QxGePoint3d closestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point, double& param,
                              const QxGeInterval* range, const QxGeTolerance& tol) const override;
   QxGePoint3d closestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
                              const QxGeTolerance& tol) const override;
-  double length(double fromParam, double toParam, const QxGeTolerance& tol) const override;
+  using QxGeCurve3dImpl::getClosestPointTo;
+  // Lines, circular and elliptical arcs get their own answers; other curves
+  // the generic search.
+  void getClosestPointTo(const QxGeCurve3d& handle, const QxGeCurve3d& curve, QxGePointOnCurve3d& pntOnThis,
+                         QxGePointOnCurve3d& pntOnOther, const QxGeTolerance& tol = qxGeDefaultTol) const override;
+  using QxGeCurve3dImpl::length;
+  // Closed form for a circular arc, else the integrated speed.
+  double length(double fromParam, double toParam, const QxGeTolerance& tol = qxGeDefaultTol) const override;
   double paramOfArc(const QxGePoint3d& point, const QxGeTolerance& tol) const override;
   bool isOnArc(const QxGePoint3d& point, const QxGeTolerance& tol) const override;
   double majorRadius() const override { return majorRadius_; }
   void setMajorRadius(double radius) override { majorRadius_ = radius; }
 
+  virtual void getClosestPointsToLinear(const QxGeEllipArc3d& handle, const QxGeLinearEnt3d& line,
+                                        QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                        const QxGeTolerance& tol) const;
+  virtual void getClosestPointsToCircArc(const QxGeEllipArc3d& handle, const QxGeCircArc3d& circle,
+                                         QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                         const QxGeTolerance& tol) const;
+  virtual void getClosestPointsToEllipArc(const QxGeEllipArc3d& handle, const QxGeEllipArc3d& other,
+                                          QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
+                                          const QxGeTolerance& tol) const;
   virtual QxGeEllipArc3dImpl& setFromCircArc(const QxGeCircArc3dImpl& circle);
   virtual QxGeEllipArc3dImpl& set(const QxGePoint3d& center, const QxGeVector3d& majorAxis,
                                   const QxGeVector3d& minorAxis, double majorRadius, double minorRadius,
@@ -48,6 +69,9 @@ public:
   // exchanged) that starts where this one ends; anything else is reported
   // as eInvalidInput.
   virtual QxGeEllipArc3dImpl& joinWith(const QxGeEllipArc3dImpl& other, const QxGeTolerance& tol);
+  // Crossings with the line that lie on both.
+  virtual bool intersectWith(const QxGeLinearEnt3d& line, int& count, QxGePoint3d& p1, QxGePoint3d& p2,
+                             const QxGeTolerance& tol = qxGeDefaultTol) const;
 
   // Perpendicular axes and equal radii within the tolerance.
   bool isCircular(const QxGeTolerance& tol) const;
@@ -58,6 +82,8 @@ protected:
   EllipImpl* newBlankOfThisClass() const override;
 
 private:
+  // Whether the other arc lies in the plane of this one.
+  bool isCoplanarCircle(const QxGeEllipArc3dImpl& other, const QxGeTolerance& tol) const;
   // The angle of the point from the major axis by the dual basis of
   // non-perpendicular axes; 0 when a denominator is within 1e-10 of 0.
   double skewAngle(const QxGeVector3d& fromCenter) const;

@@ -5,6 +5,7 @@
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeLine.h"
+#include "geometry/QxGeLineSeg3d.h"
 #include "runtime/core/QxError.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,22 @@ TEST(QxGeCircArc3d, IntersectWithCircles)
   EXPECT_NEAR(std::fabs(p1.x), 1.0, 1e-12);
   EXPECT_NEAR(p1.x, -p2.x, 1e-12);
   EXPECT_FALSE(unit.intersectWith(QxGeCircArc3d({0, 0, 1}, qxGeZAxis, 1.0), count, p1, p2));
+}
+
+TEST(QxGeCircArc3d, IntersectWithLines)
+{
+  // A quarter arc: the line through it crosses the full circle twice, the
+  // arc once.
+  const QxGeCircArc3d quarter({1, 1, 0}, qxGeZAxis, qxGeXAxis, 2.0, 0.0, kPi / 2);
+  const QxGeLine3d diagonal(QxGePoint3d{1, 1, 0}, QxGeVector3d{1, 1, 0});
+  int count = 0;
+  QxGePoint3d p1, p2;
+  ASSERT_TRUE(quarter.intersectWith(diagonal, count, p1, p2));
+  EXPECT_EQ(count, 1);
+  expectNear(p1, {1 + std::sqrt(2.0), 1 + std::sqrt(2.0), 0});
+  const QxGeLineSeg3d inside(QxGePoint3d{1, 1, 0}, QxGePoint3d{1.5, 1.5, 0});
+  EXPECT_FALSE(quarter.intersectWith(inside, count, p1, p2));
+  EXPECT_EQ(count, 0);
 }
 
 TEST(QxGeCircArc3d, AssignmentCopiesFields)

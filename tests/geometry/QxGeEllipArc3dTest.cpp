@@ -4,6 +4,12 @@
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeEllipArc3dImpl.h"
 #include "geometry/QxGeExtents.h"
+#include "geometry/QxGeLine.h"
+#include "geometry/QxGeLineSeg3d.h"
+#include "geometry/QxGePlane.h"
+#include "geometry/QxGePointOnCurve.h"
+
+#include <memory>
 #include "runtime/core/QxError.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +273,131 @@ TEST(QxGeEllipArc3d, Extents)
   QxGeEllipArc3d({3, 3, 3}, qxGeXAxis, qxGeYAxis, 0.0, 0.0).getExtents(point);
   expectNear(point.minPoint(), {3, 3, 3});
   expectNear(point.maxPoint(), {3, 3, 3});
+}
+
+QxGeLineSeg3d segment(const QxGePoint3d& start, const QxGePoint3d& end)
+{
+  return QxGeLineSeg3d(start, end);
+}
+
+TEST(QxGeEllipArc3d, IntersectWithLines)
+{
+  const QxGeEllipArc3d ellipse(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0);
+  const QxGeEllipArc3d upper(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0, 0.1, kPi - 0.1);
+  const struct {
+    const QxGeEllipArc3d* arc;
+    QxGeLineSeg3d line;
+    int count;
+    QxGePoint3d p1, p2;
+  } cases[] = {
+      {&ellipse, segment({-5, 0, 0}, {5, 0, 0}), 2, {-2, 0, 0}, {2, 0, 0}},
+      {&ellipse, segment({0, 0, 0}, {5, 0, 0}), 1, {2, 0, 0}, {}},        // the segment's extent
+      {&ellipse, segment({-5, 1, 0}, {5, 1, 0}), 1, {0, 1, 0}, {}},       // touching
+      {&ellipse, segment({-5, 2, 0}, {5, 2, 0}), 0, {}, {}},
+      {&ellipse, segment({2, 0, -1}, {2, 0, 1}), 1, {2, 0, 0}, {}},       // through the plane
+      {&ellipse, segment({1, 0, -1}, {1, 0, 1}), 0, {}, {}},
+      {&upper, segment({0, -5, 0}, {0, 5, 0}), 1, {0, 1, 0}, {}},        // the arc's extent
+      {&upper, segment({-5, 0, 0}, {5, 0, 0}), 0, {}, {}},
+  };
+  for (const auto& c : cases) {
+    int count = -1;
+    QxGePoint3d p1, p2;
+    EXPECT_EQ(c.arc->intersectWith(c.line, count, p1, p2), c.count > 0);
+    EXPECT_EQ(count, c.count);
+    if (c.count == 1)
+      expectNear(p1, c.p1);
+    if (c.count == 2) {
+      expectNear(p1.x < p2.x ? p1 : p2, c.p1);
+      expectNear(p1.x < p2.x ? p2 : p1, c.p2);
+    }
+  }
+}
+
+TEST(QxGeEllipArc3d, ClosestPointsToLines)
+{
+  const QxGeEllipArc3d ellipse(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0);
+  const QxGeEllipArc3d lower(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0, kPi, kTwoPi);
+  const struct {
+    const QxGeEllipArc3d* arc;
+    QxGeLine3d line;
+    double distance;
+  } cases[] = {
+      {&ellipse, QxGeLine3d({0, 3, 0}, qxGeXAxis), 2.0},       // parallel, beside it
+      {&ellipse, QxGeLine3d({0, 3, 1}, qxGeXAxis), std::sqrt(5.0)},  // parallel, above the plane
+      {&ellipse, QxGeLine3d({1, 0, 0}, qxGeYAxis), 0.0},       // crossing it
+      {&lower, QxGeLine3d({0, 3, 0}, qxGeXAxis), 3.0},         // the tangency lies off the arc
+      {&ellipse, QxGeLine3d({0, 0, -1}, qxGeZAxis), 1.0},      // through the plane: the generic search
+  };
+  for (const auto& c : cases) {
+    QxGePointOnCurve3d onArc, onLine;
+    c.arc->getClosestPointTo(c.line, onArc, onLine);
+    ASSERT_EQ(onArc.curve(), c.arc);
+    ASSERT_EQ(onLine.curve(), &c.line);
+    EXPECT_NEAR(onArc.point().distanceTo(onLine.point()), c.distance, 1e-7);
+    EXPECT_TRUE(c.arc->isOn(onArc.point(), QxGeTolerance{1e-9, 1e-9}));
+  }
+}
+
+TEST(QxGeEllipArc3d, ClosestPointsOfCoplanarCircles)
+{
+  const struct {
+    QxGePoint3d center1;
+    double radius1;
+    QxGePoint3d center2;
+    double radius2;
+    double distance;
+  } cases[] = {
+      {{0, 0, 0}, 1.0, {5, 0, 0}, 1.0, 3.0},   // apart
+      {{0, 0, 0}, 3.0, {1, 0, 0}, 1.0, 1.0},   // one inside the other
+      {{0, 0, 0}, 1.0, {1, 0, 0}, 1.0, 0.0},   // crossing
+  };
+  for (const auto& c : cases) {
+    const QxGeEllipArc3d first(QxGeCircArc3d(c.center1, qxGeZAxis, c.radius1));
+    const QxGeCircArc3d second(c.center2, qxGeZAxis, c.radius2);
+    QxGePointOnCurve3d onFirst, onSecond;
+    first.getClosestPointTo(second, onFirst, onSecond);
+    EXPECT_NEAR(onFirst.point().distanceTo(onSecond.point()), c.distance, 1e-12);
+    // The same through the circle's own dispatch.
+    QxGePointOnCurve3d back1, back2;
+    second.getClosestPointTo(QxGeCircArc3d(c.center1, qxGeZAxis, c.radius1), back2, back1);
+    EXPECT_EQ(back2.curve(), &second);
+    EXPECT_NEAR(back1.point().distanceTo(back2.point()), c.distance, 1e-12);
+  }
+}
+
+TEST(QxGeEllipArc3d, ProjectOntoPlanes)
+{
+  // A circle seen square on stays a circle, with its parameters.
+  const QxGeCircArc3d circle({1, 2, 3}, qxGeZAxis, qxGeXAxis, 2.0, 0.5, 2.0);
+  const QxGePlane floor;
+  std::unique_ptr<QxGeEntity3d> flat(circle.projectAlong(floor, {0, 1, -1}));
+  ASSERT_EQ(flat->type(), kCircArc3d);
+  const auto& flatCircle = static_cast<const QxGeCircArc3d&>(*flat);
+  for (double t : {0.5, 1.0, 2.0})
+    expectNear(flatCircle.evalPoint(t), circle.evalPoint(t) + QxGeVector3d{0, 3, -3});
+
+  // Tilted: an ellipse through every projected point, with the same ends.
+  const QxGeCircArc3d tilted({0, 0, 2}, {1, 0, 1}, qxGeYAxis, 2.0, 0.5, 4.0);
+  std::unique_ptr<QxGeEntity3d> shadow(tilted.projectAlong(floor, qxGeZAxis));
+  ASSERT_EQ(shadow->type(), kEllipArc3d);
+  const auto& ellipse = static_cast<const QxGeEllipArc3d&>(*shadow);
+  EXPECT_NEAR(ellipse.majorRadius(), 2.0, 1e-12);
+  EXPECT_NEAR(ellipse.minorRadius(), std::sqrt(2.0), 1e-12);
+  for (double t : {0.5, 1.0, 3.0, 4.0}) {
+    const QxGePoint3d p = tilted.evalPoint(t);
+    EXPECT_TRUE(ellipse.isOn({p.x, p.y, 0.0}, QxGeTolerance{1e-9, 1e-9})) << t;
+  }
+  const QxGePoint3d start = tilted.startPoint();
+  expectNear(ellipse.startPoint(), {start.x, start.y, 0.0}, 1e-12);
+
+  // Edge-on: the segment between the extremes along the view.
+  const QxGeCircArc3d upright({0, 0, 2}, qxGeYAxis, qxGeXAxis, 1.0, 0.0, kTwoPi);
+  std::unique_ptr<QxGeEntity3d> line(upright.projectAlong(floor, qxGeZAxis));
+  ASSERT_EQ(line->type(), kLineSeg3d);
+  const auto& segment = static_cast<const QxGeLineSeg3d&>(*line);
+  EXPECT_NEAR(segment.startPoint().distanceTo(segment.endPoint()), 2.0, 1e-12);
+  EXPECT_NEAR(std::fabs(segment.startPoint().x), 1.0, 1e-12);
+  EXPECT_NEAR(segment.startPoint().z, 0.0, 1e-12);
 }
 
 } // namespace
