@@ -100,14 +100,83 @@ QxGeLine3d& QxGeLine3d::set(const QxGePoint3d& point1, const QxGePoint3d& point2
 
 // 2D line.
 
-bool QxGeLine2dImpl::isKindOf(int kind) const
+QxGeLine2dImpl::QxGeLine2dImpl(const QxGePoint2d& point1, const QxGePoint2d& point2)
+    : QxGeLinearEnt2dImpl(point1, point2 - point1)
 {
-  return kind == kLine2d || kind == kLinearEnt2d || kind == kCurve2d || kind == kEntity2d;
 }
 
-QxGeLine2d::QxGeLine2d() : QxGeEntity2d(new QxGeLine2dImpl()) {}
-
-QxGeLine2d::QxGeLine2d(const QxGePoint2d& point, const QxGeVector2d& direction)
-    : QxGeEntity2d(new QxGeLine2dImpl(point, direction))
+bool QxGeLine2dImpl::isKindOf(int kind) const
 {
+  return kind == kLine2d || QxGeLinearEnt2dImpl::isKindOf(kind);
+}
+
+QxGeEntity2dImpl* QxGeLine2dImpl::copy() const
+{
+  return new QxGeLine2dImpl(*this);
+}
+
+void QxGeLine2dImpl::getInterval(QxGeInterval& interval) const
+{
+  interval.set();
+}
+
+bool QxGeLine2dImpl::isOnParam(double, const QxGeTolerance&) const
+{
+  return true;
+}
+
+bool QxGeLine2dImpl::hasStartPoint(QxGePoint2d&) const
+{
+  return false;
+}
+
+bool QxGeLine2dImpl::hasEndPoint(QxGePoint2d&) const
+{
+  return false;
+}
+
+QxGeLine2dImpl& QxGeLine2dImpl::set(const QxGePoint2d& point, const QxGeVector2d& vector)
+{
+  setOriginAndVector(point, vector);
+  return *this;
+}
+
+QxGeLine2dImpl& QxGeLine2dImpl::set(const QxGePoint2d& point1, const QxGePoint2d& point2)
+{
+  return set(point1, point2 - point1);
+}
+
+QxGeLine2d::QxGeLine2d() : QxGeLinearEnt2d(new QxGeLine2dImpl()) {}
+
+QxGeLine2d::QxGeLine2d(const QxGeLine2d& source) : QxGeLinearEnt2d(source) {}
+
+QxGeLine2d::QxGeLine2d(const QxGePoint2d& point, const QxGeVector2d& vector)
+    : QxGeLinearEnt2d(new QxGeLine2dImpl(point, vector))
+{
+}
+
+QxGeLine2d::QxGeLine2d(const QxGePoint2d& point1, const QxGePoint2d& point2)
+    : QxGeLinearEnt2d(new QxGeLine2dImpl(point1, point2))
+{
+}
+
+QxGeLine2d& QxGeLine2d::operator=(const QxGeLine2d& source)
+{
+  if (type() == kLine2d && source.type() == kLine2d)
+    static_cast<QxGeLine2dImpl&>(*impl()) = static_cast<const QxGeLine2dImpl&>(*source.impl());
+  else
+    QxGeLinearEnt2d::operator=(source);
+  return *this;
+}
+
+QxGeLine2d& QxGeLine2d::set(const QxGePoint2d& point, const QxGeVector2d& vector)
+{
+  static_cast<QxGeLine2dImpl&>(*impl()).set(point, vector);
+  return *this;
+}
+
+QxGeLine2d& QxGeLine2d::set(const QxGePoint2d& point1, const QxGePoint2d& point2)
+{
+  static_cast<QxGeLine2dImpl&>(*impl()).set(point1, point2);
+  return *this;
 }

@@ -2,6 +2,7 @@
 // in 3D and 2D, with the constant coordinate axes.
 #pragma once
 
+#include "geometry/QxGeLinearEnt2d.h"
 #include "geometry/QxGeLinearEnt3d.h"
 
 class QxGeLine3dImpl : public QxGeLinearEnt3dImpl {
@@ -49,40 +50,45 @@ public:
   QxGeLine3d& set(const QxGePoint3d& point1, const QxGePoint3d& point2);
 };
 
-class QxGeLine2dImpl : public QxGeEntity2dImpl {
+class QxGeLine2dImpl : public QxGeLinearEnt2dImpl {
 public:
   QX_GE_HEAP_POOLED(QxGeLine2dImpl)
 
-  constexpr QxGeLine2dImpl() : QxGeLine2dImpl(qxGe2dOrigin, qxGe2dXAxis) {}
-  constexpr QxGeLine2dImpl(const QxGePoint2d& point, const QxGeVector2d& direction)
-      : origin_(point), direction_(direction)
+  constexpr QxGeLine2dImpl() = default;
+  constexpr QxGeLine2dImpl(const QxGePoint2d& point, const QxGeVector2d& vector)
+      : QxGeLinearEnt2dImpl(point, vector)
   {
   }
+  QxGeLine2dImpl(const QxGePoint2d& point1, const QxGePoint2d& point2);
+  explicit QxGeLine2dImpl(const QxGeLinearEnt2dImpl& source) : QxGeLinearEnt2dImpl(source) {}
   constexpr QxGeLine2dImpl(const QxGeLine2dImpl&) = default;
+  QxGeLine2dImpl& operator=(const QxGeLine2dImpl&) = default;
 
   int type() const override { return kLine2d; }
   bool isKindOf(int kind) const override;
-  QxGeEntity2dImpl* copy() const override { return new QxGeLine2dImpl(*this); }
+  QxGeEntity2dImpl* copy() const override;
 
-  const QxGePoint2d& pointOnLine() const { return origin_; }
-  const QxGeVector2d& direction() const { return direction_; }
+  void getInterval(QxGeInterval& interval) const override;
+  bool isOnParam(double param, const QxGeTolerance& tol) const override;
+  bool hasStartPoint(QxGePoint2d& point) const override;
+  bool hasEndPoint(QxGePoint2d& point) const override;
 
-private:
-  QxGePoint2d origin_;
-  QxGeVector2d direction_;
+  QxGeLine2dImpl& set(const QxGePoint2d& point, const QxGeVector2d& vector);
+  QxGeLine2dImpl& set(const QxGePoint2d& point1, const QxGePoint2d& point2);
 };
 
-class QxGeLine2d : public QxGeEntity2d {
+class QxGeLine2d : public QxGeLinearEnt2d {
 public:
   QxGeLine2d();
-  QxGeLine2d(const QxGePoint2d& point, const QxGeVector2d& direction);
-  constexpr explicit QxGeLine2d(QxGeLine2dImpl* impl) : QxGeEntity2d(impl) {}
+  QxGeLine2d(const QxGeLine2d& source);
+  QxGeLine2d(const QxGePoint2d& point, const QxGeVector2d& vector);
+  QxGeLine2d(const QxGePoint2d& point1, const QxGePoint2d& point2);
+  constexpr explicit QxGeLine2d(QxGeLine2dImpl* impl) : QxGeLinearEnt2d(static_cast<QxGeEntity2dImpl*>(impl)) {}
 
-  QxGePoint2d pointOnLine() const { return lineImpl().pointOnLine(); }
-  QxGeVector2d direction() const { return lineImpl().direction(); }
+  QxGeLine2d& operator=(const QxGeLine2d& source);
 
-private:
-  const QxGeLine2dImpl& lineImpl() const { return static_cast<const QxGeLine2dImpl&>(*impl()); }
+  QxGeLine2d& set(const QxGePoint2d& point, const QxGeVector2d& vector);
+  QxGeLine2d& set(const QxGePoint2d& point1, const QxGePoint2d& point2);
 };
 
 // The coordinate axes as lines through the origin, for the whole run.

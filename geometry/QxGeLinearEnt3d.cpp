@@ -5,9 +5,11 @@
 #include "geometry/QxGeCurve3dClosest.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeLine.h"
+#include "geometry/QxGeLineSeg2d.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePointOnCurve.h"
+#include "geometry/QxGeRay2d.h"
 #include "geometry/QxGeRay3d.h"
 #include "geometry/QxGeLinearEntMath.h"
 
@@ -489,6 +491,28 @@ void QxGeLinearEnt3dImpl::appendSamplePoints(double fromParam, double toParam, d
     params->append(fromParam);
     params->append(toParam);
   }
+}
+
+QxGeCurve2dImpl* QxGeLinearEnt3dImpl::convertTo2d(const QxGeCurve3d&, bool, const QxGeTolerance&) const
+{
+  const QxGePoint2d origin{origin_.x, origin_.y};
+  const QxGeVector2d vector{dirVector_.x, dirVector_.y};
+  const QxGeInterval bounds = interval();
+  if (bounds.isBounded()) {
+    auto* segment = new QxGeLineSeg2dImpl(origin, vector);
+    segment->setInterval(bounds);
+    return segment;
+  }
+  if (vector.isZeroLength(qxGeDefaultTol))
+    return new QxGeLineSeg2dImpl(origin, vector);
+  if (bounds.isBoundedBelow())
+    return new QxGeRay2dImpl(origin, vector);
+  if (bounds.isBoundedAbove()) {
+    auto* ray = new QxGeRay2dImpl(origin, -vector);
+    ray->reverseParam();
+    return ray;
+  }
+  return new QxGeLine2dImpl(origin, vector);
 }
 
 void qxGeParamRangeOfBox(const QxGeLinearEnt3dImpl& curve, const QxGeBoundBlock3d& block, QxGeInterval& range,

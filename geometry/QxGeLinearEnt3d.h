@@ -70,6 +70,8 @@ public:
   using QxGeCurve3dImpl::appendSamplePoints;
   void appendSamplePoints(double fromParam, double toParam, double approxEps, QxGePoint3dArray& points,
                           QxGeDoubleArray* params) const override;
+  QxGeCurve2dImpl* convertTo2d(const QxGeCurve3d& handle, bool sameParametrization,
+                               const QxGeTolerance& tol) const override;
 
   // Operations of straight curves.
   QxGePoint3d closestPointTo(const QxGePoint3d& point, double& param, const QxGeInterval* range,

@@ -164,15 +164,15 @@ TEST(QxGeEntityImpl, TwoDimensionalMoves)
   r.scaleBy(3.0, {1, -1});
   expectMatrix(r.last, {{{3, 0, -2}, {0, 3, 2}, {0, 0, 1}}});
   // The line y = 1: y goes to 2 - y.
-  r.mirror(QxGeLine2d({5, 1}, {-4, 0}));
+  r.mirror(QxGeLine2d({5, 1}, QxGeVector2d{-4, 0}));
   expectMatrix(r.last, {{{1, 0, 0}, {0, -1, 2}, {0, 0, 1}}});
   // The diagonal swaps x and y.
-  r.mirror(QxGeLine2d({0, 0}, {1, 1}));
+  r.mirror(QxGeLine2d({0, 0}, QxGeVector2d{1, 1}));
   expectMatrix(r.last, {{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}});
   // A line without direction has no mirror: invalid input, nothing moved.
   r.calls = 0;
   try {
-    r.mirror(QxGeLine2d({0, 0}, {0, 0}));
+    r.mirror(QxGeLine2d({0, 0}, QxGeVector2d{0, 0}));
     FAIL();
   } catch (const QxError& e) {
     EXPECT_EQ(e.code(), eInvalidInput);
