@@ -1,7 +1,39 @@
 #include "geometry/QxGeCurve3d.h"
 
+#include "geometry/QxGeBoundBlock3d.h"
 #include "geometry/QxGeCurve3dImpl.h"
 #include "geometry/QxGePointOnCurve.h"
+#include "geometry/QxGeReplayOperators.h"
+
+namespace {
+
+// Runs `call`; when the operation `name` is recorded, the recorder built
+// by `make` is begun before and, handed the result by `store`, ended
+// after. The result is the call's in every case.
+template <class Recorder, class Make, class Call, class Store>
+auto recorded(const char16_t* name, Make make, Call call, Store store)
+{
+  QxReplayScope scope(qxReplayIsEnabled(name) ? make() : nullptr);
+  auto result = call();
+  if (scope.get()) {
+    store(static_cast<Recorder&>(*scope.get()), result);
+    scope.end();
+  }
+  return result;
+}
+
+constexpr const char16_t* kClosestPoint = u"closestpoint";
+constexpr const char16_t* kBoundingBox = u"Findboundingbox";
+
+void storeBlock(QxGeReplayFindBoundingBox& recorder, const QxGeBoundBlock3d& block)
+{
+  QxGePoint3d base;
+  QxGeVector3d sides[3];
+  block.get(base, sides[0], sides[1], sides[2]);
+  recorder.setBlock(block.isBox(), base, sides[0], sides[1], sides[2]);
+}
+
+} // namespace
 
 QxGeCurve3d::QxGeCurve3d(QxGeCurve3dImpl* impl) : QxGeEntity3d(impl) {}
 
@@ -62,7 +94,10 @@ double QxGeCurve3d::distanceTo(const QxGePoint3d& point, const QxGeTolerance& to
 QxGePoint3d QxGeCurve3d::closestPointTo(const QxGeCurve3d& curve, QxGePoint3d& pointOnOther,
                                         const QxGeTolerance& tol) const
 {
-  return curveImpl()->closestPointTo(*this, curve, pointOnOther, tol);
+  return recorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, curve, nullptr, tol); },
+      [&] { return curveImpl()->closestPointTo(*this, curve, pointOnOther, tol); },
+      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setResult(p, pointOnOther); });
 }
 
 QxGePoint3d QxGeCurve3d::closestPointTo(const QxGePoint3d& point, double& param, const QxGeInterval* range,
@@ -73,81 +108,140 @@ QxGePoint3d QxGeCurve3d::closestPointTo(const QxGePoint3d& point, double& param,
 
 QxGePoint3d QxGeCurve3d::closestPointTo(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  return curveImpl()->closestPointTo(*this, point, tol);
+  return recorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, point, nullptr, tol); },
+      [&] { return curveImpl()->closestPointTo(*this, point, tol); },
+      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setResult(p); });
 }
 
 void QxGeCurve3d::getClosestPointTo(const QxGeCurve3d& curve, QxGePointOnCurve3d& pntOnThis,
                                     QxGePointOnCurve3d& pntOnOther, const QxGeTolerance& tol) const
 {
-  curveImpl()->getClosestPointTo(*this, curve, pntOnThis, pntOnOther, tol);
+  recorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, curve, nullptr, tol); },
+      [&] {
+        curveImpl()->getClosestPointTo(*this, curve, pntOnThis, pntOnOther, tol);
+        return true;
+      },
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParams(pntOnThis.parameter(), pntOnOther.parameter()); });
 }
 
 void QxGeCurve3d::getClosestPointTo(const QxGePoint3d& point, QxGePointOnCurve3d& pntOnCurve,
                                     const QxGeTolerance& tol) const
 {
-  curveImpl()->getClosestPointTo(*this, point, pntOnCurve, tol);
+  recorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, point, nullptr, tol); },
+      [&] {
+        curveImpl()->getClosestPointTo(*this, point, pntOnCurve, tol);
+        return true;
+      },
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParams(pntOnCurve.parameter()); });
 }
 
 QxGePoint3d QxGeCurve3d::closestPointAlong(const QxGeCurve3d& curve, const QxGeVector3d& direction,
                                            QxGePoint3d& pointOnOther, const QxGeTolerance& tol) const
 {
-  return curveImpl()->projClosestPointTo(*this, curve, direction, pointOnOther, tol);
+  return recorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, curve, &direction, tol); },
+      [&] { return curveImpl()->projClosestPointTo(*this, curve, direction, pointOnOther, tol); },
+      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setResult(p, pointOnOther); });
 }
 
 QxGePoint3d QxGeCurve3d::closestPointAlong(const QxGePoint3d& point, const QxGeVector3d& direction,
                                            const QxGeTolerance& tol) const
 {
-  return curveImpl()->projClosestPointTo(*this, point, direction, tol);
+  return recorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, point, &direction, tol); },
+      [&] { return curveImpl()->projClosestPointTo(*this, point, direction, tol); },
+      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setResult(p); });
 }
 
 void QxGeCurve3d::getClosestPointAlong(const QxGeCurve3d& curve, const QxGeVector3d& direction,
                                        QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
                                        const QxGeTolerance& tol) const
 {
-  curveImpl()->getProjClosestPointTo(*this, curve, direction, pntOnThis, pntOnOther, tol);
+  recorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, curve, &direction, tol); },
+      [&] {
+        curveImpl()->getProjClosestPointTo(*this, curve, direction, pntOnThis, pntOnOther, tol);
+        return true;
+      },
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParams(pntOnThis.parameter(), pntOnOther.parameter()); });
 }
 
 void QxGeCurve3d::getClosestPointAlong(const QxGePoint3d& point, const QxGeVector3d& direction,
                                        QxGePointOnCurve3d& pntOnCurve, const QxGeTolerance& tol) const
 {
-  curveImpl()->getProjClosestPointTo(*this, point, direction, pntOnCurve, tol);
+  recorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, point, &direction, tol); },
+      [&] {
+        curveImpl()->getProjClosestPointTo(*this, point, direction, pntOnCurve, tol);
+        return true;
+      },
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParams(pntOnCurve.parameter()); });
 }
 
 bool QxGeCurve3d::getLocalClosestPoints(const QxGeCurve3d& curve, QxGePointOnCurve3d& pntOnThis,
                                         QxGePointOnCurve3d& pntOnOther, const QxGeInterval* thisRange,
                                         const QxGeInterval* otherRange, const QxGeTolerance& tol) const
 {
-  return curveImpl()->getLocalClosestPoints(curve, pntOnThis, pntOnOther, thisRange, otherRange, tol);
+  return recorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, curve, nullptr, tol); },
+      [&] { return curveImpl()->getLocalClosestPoints(curve, pntOnThis, pntOnOther, thisRange, otherRange, tol); },
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParams(pntOnThis.parameter(), pntOnOther.parameter()); });
 }
 
 bool QxGeCurve3d::getLocalClosestPoints(const QxGePoint3d& point, QxGePointOnCurve3d& pntOnCurve,
                                         const QxGeInterval* range, const QxGeTolerance& tol) const
 {
-  return curveImpl()->getLocalClosestPoints(point, pntOnCurve, range, tol);
+  return recorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, point, nullptr, tol); },
+      [&] { return curveImpl()->getLocalClosestPoints(point, pntOnCurve, range, tol); },
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParams(pntOnCurve.parameter()); });
 }
 
 QxGeBoundBlock3d& QxGeCurve3d::getBoundBlock(QxGeBoundBlock3d& block, const QxGeInterval& range) const
 {
-  curveImpl()->orthoBoundBlock(block, &range);
-  return block;
+  return *recorded<QxGeReplayFindBoundingBox>(
+      kBoundingBox, [&] { return new QxGeReplayFindBoundingBox(*this, range, true); },
+      [&] {
+        curveImpl()->orthoBoundBlock(block, &range);
+        return &block;
+      },
+      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) { storeBlock(r, *b); });
 }
 
 QxGeBoundBlock3d& QxGeCurve3d::getBoundBlock(QxGeBoundBlock3d& block) const
 {
-  curveImpl()->orthoBoundBlock(block);
-  return block;
+  return *recorded<QxGeReplayFindBoundingBox>(
+      kBoundingBox, [&] { return new QxGeReplayFindBoundingBox(*this, QxGeInterval(), true); },
+      [&] {
+        curveImpl()->orthoBoundBlock(block);
+        return &block;
+      },
+      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) { storeBlock(r, *b); });
 }
 
 QxGeBoundBlock3d& QxGeCurve3d::getExtentsBlock(QxGeBoundBlock3d& block, const QxGeInterval& range) const
 {
-  curveImpl()->boundBlock(block, &range);
-  return block;
+  return *recorded<QxGeReplayFindBoundingBox>(
+      kBoundingBox, [&] { return new QxGeReplayFindBoundingBox(*this, range, false); },
+      [&] {
+        curveImpl()->boundBlock(block, &range);
+        return &block;
+      },
+      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) { storeBlock(r, *b); });
 }
 
 QxGeBoundBlock3d& QxGeCurve3d::getExtentsBlock(QxGeBoundBlock3d& block) const
 {
-  curveImpl()->boundBlock(block);
-  return block;
+  return *recorded<QxGeReplayFindBoundingBox>(
+      kBoundingBox, [&] { return new QxGeReplayFindBoundingBox(*this, QxGeInterval(), false); },
+      [&] {
+        curveImpl()->boundBlock(block);
+        return &block;
+      },
+      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) { storeBlock(r, *b); });
 }
 
 QxGeExtents3d& QxGeCurve3d::getExtents(QxGeExtents3d& extents, const QxGeInterval* range,
@@ -187,7 +281,10 @@ double QxGeCurve3d::paramOf(const QxGePoint3d& point, const QxGeInterval* range,
 
 double QxGeCurve3d::paramOf(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  return curveImpl()->paramOf(*this, point, tol);
+  return recorded<QxGeReplayProjectPoint>(
+      u"ProjectPoint", [&] { return new QxGeReplayProjectPoint(*this, point, tol.equalPoint, true); },
+      [&] { return curveImpl()->paramOf(*this, point, tol); },
+      [](QxGeReplayProjectPoint& r, double t) { r.setParam({t, 0.0}, 1); });
 }
 
 bool QxGeCurve3d::isClosed(const QxGeTolerance& tol) const

@@ -1,0 +1,232 @@
+#include "geometry/QxGeBoundBlock3d.h"
+#include "geometry/QxGeContext.h"
+#include "geometry/QxGeReplay.h"
+#include "geometry/QxGeReplayOperators.h"
+
+#include "QxGeTestCurves.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using T = QxGeTestCurveImpl;
+
+// Recording into a fresh folder for the test, switched off again after it.
+class QxGeReplayTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/qxreplayXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    QxReplaySettings& s = qxReplaySettings();
+    s = QxReplaySettings();
+    s.folder = QxString(folder_.c_str());
+  }
+
+  void TearDown() override
+  {
+    qxReplaySettings() = QxReplaySettings();
+    for (const std::string& f : files())
+      unlink((folder_ + "/" + f).c_str());
+    rmdir(folder_.c_str());
+  }
+
+  std::vector<std::string> files() const
+  {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder_.c_str())) {
+      while (const dirent* e = readdir(dir))
+        if (e->d_name[0] != '.')
+          names.push_back(e->d_name);
+      closedir(dir);
+    }
+    return names;
+  }
+
+  std::string read(const std::string& name) const
+  {
+    std::ifstream in(folder_ + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string folder_;
+};
+
+QxGeCurve3d parabola()
+{
+  return QxGeCurve3d(new T(T::kParabola, QxGeInterval(-2.0, 2.0)));
+}
+
+TEST_F(QxGeReplayTest, OffByDefault)
+{
+  EXPECT_FALSE(qxReplayIsEnabled(u"closestpoint"));
+  const QxGeCurve3d curve = parabola();
+  curve.closestPointTo(QxGePoint3d{0, -1, 0});
+  curve.paramOf({1, 1, 0});
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(QxGeReplayTest, NameListsAndNesting)
+{
+  QxReplaySettings& s = qxReplaySettings();
+  s.enabled = true;
+  EXPECT_TRUE(qxReplayIsEnabled(u"closestpoint"));
+  s.whiteList = {QxString(u"CLOSEST"), QxString(u"ProjectPoint.nurbs")};
+  EXPECT_TRUE(qxReplayIsEnabled(u"closestpoint"));
+  EXPECT_FALSE(qxReplayIsEnabled(u"Findboundingbox"));
+  EXPECT_FALSE(qxReplayIsEnabled(u"ProjectPoint"));
+  EXPECT_TRUE(qxReplayIsEnabled(u"ProjectPoint", u"nurbssurfaceprec"));
+  s.blackList = {QxString(u"closestp")};
+  EXPECT_FALSE(qxReplayIsEnabled(u"closestpoint"));
+  s.whiteList.clear();
+  s.blackList.clear();
+
+  // Inside a recorded operation nothing more is recorded at the default
+  // nesting limit.
+  const QxGeCurve3d curve = parabola();
+  {
+    QxReplayScope outer(new QxGeReplayProjectPoint(curve, {0, 0, 0}, 1e-10, true));
+    EXPECT_FALSE(qxReplayIsEnabled(u"closestpoint"));
+    s.nestingLimit = 2;
+    EXPECT_TRUE(qxReplayIsEnabled(u"closestpoint"));
+  }
+  // Dropped without its end: off the stack all the same.
+  s.nestingLimit = 1;
+  EXPECT_TRUE(qxReplayIsEnabled(u"closestpoint"));
+}
+
+TEST_F(QxGeReplayTest, RecordedQueriesKeepTheirResults)
+{
+  const QxGeCurve3d curve = parabola();
+  const QxGePoint3d plain = curve.closestPointTo(QxGePoint3d{0, -1, 0});
+  const double plainParam = curve.paramOf({1, 1, 0});
+  qxReplaySettings().enabled = true;
+  EXPECT_EQ(curve.closestPointTo(QxGePoint3d{0, -1, 0}), plain);
+  EXPECT_EQ(curve.paramOf({1, 1, 0}), plainParam);
+  QxGeBoundBlock3d block;
+  curve.getExtentsBlock(block);
+
+  std::vector<std::string> names = files();
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 3u);
+  const struct {
+    const char* suffix;
+    std::vector<const char*> parts;
+  } expected[] = {
+      {"_closestpoint.replay", {"\"verdict\": \"notinitialized\"", "\"point\": [0, -1", "\"output\": {\"point\": "}},
+      {"_ProjectPoint.replay", {"\"param\": [1, 0]", "\"executed\": true", "\"handleAnalytic\": true"}},
+      {"_Findboundingbox.replay", {"\"oriented\": false", "\"type\": \"kExternalCurve3d\"", "\"block\": {"}},
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string& name = names[i];
+    ASSERT_NE(name.find(expected[i].suffix), std::string::npos) << name;
+    EXPECT_EQ(name.size(), 5 + std::string(expected[i].suffix).size());
+    const std::string text = read(name);
+    EXPECT_EQ(text.rfind("{\"operator\": ", 0), 0u) << text;
+    for (const char* part : expected[i].parts)
+      EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  }
+}
+
+TEST_F(QxGeReplayTest, ValidationAndSuffix)
+{
+  QxReplaySettings& s = qxReplaySettings();
+  s.enabled = true;
+  s.validate = true;
+  qxReplaySetRecordSuffix(u"_x");
+  parabola().closestPointTo(QxGePoint3d{0, 5, 0});
+  const std::vector<std::string> names = files();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_NE(names[0].find("_closestpoint_x.replay"), std::string::npos);
+  EXPECT_NE(read(names[0]).find("\"verdict\": \"success\""), std::string::npos);
+}
+
+// A curve whose search fails.
+struct Failing : T {
+  Failing() : T(T::kParabola, QxGeInterval(0.0, 1.0)) {}
+  QxGeEntity3dImpl* copy() const override { return new Failing(*this); }
+  QxGePoint3d closestPointTo(const QxGeCurve3d&, const QxGePoint3d&, const QxGeTolerance&) const override
+  {
+    throw QxError(eGeneralModelingFailure);
+  }
+  using T::closestPointTo;
+};
+
+TEST_F(QxGeReplayTest, FailingOperationDropsItsRecorder)
+{
+  qxReplaySettings().enabled = true;
+  const QxGeCurve3d curve(new Failing());
+  try {
+    curve.closestPointTo(QxGePoint3d{0, 0, 0});
+    FAIL();
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eGeneralModelingFailure);
+  }
+  // Only the input was written; the stack is empty again.
+  const std::vector<std::string> names = files();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(read(names[0]).find("\"output\""), std::string::npos);
+  EXPECT_TRUE(qxReplayIsEnabled(u"closestpoint"));
+}
+
+// Counts the implementations destroyed.
+struct Counting : T {
+  Counting() : T(T::kParabola, QxGeInterval(0.0, 1.0)) {}
+  void destroy() override
+  {
+    ++destroyed;
+    delete this;
+  }
+  static inline int destroyed = 0;
+};
+
+TEST_F(QxGeReplayTest, OperandsOwnOnlyWhenTold)
+{
+  Counting::destroyed = 0;
+  const QxGeCurve3d curve(new Counting());
+  {
+    QxGeReplayOperand borrowed;
+    borrowed.set(QxGeReplayOperand::kCurve3d, &curve, false);
+  }
+  EXPECT_EQ(Counting::destroyed, 0);
+  EXPECT_EQ(curve.evalPoint(1.0), (QxGePoint3d{1, 1, 0}));
+  {
+    QxGeReplayOperand owned;
+    owned.set(QxGeReplayOperand::kCurve3d, new QxGeCurve3d(new Counting()), true);
+    // Storing null clears first and leaves kind 0.
+    owned.set(QxGeReplayOperand::kCurve3d, nullptr, false);
+    EXPECT_EQ(Counting::destroyed, 1);
+    EXPECT_EQ(owned.kind, QxGeReplayOperand::kNone);
+  }
+  EXPECT_EQ(Counting::destroyed, 1);
+}
+
+TEST(QxReplayJsonWriter, NestingAndEscapes)
+{
+  QxReplayJsonWriter json;
+  json.beginObject();
+  json.writeString("s", QxString(u"a\"b\\c\n"));
+  json.beginArray("list");
+  json.writeInt(nullptr, 1);
+  json.writeReal(nullptr, 0.1);
+  json.writeBool(nullptr, false);
+  json.endArray();
+  json.writeInterval("i", QxGeInterval(true, 2.0, 1e-12));
+  json.endObject();
+  EXPECT_EQ(json.text(), "{\"s\": \"a\\\"b\\\\c\\n\", \"list\": [1, 0.10000000000000001, false], "
+                         "\"i\": {\"lowerBound\": 2, \"boundedAbove\": false, \"upperBound\": 2}}");
+}
+
+} // namespace
