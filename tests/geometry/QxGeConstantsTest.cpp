@@ -108,7 +108,7 @@ TEST(QxGeConstants, CopiesOfConstantsAreIndependent)
 
 TEST(QxGePlane, NormalOfNonUnitAxesIsUnit)
 {
-  QxGePlane plane({1, 2, 3}, {2, 0, 0}, {0, 0, 3});
+  QxGePlane plane(QxGePoint3d{1, 2, 3}, QxGeVector3d{2, 0, 0}, QxGeVector3d{0, 0, 3});
   EXPECT_EQ(plane.normal(), (QxGeVector3d{0, -1, 0}));
   EXPECT_EQ(plane.pointOnPlane(), (QxGePoint3d{1, 2, 3}));
 }
