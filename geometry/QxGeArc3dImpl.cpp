@@ -619,6 +619,13 @@ void EllipImpl::perpendicularOrthoBoundBlock(QxGeBoundBlock3d& block, double low
 
 // Tangents, inside test and principal axes.
 
+bool EllipImpl::isCoplanarArc(const EllipImpl& other, const QxGeTolerance& tol) const
+{
+  QxGeVector3d n = normal();
+  n.normalizeGetLength(1e-300);
+  return n.isParallelTo(other.normal(), tol) && std::fabs((other.center_ - center_).dotProduct(n)) <= tol.equalPoint;
+}
+
 QxGeVector3d EllipImpl::tangentAt(double param) const
 {
   const double a = param + angleOffset_;

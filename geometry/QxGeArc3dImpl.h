@@ -110,6 +110,9 @@ public:
   // The periodic image of `value` at or nearest to [lower, upper].
   static double wrapParamIntoRange(double lower, double upper, double value, double period);
 
+  // Whether the other arc lies in the plane of this one.
+  bool isCoplanarArc(const EllipImpl& other, const QxGeTolerance& tol) const;
+
   // Unit tangent direction at a parameter (left as it is when shorter than
   // the default vector tolerance).
   QxGeVector3d tangentAt(double param) const;

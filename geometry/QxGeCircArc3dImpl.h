@@ -68,6 +68,14 @@ public:
   // / 9 (outside) for a point off the circle.
   virtual bool tangent(const QxGePoint3d& point, QxGeLine3d& line, const QxGeTolerance& tol, int& status) const;
   virtual bool tangent(const QxGePoint3d& point, QxGeLine3d& line, const QxGeTolerance& tol) const;
+  // Becomes the fillet of the radius's magnitude tangent to both curves
+  // (circular arcs or straight lines), the one nearest the points at the
+  // hint parameters, running counter-clockwise from the tangency on curve1
+  // (on the circle for a circle and a line) to the other; the tangency
+  // parameters then replace the hints.
+  // Anything else leaves the arc and the parameters, with success false.
+  virtual QxGeCircArc3dImpl& setTangentToCurves(const QxGeCurve3d& curve1, const QxGeCurve3d& curve2, double radius,
+                                                double& param1, double& param2, bool& success);
   // Status 8 for collinear points; the arc is unchanged on failure.
   virtual QxGeCircArc3dImpl& setThreePoints(const QxGePoint3d& p1, const QxGePoint3d& p2, const QxGePoint3d& p3,
                                             int& status);
@@ -87,4 +95,10 @@ public:
 
 protected:
   EllipImpl* newBlankOfThisClass() const override;
+
+private:
+  // The fillet about `center` in the plane of `normal`, from `start` on it
+  // counter-clockwise to `end` on it.
+  void setFillet(const QxGePoint3d& center, const QxGeVector3d& normal, const QxGePoint3d& start,
+                 const QxGePoint3d& end, double radius);
 };

@@ -421,7 +421,7 @@ void QxGeEllipArc3dImpl::getClosestPointsToEllipArc(const QxGeEllipArc3d& handle
 {
   auto generic = [&] { QxGeCurve3dImpl::getClosestPointTo(handle, other, pntOnThis, pntOnOther, tol); };
   const QxGeEllipArc3dImpl& that = other.ellipImpl();
-  if (!(isCircular(tol) && that.isCircular(tol) && isCoplanarCircle(that, tol)) ||
+  if (!(isCircular(tol) && that.isCircular(tol) && isCoplanarArc(that, tol)) ||
       center_.isEqualTo(that.center_, tol))
     return generic();
   // Two circles in one plane: where they cross, else along the line of the
@@ -455,11 +455,4 @@ void QxGeEllipArc3dImpl::getClosestPointsToEllipArc(const QxGeEllipArc3d& handle
     return generic();
   pntOnThis.setParameter(thisParam);
   pntOnOther.setParameter(otherParam);
-}
-
-bool QxGeEllipArc3dImpl::isCoplanarCircle(const QxGeEllipArc3dImpl& other, const QxGeTolerance& tol) const
-{
-  QxGeVector3d n = normal();
-  n.normalizeGetLength(1e-300);
-  return n.isParallelTo(other.normal(), tol) && std::fabs((other.center_ - center_).dotProduct(n)) <= tol.equalPoint;
 }

@@ -82,8 +82,6 @@ protected:
   EllipImpl* newBlankOfThisClass() const override;
 
 private:
-  // Whether the other arc lies in the plane of this one.
-  bool isCoplanarCircle(const QxGeEllipArc3dImpl& other, const QxGeTolerance& tol) const;
   // The angle of the point from the major axis by the dual basis of
   // non-perpendicular axes; 0 when a denominator is within 1e-10 of 0.
   double skewAngle(const QxGeVector3d& fromCenter) const;
