@@ -34,6 +34,40 @@ bool sameDirection(const QxGeVector3d& u, const QxGeVector3d& v, const QxGeToler
   return sameComponents(a, b, t) || (allowOpposite && sameComponents(a, -b, t));
 }
 
+// The normalising steps both dimensions share.
+template <class V>
+V& normalizeWithStatusOf(V& v, const QxGeTolerance& tol, int& status)
+{
+  const double len = v.length();
+  if (len > tol.equalVector) {
+    v /= len;
+    status = 0;
+  } else {
+    status = 1;
+  }
+  return v;
+}
+
+template <class V>
+V& normalizeOf(V& v, const QxGeTolerance& tol)
+{
+  int status = 0;
+  normalizeWithStatusOf(v, tol, status);
+  if (status != 0)
+    qxGeErrorFunc(eInvalidInput);
+  return v;
+}
+
+template <class V>
+double normalizeGetLengthOf(V& v, double minLength)
+{
+  const double len = v.length();
+  if (!(minLength < len))
+    return 0.0;
+  v /= len;
+  return len;
+}
+
 } // namespace
 
 double QxGeVector3d::length() const
@@ -98,32 +132,17 @@ QxGeVector3d QxGeVector3d::normal(const QxGeTolerance& tol) const
 
 QxGeVector3d& QxGeVector3d::normalize(const QxGeTolerance& tol)
 {
-  int status = 0;
-  normalizeWithStatus(tol, status);
-  if (status != 0)
-    qxGeErrorFunc(eInvalidInput);
-  return *this;
+  return normalizeOf(*this, tol);
 }
 
 QxGeVector3d& QxGeVector3d::normalizeWithStatus(const QxGeTolerance& tol, int& status)
 {
-  const double len = length();
-  if (len > tol.equalVector) {
-    *this /= len;
-    status = 0;
-  } else {
-    status = 1;
-  }
-  return *this;
+  return normalizeWithStatusOf(*this, tol, status);
 }
 
 double QxGeVector3d::normalizeGetLength(double minLength)
 {
-  const double len = length();
-  if (!(len > minLength))
-    return 0.0;
-  *this /= len;
-  return len;
+  return normalizeGetLengthOf(*this, minLength);
 }
 
 QxGeVector3d& QxGeVector3d::setLength(double newLength)
@@ -207,4 +226,105 @@ QxGeVector3d QxGeVector3d::perpVector() const
 QxGeVector3d operator*(const QxGeMatrix3d& m, const QxGeVector3d& v)
 {
   return QxGeVector3d().setToProduct(m, v);
+}
+
+double QxGeVector2d::length() const
+{
+  const double s = lengthSqrd();
+  return s <= 1e300 ? std::sqrt(s) : qxGeScaledLength2d(x, y);
+}
+
+double QxGeVector2d::angle() const
+{
+  const double a = std::atan2(y, x);
+  return a < 0.0 ? a + 6.283185307179586 : a;
+}
+
+double QxGeVector2d::angleTo(const QxGeVector2d& v) const
+{
+  QxGeVector2d u = *this, w = v;
+  const double lu = u.normalizeGetLength(1e-300);
+  const double lw = w.normalizeGetLength(1e-300);
+  if (std::fabs(lu) <= kZeroAngleLength || std::fabs(lw) <= kZeroAngleLength)
+    return 0.0;
+  return std::atan2(std::fabs(w.y * u.x - w.x * u.y), w.y * u.y + w.x * u.x);
+}
+
+bool QxGeVector2d::isZeroLength(const QxGeTolerance& tol) const
+{
+  return lengthSqrd() <= tol.equalVector * tol.equalVector;
+}
+
+bool QxGeVector2d::isEqualTo(const QxGeVector2d& v, const QxGeTolerance& tol) const
+{
+  return (*this - v).length() <= tol.equalVector;
+}
+
+bool QxGeVector2d::isCodirectionalTo(const QxGeVector2d& v, const QxGeTolerance& tol) const
+{
+  const QxGeVector2d w = v.normal(tol);
+  const QxGeVector2d u = normal(tol);
+  return (u - w).length() <= tol.equalVector;
+}
+
+bool QxGeVector2d::isParallelTo(const QxGeVector2d& v, const QxGeTolerance& tol) const
+{
+  if (isZeroLength(tol) && v.isZeroLength(tol))
+    return true;
+  const QxGeVector2d u = normal(tol);
+  const QxGeVector2d w = v.normal(tol);
+  return (u - w).length() <= tol.equalVector || (u + w).length() <= tol.equalVector;
+}
+
+bool QxGeVector2d::isParallelTo(const QxGeVector2d& v, const QxGeTolerance& tol, int& status) const
+{
+  if (isZeroLength(tol)) {
+    status = 1;
+    return false;
+  }
+  if (v.isZeroLength(tol)) {
+    status = 2;
+    return false;
+  }
+  status = 0;
+  return isParallelTo(v, tol);
+}
+
+bool QxGeVector2d::isPerpendicularTo(const QxGeVector2d& v, const QxGeTolerance& tol) const
+{
+  return std::fabs(dotProduct(v)) <= tol.equalVector;
+}
+
+QxGeVector2d QxGeVector2d::normal(const QxGeTolerance& tol) const
+{
+  QxGeVector2d r = *this;
+  return r.normalize(tol);
+}
+
+QxGeVector2d& QxGeVector2d::normalize(const QxGeTolerance& tol)
+{
+  return normalizeOf(*this, tol);
+}
+
+QxGeVector2d& QxGeVector2d::normalizeWithStatus(const QxGeTolerance& tol, int& status)
+{
+  return normalizeWithStatusOf(*this, tol, status);
+}
+
+double QxGeVector2d::normalizeGetLength(double minLength)
+{
+  return normalizeGetLengthOf(*this, minLength);
+}
+
+QxGeVector2d& QxGeVector2d::rotateBy(double angle)
+{
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  return *this = {x * c - y * s, x * s + y * c};
+}
+
+QxGeVector2d operator*(const QxGeMatrix2d& m, const QxGeVector2d& v)
+{
+  const auto& e = m.entry;
+  return {e[0][0] * v.x + e[0][1] * v.y, e[1][0] * v.x + e[1][1] * v.y};
 }
