@@ -40,14 +40,6 @@ Contour* chain(const Polygon& polygon, QxGeTess2::MemoryHolder& holder)
   return first;
 }
 
-std::vector<std::vector<int>> piecesOf(const Contour* first)
-{
-  std::vector<std::vector<int>> out;
-  for (const Contour* c = first; c; c = c->next())
-    out.push_back(ringIndices(*c));
-  return out;
-}
-
 TEST(QxGeTess2Holder, BlocksGrowAndHandOutZeroedElements)
 {
   QxGeTess2::OptimizedHolder holder(2, 1);
@@ -90,8 +82,8 @@ TEST(QxGeTess2, ConvexRingIsOnePieceWithoutNewVertices)
   Contour* result = input->tessellate(0, 0);
   EXPECT_EQ(result, input);
   EXPECT_EQ(holder.vertices, 0);
-  EXPECT_EQ(piecesOf(result), pentagon.loops);
-  EXPECT_EQ(fanTriangles(piecesOf(result)).size(), 3u);
+  EXPECT_EQ(chainIndices(result), pentagon.loops);
+  EXPECT_EQ(fanTriangles(chainIndices(result)).size(), 3u);
 }
 
 TEST(QxGeTess2, SquareHoleIsBridgedOnce)
@@ -103,7 +95,7 @@ TEST(QxGeTess2, SquareHoleIsBridgedOnce)
     Contour* input = chain(polygon, holder);
     holder.vertices = 0;
     Contour* result = input->tessellate(0, 0);
-    const auto pieces = piecesOf(result);
+    const auto pieces = chainIndices(result);
     // The bridge adds two vertices, every cut two more.
     EXPECT_EQ(holder.vertices, 2 + 2 * static_cast<int>(pieces.size() - 1));
     EXPECT_EQ(result->flags() & (QxGeTess::kHoleRetried | QxGeTess::kHoleDropped), 0u);
@@ -113,8 +105,8 @@ TEST(QxGeTess2, SquareHoleIsBridgedOnce)
   CountingHolder holder;
   const Polygon clockwise{coords, {{0, 1, 2, 3}, {4, 5, 6, 7}}};
   const Polygon counterClockwise{coords, {{0, 1, 2, 3}, {4, 7, 6, 5}}};
-  EXPECT_EQ(piecesOf(chain(clockwise, holder)->tessellate(0, 0)),
-            piecesOf(chain(counterClockwise, holder)->tessellate(0, 0)));
+  EXPECT_EQ(chainIndices(chain(clockwise, holder)->tessellate(0, 0)),
+            chainIndices(chain(counterClockwise, holder)->tessellate(0, 0)));
 }
 
 TEST(QxGeTess2, EdgeCases)
@@ -138,11 +130,11 @@ TEST(QxGeTess2, EdgeCases)
     Contour* result = chain(c.polygon, holder)->tessellate(0, 0);
     EXPECT_EQ(result->flags() & ~unsigned{QxGeTess::kPoints2d | QxGeTess::kPositiveArea}, c.flags) << c.what;
     if (!c.pieces.empty()) {
-      EXPECT_EQ(piecesOf(result), c.pieces) << c.what;
+      EXPECT_EQ(chainIndices(result), c.pieces) << c.what;
     } else {
       // Cut into the two triangles that meet at (2, 0).
-      EXPECT_EQ(piecesOf(result).size(), 2u) << c.what;
-      expectConvexCover(c.polygon, piecesOf(result), c.what);
+      EXPECT_EQ(chainIndices(result).size(), 2u) << c.what;
+      expectConvexCover(c.polygon, chainIndices(result), c.what);
     }
   }
 }
@@ -175,13 +167,13 @@ TEST(QxGeTess2, CopyLeavesTheInputAndThreeDimensionalPointsWork)
   outer->setNext(hole);
   Contour* result = outer->tessellate(QxGeTess::kWorkOnCopy, 0);
   EXPECT_NE(result, outer);
-  EXPECT_EQ(piecesOf(outer), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4, 5}, {6, 7, 8}}));
+  EXPECT_EQ(chainIndices(outer), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4, 5}, {6, 7, 8}}));
   EXPECT_EQ(ringTags(*outer), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   Polygon flat;
   for (size_t i = 0; i < xyz.size(); i += 3)
     flat.coords.insert(flat.coords.end(), {xyz[i], xyz[i + 1]});
   flat.loops = {{0, 1, 2, 3, 4, 5}, {6, 7, 8}};
-  expectConvexCover(flat, piecesOf(result), "3D points");
+  expectConvexCover(flat, chainIndices(result), "3D points");
 }
 
 TEST(QxGeTessFaceList, Triangulate)

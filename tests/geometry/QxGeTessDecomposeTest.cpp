@@ -35,14 +35,6 @@ Contour::Ptr chain(const Polygon& polygon)
   return first;
 }
 
-std::vector<std::vector<int>> piecesOf(const Contour* first)
-{
-  std::vector<std::vector<int>> out;
-  for (const Contour* c = first; c; c = c->next())
-    out.push_back(ringIndices(*c));
-  return out;
-}
-
 Contour::Ptr decompose(const Polygon& polygon, double tolerance = 0.0)
 {
   Contour::Ptr input = chain(polygon);
@@ -57,10 +49,10 @@ TEST(QxGeTessDecompose, ConvexQuadrilateralComesBackUnchanged)
   Contour::Ptr result = makeConvexContours(input.get(), 0, 0);
   EXPECT_EQ(result.get(), input.get());
   EXPECT_EQ(result->head(), head);
-  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+  EXPECT_EQ(chainIndices(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
   EXPECT_EQ(ringTags(*result), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(result->flags() & (kUnresolved | kHoleRetried | kHoleDropped), 0u);
-  EXPECT_EQ(fanTriangles(piecesOf(result.get())).size(), 2u);
+  EXPECT_EQ(fanTriangles(chainIndices(result.get())).size(), 2u);
 }
 
 // Shapes cut into the expected number of convex pieces that cover them.
@@ -94,7 +86,7 @@ TEST(QxGeTessDecompose, PiecesAreConvexAndCoverThePolygon)
   };
   for (const auto& c : cases) {
     Contour::Ptr result = decompose(c.polygon);
-    const auto pieces = piecesOf(result.get());
+    const auto pieces = chainIndices(result.get());
     if (c.pieces) {
       EXPECT_EQ(pieces.size(), c.pieces) << c.what;
     }
@@ -129,7 +121,7 @@ TEST(QxGeTessDecompose, HoleOrientationDoesNotMatter)
   const std::vector<double> coords{0, 0, 0, 3, 3, 3, 3, 0, 1, 1, 1, 2, 2, 2, 2, 1};
   const Polygon clockwise{coords, {{0, 1, 2, 3}, {4, 5, 6, 7}}};
   const Polygon counterClockwise{coords, {{0, 1, 2, 3}, {4, 7, 6, 5}}};
-  EXPECT_EQ(piecesOf(decompose(clockwise).get()), piecesOf(decompose(counterClockwise).get()));
+  EXPECT_EQ(chainIndices(decompose(clockwise).get()), chainIndices(decompose(counterClockwise).get()));
 }
 
 TEST(QxGeTessDecompose, DegenerateInput)
@@ -138,25 +130,25 @@ TEST(QxGeTessDecompose, DegenerateInput)
   const Polygon line{{0, 0, 1, 1, 2, 2, 3, 3}, {{0, 1, 2, 3}}};
   Contour::Ptr result = decompose(line);
   EXPECT_TRUE(result->flags() & kUnresolved);
-  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+  EXPECT_EQ(chainIndices(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
 
   // A hole of two vertices is dropped without a report.
   const Polygon twoPointHole{{0, 0, 0, 3, 3, 3, 3, 0, 1, 1, 2, 2}, {{0, 1, 2, 3}, {4, 5}}};
   result = decompose(twoPointHole);
-  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+  EXPECT_EQ(chainIndices(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
   EXPECT_EQ(result->flags() & (kHoleRetried | kHoleDropped | kUnresolved), 0u);
 
   // The closing point repeated at the end goes first.
   const Polygon closed{{0, 0, 0, 1, 1, 1, 1, 0, 0, 0}, {{0, 1, 2, 3, 4}}};
   result = decompose(closed);
-  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+  EXPECT_EQ(chainIndices(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
   EXPECT_EQ(ringTags(*result), (std::vector<int>{1, 2, 3, 4}));
 
   // A repeated point inside the ring: the edge of no length goes, the tag
   // of the edge behind it stays.
   const Polygon repeated{{0, 0, 0, 1, 0, 1, 1, 1, 1, 0}, {{0, 1, 2, 3, 4}}};
   result = decompose(repeated);
-  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 3, 4}}));
+  EXPECT_EQ(chainIndices(result.get()), (std::vector<std::vector<int>>{{0, 1, 3, 4}}));
   EXPECT_EQ(ringTags(*result), (std::vector<int>{1, 3, 4, 5}));
 }
 
@@ -177,11 +169,11 @@ TEST(QxGeTessDecompose, CopyModeLeavesTheInputAlone)
   Contour::Ptr input = chain(polygon);
   Contour::Ptr result = makeConvexContours(input.get(), kWorkOnCopy, 0);
   EXPECT_NE(result.get(), input.get());
-  EXPECT_EQ(piecesOf(input.get()), polygon.loops);
+  EXPECT_EQ(chainIndices(input.get()), polygon.loops);
   EXPECT_EQ(input->flags(), unsigned{kPoints2d});
   EXPECT_EQ(input->tolerance(), 0.0);
   EXPECT_DOUBLE_EQ(result->tolerance(), 1e-9 * std::sqrt(13.0));
-  expectConvexCover(polygon, piecesOf(result.get()), "copy");
+  expectConvexCover(polygon, chainIndices(result.get()), "copy");
 }
 
 TEST(QxGeTessDecompose, AlreadyPreparedSkipsPreparation)
@@ -190,7 +182,7 @@ TEST(QxGeTessDecompose, AlreadyPreparedSkipsPreparation)
   const Polygon polygon{{0, 0, 0, 3, 3, 3, 3, 0, 1, 1, 1, 2, 2, 2, 2, 1}, {{0, 1, 2, 3}, {4, 5, 6, 7}}};
   Contour::Ptr input = chain(polygon);
   Contour::Ptr result = makeConvexContours(input.get(), kAlreadyPrepared, 0);
-  EXPECT_EQ(piecesOf(result.get()), polygon.loops);
+  EXPECT_EQ(chainIndices(result.get()), polygon.loops);
 }
 
 // A hole that finds no bridge must not vanish silently: the pieces then
@@ -201,7 +193,7 @@ TEST(QxGeTessDecompose, UnbridgedHoleIsReported)
   Contour::Ptr result = decompose(outside);
   EXPECT_TRUE(result->flags() & kHoleRetried);
   EXPECT_TRUE(result->flags() & kHoleDropped);
-  EXPECT_EQ(piecesOf(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+  EXPECT_EQ(chainIndices(result.get()), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
 }
 
 std::vector<QxResult> g_reported;
@@ -226,7 +218,7 @@ TEST(QxGeTessDecompose, ShortBisectorIsReported)
   ASSERT_FALSE(g_reported.empty());
   EXPECT_EQ(g_reported[0], eInvalidInput);
   // The run goes on with the short ray and finishes.
-  expectConvexCover(notch, piecesOf(result.get()), "notch");
+  expectConvexCover(notch, chainIndices(result.get()), "notch");
 }
 
 // Star-shaped rings, some with spikes, with up to three small holes given
@@ -293,7 +285,7 @@ TEST(QxGeTessDecompose, RandomStarsWithHoles)
     const std::string what = "polygon " + std::to_string(used);
     for (const Contour* p = result.get(); p; p = p->next())
       EXPECT_EQ(p->flags() & (kUnresolved | kHoleRetried | kHoleDropped), 0u) << what;
-    expectConvexCover(polygon, piecesOf(result.get()), what.c_str());
+    expectConvexCover(polygon, chainIndices(result.get()), what.c_str());
   }
 }
 

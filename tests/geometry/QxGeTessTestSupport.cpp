@@ -53,27 +53,31 @@ double distanceToSegment(P q, P a, P b)
 
 } // namespace
 
-std::vector<int> ringIndices(const QxGeTess::Ring& ring)
+namespace {
+
+std::vector<int> collect(const QxGeTess::Ring& ring, std::int32_t QxGeTess::ContourVertex::*field)
 {
   std::vector<int> out;
   if (const QxGeTess::ContourVertex* v = ring.head()) {
     do {
-      out.push_back(v->pointIndex);
+      out.push_back(v->*field);
       v = v->next;
     } while (v != ring.head());
   }
   return out;
 }
 
-std::vector<int> ringTags(const QxGeTess::Ring& ring)
+} // namespace
+
+std::vector<int> ringIndices(const QxGeTess::Ring& ring) { return collect(ring, &QxGeTess::ContourVertex::pointIndex); }
+
+std::vector<int> ringTags(const QxGeTess::Ring& ring) { return collect(ring, &QxGeTess::ContourVertex::edgeTag); }
+
+std::vector<std::vector<int>> chainIndices(const QxGeTess::Ring* first)
 {
-  std::vector<int> out;
-  if (const QxGeTess::ContourVertex* v = ring.head()) {
-    do {
-      out.push_back(v->edgeTag);
-      v = v->next;
-    } while (v != ring.head());
-  }
+  std::vector<std::vector<int>> out;
+  for (const QxGeTess::Ring* r = first; r; r = r->nextRing())
+    out.push_back(ringIndices(*r));
   return out;
 }
 

@@ -19,6 +19,8 @@ struct Polygon {
 
 std::vector<int> ringIndices(const QxGeTess::Ring& ring);
 std::vector<int> ringTags(const QxGeTess::Ring& ring);
+// The point indices of every ring of the chain from `first`.
+std::vector<std::vector<int>> chainIndices(const QxGeTess::Ring* first);
 
 // The fan of every piece from its first vertex.
 std::vector<std::array<int, 3>> fanTriangles(const std::vector<std::vector<int>>& pieces);
