@@ -22,14 +22,13 @@ struct Probe {
   QxGeVector2d d;
   double lengthSq;
   double tolSq;
-  double tol;
   QxGePoint2d lo;
   QxGePoint2d hi;
   std::int32_t skip1;
   std::int32_t skip2;
 
   Probe(QxGePoint2d a, QxGePoint2d b, double tolerance, std::int32_t index1, std::int32_t index2)
-      : start(a), d(b - a), lengthSq(d.lengthSqrd()), tolSq(tolerance * tolerance), tol(tolerance),
+      : start(a), d(b - a), lengthSq(d.lengthSqrd()), tolSq(tolerance * tolerance),
         lo{std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance},
         hi{std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance}, skip1(index1), skip2(index2)
   {
