@@ -9,6 +9,7 @@
 #include "geometry/QxGeEllipArc3dImpl.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeInterval.h"
+#include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGeLinearEnt3d.h"
 #include "geometry/QxGePlane.h"
@@ -442,7 +443,7 @@ bool EllipImpl::isClosed(const QxGeTolerance& tol) const
 
 bool EllipImpl::isPlanar(QxGePlane& plane, const QxGeTolerance&) const
 {
-  plane = QxGePlane(center_, majorAxis_, minorAxis_);
+  plane.set(center_, majorAxis_, minorAxis_);
   return true;
 }
 
@@ -825,6 +826,83 @@ bool EllipImpl::intersectLine(const QxGeLinearEnt3d& line, double axisRatio, int
   for (int i = 0; i < n; ++i) {
     if (line.isOn(found[i], tol) && isOnArc(found[i], tol))
       (count++ == 0 ? p1 : p2) = found[i];
+  }
+  return count > 0;
+}
+
+// Crossings seen along a direction.
+
+bool EllipImpl::projIntersectLine(const QxGeLinearEnt3d& line, const QxGeVector3d& projDir, int& count,
+                                  QxGePoint3d& pntOnArc1, QxGePoint3d& pntOnArc2, QxGePoint3d& pntOnLine1,
+                                  QxGePoint3d& pntOnLine2, const QxGeTolerance& tol) const
+{
+  count = 0;
+  pntOnArc1 = pntOnArc2 = pntOnLine1 = pntOnLine2 = qxGeOrigin;
+  // Work in the frame of the view: its z along projDir.
+  QxGeVector3d viewNormal = projDir;
+  viewNormal.normalizeGetLength(1e-300);
+  const QxGeMatrix3d toWorld = QxGeMatrix3d::planeToWorld(projDir);
+  const QxGeMatrix3d toView = toWorld.inverse();
+  const QxGePoint3d lineStart = line.evalPoint(0.0);
+  const QxGePoint3d lineEnd = lineStart + line.direction() * line.length(0.0, 1.0, tol);
+  QxGePoint3d flatStart = toView * lineStart;
+  QxGePoint3d flatEnd = toView * lineEnd;
+  flatStart.z = 0.0;
+  flatEnd.z = 0.0;
+
+  // The full ellipse of the arc in the view frame, flattened.
+  QxGeEllipArc3d ellipse;
+  if (type() == kCircArc3d) {
+    QxGeCircArc3dImpl circle(static_cast<const QxGeCircArc3dImpl&>(*this));
+    circle.transformBy(toView);
+    QxGeVector3d minor = circle.majorAxis_.crossProduct(circle.normal());
+    minor.normalizeGetLength(1e-300);
+    ellipse.set(circle.center_, circle.majorAxis_, minor, circle.minorRadius_, circle.minorRadius_);
+  } else {
+    ellipse.ellipImpl().copyFields(*this);
+    ellipse.transformBy(toView);
+    ellipse.setAngles(0.0, kTwoPi);
+  }
+  QxGeEntity3dImpl* flatImpl = ellipse.curveImpl()->project(QxGePlane(), {0.0, 0.0, -1.0}, tol);
+  if (!flatImpl)
+    return false;
+  if (flatImpl->type() != kEllipArc3d) {
+    flatImpl->destroy();
+    return false;
+  }
+  const QxGeEllipArc3d flat(static_cast<QxGeEllipArc3dImpl*>(flatImpl));
+  const QxGeVector3d flatDirection = flatEnd - flatStart;
+  const double flatLength2 = flatDirection.lengthSqrd();
+  if (!(flatLength2 > 0.0))
+    return false;
+  int found = 0;
+  QxGePoint3d crossings[2];
+  flat.intersectWith(QxGeLine3d(flatStart, flatDirection), found, crossings[0], crossings[1], tol);
+  const QxGeVector3d arcNormal = normal();
+  for (int i = 0; i < found; ++i) {
+    // Back into space, then along the view onto the arc's plane.
+    QxGePoint3d onArc = toWorld * crossings[i];
+    const QxGeVector3d along = (onArc - qxGeOrigin).dotProduct(viewNormal) >= 0.0 ? -viewNormal : viewNormal;
+    bool inPlane = false;
+    QxGePoint3d moved;
+    if (qxGeIntersectLinePlane(center_, arcNormal, onArc, along, inPlane, moved, tol))
+      onArc = moved;
+    if (type() == kCircArc3d) {
+      QxGeVector3d radial = onArc - center_;
+      radial.normalizeGetLength(1e-300);
+      onArc = center_ + radial * minorRadius_;
+    }
+    const double t = (crossings[i] - flatStart).dotProduct(flatDirection) / flatLength2;
+    const QxGePoint3d onLine = line.evalPoint(t);
+    QxGePoint3d& arcOut = count == 0 ? pntOnArc1 : pntOnArc2;
+    QxGePoint3d& lineOut = count == 0 ? pntOnLine1 : pntOnLine2;
+    if (isOnArc(onArc, tol) && line.isOn(onLine, tol)) {
+      arcOut = onArc;
+      lineOut = onLine;
+      ++count;
+    } else {
+      arcOut = lineOut = qxGeOrigin;
+    }
   }
   return count > 0;
 }

@@ -55,7 +55,7 @@ public:
   // [0, 2 pi].
   QxGeCurve3dImpl& setInterval() override;
   // An oriented block padded by 1e-8; a range not bounded on both sides
-  // throws QxGe::ErrorCondition eInfinite.
+  // throws QxError eInfinite.
   void orthoBoundBlock(QxGeBoundBlock3d& block, const QxGeInterval* range) const override;
   void boundBlock(QxGeBoundBlock3d& block, const QxGeInterval* range) const override;
   void getGeomExtents(QxGeExtents3d& extents, const QxGeInterval* range, const QxGeMatrix3d* matrix) const override;
@@ -132,6 +132,11 @@ protected:
   // and on the arc (`isOnArc`).
   bool intersectLine(const QxGeLinearEnt3d& line, double axisRatio, int& count, QxGePoint3d& p1, QxGePoint3d& p2,
                      const QxGeTolerance& tol) const;
+  // The arc and the line crossing as seen along `projDir`: the points on
+  // the arc and on the line that look the same; count 0 to 2.
+  bool projIntersectLine(const QxGeLinearEnt3d& line, const QxGeVector3d& projDir, int& count,
+                         QxGePoint3d& pntOnArc1, QxGePoint3d& pntOnArc2, QxGePoint3d& pntOnLine1,
+                         QxGePoint3d& pntOnLine2, const QxGeTolerance& tol) const;
   // The block of an arc whose axes are perpendicular over [lower, upper].
   void perpendicularOrthoBoundBlock(QxGeBoundBlock3d& block, double lower, double upper) const;
   // A new public handle of the concrete class over a copy of this arc.

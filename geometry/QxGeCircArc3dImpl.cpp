@@ -356,6 +356,13 @@ bool QxGeCircArc3dImpl::intersectWith(const QxGeLinearEnt3d& line, int& count, Q
   return intersectLine(line, 1.0, count, p1, p2, tol);
 }
 
+bool QxGeCircArc3dImpl::projIntersectWith(const QxGeLinearEnt3d& line, const QxGeVector3d& projDir, int& count,
+                                          QxGePoint3d& pntOnArc1, QxGePoint3d& pntOnArc2, QxGePoint3d& pntOnLine1,
+                                          QxGePoint3d& pntOnLine2, const QxGeTolerance& tol) const
+{
+  return projIntersectLine(line, projDir, count, pntOnArc1, pntOnArc2, pntOnLine1, pntOnLine2, tol);
+}
+
 // Closest points.
 
 void QxGeCircArc3dImpl::getClosestPointTo(const QxGeCurve3d& handle, const QxGeCurve3d& curve,

@@ -64,6 +64,10 @@ public:
   virtual void getClosestPointsToEllipArc(const QxGeCircArc3d& handle, const QxGeEllipArc3d& other,
                                           QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
                                           const QxGeTolerance& tol) const;
+  // The arc and the line crossing as seen along `projDir`.
+  virtual bool projIntersectWith(const QxGeLinearEnt3d& line, const QxGeVector3d& projDir, int& count,
+                                 QxGePoint3d& pntOnArc1, QxGePoint3d& pntOnArc2, QxGePoint3d& pntOnLine1,
+                                 QxGePoint3d& pntOnLine2, const QxGeTolerance& tol = qxGeDefaultTol) const;
   // The line touching the full circle at `point`; status 10, or 11 (inside)
   // / 9 (outside) for a point off the circle.
   virtual bool tangent(const QxGePoint3d& point, QxGeLine3d& line, const QxGeTolerance& tol, int& status) const;

@@ -109,7 +109,7 @@ bool QxGeEllipArc3d::isCircular(const QxGeTolerance& tol) const
 
 void QxGeEllipArc3d::getPlane(QxGePlane& plane) const
 {
-  plane = QxGePlane(center(), majorAxis(), minorAxis());
+  plane.set(center(), majorAxis(), minorAxis());
 }
 
 QxGeVector3d QxGeEllipArc3d::tangentAt(double param) const

@@ -8,6 +8,8 @@
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeLinearEnt3d.h"
+#include "geometry/QxGeLineSeg3d.h"
+#include "geometry/QxGePlanarEnt.h"
 #include "geometry/QxGePointOnCurve.h"
 
 #include <cmath>
@@ -455,4 +457,84 @@ void QxGeEllipArc3dImpl::getClosestPointsToEllipArc(const QxGeEllipArc3d& handle
     return generic();
   pntOnThis.setParameter(thisParam);
   pntOnOther.setParameter(otherParam);
+}
+
+bool QxGeEllipArc3dImpl::projIntersectWith(const QxGeLinearEnt3d& line, const QxGeVector3d& projDir, int& count,
+                                           QxGePoint3d& pntOnArc1, QxGePoint3d& pntOnArc2, QxGePoint3d& pntOnLine1,
+                                           QxGePoint3d& pntOnLine2, const QxGeTolerance& tol) const
+{
+  return projIntersectLine(line, projDir, count, pntOnArc1, pntOnArc2, pntOnLine1, pntOnLine2, tol);
+}
+
+QxGePoint3d QxGeEllipArc3dImpl::closestPointToPlane(const QxGePlanarEnt& plane, QxGePoint3d& pointOnPlane,
+                                                    const QxGeTolerance& tol) const
+{
+  const double e = tol.equalPoint;
+  const QxGePoint3d planePoint = plane.pointOnPlane();
+  const QxGeVector3d planeNormal = plane.normal();
+  auto signedDistance = [&](const QxGePoint3d& p) { return (p - planePoint).dotProduct(planeNormal); };
+  auto foot = [&](const QxGePoint3d& p) { return p - planeNormal * signedDistance(p); };
+  const double a = majorRadius_;
+  const double b = minorRadius_;
+  const QxGeVector3d n = normal();
+  const bool majorGone = a >= -e && a <= e;
+  const bool minorGone = b >= -e && b <= e;
+  if ((majorGone && minorGone) || n.isParallelTo(planeNormal, tol)) {
+    pointOnPlane = foot(center_);
+    return center_;
+  }
+  if (majorGone || minorGone) {
+    // The arc has collapsed onto a segment through the centre.
+    const QxGeVector3d half = std::fabs(b) < tol.equalVector ? majorAxis_ * a : minorAxis_ * b;
+    const QxGeLineSeg3d segment(center_ - half, center_ + half);
+    QxGePoint3d onSegment;
+    pointOnPlane = plane.closestPointTo(segment, onSegment, tol);
+    return onSegment;
+  }
+  // In the frame that makes the ellipse the unit circle of its XY plane.
+  const QxGeVector3d xAxis = minorAxis_ * b;
+  const QxGeVector3d yAxis = majorAxis_ * a;
+  QxGeMatrix3d frame;
+  frame.setCoordSystem(center_, xAxis, yAxis, n);
+  const QxGePoint3d localPoint = frame.inverse() * planePoint;
+  const QxGeVector3d localNormal{planeNormal.dotProduct(xAxis), planeNormal.dotProduct(yAxis),
+                                 planeNormal.dotProduct(n)};
+  const double reach = (localPoint - qxGeOrigin).dotProduct(localNormal);
+  const double inPlane = std::hypot(localNormal.x, localNormal.y);
+  const QxGePoint3d start = pointAt(startAngle_);
+  const QxGePoint3d end = pointAt(endAngle_);
+  // The end nearer to the plane (the end point on a tie).
+  auto nearerEnd = [&] {
+    const QxGePoint3d& best = std::fabs(signedDistance(start)) < std::fabs(signedDistance(end)) ? start : end;
+    pointOnPlane = foot(best);
+    return best;
+  };
+  if (!(inPlane > 0.0))
+    return nearerEnd();
+  // The plane's distance from the centre along the direction c of the unit
+  // circle point that faces it.
+  const double cx = localNormal.x / inPlane * (reach < 0.0 ? -1.0 : 1.0);
+  const double cy = localNormal.y / inPlane * (reach < 0.0 ? -1.0 : 1.0);
+  const double distance = std::fabs(reach) / inPlane;
+  if (distance > 1.0) {
+    const QxGePoint3d facing = frame * QxGePoint3d{cx, cy, 0.0};
+    pointOnPlane = foot(facing);
+    const double gap = facing.distanceTo(pointOnPlane);
+    if (gap > std::fabs(signedDistance(start)) || gap > std::fabs(signedDistance(end)) || !isOnArc(facing, tol))
+      return nearerEnd();
+    return facing;
+  }
+  // The plane cuts the unit circle along the line x nx + y ny = reach.
+  const double half = std::sqrt(std::max(0.0, 1.0 - distance * distance));
+  const double fx = cx * distance;
+  const double fy = cy * distance;
+  const QxGePoint3d cuts[2] = {frame * QxGePoint3d{fx - cy * half, fy + cx * half, 0.0},
+                               frame * QxGePoint3d{fx + cy * half, fy - cx * half, 0.0}};
+  for (const QxGePoint3d& cut : cuts) {
+    if (isOnArc(cut, tol)) {
+      pointOnPlane = cut;
+      return cut;
+    }
+  }
+  return nearerEnd();
 }

@@ -10,6 +10,7 @@ class QxGeCircArc3d;
 class QxGeCircArc3dImpl;
 class QxGeEllipArc3d;
 class QxGeLinearEnt3d;
+class QxGePlanarEnt;
 class QxGePointOnCurve3d;
 
 class QxGeEllipArc3dImpl : public EllipImpl {
@@ -49,6 +50,10 @@ public:
   double majorRadius() const override { return majorRadius_; }
   void setMajorRadius(double radius) override { majorRadius_ = radius; }
 
+  // The point of the arc nearest to the plane (the centre when the arc is
+  // parallel to it); `pointOnPlane` gets its partner on the plane.
+  virtual QxGePoint3d closestPointToPlane(const QxGePlanarEnt& plane, QxGePoint3d& pointOnPlane,
+                                          const QxGeTolerance& tol = qxGeDefaultTol) const;
   virtual void getClosestPointsToLinear(const QxGeEllipArc3d& handle, const QxGeLinearEnt3d& line,
                                         QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
                                         const QxGeTolerance& tol) const;
@@ -58,6 +63,11 @@ public:
   virtual void getClosestPointsToEllipArc(const QxGeEllipArc3d& handle, const QxGeEllipArc3d& other,
                                           QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
                                           const QxGeTolerance& tol) const;
+  // The arc and the line crossing as seen along `projDir`: up to two pairs
+  // of an arc point and the line point in front of or behind it.
+  virtual bool projIntersectWith(const QxGeLinearEnt3d& line, const QxGeVector3d& projDir, int& count,
+                                 QxGePoint3d& pntOnArc1, QxGePoint3d& pntOnArc2, QxGePoint3d& pntOnLine1,
+                                 QxGePoint3d& pntOnLine2, const QxGeTolerance& tol = qxGeDefaultTol) const;
   virtual QxGeEllipArc3dImpl& setFromCircArc(const QxGeCircArc3dImpl& circle);
   virtual QxGeEllipArc3dImpl& set(const QxGePoint3d& center, const QxGeVector3d& majorAxis,
                                   const QxGeVector3d& minorAxis, double majorRadius, double minorRadius,

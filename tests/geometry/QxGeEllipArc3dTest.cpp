@@ -1,6 +1,7 @@
 // Elliptical arcs in space: the public accessors and setters, parameters
 // of points, length, principal axes, inside test, joins and extents.
 #include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeCircArc3dImpl.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeEllipArc3dImpl.h"
 #include "geometry/QxGeExtents.h"
@@ -370,17 +371,17 @@ TEST(QxGeEllipArc3d, ProjectOntoPlanes)
   // A circle seen square on stays a circle, with its parameters.
   const QxGeCircArc3d circle({1, 2, 3}, qxGeZAxis, qxGeXAxis, 2.0, 0.5, 2.0);
   const QxGePlane floor;
-  std::unique_ptr<QxGeEntity3d> flat(circle.projectAlong(floor, {0, 1, -1}));
+  QxGeEntity3dImpl* flat = circle.curveImpl()->project(floor, {0, 1, -1});
   ASSERT_EQ(flat->type(), kCircArc3d);
-  const auto& flatCircle = static_cast<const QxGeCircArc3d&>(*flat);
+  const QxGeCircArc3d flatCircle(static_cast<QxGeCircArc3dImpl*>(flat));
   for (double t : {0.5, 1.0, 2.0})
     expectNear(flatCircle.evalPoint(t), circle.evalPoint(t) + QxGeVector3d{0, 3, -3});
 
   // Tilted: an ellipse through every projected point, with the same ends.
   const QxGeCircArc3d tilted({0, 0, 2}, {1, 0, 1}, qxGeYAxis, 2.0, 0.5, 4.0);
-  std::unique_ptr<QxGeEntity3d> shadow(tilted.projectAlong(floor, qxGeZAxis));
+  QxGeEntity3dImpl* shadow = tilted.curveImpl()->project(floor, qxGeZAxis);
   ASSERT_EQ(shadow->type(), kEllipArc3d);
-  const auto& ellipse = static_cast<const QxGeEllipArc3d&>(*shadow);
+  const QxGeEllipArc3d ellipse(static_cast<QxGeEllipArc3dImpl*>(shadow));
   EXPECT_NEAR(ellipse.majorRadius(), 2.0, 1e-12);
   EXPECT_NEAR(ellipse.minorRadius(), std::sqrt(2.0), 1e-12);
   for (double t : {0.5, 1.0, 3.0, 4.0}) {
@@ -394,10 +395,81 @@ TEST(QxGeEllipArc3d, ProjectOntoPlanes)
   const QxGeCircArc3d upright({0, 0, 2}, qxGeYAxis, qxGeXAxis, 1.0, 0.0, kTwoPi);
   std::unique_ptr<QxGeEntity3d> line(upright.projectAlong(floor, qxGeZAxis));
   ASSERT_EQ(line->type(), kLineSeg3d);
-  const auto& segment = static_cast<const QxGeLineSeg3d&>(*line);
+  const auto& segment = static_cast<const QxGeLineSeg3dImpl&>(*line->impl());
   EXPECT_NEAR(segment.startPoint().distanceTo(segment.endPoint()), 2.0, 1e-12);
   EXPECT_NEAR(std::fabs(segment.startPoint().x), 1.0, 1e-12);
   EXPECT_NEAR(segment.startPoint().z, 0.0, 1e-12);
+}
+
+QxGePlane planeThrough(const QxGePoint3d& point, const QxGeVector3d& normal)
+{
+  QxGePlane plane;
+  plane.set(point, normal);
+  return plane;
+}
+
+TEST(QxGeEllipArc3d, ClosestPointToAPlane)
+{
+  const QxGeEllipArc3d full({0, 0, 1}, qxGeXAxis, qxGeYAxis, 2.0, 1.0);
+  const QxGeEllipArc3d left({0, 0, 1}, qxGeXAxis, qxGeYAxis, 2.0, 1.0, kPi / 2, 1.5 * kPi);
+  const QxGeEllipArc3d needle({0, 0, 1}, qxGeXAxis, qxGeYAxis, 2.0, 0.0);
+  const struct {
+    const QxGeEllipArc3d* arc;
+    QxGePlane plane;
+    QxGePoint3d onArc, onPlane;
+  } cases[] = {
+      // Parallel: the centre, not a point of the arc.
+      {&full, planeThrough({0, 0, 5}, qxGeZAxis), {0, 0, 1}, {0, 0, 5}},
+      // Out of reach: the point that faces the plane.
+      {&full, planeThrough({5, 0, 0}, qxGeXAxis), {2, 0, 1}, {5, 0, 1}},
+      // Facing point off the arc: the nearer end (the end point on a tie).
+      {&left, planeThrough({5, 0, 0}, qxGeXAxis), {0, -1, 1}, {5, -1, 1}},
+      // A collapsed arc: the segment's answer.
+      {&needle, planeThrough({5, 0, 0}, qxGeXAxis), {2, 0, 1}, {5, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    QxGePoint3d onPlane;
+    expectNear(c.arc->ellipImpl().closestPointToPlane(c.plane, onPlane), c.onArc);
+    expectNear(onPlane, c.onPlane);
+  }
+  // A plane cutting the ellipse: a crossing on the arc, on the plane too.
+  const QxGePlane cutting = planeThrough({1, 0, 0}, {1, 0, 0.5});
+  QxGePoint3d onPlane;
+  const QxGePoint3d found = full.ellipImpl().closestPointToPlane(cutting, onPlane);
+  expectNear(onPlane, found);
+  EXPECT_TRUE(cutting.isOn(found, QxGeTolerance{1e-9, 1e-9}));
+  EXPECT_TRUE(full.isOn(found, QxGeTolerance{1e-9, 1e-9}));
+  // Cutting the ellipse off the arc: the nearer end.
+  const QxGeEllipArc3d leftPart({0, 0, 1}, qxGeXAxis, qxGeYAxis, 2.0, 1.0, kPi / 2, 1.4 * kPi);
+  expectNear(leftPart.ellipImpl().closestPointToPlane(cutting, onPlane), {0, 1, 1});
+}
+
+TEST(QxGeEllipArc3d, ProjectedCrossingsWithLines)
+{
+  const QxGeEllipArc3d ellipse(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0);
+  const QxGeCircArc3d circle(qxGeOrigin, qxGeZAxis, qxGeXAxis, 2.0, 0.0, kPi);
+  const QxGeLine3d above(QxGePoint3d{0, 0, 3}, qxGeXAxis);
+  const QxGeLine3d aside(QxGePoint3d{0, 5, 3}, qxGeXAxis);
+  int count = -1;
+  QxGePoint3d a1, a2, l1, l2;
+  ASSERT_TRUE(ellipse.ellipImpl().projIntersectWith(above, qxGeZAxis, count, a1, a2, l1, l2));
+  ASSERT_EQ(count, 2);
+  EXPECT_NEAR(std::fabs(a1.x), 2.0, 1e-12);
+  expectNear(a2, {-a1.x, 0, 0});
+  expectNear(l1, {a1.x, 0, 3});
+  expectNear(l2, {-a1.x, 0, 3});
+  EXPECT_FALSE(ellipse.ellipImpl().projIntersectWith(aside, qxGeZAxis, count, a1, a2, l1, l2));
+  EXPECT_EQ(count, 0);
+  // Seen slantwise; the circle keeps only the points of its half.
+  const QxGeLine3d slanted(QxGePoint3d{0, 1, 3}, qxGeXAxis);
+  ASSERT_TRUE(circle.circImpl().projIntersectWith(slanted, {0, 1, 3}, count, a1, a2, l1, l2));
+  ASSERT_EQ(count, 2);
+  for (const QxGePoint3d* p : {&a1, &a2}) {
+    EXPECT_NEAR(p->distanceTo(qxGeOrigin), 2.0, 1e-12);
+    EXPECT_NEAR(p->y, 0.0, 1e-12);
+  }
+  EXPECT_NEAR(l1.x, a1.x, 1e-12);
+  EXPECT_NEAR(l1.y, 1.0, 1e-12);
 }
 
 } // namespace
