@@ -37,6 +37,12 @@ void storeBlock(QxGeReplayFindBoundingBox& recorder, const QxGeBoundBlock3d& blo
 
 QxGeCurve3d::QxGeCurve3d(QxGeCurve3dImpl* impl) : QxGeEntity3d(impl) {}
 
+QxGeCurve3dView::QxGeCurve3dView(const QxGeCurve3dImpl& impl)
+    // The view only reads: its const-ness is kept by those who build it.
+    : QxGeCurve3d(const_cast<QxGeCurve3dImpl*>(&impl))
+{
+}
+
 QxGeCurve3d& QxGeCurve3d::operator=(const QxGeCurve3d& other)
 {
   if (type() != kCurve3d || other.type() != kCurve3d)

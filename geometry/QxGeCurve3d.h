@@ -137,3 +137,14 @@ protected:
   // pass the implementation as its entity root.
   constexpr explicit QxGeCurve3d(QxGeEntity3dImpl* impl) : QxGeEntity3d(impl) {}
 };
+
+// A handle over a curve implementation owned elsewhere, for the generic
+// routines that take handles: it never drops the implementation, which
+// must outlive it.
+class QxGeCurve3dView : public QxGeCurve3d {
+public:
+  explicit QxGeCurve3dView(const QxGeCurve3dImpl& impl);
+  QxGeCurve3dView(const QxGeCurve3dView&) = delete;
+  QxGeCurve3dView& operator=(const QxGeCurve3dView&) = delete;
+  ~QxGeCurve3dView() { releaseImpl(); }
+};

@@ -8,10 +8,15 @@
 #include "geometry/QxGeCurve3dImpl.h"
 #include "geometry/QxGeCurve3dSearch.h"
 #include "geometry/QxGeExtents.h"
+#include "geometry/QxGeLine.h"
+#include "geometry/QxGePlane.h"
 #include "geometry/QxGePointOnCurve.h"
+#include "geometry/QxGePosition3d.h"
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -108,7 +113,122 @@ QxGeInterval localRange(const QxGeCurve3dImpl& curve, const Range& range, double
   return QxGeInterval(lower, upper);
 }
 
+// The projection of a curve along `projDir` onto the plane through
+// `origin` across it: a curve or a point entity. eGeneralModelingFailure
+// (QxError) when there is none.
+std::unique_ptr<QxGeEntity3d> projectionOf(const QxGeCurve3dImpl& curve, const QxGePoint3d& origin,
+                                           const QxGeVector3d& projDir, const QxGeTolerance& tol)
+{
+  const QxGeVector3d axis1 = projDir.perpVector();
+  const QxGeVector3d axis2 = projDir.normal().crossProduct(axis1);
+  QxGeEntity3dImpl* projection = curve.orthoProject(QxGePlane(origin, axis1, axis2), tol);
+  if (!projection)
+    throw QxError(eGeneralModelingFailure);
+  return std::make_unique<QxGeEntity3d>(projection);
+}
+
+const QxGeCurve3dImpl& asCurve(const QxGeEntity3d& entity)
+{
+  return static_cast<const QxGeCurve3dImpl&>(*entity.impl());
+}
+
+QxGePoint3d pointOf(const QxGeEntity3d& entity)
+{
+  return static_cast<const QxGePointEnt3dImpl&>(*entity.impl()).point3d();
+}
+
+bool keepsParametrisation(const QxGeCurve3dImpl& curve, const QxGeEntity3d& projected)
+{
+  const int kind = curve.type();
+  if (kind == kCircArc3d && projected.type() == kEllipArc3d)
+    return true;
+  if (curve.isKindOf(kLinearEnt3d) && projected.isKindOf(kLinearEnt3d))
+    return true;
+  return kind == projected.type() && (kind == kCircArc3d || kind == kEllipArc3d || kind == kNurbCurve3d);
+}
+
 } // namespace
+
+void qxGeParamFromProjection(const QxGeCurve3d& curve, const QxGeEntity3d& projected, const QxGePoint3d& found,
+                             double foundParam, const QxGeVector3d& projDir, QxGePointOnCurve3d& pntOnCurve,
+                             const QxGeTolerance& tol)
+{
+  if (keepsParametrisation(*curve.curveImpl(), projected)) {
+    pntOnCurve.setParameter(foundParam);
+    return;
+  }
+  // Where the line through the found point along the direction meets the
+  // curve.
+  const QxGeLine3d line(found, projDir);
+  QxGePointOnCurve3d onCurve;
+  QxGePointOnCurve3d onLine;
+  curve.curveImpl()->getClosestPointTo(curve, line, onCurve, onLine, tol);
+  if (!(onCurve.point().distanceTo(onLine.point()) <= tol.equalPoint))
+    throw QxError(eGeneralModelingFailure);
+  pntOnCurve.setParameter(onCurve.parameter());
+}
+
+void QxGeCurve3dImpl::getProjClosestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point,
+                                            const QxGeVector3d& projDir, QxGePointOnCurve3d& pntOnCurve,
+                                            const QxGeTolerance& tol) const
+{
+  pntOnCurve.setCurve(handle);
+  const std::unique_ptr<QxGeEntity3d> projection = projectionOf(*this, point, projDir, tol);
+  QxGePoint3d found;
+  double foundParam = std::numeric_limits<double>::infinity();
+  if (projection->isKindOf(kCurve3d)) {
+    const QxGeCurve3dView view(asCurve(*projection));
+    found = view.curveImpl()->closestPointTo(view, point, foundParam, nullptr, tol);
+  } else if (projection->isKindOf(kPointEnt3d)) {
+    found = pointOf(*projection);
+  } else {
+    throw QxError(eGeneralModelingFailure);
+  }
+  qxGeParamFromProjection(handle, *projection, found, foundParam, projDir, pntOnCurve, tol);
+}
+
+void QxGeCurve3dImpl::getProjClosestPointTo(const QxGeCurve3d& handle, const QxGeCurve3d& curve,
+                                            const QxGeVector3d& projDir, QxGePointOnCurve3d& pntOnThis,
+                                            QxGePointOnCurve3d& pntOnOther, const QxGeTolerance& tol) const
+{
+  pntOnThis.setCurve(handle);
+  pntOnOther.setCurve(curve);
+  const std::unique_ptr<QxGeEntity3d> projA = projectionOf(*this, qxGeOrigin, projDir, tol);
+  const std::unique_ptr<QxGeEntity3d> projB = projectionOf(*curve.curveImpl(), qxGeOrigin, projDir, tol);
+  const bool curveA = projA->isKindOf(kCurve3d);
+  const bool curveB = projB->isKindOf(kCurve3d);
+  if ((!curveA && !projA->isKindOf(kPointEnt3d)) || (!curveB && !projB->isKindOf(kPointEnt3d)))
+    throw QxError(eGeneralModelingFailure);
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  QxGePoint3d foundA;
+  QxGePoint3d foundB;
+  double paramA = kNone;
+  double paramB = kNone;
+  if (curveA && curveB) {
+    const QxGeCurve3dView viewA(asCurve(*projA));
+    const QxGeCurve3dView viewB(asCurve(*projB));
+    QxGePointOnCurve3d onA;
+    QxGePointOnCurve3d onB;
+    viewA.curveImpl()->getClosestPointTo(viewA, viewB, onA, onB, tol);
+    foundA = onA.point();
+    foundB = onB.point();
+    paramA = onA.parameter();
+    paramB = onB.parameter();
+  } else if (curveA) {
+    foundB = pointOf(*projB);
+    const QxGeCurve3dView viewA(asCurve(*projA));
+    foundA = viewA.curveImpl()->closestPointTo(viewA, foundB, paramA, nullptr, tol);
+  } else if (curveB) {
+    foundA = pointOf(*projA);
+    const QxGeCurve3dView viewB(asCurve(*projB));
+    foundB = viewB.curveImpl()->closestPointTo(viewB, foundA, paramB, nullptr, tol);
+  } else {
+    foundA = pointOf(*projA);
+    foundB = pointOf(*projB);
+  }
+  qxGeParamFromProjection(handle, *projA, foundA, paramA, projDir, pntOnThis, tol);
+  qxGeParamFromProjection(curve, *projB, foundB, paramB, projDir, pntOnOther, tol);
+}
 
 void QxGeCurve3dImpl::getClosestPointTo(const QxGeCurve3d& handle, const QxGeCurve3d& curve,
                                         QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,

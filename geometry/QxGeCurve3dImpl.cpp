@@ -117,18 +117,6 @@ QxGePoint3d QxGeCurve3dImpl::projClosestPointTo(const QxGeCurve3d& handle, const
   return onCurve.point();
 }
 
-void QxGeCurve3dImpl::getProjClosestPointTo(const QxGeCurve3d&, const QxGeCurve3d&, const QxGeVector3d&,
-                                            QxGePointOnCurve3d&, QxGePointOnCurve3d&, const QxGeTolerance&) const
-{
-  qxGeNotImplemented("QxGeCurve3dImpl::getProjClosestPointTo", type());
-}
-
-void QxGeCurve3dImpl::getProjClosestPointTo(const QxGeCurve3d&, const QxGePoint3d&, const QxGeVector3d&,
-                                            QxGePointOnCurve3d&, const QxGeTolerance&) const
-{
-  qxGeNotImplemented("QxGeCurve3dImpl::getProjClosestPointTo", type());
-}
-
 bool QxGeCurve3dImpl::getNormalPoint(const QxGePoint3d&, QxGePointOnCurve3d&, const QxGeTolerance&) const
 {
   qxGeNotImplemented("QxGeCurve3dImpl::getNormalPoint", type());
@@ -237,21 +225,6 @@ bool QxGeCurve3dImpl::isClosed(const QxGeTolerance& tol) const
   return hasStartPoint(start) && hasEndPoint(end) && start.isEqualTo(end, tol);
 }
 
-bool QxGeCurve3dImpl::isPlanar(QxGePlane&, const QxGeTolerance&) const
-{
-  qxGeNotImplemented("QxGeCurve3dImpl::isPlanar", type());
-}
-
-bool QxGeCurve3dImpl::isLinear(QxGeLine3d&, const QxGeTolerance&) const
-{
-  qxGeNotImplemented("QxGeCurve3dImpl::isLinear", type());
-}
-
-bool QxGeCurve3dImpl::isCoplanarWith(const QxGeCurve3d&, QxGePlane&, const QxGeTolerance&) const
-{
-  qxGeNotImplemented("QxGeCurve3dImpl::isCoplanarWith", type());
-}
-
 bool QxGeCurve3dImpl::isPeriodic(double&) const
 {
   qxGeNotImplemented("QxGeCurve3dImpl::isPeriodic", type());
@@ -304,11 +277,6 @@ double QxGeCurve3dImpl::paramAtLength(double datumParam, double length, bool pos
   if (length - acc > tol)
     qxGeErrorFunc(eInvalidInput);
   return interval.lowerBound();
-}
-
-bool QxGeCurve3dImpl::area(const QxGeCurve3d&, double, double, double&, const QxGeTolerance&) const
-{
-  qxGeNotImplemented("QxGeCurve3dImpl::area", type());
 }
 
 bool QxGeCurve3dImpl::isDegenerate(QxGeEntity3d*&, const QxGeTolerance&) const

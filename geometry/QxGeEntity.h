@@ -102,6 +102,9 @@ public:
 protected:
   constexpr QxGeHandle() = default;
   constexpr explicit QxGeHandle(Impl* impl) : impl_(impl) {}
+  // Lets go of the implementation without dropping it: for handles that
+  // only view an implementation owned elsewhere.
+  void releaseImpl() { impl_ = nullptr; }
 
 private:
   // Points the handle at `impl`, first dropping the implementation it held

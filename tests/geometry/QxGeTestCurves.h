@@ -10,7 +10,7 @@
 
 class QxGeTestCurveImpl : public QxGeCurve3dImpl {
 public:
-  enum Shape { kCircle, kParabola, kTeardrop, kLoop, kStraight, kWave };
+  enum Shape { kCircle, kParabola, kTeardrop, kLoop, kStraight, kWave, kSlanted };
   enum Periodic { kPeriodicYes, kPeriodicNo, kPeriodicMissing };
 
   QxGeTestCurveImpl(Shape shape, const QxGeInterval& interval, Periodic periodic = kPeriodicNo)
@@ -72,6 +72,10 @@ public:
     case kStraight:  // (t, 1, 0)
       v[0] = {t, 1, 0};
       v[1] = {1, 0, 0};
+      break;
+    case kSlanted:  // (t, 1, t)
+      v[0] = {t, 1, t};
+      v[1] = {1, 0, 1};
       break;
     case kWave:  // (t, sin t, 0)
       v[0] = {t, std::sin(t), 0};

@@ -1,0 +1,71 @@
+// Area, planarity and linearity of any 3D curve, answered by a polyline
+// approximation of it.
+
+#include "geometry/QxGeContext.h"
+#include "geometry/QxGeCurve3d.h"
+#include "geometry/QxGeCurve3dImpl.h"
+#include "geometry/QxGeLine.h"
+#include "geometry/QxGePlane.h"
+#include "geometry/QxGePolyline3d.h"
+
+#include <cmath>
+
+namespace {
+
+// Both planes hold the same points: parallel normals and the second's
+// origin on the first.
+bool planesCoplanar(const QxGePlane& a, const QxGePlane& b, const QxGeTolerance& tol)
+{
+  return a.normal().isParallelTo(b.normal(), tol) &&
+         std::fabs((b.pointOnPlane() - a.pointOnPlane()).dotProduct(a.normal())) <= tol.equalPoint;
+}
+
+} // namespace
+
+bool QxGeCurve3dImpl::area(const QxGeCurve3d& handle, double startParam, double endParam, double& value,
+                           const QxGeTolerance& tol) const
+{
+  const QxGePolyline3d polyline(handle, tol.equalPoint);
+  if (startParam == endParam)
+    return polyline.area(startParam, endParam, value, tol);
+  const double from = polyline.paramOf(evalPoint(startParam), tol);
+  const double to = polyline.paramOf(evalPoint(endParam), tol);
+  return polyline.area(from, to, value, tol);
+}
+
+bool QxGeCurve3dImpl::isPlanar(QxGePlane& plane, const QxGeTolerance& tol) const
+{
+  const QxGeCurve3dView self(*this);
+  const QxGePolyline3d approximation(self, tol.equalPoint);
+  if (approximation.numFitPoints() != 2)
+    return approximation.isPlanar(plane, tol);
+  // Within the point tolerance of its chord: straight unless three samples
+  // say otherwise.
+  QxGePoint3dArray samples;
+  appendSamplePoints(3, samples, nullptr);
+  const QxGeVector3d first = samples[1] - samples[0];
+  const QxGeVector3d second = samples[2] - samples[1];
+  if (first.isCodirectionalTo(second)) {
+    // A plane that holds the line: spanned by it and a perpendicular.
+    const QxGeVector3d along = (samples[2] - samples[0]).normal();
+    plane = QxGePlane(samples[0], along, along.perpVector());
+    return true;
+  }
+  return QxGePolyline3d(samples).isPlanar(plane, tol);
+}
+
+bool QxGeCurve3dImpl::isLinear(QxGeLine3d& line, const QxGeTolerance& tol) const
+{
+  const QxGeCurve3dView self(*this);
+  return QxGePolyline3d(self, tol.equalPoint).isLinear(line, tol);
+}
+
+bool QxGeCurve3dImpl::isCoplanarWith(const QxGeCurve3d& curve, QxGePlane& plane, const QxGeTolerance& tol) const
+{
+  QxGePlane first;
+  QxGePlane second;
+  if (!isPlanar(first, tol) || !curve.isPlanar(second, tol) || !planesCoplanar(first, second, tol))
+    return false;
+  plane = first;
+  return true;
+}
