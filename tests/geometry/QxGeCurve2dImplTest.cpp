@@ -374,6 +374,12 @@ TEST(QxGeCurve2dImpl, ParamAtLength)
     EXPECT_NEAR(line.paramAtLength(c.datum, c.length, c.forward), c.want, 1e-12) << c.datum << ' ' << c.length;
   // Well past the start: invalid input.
   EXPECT_EQ(codeOf([&] { line.paramAtLength(5.0, 5.0 * r5 + 1.0, false); }), eInvalidInput);
+  // A negative length from a datum where the samples do not move has no
+  // chord to run back along: invalid input, not a division by zero.
+  const QxGeCurve2d stub = qxGeTestCurve2d(Shape::kLine, QxGeInterval(0.0, 2.0));
+  EXPECT_EQ(codeOf([&] { stub.paramAtLength(2.0, -1.0, true); }), eInvalidInput);
+  const QxGeCurve2d dot = qxGeTestCurve2d(Shape::kLine, QxGeInterval(1.0, 1.0));
+  EXPECT_EQ(codeOf([&] { dot.paramAtLength(1.0, -1.0, false); }), eInvalidInput);
 }
 
 TEST(QxGeCurve2dImpl, Linearity)

@@ -123,6 +123,7 @@ public:
     kCylinder,   // (cos u, sin u, v): closed in u over [0, 2 pi]
     kCone,       // (u cos v, u sin v, u): its edge u = 0 is the apex
     kParaboloid, // (u, v, u^2 + v^2)
+    kFlat,       // (u, v, 0)
   };
 
   QxGeTestSurfaceImpl(Shape shape, const QxGeInterval& u, const QxGeInterval& v) : shape_(shape), u_(u), v_(v) {}
@@ -161,6 +162,11 @@ public:
       sv = {0, 1, 2 * v};
       suu = {0, 0, 2};
       svv = {0, 0, 2};
+      break;
+    case kFlat:
+      p = {u, v, 0};
+      su = {1, 0, 0};
+      sv = {0, 1, 0};
       break;
     }
     const int side = n + 1;
