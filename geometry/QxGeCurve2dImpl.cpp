@@ -6,6 +6,7 @@
 #include "geometry/QxGeCurve3d.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeLine.h"
+#include "geometry/QxGePlane.h"
 #include "geometry/QxGePointOnCurve.h"
 #include "geometry/QxGeSurface.h"
 #include "geometry/QxGeSurfaceCurve2dTo3d.h"
@@ -720,7 +721,7 @@ QxGeCurve3dImpl* QxGeCurve2dImpl::asCurve3d() const
   if (!copied)
     return nullptr;
   const QxGeCurve2d curve(copied);
-  return new QxGeSurfaceCurve2dTo3dImpl(curve, nullptr);
+  return new QxGeSurfaceCurve2dTo3dImpl(curve, &qxGeXYPlane);
 }
 
 QxGeCurve3d* qxGeHandleFromCurve3dView(const QxGeCurve2d& curve)
