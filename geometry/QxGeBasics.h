@@ -178,6 +178,10 @@ struct QxGeVector3d {
   QxGeVector3d project(const QxGeVector3d& planeNormal, const QxGeVector3d& direction) const;
   // A unit vector perpendicular to this one, from qxGeOrthoVectorFunc.
   QxGeVector3d perpVector() const;
+  // The components along the plane's two axes as stored (not normalised).
+  QxGeVector2d convert2d(const QxGePlanarEnt& plane) const;
+  // The angle in the plane from its first axis, in [0, 2 pi).
+  double angleOnPlane(const QxGePlanarEnt& plane) const;
 };
 
 constexpr QxGeVector3d operator*(double f, const QxGeVector3d& v) { return v * f; }
@@ -215,6 +219,9 @@ struct QxGePoint3d {
   // Along `direction` onto the plane; eInvalidAxis when the direction lies
   // in the plane, the origin when no point comes out.
   QxGePoint3d project(const QxGePlane& plane, const QxGeVector3d& direction) const;
+  // The coordinates in the plane's origin and axes as stored (not
+  // normalised).
+  QxGePoint2d convert2d(const QxGePlanarEnt& plane) const;
   // Along `direction` onto the plane through the origin with `normal`;
   // eInvalidAxis (and the origin) when the line misses it or lies in it.
   QxGePoint3d projectThroughOrigin(const QxGeVector3d& normal, const QxGeVector3d& direction) const;

@@ -47,8 +47,16 @@ QxGePoint3d& QxGePoint3d::scaleBy(double factor, const QxGePoint3d& center)
 
 QxGePoint3d QxGePoint3d::orthoProject(const QxGePlane& plane) const
 {
-  const QxGeVector3d n = plane.normal();
-  return *this - n * (*this - plane.pointOnPlane()).dotProduct(n);
+  return plane.closestPointTo(*this, qxGeDefaultTol);
+}
+
+QxGePoint2d QxGePoint3d::convert2d(const QxGePlanarEnt& plane) const
+{
+  QxGePoint3d origin;
+  QxGeVector3d u, v;
+  plane.getCoordSystem(origin, u, v);
+  const QxGeVector3d d = *this - origin;
+  return {d.dotProduct(u), d.dotProduct(v)};
 }
 
 QxGePoint3d QxGePoint3d::project(const QxGePlane& plane, const QxGeVector3d& direction) const

@@ -1,5 +1,6 @@
 #include "geometry/QxGeBasics.h"
 #include "geometry/QxGeContext.h"
+#include "geometry/QxGePlanarEnt.h"
 
 #include <cmath>
 
@@ -221,6 +222,19 @@ QxGeVector3d QxGeVector3d::perpVector() const
   QxGeVector3d result;
   qxGeOrthoVectorFunc(*this, result);
   return result;
+}
+
+QxGeVector2d QxGeVector3d::convert2d(const QxGePlanarEnt& plane) const
+{
+  QxGePoint3d origin;
+  QxGeVector3d u, v;
+  plane.getCoordSystem(origin, u, v);
+  return {dotProduct(u), dotProduct(v)};
+}
+
+double QxGeVector3d::angleOnPlane(const QxGePlanarEnt& plane) const
+{
+  return convert2d(plane).angle();
 }
 
 QxGeVector3d operator*(const QxGeMatrix3d& m, const QxGeVector3d& v)

@@ -82,6 +82,15 @@ TEST(QxGePoint3d, Projections)
   EXPECT_EQ(QxGeErrorRecorder::codes(), (Codes{eInvalidAxis, eInvalidAxis, eInvalidAxis}));
 }
 
+// Coordinates in the plane's stored axes, not divided by their lengths.
+TEST(QxGePoint3d, Convert2d)
+{
+  const QxGePlane plane(QxGePoint3d{1, 1, 1}, QxGeVector3d{2, 0, 0}, QxGeVector3d{0, 0, 3});
+  EXPECT_EQ(QxGePoint3d({2, 5, 3}).convert2d(plane), (QxGePoint2d{2, 6}));
+  EXPECT_EQ(QxGePoint3d({4, 5, 6}).convert2d(qxGeXYPlane), (QxGePoint2d{4, 5}));
+  EXPECT_EQ(QxGePoint3d({4, 5, 6}).convert2d(qxGeYZPlane), (QxGePoint2d{5, 6}));
+}
+
 TEST(QxGePoint3d, IntersectLinePlane)
 {
   const struct {

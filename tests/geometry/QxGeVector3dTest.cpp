@@ -1,5 +1,6 @@
 #include "geometry/QxGeBasics.h"
 #include "geometry/QxGeContext.h"
+#include "geometry/QxGePlane.h"
 #include "tests/geometry/QxGeValuesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,19 @@ TEST(QxGeVector3d, Angles)
   EXPECT_DOUBLE_EQ(x.angleTo(y, {0, 0, -1}), 3 * kPi / 2);
   EXPECT_DOUBLE_EQ(x.angleTo(y, {0, 0, 1}), kPi / 2);
   EXPECT_DOUBLE_EQ(x.angleTo(y, {1, 0, 0}), kPi / 2);
+}
+
+TEST(QxGeVector3d, OnAPlane)
+{
+  const QxGePlane plane(QxGePoint3d{1, 1, 1}, QxGeVector3d{2, 0, 0}, QxGeVector3d{0, 0, 3});
+  EXPECT_EQ(QxGeVector3d({1, 7, 1}).convert2d(plane), (QxGeVector2d{2, 3}));
+  const struct {
+    QxGeVector3d v;
+    double angle;
+  } cases[] = {{{1, 5, 0}, 0}, {{0, 0, 1}, kPi / 2}, {{-3, 0, -2}, 5 * kPi / 4}, {{0, 1, 0}, 0}};
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(c.v.angleOnPlane(plane), c.angle) << c.v.x << "," << c.v.y << "," << c.v.z;
+  EXPECT_DOUBLE_EQ(QxGeVector3d({0, -1, 0}).angleOnPlane(qxGeXYPlane), 3 * kPi / 2);
 }
 
 TEST(QxGeVector3d, RotateBy)
