@@ -45,12 +45,11 @@ QxGeMatrix2d& QxGeMatrix2d::setToScaling(double factor, const QxGePoint2d& c)
 QxGeMatrix2d& QxGeMatrix2d::setToMirroring(const QxGeLine2d& line)
 {
   setToIdentity();
-  QxGeVector2d u = line.direction();
-  if (u.normalizeGetLength() == 0.0) {
+  const QxGeVector2d u = line.direction();
+  if (!(u.length() > 1e-300)) {
     qxGeErrorFunc(eInvalidInput);
     return *this;
   }
-  const QxGePoint2d q = line.pointOnLine();
   QxGeMatrix2d flip;
   flip.entry[1][1] = -1.0;
   QxGeMatrix2d r, back;
@@ -58,11 +57,13 @@ QxGeMatrix2d& QxGeMatrix2d::setToMirroring(const QxGeLine2d& line)
   const double cross = x.y * u.x - x.x * u.y;
   if (std::fabs(cross) > 1e-10) {
     // Turn the line about its crossing with the x axis onto that axis.
-    const QxGePoint2d p{(q.x * u.y - q.y * u.x) / u.y, 0.0};
+    QxGePoint2d p;
+    qxGe2dXAxisLine.intersectWith(line, p);
     const double alpha = std::atan2(x.x * u.y - x.y * u.x, x.dotProduct(u));
     r.setToRotation(-alpha, p);
     back = r.inverse();
   } else {
+    const QxGePoint2d q = line.pointOnLine();
     r.setToTranslation({0.0, -q.y});
     back.setToTranslation({0.0, q.y});
   }

@@ -35,13 +35,14 @@ QxGePoint2d& QxGePoint2d::rotateBy(double angle, const QxGePoint2d& c)
 
 QxGePoint2d& QxGePoint2d::mirror(const QxGeLine2d& line)
 {
-  QxGeVector2d u = line.direction();
-  if (u.normalizeGetLength() == 0.0) {
+  if (!(line.direction().length() > 1e-300)) {
     qxGeErrorFunc(eInvalidInput);
     return *this;
   }
   // The foot of the perpendicular from this point.
-  const QxGePoint2d q = line.pointOnLine();
-  const QxGePoint2d foot = q + u * (*this - q).dotProduct(u);
+  QxGeLine2d perpendicular;
+  line.getPerpLine(*this, perpendicular);
+  QxGePoint2d foot;
+  line.intersectWith(perpendicular, foot);
   return *this += (foot - *this) * 2.0;
 }
