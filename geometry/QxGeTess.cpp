@@ -3,6 +3,7 @@
 #include "geometry/QxGeTess.h"
 
 #include "geometry/QxGeContext.h"
+#include "geometry/QxGeLineSeg2d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,23 +102,6 @@ bool collectCrossings(const Ring& ring, const Probe& probe, ContourCrossingArray
 double squaredDistance(const ContourVertex* a, const ContourVertex* b)
 {
   return (pointOf(a) - pointOf(b)).lengthSqrd();
-}
-
-// The point-on-segment test and parameter of a 2D line segment, with the
-// default tolerance.
-bool isOnSegment(const QxGePoint2d& p, const QxGePoint2d& q, const QxGePoint2d& r, double& param)
-{
-  const QxGeVector2d dir = r - q;
-  const double len = dir.length();
-  if (len <= qxGeDefaultTol.equalVector)
-    return false;
-  const QxGeVector2d fromQ = p - q;
-  if (std::fabs(cross(fromQ, dir)) > len * qxGeDefaultTol.equalPoint)
-    return false;
-  if (!(p.isEqualTo(q) || p.isEqualTo(r) || dot(fromQ, p - r) < 0.0))
-    return false;
-  param = dot(fromQ, dir) / dir.lengthSqrd();
-  return true;
 }
 
 } // namespace
@@ -354,9 +338,10 @@ bool Ring::splitAtTouchingVertex()
     const QxGePoint2d pp = pointOf(p);
     for (ContourVertex* q = p->next->next; q != p->previous && q != p; q = q->next) {
       ContourVertex* r = q->next;
-      double param = 0.0;
-      if (!isOnSegment(pp, pointOf(q), pointOf(r), param))
+      const QxGeLineSeg2dImpl edge(pointOf(q), pointOf(r));
+      if (!edge.isOn(pp))
         continue;
+      const double param = edge.paramOfFoot(pp);
       flags_ &= ~kUnresolved;
       // The piece of the edge Q->R beyond P keeps the edge's tag.
       ContourVertex* rest = std::fabs(param - 1.0) > 1e-10 ? insertBefore(r, p->pointIndex, q->edgeTag) : r;
