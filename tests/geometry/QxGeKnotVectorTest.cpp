@@ -1,5 +1,8 @@
 #include "geometry/QxGeKnotVector.h"
 
+#include "QxGeNurbsTestSupport.h"
+#include "QxGeValuesTestSupport.h"
+
 #include "geometry/QxGeContext.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +13,7 @@
 
 namespace {
 
-QxGeKnotVector knotsOf(std::initializer_list<double> values, double tol = 1e-9)
-{
-  return QxGeKnotVector(static_cast<int>(values.size()), values.begin(), tol);
-}
+using namespace nurbstest;
 
 std::vector<double> valuesOf(const QxGeKnotVector& k)
 {
@@ -22,29 +22,6 @@ std::vector<double> valuesOf(const QxGeKnotVector& k)
     v.push_back(k[i]);
   return v;
 }
-
-template <class F>
-QxResult codeOf(F&& f)
-{
-  try {
-    f();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return eOk;
-}
-
-// Records the codes reported through the error function and returns.
-struct ErrorRecorder {
-  static inline std::vector<QxResult> codes;
-  QxGeErrorFunc saved = qxGeErrorFunc;
-  ErrorRecorder()
-  {
-    codes.clear();
-    qxGeErrorFunc = [](QxResult code) { codes.push_back(code); };
-  }
-  ~ErrorRecorder() { qxGeErrorFunc = saved; }
-};
 
 TEST(QxGeKnotVector, ConstructionForms)
 {
@@ -208,11 +185,11 @@ TEST(QxGeKnotVector, ReverseAndSetRange)
 
 TEST(QxGeKnotVector, SetRangeOfEqualKnotsIsReportedNotNaN)
 {
-  ErrorRecorder errors;
+  QxGeErrorRecorder errors;
   QxGeKnotVector k = knotsOf({2, 2});
   k.setRange(0, 1);
-  ASSERT_EQ(ErrorRecorder::codes.size(), 1u);
-  EXPECT_EQ(ErrorRecorder::codes[0], eInvalidInput);
+  ASSERT_EQ(QxGeErrorRecorder::codes().size(), 1u);
+  EXPECT_EQ(QxGeErrorRecorder::codes()[0], eInvalidInput);
   EXPECT_EQ(valuesOf(k), (std::vector<double>{2, 2}));
 }
 

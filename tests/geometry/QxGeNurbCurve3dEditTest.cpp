@@ -1,5 +1,7 @@
 #include "geometry/QxGeNurbCurve3d.h"
 
+#include "QxGeNurbsTestSupport.h"
+
 #include "QxGeValuesTestSupport.h"
 #include "geometry/QxGeBoundBlock3d.h"
 #include "geometry/QxGeInterval.h"
@@ -14,29 +16,12 @@
 
 namespace {
 
-QxGePoint3dArray pointsOf(std::initializer_list<QxGePoint3d> list)
-{
-  QxGePoint3dArray a;
-  for (const QxGePoint3d& p : list)
-    a.append(p);
-  return a;
-}
-
-QxGeKnotVector knotsOf(std::initializer_list<double> values, double tol = 1e-9)
-{
-  return QxGeKnotVector(static_cast<int>(values.size()), values.begin(), tol);
-}
+using namespace nurbstest;
 
 std::vector<double> knotValues(const QxGeNurbCurve3d& c)
 {
   const QxGeKnotVector& k = c.knots();
   return std::vector<double>(k.getPtr(), k.getPtr() + k.length());
-}
-
-void expectNear(const QxGePoint3d& a, const QxGePoint3d& b, double tol = 1e-12)
-{
-  EXPECT_LE(a.distanceTo(b), tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x << "," << b.y << ","
-                                  << b.z << ")";
 }
 
 // Every sample of `b` equals the point of `a` at the same parameter.

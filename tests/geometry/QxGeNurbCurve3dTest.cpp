@@ -1,11 +1,14 @@
 #include "geometry/QxGeNurbCurve3d.h"
 
+#include "QxGeNurbsTestSupport.h"
+
 #include "QxGeValuesTestSupport.h"
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeNurbCurve3dImpl.h"
+#include "geometry/QxGePlane.h"
 #include "runtime/text/QxString.h"
 
 #include <gtest/gtest.h>
@@ -15,40 +18,12 @@
 
 namespace {
 
-QxGePoint3dArray pointsOf(std::initializer_list<QxGePoint3d> list)
-{
-  QxGePoint3dArray a;
-  for (const QxGePoint3d& p : list)
-    a.append(p);
-  return a;
-}
-
-QxGeKnotVector knotsOf(std::initializer_list<double> values, double tol = 1e-9)
-{
-  return QxGeKnotVector(static_cast<int>(values.size()), values.begin(), tol);
-}
+using namespace nurbstest;
 
 std::vector<double> knotValues(const QxGeNurbCurve3d& c)
 {
   const QxGeKnotVector& k = c.knots();
   return std::vector<double>(k.getPtr(), k.getPtr() + k.length());
-}
-
-template <class F>
-QxResult codeOf(F&& f)
-{
-  try {
-    f();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return eOk;
-}
-
-void expectNear(const QxGePoint3d& a, const QxGePoint3d& b, double tol = 1e-12)
-{
-  EXPECT_LE(a.distanceTo(b), tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x << "," << b.y << ","
-                                  << b.z << ")";
 }
 
 // An open cubic and the same control polygon closed on itself.
@@ -497,6 +472,78 @@ TEST(QxGeNurbCurve3d, Closing)
   notClosed.makeOpen();
   EXPECT_EQ(notClosed.numControlPoints(), 5);
   EXPECT_EQ(codeOf([&] { notClosed.makeNonPeriodic(); }), eNotImplementedYet);
+}
+
+TEST(QxGeNurbCurve3d, PointQueries)
+{
+  const QxGeNurbCurve3d open = openCubic();
+  EXPECT_NEAR(open.paramOf({0, 0, 0}), 0.0, 1e-9);
+  // A point past the end gives the end parameter: the search is clamped.
+  EXPECT_NEAR(open.paramOf({7, 1, 0}), 2.0, 1e-9);
+  double param = -1;
+  EXPECT_TRUE(open.isOn(open.evalPoint(1.3), param));
+  EXPECT_NEAR(param, 1.3, 1e-7);
+  EXPECT_FALSE(open.isOn(QxGePoint3d{2, 5, 0}, param));
+  QxGeErrorRecorder errors;
+  const QxGeInterval unbounded;
+  EXPECT_FALSE(open.nurbImpl().isOnInInterval(open, {0, 0, 0}, param, &unbounded));
+  ASSERT_EQ(QxGeErrorRecorder::codes().size(), 1u);
+  EXPECT_EQ(QxGeErrorRecorder::codes()[0], eInvalidInput);
+
+  // Across the seam of a closed curve the parameter lands in the window
+  // centred on the range.
+  const QxGeNurbCurve3d closed = closedPolygonCubic();
+  const QxGeInterval seam(2.5, 3.5);
+  const double t = closed.paramOf(closed.evalPoint(0.2), &seam);
+  EXPECT_NEAR(t, 3.2, 1e-7);
+}
+
+TEST(QxGeNurbCurve3d, ClosednessAndPlanarity)
+{
+  QxGeNurbCurve3d fit(pointsOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}));
+  EXPECT_TRUE(fit.isClosed());
+  const double end = fit.endParam();
+  EXPECT_TRUE(fit.setInterval(QxGeInterval(0.5, end)));
+  EXPECT_FALSE(fit.isClosed());
+  EXPECT_FALSE(openCubic().isClosed());
+
+  QxGePlane plane;
+  EXPECT_TRUE(openCubic().isPlanar(plane));
+  const QxGeNurbCurve3d twisted(3, knotsOf({0, 0, 0, 0, 1, 1, 1, 1}),
+                                pointsOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}}));
+  EXPECT_FALSE(twisted.isPlanar(plane));
+  QxGeNurbCurve3dImpl flat(0, 3, knotsOf({0, 0, 0, 0, 1, 1, 1, 1}),
+                           pointsOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}}), false);
+  EXPECT_TRUE(flat.isPlanar(plane));
+}
+
+TEST(QxGeNurbCurve3d, Sampling)
+{
+  // All control points coincide: the two end points only.
+  const QxGeNurbCurve3d dot(3, knotsOf({0, 0, 0, 0, 1, 1, 1, 1}),
+                            pointsOf({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}));
+  QxGePoint3dArray points;
+  QxGeDoubleArray params;
+  dot.curveImpl()->appendSamplePoints(0.0, 1.0, 0.0, points, &params);
+  ASSERT_EQ(points.length(), 2u);
+  EXPECT_EQ(params[1], 1.0);
+
+  // Far from the origin the samples are those of the curve near it, moved.
+  const QxGeVector3d far{1e6, 0, 0};
+  QxGePoint3dArray nearPts = pointsOf({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}});
+  QxGePoint3dArray farPts;
+  for (const QxGePoint3d& p : nearPts)
+    farPts.append(p + far);
+  const QxGeKnotVector k = knotsOf({0, 0, 0, 0, 1, 1, 1, 1});
+  const QxGeNurbCurve3d nearCurve(3, k, nearPts);
+  const QxGeNurbCurve3d farCurve(3, k, farPts);
+  QxGePoint3dArray a, b;
+  nearCurve.curveImpl()->appendSamplePoints(0.0, 1.0, 1e-3, a, nullptr);
+  farCurve.curveImpl()->appendSamplePoints(0.0, 1.0, 1e-3, b, nullptr);
+  ASSERT_EQ(a.length(), b.length());
+  ASSERT_GT(a.length(), 2u);
+  for (std::uint32_t i = 0; i < a.length(); ++i)
+    expectNear(b[i], a[i] + far, 1e-9);
 }
 
 } // namespace
