@@ -33,13 +33,6 @@ QxGeInterval scratchInterval(double lower, double upper)
   return interval;
 }
 
-// The periodic image of `value` in the window of one period centred on the
-// middle of [start, end].
-double wrapAroundRange(double value, double start, double end, double period)
-{
-  return qxGeArcWrapPeriodic(value, 0.5 * (start + end), period);
-}
-
 } // namespace
 
 QxGePoint3d EllipImpl::pointAt(double param) const
@@ -304,6 +297,19 @@ bool EllipImpl::hasEndPoint(QxGePoint3d& point) const
   return true;
 }
 
+double EllipImpl::sampleStep(double relativeEps)
+{
+  const double e = relativeEps;
+  if (e <= 0.0)
+    return kPi / 16.0;
+  if (e < 5e-6)
+    return kTwoPi / 1000.0;
+  if (1.0 - e <= -1.0)
+    return kPi / 2.0;
+  // The angle whose chord stays within e of a unit circle.
+  return std::min(kPi / 4.0, 2.0 * std::acos(1.0 - e));
+}
+
 void EllipImpl::appendSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
                                    QxGeDoubleArray* params) const
 {
@@ -315,16 +321,7 @@ void EllipImpl::appendSamplePoints(double from, double to, double approxEps, QxG
     approxEps = big / 2.0;
   double count = 32.0;
   if (std::fabs(big) > 1e-10) {
-    const double e = approxEps / big;
-    double step;
-    if (e <= 0.0)
-      step = kPi / 16.0;
-    else if (e < 5e-6)
-      step = kTwoPi / 1000.0;
-    else if (1.0 - e <= -1.0)
-      step = kPi / 2.0;
-    else
-      step = std::min(kPi / 4.0, 2.0 * std::acos(1.0 - e));
+    const double step = sampleStep(approxEps / big);
     if (step > 1e-10)
       count = std::min(std::trunc(std::fabs(sweep) / step + 1.0), 1500.0);
   }
@@ -370,9 +367,18 @@ double EllipImpl::paramOfArc(const QxGePoint3d& point, const QxGeTolerance& tol)
   if (std::fabs(onAxis.x - point.x) <= tol.equalVector && std::fabs(onAxis.y - point.y) <= tol.equalVector &&
       std::fabs(onAxis.z - point.z) <= tol.equalVector)
     return 0.0;
-  const double y = d.dotProduct(minorAxis_) / minorRadius_;
-  const double x = d.dotProduct(majorAxis_) / majorRadius();
-  return wrapParamIntoRange(startAngle_, endAngle_, std::atan2(y, x) - angleOffset_, kTwoPi);
+  return wrapParamIntoRange(startAngle_, endAngle_, axisAngle(d) - angleOffset_, kTwoPi);
+}
+
+double EllipImpl::axisAngle(const QxGeVector3d& fromCenter) const
+{
+  // A collapsed axis leaves its coordinate unscaled: the angle then only
+  // tells the side of the centre, where a division would give no number.
+  const double a = majorRadius();
+  const double b = minorRadius_;
+  const double x = fromCenter.dotProduct(majorAxis_);
+  const double y = fromCenter.dotProduct(minorAxis_);
+  return std::atan2(b != 0.0 ? y / b : y, a != 0.0 ? x / a : x);
 }
 
 double EllipImpl::paramOf(const QxGeCurve3d&, const QxGePoint3d& point, const QxGeInterval* range,
@@ -381,7 +387,7 @@ double EllipImpl::paramOf(const QxGeCurve3d&, const QxGePoint3d& point, const Qx
   const QxGeInterval interval = range ? *range : scratchInterval(startAngle_, endAngle_);
   double t = paramOfArc(point, tol);
   const double middle = 0.5 * (interval.lowerBound() + interval.upperBound());
-  t = qxGeArcWrapPeriodic(t, middle, kTwoPi);
+  t = qxWrapPeriodic(t, middle, kTwoPi);
   if (interval.isBoundedAbove() && t > interval.upperBound())
     t = interval.upperBound();
   if (interval.isBoundedBelow() && t < interval.lowerBound())
@@ -422,7 +428,7 @@ bool EllipImpl::isOn(const QxGeCurve3d&, const QxGePoint3d& point, double& param
 
 bool EllipImpl::isOnParam(double param, const QxGeTolerance& tol) const
 {
-  const double t = wrapAroundRange(param, startAngle_, endAngle_, kTwoPi);
+  const double t = qxWrapAroundRange(param, startAngle_, endAngle_, kTwoPi);
   double a = t;
   while (a < startAngle_)
     a += kTwoPi;

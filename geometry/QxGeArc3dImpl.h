@@ -127,6 +127,11 @@ public:
   QxResult arcTangentParallelParams(const QxGeVector3d& direction, QxGeDoubleArray& params) const;
 
 protected:
+  // The angle step of the samplers for an approximation tolerance relative
+  // to the radius: pi / 16 for none, 2 pi / 1000 for a tiny one, pi / 2
+  // for one of two radii or more, else the angle of a chord that deviates
+  // by it, at most pi / 4.
+  static double sampleStep(double relativeEps);
   // The crossings of the line with the arc taken as an ellipse of the major
   // radius and `axisRatio` (major / minor), kept where they lie on the line
   // and on the arc (`isOnArc`).
@@ -139,6 +144,9 @@ protected:
                          QxGePoint3d& pntOnLine2, const QxGeTolerance& tol) const;
   // The block of an arc whose axes are perpendicular over [lower, upper].
   void perpendicularOrthoBoundBlock(QxGeBoundBlock3d& block, double lower, double upper) const;
+  // atan2(y / minorRadius, x / majorRadius) of the point's coordinates
+  // along the axes.
+  double axisAngle(const QxGeVector3d& fromCenter) const;
   // A new public handle of the concrete class over a copy of this arc.
   QxGeCurve3d* newHandleOfCopy() const;
   // A new default arc of the concrete class.

@@ -2,6 +2,7 @@
 
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeExtents.h"
+#include "runtime/core/QxError.h"
 
 #include <cmath>
 #include <numbers>
@@ -222,15 +223,18 @@ int qxGeCircleCircleIntersect3d(const QxGePoint3d& center1, const QxGeVector3d& 
   return 2;
 }
 
-double qxGeArcWrapPeriodic(double value, double centre, double period)
+double qxWrapPeriodic(double value, double centre, double period)
 {
-  if (!(period > 1e-50)) {
-    qxGeErrorFunc(eGeneralModelingFailure);
-    return value;
-  }
+  if (!(period > 1e-50))
+    throw QxError(eGeneralModelingFailure);
   const double low = centre - 0.5 * period;
   double result = value - period * std::floor((value - low) / period);
   if (result >= low + period)
     result -= period;
   return result;
+}
+
+double qxWrapAroundRange(double value, double rangeStart, double rangeEnd, double period)
+{
+  return qxWrapPeriodic(value, 0.5 * (rangeStart + rangeEnd), period);
 }

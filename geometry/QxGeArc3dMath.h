@@ -50,6 +50,9 @@ void qxGeAppendRotatedArcPoints(const QxGePoint3d& center, const QxGeVector3d& m
                                 QxGePoint3dArray& points, QxGeDoubleArray* params);
 
 // `value` moved by whole periods into [centre - period / 2, centre +
-// period / 2); a period not above 1e-50 is reported as
+// period / 2); a period not above 1e-50 throws QxError
 // eGeneralModelingFailure.
-double qxGeArcWrapPeriodic(double value, double centre, double period);
+double qxWrapPeriodic(double value, double centre, double period);
+// `value` moved by whole periods into the period-long window centred on the
+// middle of [rangeStart, rangeEnd].
+double qxWrapAroundRange(double value, double rangeStart, double rangeEnd, double period);

@@ -250,7 +250,7 @@ QxGePoint3d QxGeCircArc3dImpl::closestPointTo(const QxGeCurve3d&, const QxGePoin
   else
     interval.set(startAngle_, endAngle_);
   const double middle = 0.5 * (interval.lowerBound() + interval.upperBound());
-  double t = qxGeArcWrapPeriodic(paramOfArc(point, tol), middle, kTwoPi);
+  double t = qxWrapPeriodic(paramOfArc(point, tol), middle, kTwoPi);
   if (interval.isBoundedAbove() && t > interval.upperBound())
     t = interval.upperBound();
   if (interval.isBoundedBelow() && t < interval.lowerBound())
@@ -273,6 +273,11 @@ double QxGeCircArc3dImpl::length(double fromParam, double toParam, const QxGeTol
 
 double QxGeCircArc3dImpl::paramAtLength(double datumParam, double length, bool posParamDir, double) const
 {
+  // A circle of no size has no parameter at a length.
+  if (minorRadius_ == 0.0) {
+    qxGeErrorFunc(eDegenerateGeometry);
+    return datumParam;
+  }
   return posParamDir ? datumParam + length / minorRadius_ : datumParam - length / minorRadius_;
 }
 
@@ -286,16 +291,7 @@ void QxGeCircArc3dImpl::appendSamplePoints(double from, double to, double approx
       params->append(from);
     return;
   }
-  const double e = approxEps / r;
-  double step;
-  if (e <= 0.0)
-    step = kPi / 16.0;
-  else if (e < 5e-6)
-    step = kTwoPi / 1000.0;
-  else if (1.0 - e <= -1.0)
-    step = kPi / 2.0;
-  else
-    step = std::min(kPi / 4.0, 2.0 * std::acos(1.0 - e));
+  const double step = sampleStep(approxEps / r);
   const double sweep = to - from;
   const double count = std::ceil(std::fabs(sweep) / step);
   // The count has no cap of its own; one that no array can hold is bad

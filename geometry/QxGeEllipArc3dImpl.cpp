@@ -186,7 +186,7 @@ double QxGeEllipArc3dImpl::paramOfArc(const QxGePoint3d& point, const QxGeTolera
     if (std::fabs(onAxis.x - point.x) <= tol.equalVector && std::fabs(onAxis.y - point.y) <= tol.equalVector &&
         std::fabs(onAxis.z - point.z) <= tol.equalVector)
       return 0.0;
-    angle = std::atan2(d.dotProduct(minorAxis_) / minorRadius_, d.dotProduct(majorAxis_) / majorRadius_);
+    angle = axisAngle(d);
   }
   return wrapParamIntoRange(startAngle_, endAngle_, angle - angleOffset_, kTwoPi);
 }
@@ -206,7 +206,7 @@ bool QxGeEllipArc3dImpl::isOnArc(const QxGePoint3d& point, const QxGeTolerance& 
   if (std::fabs(minorRadius_ * majorAxis_.dotProduct(minorAxis_)) > tol.equalPoint)
     t = skewAngle(d) - angleOffset_;
   else
-    t = std::atan2(d.dotProduct(minorAxis_) / minorRadius_, d.dotProduct(majorAxis_) / majorRadius_) - angleOffset_;
+    t = axisAngle(d) - angleOffset_;
   if (!pointAt(t).isEqualTo(point, tol))
     return false;
   while (t < startAngle_)

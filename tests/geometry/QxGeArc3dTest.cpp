@@ -10,6 +10,8 @@
 #include "geometry/QxGeInterval.h"
 #include "runtime/core/QxError.h"
 
+#include "QxGeArc3dTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,20 +22,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-void expectNear(const QxGePoint3d& actual, const QxGePoint3d& expected, double tol = 1e-12)
-{
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-void expectNear(const QxGeVector3d& actual, const QxGeVector3d& expected, double tol = 1e-12)
-{
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
 
 // Both arc classes answer the shared questions the same way; each test runs
 // over a default arc of either kind.
@@ -319,6 +307,23 @@ TEST(QxGeArc3d, Degeneracy)
     int kind = -1;
     EXPECT_EQ(arc.isDegenerate(kind), c.degenerate);
     EXPECT_EQ(kind, c.kind);
+  }
+}
+
+TEST(QxGeArc3d, CollapsedArcsGiveNumbers)
+{
+  // A zero radius leaves nothing to divide by: parameters stay numbers, and
+  // a circle of no size has no parameter at a length.
+  const QxGeEllipArc3d needle(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 0.0, 0.0, kPi);
+  EXPECT_NEAR(needle.paramOf({-1, 0, 0}), kPi, 1e-15);
+  EXPECT_FALSE(std::isnan(needle.paramOf({1, 0, 0})));
+  EXPECT_FALSE(std::isnan(needle.ellipImpl().EllipImpl::paramOfArc({1, 0, 0}, qxGeDefaultTol)));
+  const QxGeCircArc3d dot(qxGeOrigin, qxGeZAxis, 0.0);
+  try {
+    dot.paramAtLength(0.0, 1.0);
+    ADD_FAILURE();
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eDegenerateGeometry);
   }
 }
 

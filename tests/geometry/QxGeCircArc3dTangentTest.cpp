@@ -6,6 +6,8 @@
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
 
+#include "QxGeArc3dTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,20 +16,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-void expectNear(const QxGePoint3d& actual, const QxGePoint3d& expected, double tol = 1e-12)
-{
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-void expectNear(const QxGeVector3d& actual, const QxGeVector3d& expected, double tol = 1e-12)
-{
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
 
 // The fillet touches a curve at `point` when the point is on both and the
 // radius to it is normal to the curve there.

@@ -8,6 +8,8 @@
 #include "geometry/QxGeLineSeg3d.h"
 #include "runtime/core/QxError.h"
 
+#include "QxGeArc3dTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,32 +19,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-void expectNear(const QxGePoint3d& actual, const QxGePoint3d& expected, double tol = 1e-12)
-{
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-void expectNear(const QxGeVector3d& actual, const QxGeVector3d& expected, double tol = 1e-12)
-{
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-// Runs `action` and answers the code of the QxError it throws (0 if none).
-template <class Action>
-int thrownCode(Action action)
-{
-  try {
-    action();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return 0;
-}
 
 TEST(QxGeCircArc3d, ThroughThreePoints)
 {
