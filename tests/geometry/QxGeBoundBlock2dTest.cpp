@@ -1,6 +1,8 @@
 #include "geometry/QxGeBoundBlock2d.h"
 #include "geometry/QxGeContext.h"
 
+#include "tests/geometry/QxGeValuesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -159,15 +161,11 @@ TEST(QxGeBoundBlock2d, EqualityAndAssignment)
 
 TEST(QxGeBoundBlock2d, SwellOfAZeroSideIsReported)
 {
-  const QxGeErrorFunc saved = qxGeErrorFunc;
-  static std::vector<QxResult> codes;
-  codes.clear();
-  qxGeErrorFunc = [](QxResult code) { codes.push_back(code); };
+  QxGeErrorRecorder errors;
   QxGeBoundBlock2d flat(QxGePoint2d{0, 0}, QxGeVector2d{2, 0}, QxGeVector2d{0, 0});
   flat.swell(1);
-  qxGeErrorFunc = saved;
-  ASSERT_EQ(codes.size(), 1u);
-  EXPECT_EQ(codes[0], eInvalidInput);
+  ASSERT_EQ(errors.codes().size(), 1u);
+  EXPECT_EQ(errors.codes()[0], eInvalidInput);
   expectBlock(flat, {{-1, 0}, {4, 0}, {0, 0}});
 }
 

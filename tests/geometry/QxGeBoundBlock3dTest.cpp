@@ -2,6 +2,9 @@
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGePlane.h"
 
+#include "tests/geometry/QxGePlaneTestSupport.h"
+#include "tests/geometry/QxGeValuesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,41 +13,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-void expectNear(const QxGePoint3d& got, const QxGePoint3d& want, double tol = 1e-12)
-{
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
-}
-
-void expectNear(const QxGeVector3d& got, const QxGeVector3d& want, double tol = 1e-12)
-{
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
-}
-
-// Records the codes reported through the geometry error function and lets
-// the operation go on.
-class ReturningErrorFunc : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    saved_ = qxGeErrorFunc;
-    codes().clear();
-    qxGeErrorFunc = [](QxResult code) { codes().push_back(code); };
-  }
-  void TearDown() override { qxGeErrorFunc = saved_; }
-  static std::vector<QxResult>& codes()
-  {
-    static std::vector<QxResult> list;
-    return list;
-  }
-
-private:
-  QxGeErrorFunc saved_ = nullptr;
-};
 
 QxGeBoundBlock3d unitCube() { return QxGeBoundBlock3d(QxGePoint3d{0, 0, 0}, QxGePoint3d{1, 1, 1}); }
 
@@ -248,7 +216,7 @@ TEST(QxGeBoundBlock3d, IsDisjoint)
       {"diamond and box near its side", diamond, QxGeBoundBlock3d({0.4, 0.4, 0}, {1, 1, 1}), zero, true},
       {"box and diamond near its side", QxGeBoundBlock3d({0.4, 0.4, 0}, {1, 1, 1}), diamond, zero, true},
       {"diamond and box on its corner", diamond, QxGeBoundBlock3d({0.7, -0.1, 0}, {1, 0.1, 1}), zero, false},
-      {"diamond and itself moved", diamond, QxGeBoundBlock3d(diamond).swell(-0.1), zero, false},
+      {"diamond and a shrunk copy", diamond, QxGeBoundBlock3d(diamond).swell(-0.1), zero, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.a.isDisjoint(c.b, c.tol), c.disjoint) << c.name;
@@ -347,15 +315,14 @@ TEST(QxGeBoundBlock3d, EqualityAndAssignment)
   expectNear(copied.maxPoint(), source.maxPoint());
 }
 
-using QxGeBoundBlock3dErrors = ReturningErrorFunc;
-
-TEST_F(QxGeBoundBlock3dErrors, FlatteningTransformReportsAndLeavesAFlatBlock)
+TEST(QxGeBoundBlock3d, FlatteningTransformReportsAndLeavesAFlatBlock)
 {
+  QxGeErrorRecorder errors;
   QxGeBoundBlock3d block(QxGePoint3d{0, 0, 0}, QxGePoint3d{1, 2, 3});
   const double flatten[3] = {1, 1, 0};
   block.transformBy(QxGeMatrix3d::scaling(flatten));
-  ASSERT_EQ(codes().size(), 1u);
-  EXPECT_EQ(codes()[0], eInvalidInput);
+  ASSERT_EQ(errors.codes().size(), 1u);
+  EXPECT_EQ(errors.codes()[0], eInvalidInput);
   const QxGePoint3d lo = block.minPoint(), hi = block.maxPoint();
   for (double v : {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z})
     EXPECT_TRUE(std::isfinite(v));

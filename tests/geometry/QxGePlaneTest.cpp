@@ -6,6 +6,9 @@
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGePlane.h"
 
+#include "tests/geometry/QxGePlaneTestSupport.h"
+#include "tests/geometry/QxGeValuesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,40 +19,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-void expectNear(const QxGePoint3d& got, const QxGePoint3d& want, double tol = 1e-12)
-{
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
-}
-
-void expectNear(const QxGeVector3d& got, const QxGeVector3d& want, double tol = 1e-12)
-{
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
-}
-
-// Records the codes reported through the geometry error function and lets
-// the operation go on.
-class ReturningErrorFunc {
-public:
-  ReturningErrorFunc() : saved_(qxGeErrorFunc)
-  {
-    codes().clear();
-    qxGeErrorFunc = [](QxResult code) { codes().push_back(code); };
-  }
-  ~ReturningErrorFunc() { qxGeErrorFunc = saved_; }
-  static std::vector<QxResult>& codes()
-  {
-    static std::vector<QxResult> list;
-    return list;
-  }
-
-private:
-  QxGeErrorFunc saved_;
-};
 
 TEST(QxGePlane, BuiltFromPointsAxesAndNormals)
 {
@@ -92,7 +61,7 @@ TEST(QxGePlane, BuiltFromPointsAxesAndNormals)
 
 TEST(QxGePlane, ZeroNormalLeavesZeroAxesWithoutReport)
 {
-  ReturningErrorFunc errors;
+  QxGeErrorRecorder errors;
   QxGePlane plane(QxGePoint3d{1, 1, 1}, QxGeVector3d{0, 0, 1e-11});
   QxGePoint3d origin;
   QxGeVector3d u, v;
@@ -232,7 +201,7 @@ TEST(QxGePlane, ParameterOfPoints)
 
 TEST(QxGePlane, DegenerateAxesHaveNoParameter)
 {
-  ReturningErrorFunc errors;
+  QxGeErrorRecorder errors;
   const QxGePlane flat(QxGePoint3d{0, 0, 0}, QxGeVector3d{1, 0, 0}, QxGeVector3d{2, 0, 0});
   const QxGePoint2d param = flat.paramOf({3, 4, 5});
   ASSERT_FALSE(errors.codes().empty());
