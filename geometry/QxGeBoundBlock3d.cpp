@@ -333,14 +333,14 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::transformBy(const QxGeMatrix3d& matr
     // across the directions left, measured along a normal to them.
     qxGeErrorFunc(eInvalidInput);
     if (flattened == 1) {
-      for (int i = 0; i < 3; ++i)
-        if (isZero(*dirs[i]))
-          {
+      for (int i = 0; i < 3; ++i) {
+        if (isZero(*dirs[i])) {
           *dirs[i] = dirs[(i + 1) % 3]->crossProduct(*dirs[(i + 2) % 3]);
           dirs[i]->normalizeGetLength();
         }
+      }
     } else if (flattened == 2) {
-      for (int i = 0; i < 3; ++i)
+      for (int i = 0; i < 3; ++i) {
         if (!isZero(*dirs[i])) {
           QxGeVector3d& first = *dirs[(i + 1) % 3];
           QxGeVector3d& second = *dirs[(i + 2) % 3];
@@ -349,6 +349,7 @@ QxGeBoundBlock3dImpl& QxGeBoundBlock3dImpl::transformBy(const QxGeMatrix3d& matr
           second.normalizeGetLength();
           break;
         }
+      }
     }
   }
   const auto alongAxis = [](const QxGeVector3d& d) {
