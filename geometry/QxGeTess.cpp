@@ -549,6 +549,12 @@ int Ring::bridgeHole(Ring& hole, ContourVertex* start, double size, ContourCross
 
 bool Ring::prepareForDecomposition(double size, double relativeTolerance)
 {
+  ContourCrossingArray crossings(30);
+  return prepareForDecomposition(size, relativeTolerance, crossings);
+}
+
+bool Ring::prepareForDecomposition(double size, double relativeTolerance, ContourCrossingArray& crossings)
+{
   removeRepeatedPoints(tolerance_);
   if (!updateOrientation(relativeTolerance))
     return false;
@@ -560,7 +566,6 @@ bool Ring::prepareForDecomposition(double size, double relativeTolerance)
       hole->reverse();
   }
 
-  ContourCrossingArray crossings(30);
   while (Ring* hole = nextRing()) {
     ContourVertex* start = hole->head_;
     bool reversed = false;
@@ -630,6 +635,11 @@ bool Ring::cutAtReflexVertex(double size, ContourCrossingArray& crossings)
 void Ring::splitIntoConvex(double size)
 {
   ContourCrossingArray crossings(30);
+  splitIntoConvex(size, crossings);
+}
+
+void Ring::splitIntoConvex(double size, ContourCrossingArray& crossings)
+{
   for (Ring* c = this; c; c = c->nextRing()) {
     for (;;) {
       c->tolerance_ = tolerance_;
@@ -657,9 +667,11 @@ void Ring::decompose(bool skipPreparation, double tolerance)
     size = (hi - lo).length();
   }
   tolerance_ = tolerance < 0.0 ? -tolerance : (tolerance > 0.0 ? tolerance : 1e-9) * size;
-  if (!skipPreparation && !prepareForDecomposition(size, tolerance))
+  // One crossing list serves every ray and diagonal of the run.
+  ContourCrossingArray crossings(30);
+  if (!skipPreparation && !prepareForDecomposition(size, tolerance, crossings))
     return;
-  splitIntoConvex(size);
+  splitIntoConvex(size, crossings);
 }
 
 Contour::Ptr makeConvexContours(Contour* contour, unsigned options, double tolerance)

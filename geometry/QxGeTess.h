@@ -160,6 +160,8 @@ protected:
   double tolerance_ = 0.0;
 
 private:
+  bool prepareForDecomposition(double size, double relativeTolerance, ContourCrossingArray& crossings);
+  void splitIntoConvex(double size, ContourCrossingArray& crossings);
   ContourVertex* insertBefore(ContourVertex* position, std::int32_t pointIndex, std::int32_t edgeTag);
   void removeRepeatedPoints(double tolerance);
   // Tries the nodes of `hole` from `start` for a bridge; see the .cpp.
