@@ -152,7 +152,8 @@ double QxGeLinearEnt2dImpl::paramAtLength(double datumParam, double length, bool
 {
   const double unit = dirVector_.length();
   if (unit == 0.0) {
-    qxGeErrorFunc(eDegenerateGeometry);
+    // No length along a point.
+    qxGeErrorFunc(eInvalidInput);
     return datumParam;
   }
   return posParamDir ? datumParam + length / unit : datumParam - length / unit;

@@ -432,7 +432,7 @@ double QxGeLinearEnt3dImpl::paramAtLength(double datumParam, double length, bool
   const double unit = dirVector_.length();
   if (unit == 0.0) {
     // No length along a point.
-    qxGeErrorFunc(eDegenerateGeometry);
+    qxGeErrorFunc(eInvalidInput);
     return datumParam;
   }
   return posParamDir ? datumParam + length / unit : datumParam - length / unit;

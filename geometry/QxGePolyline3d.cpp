@@ -4,17 +4,15 @@
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeLine.h"
-#include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGeLinearEntMath.h"
 #include "geometry/QxGePlane.h"
+#include "geometry/QxGePolyline2d.h"
+#include "geometry/QxGePolylineChain.h"
 
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace {
-
-constexpr double kZeroStep = 1e-10;
 
 // Half the length of the summed fan cross products from the first point.
 double polygonArea(const QxGePoint3dArray& points)
@@ -133,16 +131,7 @@ QxGePolyline3dImpl::QxGePolyline3dImpl(const QxGeCurve3d& curve, double approxEp
 
 void QxGePolyline3dImpl::updateParams()
 {
-  const QxGePoint3dArray& vertices = vertices_;  // reading keeps the buffer shared
-  const int count = static_cast<int>(vertices.length());
-  knots_.setLogicalLength(0);
-  double sum = 0.0;
-  for (int j = 0; j < count; ++j) {
-    if (j > 0)
-      sum += vertices[j].distanceTo(vertices[j - 1]);
-    knots_.append(sum);
-  }
-  interval_.set(0.0, sum);
+  qxGeChainKnots(static_cast<const QxGePoint3dArray&>(vertices_), knots_, interval_);
 }
 
 bool QxGePolyline3dImpl::isKindOf(int kind) const
@@ -160,15 +149,7 @@ bool QxGePolyline3dImpl::isEqualTo(const QxGeEntity3dImpl& other, const QxGeTole
   if (other.type() != type())
     return false;
   const auto& line = static_cast<const QxGePolyline3dImpl&>(other);
-  if (knots_.length() != line.knots_.length() || vertices_.length() != line.vertices_.length())
-    return false;
-  for (std::uint32_t i = 0; i < vertices_.length(); ++i)
-    if (!vertices_[i].isEqualTo(line.vertices_[i], tol))
-      return false;
-  for (int i = 0; i < knots_.length(); ++i)
-    if (std::fabs(knots_[i] - line.knots_[i]) > tol.equalPoint)
-      return false;
-  return true;
+  return qxGeChainEqual(vertices_, knots_, line.vertices_, line.knots_, tol);
 }
 
 QxGeEntity3dImpl& QxGePolyline3dImpl::transformBy(const QxGeMatrix3d& matrix)
@@ -180,16 +161,7 @@ QxGeEntity3dImpl& QxGePolyline3dImpl::transformBy(const QxGeMatrix3d& matrix)
 
 QxGeCurve3dImpl& QxGePolyline3dImpl::reverseParam()
 {
-  const int count = knots_.length();
-  const QxGeKnotVector old = knots_;
-  for (int i = 1; i + 1 < count; ++i)
-    knots_[i] = old[count - 1] - old[count - 1 - i] + old[0];
-  const int n = static_cast<int>(vertices_.length());
-  for (int i = 0, j = n - 1; i < j; ++i, --j) {
-    const QxGePoint3d swap = vertices_[i];
-    vertices_[i] = vertices_[j];
-    vertices_[j] = swap;
-  }
+  qxGeChainReverse(vertices_, knots_);
   return *this;
 }
 
@@ -204,32 +176,7 @@ bool QxGePolyline3dImpl::setInterval(const QxGeInterval& interval)
 void QxGePolyline3dImpl::evaluateWithSegment(double param, int numDeriv, QxGePoint3d& point, QxGeVector3d* derivs,
                                              int& segment) const
 {
-  const int m = static_cast<int>(vertices_.length());
-  if (m == 0) {
-    qxGeErrorFunc(eDegenerateGeometry);
-    return;
-  }
-  if (param < -qxGeDefaultTol.equalPoint && (m == 1 || std::fabs(knots_[1] - knots_[0]) <= kZeroStep))
-    qxGeErrorFunc(eInvalidInput);
-  point = QxGePoint3d();
-  for (int i = 0; derivs && i < numDeriv; ++i)
-    derivs[i] = QxGeVector3d();
-  for (int i = 1; i < m; ++i) {
-    const double d = knots_[i] - knots_[i - 1];
-    if (std::fabs(d) > kZeroStep && (param < knots_[i] || i == m - 1)) {
-      const QxGeVector3d chord = vertices_[i] - vertices_[i - 1];
-      point = vertices_[i - 1] + chord * ((param - knots_[i - 1]) / d);
-      if (derivs && numDeriv >= 1)
-        derivs[0] = chord / d;
-      segment = i - 1;
-      return;
-    }
-  }
-  if (param > knots_[m - 1] + qxGeDefaultTol.equalPoint &&
-      (m == 1 || std::fabs(knots_[m - 1] - knots_[m - 2]) <= kZeroStep))
-    qxGeErrorFunc(eInvalidInput);
-  point = vertices_[m - 1];
-  segment = m - 2;
+  qxGeChainEvaluate(vertices_, knots_, param, numDeriv, point, derivs, segment);
 }
 
 void QxGePolyline3dImpl::evaluate(double param, int numDeriv, QxGePoint3d& point, QxGeVector3d* derivs) const
@@ -248,25 +195,7 @@ QxGePoint3d QxGePolyline3dImpl::evalPointWithSegment(double param, int& segment)
 void QxGePolyline3dImpl::appendSamplePoints(double from, double to, double, QxGePoint3dArray& points,
                                             QxGeDoubleArray* params) const
 {
-  const auto add = [&](const QxGePoint3d& point, double param) {
-    points.append(point);
-    if (params)
-      params->append(param);
-  };
-  const int m = static_cast<int>(vertices_.length());
-  bool fromAdded = false;
-  for (int i = 0; i + 1 < m; ++i) {
-    if (i == 0 && knots_[0] > from && knots_[0] <= to)
-      add(vertices_[0], knots_[0]);
-    if (!fromAdded && knots_[i] <= from && from <= knots_[i + 1]) {
-      add(evalPoint(from), from);
-      fromAdded = true;
-    }
-    if (knots_[i] < to && to < knots_[i + 1])
-      add(evalPoint(to), to);
-    if (knots_[i + 1] > from && knots_[i + 1] <= to)
-      add(vertices_[i + 1], knots_[i + 1]);
-  }
+  qxGeChainSamples(vertices_, knots_, from, to, points, params);
 }
 
 bool QxGePolyline3dImpl::isOnParam(double param, const QxGeTolerance& tol) const
@@ -297,62 +226,19 @@ bool QxGePolyline3dImpl::hasEndPoint(QxGePoint3d& point) const
 
 // Parameters of points.
 
-double QxGePolyline3dImpl::paramOnSegments(const QxGePoint3d& point, int first, int last, const QxGePoint3d& from,
-                                           const QxGePoint3d& to) const
-{
-  QxGeLineSeg3d piece;
-  double best = std::numeric_limits<double>::max();
-  int winner = first;
-  QxGePoint3d closest;
-  for (int i = first; i <= last; ++i) {
-    const QxGePoint3d a = i == first ? from : vertices_[i];
-    const QxGePoint3d b = i == last ? to : vertices_[i + 1];
-    piece.set(a, b);
-    const QxGePoint3d c = piece.closestPointTo(point);
-    const double d2 = (c - point).lengthSqrd();
-    if (d2 < best) {
-      best = d2;
-      winner = i;
-      closest = c;
-    }
-  }
-  const double span = vertices_[winner + 1].distanceTo(vertices_[winner]);
-  if (span == 0.0)
-    return knots_[winner];  // a repeated vertex: its own parameter
-  return knots_[winner] + closest.distanceTo(vertices_[winner]) / span * (knots_[winner + 1] - knots_[winner]);
-}
 
 double QxGePolyline3dImpl::paramOf(const QxGeCurve3d&, const QxGePoint3d& point, const QxGeTolerance&) const
 {
   const int m = static_cast<int>(vertices_.length());
   if (m < 2)
     throw QxError_InvalidIndex();
-  return paramOnSegments(point, 0, m - 2, vertices_[0], vertices_[m - 1]);
+  return qxGeChainParamOf(vertices_, knots_, point, 0, m - 2, vertices_[0], vertices_[m - 1]);
 }
 
 double QxGePolyline3dImpl::paramOf(const QxGeCurve3d&, const QxGePoint3d& point, const QxGeInterval* range,
                                    const QxGeTolerance&) const
 {
-  const int m = static_cast<int>(vertices_.length());
-  if (m < 2)
-    throw QxError_InvalidIndex();
-  const QxGeInterval bounds = range ? *range : interval_;
-  int first = 0;
-  int last = m - 2;
-  QxGePoint3d from;
-  QxGePoint3d to;
-  evaluateWithSegment(bounds.lowerBound(), 0, from, nullptr, first);
-  evaluateWithSegment(bounds.upperBound(), 0, to, nullptr, last);
-  if (!range) {
-    first = 0;
-    last = m - 2;
-  }
-  double t = paramOnSegments(point, first, last, from, to);
-  if (bounds.isBoundedAbove() && t >= bounds.upperBound())
-    t = bounds.upperBound();
-  if (bounds.isBoundedBelow() && t <= bounds.lowerBound())
-    t = bounds.lowerBound();
-  return t;
+  return qxGeChainParamOf(vertices_, knots_, interval_, point, range);
 }
 
 // Shape and measures.
@@ -425,75 +311,29 @@ bool QxGePolyline3dImpl::area(const QxGeCurve3d&, double startParam, double endP
     return true;
   }
   QxGePoint3dArray polygon;
-  collectRange(QxGeInterval(startParam, endParam), polygon);
+  qxGeChainRange(vertices_, knots_, QxGeInterval(startParam, endParam), polygon);
   value = polygonArea(polygon);
   return true;
 }
 
-void QxGePolyline3dImpl::collectRange(const QxGeInterval& range, QxGePoint3dArray& points) const
-{
-  int low = 0;
-  int high = 0;
-  QxGePoint3d from;
-  QxGePoint3d to;
-  evaluateWithSegment(range.lowerBound(), 0, from, nullptr, low);
-  evaluateWithSegment(range.upperBound(), 0, to, nullptr, high);
-  points.append(from);
-  for (int i = low + 1; i <= high; ++i)
-    points.append(vertices_[i]);
-  points.append(to);
-}
 
-bool QxGePolyline3dImpl::coversAllKnots(const QxGeInterval& range) const
-{
-  return knots_.length() > 0 && range.lowerBound() == knots_[0] && range.upperBound() == knots_[knots_.length() - 1];
-}
 
 void QxGePolyline3dImpl::getSplitCurves(double param, QxGeCurve3d*& piece1, QxGeCurve3d*& piece2) const
 {
   piece1 = nullptr;
   piece2 = nullptr;
-  const int m = static_cast<int>(vertices_.length());
-  if (param <= 0.0) {
+  QxGePoint3dArray first;
+  QxGePoint3dArray second;
+  switch (qxGeChainSplit(vertices_, knots_, param, first, second)) {
+  case QxGeChainSplit::kAllAfter:
     piece2 = new QxGePolyline3d(vertices_);
     return;
-  }
-  if (m < 2) {
+  case QxGeChainSplit::kAllBefore:
     piece1 = new QxGePolyline3d(vertices_);
     return;
+  case QxGeChainSplit::kPieces:
+    break;
   }
-  QxGePoint3dArray first;
-  first.append(vertices_[0]);
-  double s = 0.0;
-  int split = 0;
-  for (int i = 1; i < m; ++i) {
-    const double d = knots_[i] - knots_[i - 1];
-    if (std::fabs(d) > kZeroStep && (s + d > param || (i == m - 1 && std::fabs(s + d - param) <= kZeroStep))) {
-      split = i;
-      break;
-    }
-    first.append(vertices_[i]);
-    s += d;
-  }
-  if (split == 0) {
-    piece1 = new QxGePolyline3d(vertices_);
-    return;
-  }
-  const double d = knots_[split] - knots_[split - 1];
-  const double r = param - s;
-  QxGePoint3dArray second;
-  if (std::fabs(r) <= kZeroStep) {
-    second.append(vertices_[split - 1]);
-  } else if (std::fabs(r - d) <= kZeroStep) {
-    first.append(vertices_[split]);
-  } else {
-    const QxGeVector3d unit = (vertices_[split] - vertices_[split - 1]).normal();
-    const QxGePoint3d at = vertices_[split - 1] + r * unit;
-    first.append(at);
-    second.append(at);
-  }
-  for (int i = split; i < m; ++i)
-    second.append(vertices_[i]);
   if (first.length() >= 2)
     piece1 = new QxGePolyline3d(first);
   if (second.length() >= 2)
@@ -509,10 +349,10 @@ void QxGePolyline3dImpl::getGeomExtents(QxGeExtents3d& extents, const QxGeInterv
   if (!rangeAsGiven && !interval_.intersectWith(range, bounds))
     throw QxError(eInvalidInput);
   QxGePoint3dArray points;
-  if (coversAllKnots(bounds))
+  if (qxGeChainCoversAllKnots(knots_, bounds))
     points = vertices_;
   else if (!vertices_.isEmpty())
-    collectRange(bounds, points);
+    qxGeChainRange(vertices_, knots_, bounds, points);
   QxGeMatrix3d inverse;
   if (matrix)
     inverse = matrix->inverse();
@@ -547,10 +387,10 @@ void QxGePolyline3dImpl::orthoBoundBlock(QxGeBoundBlock3d& block, const QxGeInte
   if (!bounds.isBounded())
     throw QxError(eInfinite);
   QxGePoint3dArray points;
-  if (coversAllKnots(bounds))
+  if (qxGeChainCoversAllKnots(knots_, bounds))
     points = vertices_;
   else
-    collectRange(bounds, points);
+    qxGeChainRange(vertices_, knots_, bounds, points);
   QxGeVector3d axes[3];
   if (points.isEmpty() || !principalAxes(points, axes)) {
     boundBlock(block, &bounds);
@@ -560,6 +400,14 @@ void QxGePolyline3dImpl::orthoBoundBlock(QxGeBoundBlock3d& block, const QxGeInte
   for (std::uint32_t i = 1; i < points.length(); ++i)
     block.extend(points[i]);
   block.swell(1e-8);
+}
+
+QxGeCurve2dImpl* QxGePolyline3dImpl::convertTo2d(const QxGeCurve3d&, bool, const QxGeTolerance&) const
+{
+  QxGePoint2dArray points;
+  for (const QxGePoint3d& vertex : vertices_)
+    points.append(QxGePoint2d{vertex.x, vertex.y});
+  return new QxGePolyline2dImpl(points);
 }
 
 // Vertex access.

@@ -56,6 +56,8 @@ public:
   using QxGeSplineEnt3dImpl::appendSamplePoints;
   void appendSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
                           QxGeDoubleArray* params) const override;
+  QxGeCurve2dImpl* convertTo2d(const QxGeCurve3d& handle, bool sameParametrization,
+                               const QxGeTolerance& tol) const override;
 
   // Spline operations.
   int order() const override { return 1; }
@@ -84,14 +86,6 @@ public:
 private:
   // Knots by chord length and the interval [0, last knot].
   void updateParams();
-  // The closest point of `point` on the segments first .. last (vertex
-  // indices of their starts); the first segment starts at `from`, the last
-  // ends at `to`. The parameter of that point.
-  double paramOnSegments(const QxGePoint3d& point, int first, int last, const QxGePoint3d& from,
-                         const QxGePoint3d& to) const;
-  // P(lower), the vertices strictly between the two segments and P(upper).
-  void collectRange(const QxGeInterval& range, QxGePoint3dArray& points) const;
-  bool coversAllKnots(const QxGeInterval& range) const;
   void checkIndex(int index) const;
 
   QxGePoint3dArray vertices_;

@@ -303,6 +303,12 @@ TEST(QxGeLinearEnt3d, LineShapeAnswers)
   const QxGeLine3d line({1, 2, 3}, QxGeVector3d{0, 2, 0});
   EXPECT_DOUBLE_EQ(line.paramAtLength(1.0, 4.0, true), 3.0);
   EXPECT_DOUBLE_EQ(line.paramAtLength(1.0, 4.0, false), -1.0);
+  try {
+    QxGeLine3d({0, 0, 0}, QxGeVector3d{0, 0, 0}).paramAtLength(1.0, 4.0);
+    FAIL();
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eInvalidInput);  // no length along a point
+  }
   double period = 7.0;
   EXPECT_FALSE(line.isPeriodic(period));
   EXPECT_FALSE(line.isClosed());

@@ -4,6 +4,8 @@
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGePlane.h"
+#include "geometry/QxGeLineSeg2d.h"
+#include "geometry/QxGePolyline2d.h"
 #include "geometry/QxGePolyline3d.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +212,9 @@ TEST(QxGePolyline3d, RepeatedVertexIsSkipped)
   expectVertices(piece2, {{1, 1, 0}, {1, 2, 0}});
   // the parameter of the shared corner, from the first segment
   EXPECT_DOUBLE_EQ(polyline.paramOf(QxGePoint3d{1, 0, 0}), 1.0);
+  // nearest to a segment of no length: its knot, not 0 / 0
+  const QxGePoint3d doubled[] = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}};
+  EXPECT_EQ(QxGePolyline3d(3, doubled).paramOf(QxGePoint3d{-1, 0, 0}), 0.0);
 }
 
 TEST(QxGePolyline3d, ParameterOfAPoint)
@@ -324,6 +329,69 @@ TEST(QxGePolyline3d, ApproximatesABoundedCurve)
   expectPoint(source.vertexAt(source.numFitPoints() - 1), {4, 0, 0});
   try {
     QxGePolyline3d(QxGeLine3d({0, 0, 0}, QxGeVector3d{1, 0, 0}), 0.01);
+    FAIL();
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eInvalidInput);
+  }
+}
+
+} // namespace
+
+namespace {
+
+TEST(QxGePolyline2d, FlattenedPolylineKeepsItsVertices)
+{
+  const QxGePoint3d points[] = {{0, 0, 5}, {3, 4, 7}, {3, 0, 1}};
+  const QxGePolyline3d polyline(3, points);
+  std::unique_ptr<QxGeCurve2dImpl> flat(polyline.curveImpl()->convertTo2d(polyline, false));
+  ASSERT_TRUE(flat);
+  ASSERT_EQ(flat->type(), kPolyline2d);
+  const auto& flat2d = static_cast<const QxGePolyline2dImpl&>(*flat);
+  ASSERT_EQ(flat2d.vertices().length(), 3u);
+  EXPECT_EQ(flat2d.vertices()[1], (QxGePoint2d{3, 4}));
+  EXPECT_EQ(flat2d.knots()[2], 9.0);  // the knots of the flat chain
+  EXPECT_EQ(flat->evalPoint(2.5), (QxGePoint2d{1.5, 2}));
+}
+
+TEST(QxGePolyline2d, LinearityAreaAndSplit)
+{
+  QxGePoint2dArray points;
+  for (const QxGePoint2d& p : {QxGePoint2d{0, 0}, QxGePoint2d{2, 0}, QxGePoint2d{2, 2}, QxGePoint2d{0, 2}})
+    points.append(p);
+  const QxGePolyline2d square(points);
+  double area = 0.0;
+  ASSERT_TRUE(square.area(0.0, 6.0, area));
+  EXPECT_DOUBLE_EQ(area, 4.0);
+  ASSERT_TRUE(square.area(1.0, 5.0, area));
+  EXPECT_DOUBLE_EQ(area, 2.0);
+  QxGeLine2d line;
+  EXPECT_FALSE(square.isLinear(line));
+
+  QxGePoint2dArray straight;
+  for (const QxGePoint2d& p : {QxGePoint2d{0, 0}, QxGePoint2d{1, 1}, QxGePoint2d{3, 3}})
+    straight.append(p);
+  EXPECT_TRUE(QxGePolyline2d(straight).isLinear(line));
+  EXPECT_TRUE(line.isOn(QxGePoint2d{-2, -2}));
+  straight.append({0, 0});  // back to the start: closed, no line
+  EXPECT_FALSE(QxGePolyline2d(straight).isLinear(line));
+
+  QxGeCurve2d* piece1 = nullptr;
+  QxGeCurve2d* piece2 = nullptr;
+  square.getSplitCurves(3.0, piece1, piece2);
+  std::unique_ptr<QxGeCurve2d> held1(piece1), held2(piece2);
+  ASSERT_TRUE(piece1 && piece2);
+  EXPECT_EQ(static_cast<QxGePolyline2d*>(piece1)->numVertices(), 3);
+  EXPECT_EQ(static_cast<QxGePolyline2d*>(piece2)->vertexAt(0), (QxGePoint2d{2, 1}));
+  EXPECT_DOUBLE_EQ(square.paramOf(QxGePoint2d{3, 1}), 3.0);
+}
+
+TEST(QxGePolyline2d, ApproximatesABoundedCurve)
+{
+  const QxGePolyline2d polyline(QxGeLineSeg2d(QxGePoint2d{0, 0}, QxGePoint2d{4, 0}), 0.01);
+  ASSERT_GE(polyline.numVertices(), 2);
+  EXPECT_EQ(polyline.vertexAt(polyline.numVertices() - 1), (QxGePoint2d{4, 0}));
+  try {
+    QxGePolyline2d(QxGeLine2d({0, 0}, QxGeVector2d{1, 0}), 0.01);
     FAIL();
   } catch (const QxError& e) {
     EXPECT_EQ(e.code(), eInvalidInput);
