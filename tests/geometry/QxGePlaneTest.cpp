@@ -5,6 +5,7 @@
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGePlane.h"
+#include "runtime/text/QxString.h"
 
 #include "tests/geometry/QxGePlaneTestSupport.h"
 #include "tests/geometry/QxGeValuesTestSupport.h"
@@ -463,6 +464,43 @@ TEST(QxGePlane, CopiesAssignmentAndEquality)
   EXPECT_TRUE(target.isKindOf(kSurface));
   EXPECT_TRUE(target.isKindOf(kEntity3d));
   EXPECT_FALSE(target.isKindOf(kBoundedPlane));
+}
+
+TEST(QxGePlanarEnt, NewEntityIsZeroAndCannotCopyItself)
+{
+  const QxGePlanarEntImpl flat;
+  EXPECT_EQ(flat.type(), kPlanarEnt);
+  EXPECT_TRUE(flat.isKindOf(kSurface));
+  EXPECT_FALSE(flat.isKindOf(kPlane));
+  QxGePoint3d origin;
+  QxGeVector3d u, v;
+  flat.get(origin, u, v);
+  EXPECT_EQ(u, qxGeZeroVector);
+  EXPECT_EQ(flat.normal(), qxGeZeroVector);
+  QxGeInterval rangeU, rangeV;
+  flat.getEnvelope(rangeU, rangeV);
+  EXPECT_FALSE(rangeU.isBoundedBelow() || rangeU.isBoundedAbove() || rangeV.isBoundedBelow() ||
+               rangeV.isBoundedAbove());
+  EXPECT_EQ(rangeU.tolerance(), 1e-12);
+  try {
+    flat.copy();
+    ADD_FAILURE() << "no error";
+  } catch (const QxError_GeNotImplemted& e) {
+    EXPECT_EQ(e.code(), eNotImplementedYet);
+    EXPECT_EQ(e.description(), QxString(u"Not implemented yet method QxGePlanarEntImpl::copy for Ge type kPlanarEnt"));
+  }
+}
+
+TEST(QxGePlane, ClosestPointWithinABox)
+{
+  const QxGePlane plane;
+  QxGeUvBox box;
+  box.set({0, 0}, {1, 2});
+  QxGePoint2d param;
+  expectNear(plane.closestPointTo({3, -1, 4}, &param, &box), {1, 0, 0});
+  EXPECT_EQ(param.x, 1.0);
+  EXPECT_EQ(param.y, 0.0);
+  expectNear(plane.closestPointTo({0.5, 1.5, 4}, &param, &box), {0.5, 1.5, 0});
 }
 
 } // namespace
