@@ -51,6 +51,11 @@ QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeVe
 {
 }
 
+QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGeEllipArc3d& arc, int numSegments)
+    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, arc, numSegments))
+{
+}
+
 QxGeNurbCurve3d::QxGeNurbCurve3d(QxGeNurbCurve3dImpl* impl) : QxGeCurve3d(impl) {}
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::operator=(const QxGeNurbCurve3d& source)
@@ -186,6 +191,12 @@ QxGeNurbCurve3d& QxGeNurbCurve3d::hardTrimByParams(double newStartParam, double 
 bool QxGeNurbCurve3d::buildFitData(QxGe::QxGeKnotParameterization knotParam)
 {
   return nurbImpl().buildFitData(knotParam);
+}
+
+QxGeNurbCurve3d& QxGeNurbCurve3d::joinWith(const QxGeNurbCurve3d& other, const QxGeTolerance& tol)
+{
+  nurbImpl().joinWith(other.nurbImpl(), tol);
+  return *this;
 }
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::makeRational(double weight)

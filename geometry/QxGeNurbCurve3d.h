@@ -38,6 +38,9 @@ public:
                   const QxGeTolerance& fitTolerance = qxGeDefaultTol);
   QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeVector3dArray& fitTangents,
                   const QxGeTolerance& fitTolerance = qxGeDefaultTol);
+  // The rational quadratic form of the arc with at least `numSegments`
+  // pieces, parametrised by the arc angle.
+  explicit QxGeNurbCurve3d(const QxGeEllipArc3d& arc, int numSegments = 0);
   // Takes over the implementation.
   explicit QxGeNurbCurve3d(QxGeNurbCurve3dImpl* impl);
 
@@ -84,6 +87,7 @@ public:
   QxGeNurbCurve3d& insertKnot(double newKnot);
   QxGeNurbCurve3d& elevateDegree(int plusDegree);
   QxGeNurbCurve3d& hardTrimByParams(double newStartParam, double newEndParam);
+  QxGeNurbCurve3d& joinWith(const QxGeNurbCurve3d& other, const QxGeTolerance& tol = qxGeDefaultTol);
   QxGeNurbCurve3d& makeRational(double weight = 1.0);
   QxGeNurbCurve3d& makeClosed();
   QxGeNurbCurve3d& makePeriodic();

@@ -68,24 +68,11 @@ QxGeNurbCurve3dImpl::QxGeNurbCurve3dImpl(int flags, const QxGePoint3dArray& poin
   std::vector<double> t(static_cast<std::size_t>(n), 0.0);
   for (int i = 1; i < n; ++i)
     t[i] = t[i - 1] + points[i].distanceTo(points[i - 1]);
-  std::vector<double> knots(4, t[0]);
-  for (int i = 1; i < n - 1; ++i)
-    knots.insert(knots.end(), 2, t[i]);
-  knots.insert(knots.end(), 4, t[n - 1]);
-  std::vector<QxGePoint3d> cps;
-  for (int i = 0; i < n; ++i) {
-    const QxGeVector3d& d = derivatives[i];
-    if (i > 0)
-      cps.push_back(points[i] - d * ((t[i] - t[i - 1]) / 3));
-    else
-      cps.push_back(points[i]);
-    if (i < n - 1)
-      cps.push_back(points[i] + d * ((t[i + 1] - t[i]) / 3));
-    else
-      cps.push_back(points[i]);
-  }
-  setNurbsData(3, knots.data(), static_cast<int>(knots.size()), 1e-9, cps.data(), static_cast<int>(cps.size()),
-               nullptr, false, true, true);
+  if (derivatives.length() < points.length())
+    throwInvalidIndex();
+  QxGeNurbsData d;
+  qxGeHermiteToNurbs(points.data(), derivatives.data(), t.data(), n, d);
+  setNurbsData(3, d.knots.data(), d.numKnots(), 1e-9, d.points.data(), d.numPoints(), nullptr, false, true, true);
 }
 
 QxGeNurbCurve3dImpl::QxGeNurbCurve3dImpl(int flags, const QxGePoint3dArray& fitPoints,

@@ -49,6 +49,9 @@ public:
   // the control points.
   QxGeNurbCurve3dImpl(int flags, int degree, const QxGeKnotVector& knots, const QxGePoint3d* controlPoints,
                       int numControlPoints, const double* weights, int numWeights, bool isPeriodic);
+  // The rational quadratic of the arc, parametrised by the arc angle, with
+  // at least `numSegments` pieces.
+  QxGeNurbCurve3dImpl(int flags, const QxGeEllipArc3d& arc, int numSegments);
   ~QxGeNurbCurve3dImpl() override;
 
   // Same object: nothing; else copyFrom.
@@ -176,6 +179,9 @@ public:
   virtual QxGeNurbCurve3dImpl& hardTrimByParams(double newStart, double newEnd);
   virtual QxGeNurbCurve3dImpl& elevateDegree(int plusDegree);
   virtual QxGeNurbCurve3dImpl& setWeightAt(int index, double weight);
+  // Appends `other`, whose start must meet this curve's end within `tol`;
+  // neither may be closed (eInvalidInput).
+  virtual QxGeNurbCurve3dImpl& joinWith(const QxGeNurbCurve3dImpl& other, const QxGeTolerance& tol = qxGeDefaultTol);
   virtual QxGeNurbCurve3dImpl& setEvalMode(bool newEvalMode);
   virtual QxGeNurbCurve3dImpl& makeRational(double weight = 1.0);
   virtual QxGeNurbCurve3dImpl& makeClosed();
@@ -199,6 +205,12 @@ public:
                                                 bool startTangentDefined, bool endTangentDefined,
                                                 const QxGeTolerance& fitTolerance);
   void clearDefinition();
+  // Replace the definition by that of an elliptical arc, or by the C1 cubic
+  // of Hermite data (false when the arrays differ in length or hold fewer
+  // than two entries).
+  QxGeNurbCurve3dImpl& setFromEllipArc(const QxGeEllipArc3d& arc, int numSegments);
+  bool setFromHermite(const QxGePoint3dArray& points, const QxGeVector3dArray& derivatives,
+                      const QxGeDoubleArray& params, double knotTolerance);
   // Fit data with each tangent defined when it is not of zero length.
   QxGeNurbCurve3dImpl& setFitData(const QxGePoint3dArray& fitPoints, const QxGeVector3d& startTangent,
                                   const QxGeVector3d& endTangent, const QxGeTolerance& fitTol = qxGeDefaultTol);
@@ -243,6 +255,7 @@ private:
   void initFields(int flags);
   // Rebuilds dropped fit data when it may be rebuilt.
   void rebuildFitData() const;
+  void storeArc(const QxGeEllipArc3d& arc, int numSegments);
   // The fit data of one piece of the cubic form.
   FitSegment segmentOf(const QxGeNurbsData& piece) const;
   // Replaces degree, knots, control points and weights.

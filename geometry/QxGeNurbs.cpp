@@ -845,3 +845,51 @@ void qxNurbsElevateDegree(QxGeNurbsData& d, int t, double kt)
   d.knots = Uh;
   fromHomogeneous(d, Qw);
 }
+
+void qxGeHermiteToNurbs(const QxGePoint3d* points, const QxGeVector3d* derivatives, const double* params, int n,
+                        QxGeNurbsData& d)
+{
+  d = QxGeNurbsData();
+  if (n < 2)
+    return;
+  d.degree = 3;
+  d.knots.assign(4, params[0]);
+  for (int i = 1; i < n - 1; ++i)
+    d.knots.insert(d.knots.end(), 2, params[i]);
+  d.knots.insert(d.knots.end(), 4, params[n - 1]);
+  d.points.push_back(points[0]);
+  for (int i = 0; i + 1 < n; ++i) {
+    const double h = (params[i + 1] - params[i]) / 3;
+    d.points.push_back(points[i] + derivatives[i] * h);
+    d.points.push_back(points[i + 1] - derivatives[i + 1] * h);
+  }
+  d.points.push_back(points[n - 1]);
+}
+
+void qxGeArcToNurbs(const QxGePoint3d& center, const QxGeVector3d& majorVector, const QxGeVector3d& minorVector,
+                    double startAngle, double endAngle, int minSegments, QxGeNurbsData& d)
+{
+  constexpr double kQuarterTurn = 1.5707963267948966;
+  const double sweep = endAngle - startAngle;
+  int count = static_cast<int>(std::ceil(sweep / kQuarterTurn - 1e-10));
+  count = std::max({count, minSegments, 1});
+  const double step = sweep / count;
+  const double w = std::cos(step / 2);
+  auto at = [&](double angle, double scale) {
+    return center + (majorVector * std::cos(angle) + minorVector * std::sin(angle)) * scale;
+  };
+  d = QxGeNurbsData();
+  d.degree = 2;
+  d.knots.assign(3, startAngle);
+  d.points.push_back(at(startAngle, 1.0));
+  d.weights.push_back(1.0);
+  for (int s = 0; s < count; ++s) {
+    const double a0 = startAngle + s * step;
+    const double a1 = s + 1 == count ? endAngle : a0 + step;
+    d.points.push_back(at((a0 + a1) / 2, w != 0.0 ? 1.0 / w : 1.0));
+    d.weights.push_back(w);
+    d.points.push_back(at(a1, 1.0));
+    d.weights.push_back(1.0);
+    d.knots.insert(d.knots.end(), s + 1 == count ? 3 : 2, a1);
+  }
+}

@@ -126,6 +126,16 @@ void qxNurbsValidate(const QxGeNurbsView& view, double knotTolerance, int checks
 // else subdivision until polygon and chord agree within `tolerance`.
 double qxNurbsBezierLength(const QxGeNurbsData& data, double tolerance, double knotTolerance);
 
+// The C1 cubic through the points with the given derivatives at the given
+// parameters: 2n + 4 knots (inner parameters doubled), 2n control points.
+void qxGeHermiteToNurbs(const QxGePoint3d* points, const QxGeVector3d* derivatives, const double* params, int n,
+                        QxGeNurbsData& data);
+// The rational quadratic of the elliptical arc centre + cos t major + sin t
+// minor, t from `startAngle` to `endAngle`: one piece per started quarter
+// turn, at least `minSegments`; the knots are the angles of the joints.
+void qxGeArcToNurbs(const QxGePoint3d& center, const QxGeVector3d& majorVector, const QxGeVector3d& minorVector,
+                    double startAngle, double endAngle, int minSegments, QxGeNurbsData& data);
+
 // Control points of the cubic interpolant (n + 2 of them) of the n fit
 // points over the knots U (n + 6 values); a tangent is used when its
 // pointer is not null. False when the system cannot be solved.

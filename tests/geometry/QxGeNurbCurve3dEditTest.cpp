@@ -4,6 +4,7 @@
 
 #include "QxGeValuesTestSupport.h"
 #include "geometry/QxGeBoundBlock3d.h"
+#include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeNurbCurve3dImpl.h"
@@ -288,6 +289,98 @@ TEST(QxGeNurbCurve3dEdit, BuildFitData)
   EXPECT_EQ(fit.numFitPoints(), 3);
   EXPECT_TRUE(fit.hasFitData());
   EXPECT_FALSE(QxGeNurbCurve3d().nurbImpl().buildFitData(QxGe::kChord));
+}
+
+TEST(QxGeNurbCurve3dEdit, FromEllipticalArc)
+{
+  const QxGeEllipArc3d arc({1, 2, 3}, {1, 0, 0}, {0, 1, 0}, 3.0, 2.0, 0.25, 3.5);
+  const struct {
+    int requested;
+    int pieces;
+  } cases[] = {{0, 3}, {1, 3}, {5, 5}};
+  for (const auto& c : cases) {
+    const QxGeNurbCurve3d curve(arc, c.requested);
+    EXPECT_EQ(curve.degree(), 2);
+    EXPECT_EQ(curve.numControlPoints(), 2 * c.pieces + 1) << c.requested;
+    EXPECT_EQ(curve.startParam(), 0.25);
+    EXPECT_EQ(curve.endParam(), 3.5);
+    expectNear(curve.startPoint(), arc.evalPoint(0.25));
+    expectNear(curve.endPoint(), arc.evalPoint(3.5));
+    // The joints sit at their angles; every point lies on the ellipse.
+    expectNear(curve.evalPoint(curve.knotAt(3)), arc.evalPoint(curve.knotAt(3)));
+    for (int i = 0; i <= 12; ++i) {
+      const QxGePoint3d p = curve.evalPoint(0.25 + 3.25 * i / 12);
+      const double x = (p.x - 1) / 3.0;
+      const double y = (p.y - 2) / 2.0;
+      EXPECT_NEAR(x * x + y * y, 1.0, 1e-12);
+    }
+  }
+  QxGeNurbCurve3d fit(pointsOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+  fit.nurbImpl().setFromEllipArc(arc, 0);
+  EXPECT_FALSE(fit.hasFitData());
+  EXPECT_TRUE(fit.nurbImpl().isFitDataRebuildable());
+  EXPECT_EQ(fit.degree(), 2);
+}
+
+TEST(QxGeNurbCurve3dEdit, FromHermiteData)
+{
+  QxGeNurbCurve3d c;
+  QxGeVector3dArray derivs;
+  derivs.append({1, 0, 0}).append({1, 0, 0});
+  QxGeDoubleArray params;
+  params.append(0).append(3);
+  ASSERT_TRUE(c.nurbImpl().setFromHermite(pointsOf({{0, 0, 0}, {3, 0, 0}}), derivs, params, 1e-9));
+  EXPECT_EQ(knotValues(c), (std::vector<double>{0, 0, 0, 0, 3, 3, 3, 3}));
+  for (int i = 0; i < 4; ++i)
+    expectNear(c.controlPointAt(i), {static_cast<double>(i), 0, 0});
+  EXPECT_FALSE(c.nurbImpl().setFromHermite(pointsOf({{0, 0, 0}}), derivs, params, 1e-9));
+  EXPECT_FALSE(c.nurbImpl().setFromHermite(pointsOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), derivs, params, 1e-9));
+}
+
+TEST(QxGeNurbCurve3dEdit, Join)
+{
+  QxGeNurbCurve3d a = bezier();
+  const QxGeNurbCurve3d b(3, knotsOf({0, 0, 0, 0, 1, 1, 1, 1}), pointsOf({{4, 0, 0}, {5, -2, 0}, {7, -2, 0}, {8, 0, 0}}));
+  a.joinWith(b);
+  EXPECT_EQ(a.numControlPoints(), 7);
+  EXPECT_EQ(knotValues(a), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}));
+  expectNear(a.evalPoint(1.5), b.evalPoint(0.5));
+  expectNear(a.evalPoint(0.5), bezier().evalPoint(0.5));
+
+  // A degree-1 curve is raised first; a small gap within the tolerance is
+  // bridged by dropping the second curve's first point.
+  QxGeNurbCurve3d line(1, knotsOf({0, 0, 1, 1}), pointsOf({{-3, 0, 0}, {0, 0, 0}}));
+  line.joinWith(bezier(), QxGeTolerance{1e-2, 1e-2});
+  EXPECT_EQ(line.degree(), 3);
+  expectNear(line.evalPoint(1.0), {0, 0, 0});
+  QxGeNurbCurve3d gap(1, knotsOf({0, 0, 1, 1}), pointsOf({{-3, 0, 0}, {0, 1e-3, 0}}));
+  gap.joinWith(bezier(), QxGeTolerance{1e-2, 1e-2});
+  EXPECT_EQ(gap.numControlPoints(), 7);
+  expectNear(gap.evalPoint(1.0), {0, 1e-3, 0});
+
+  // Weights meet: unit weights are scaled to the rational curve's last.
+  QxGeDoubleArray w;
+  w.append(1).append(1).append(1).append(2);
+  QxGeNurbCurve3d rational(3, knotsOf({0, 0, 0, 0, 1, 1, 1, 1}),
+                           pointsOf({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}}), w);
+  rational.joinWith(b);
+  ASSERT_EQ(rational.numWeights(), 7);
+  EXPECT_EQ(rational.weightAt(6), 2.0);
+  expectNear(rational.evalPoint(1.5), b.evalPoint(0.5));
+
+  QxGeErrorRecorder errors;
+  QxGeNurbCurve3d far = bezier();
+  far.joinWith(QxGeNurbCurve3d(1, knotsOf({0, 0, 1, 1}), pointsOf({{5, 0, 0}, {6, 0, 0}})));
+  EXPECT_EQ(far.numControlPoints(), 4);
+  QxGeNurbCurve3d loop(1, knotsOf({0, 0, 1, 2, 3, 3}), pointsOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}));
+  loop.joinWith(QxGeNurbCurve3d(1, knotsOf({0, 0, 1, 1}), pointsOf({{0, 0, 0}, {6, 0, 0}})));
+  ASSERT_EQ(QxGeErrorRecorder::codes().size(), 2u);
+  EXPECT_EQ(QxGeErrorRecorder::codes()[1], eInvalidInput);
+
+  QxGeNurbCurve3d fit(pointsOf({{-1, 0, 0}, {-0.5, 1, 0}, {0, 0, 0}}));
+  fit.joinWith(bezier());
+  EXPECT_FALSE(fit.hasFitData());
+  EXPECT_TRUE(fit.nurbImpl().isFitDataRebuildable());
 }
 
 } // namespace
