@@ -1,10 +1,81 @@
 #include "geometry/QxGeCurve2d.h"
 
+#include "geometry/QxGeBoundBlock2d.h"
 #include "geometry/QxGeCurve2dImpl.h"
 #include "geometry/QxGeCurve3d.h"
 #include "geometry/QxGeCurve3dImpl.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGePointOnCurve.h"
+#include "geometry/QxGeSurfaceReplay.h"
+
+namespace {
+
+constexpr const char16_t* kClosestPoint = u"closestpoint";
+constexpr const char16_t* kBoundingBox = u"Findboundingbox";
+constexpr const char16_t* kProjectPoint = u"ProjectPoint";
+
+using Writer = QxGeReplayQuery::Writer;
+
+QxGePoint3d onXYPlane(const QxGePoint2d& p)
+{
+  return {p.x, p.y, 0.0};
+}
+
+// The inputs of a closest-point record between two curves.
+Writer twoCurves(const QxGeCurve2d& curve, const QxGeCurve2d& other, const QxGeTolerance& tol)
+{
+  return [&curve, &other, tol](QxReplayJsonWriter& json) {
+    qxGeReplayWriteCurve2d(json, "curve", curve);
+    qxGeReplayWriteCurve2d(json, "curve2", other);
+    qxGeReplayWriteTolerance(json, tol);
+  };
+}
+
+// The inputs of a closest-point record of a curve and a point.
+Writer curveAndPoint(const QxGeCurve2d& curve, const QxGePoint2d& point, const QxGeTolerance& tol)
+{
+  return [&curve, point, tol](QxReplayJsonWriter& json) {
+    qxGeReplayWriteCurve2d(json, "curve", curve);
+    json.writePoint3d("point", onXYPlane(point));
+    qxGeReplayWriteTolerance(json, tol);
+  };
+}
+
+Writer params(double param, const double* otherParam)
+{
+  const bool two = otherParam != nullptr;
+  const double other = two ? *otherParam : 0.0;
+  return [param, two, other](QxReplayJsonWriter& json) {
+    json.writeReal("param", param);
+    if (two)
+      json.writeReal("param2", other);
+  };
+}
+
+// A bounding-block record over `range` (the whole interval when null).
+template <class Call>
+QxGeBoundBlock2d& recordedBlock(const QxGeCurve2d& curve, const QxGeInterval* range, bool oriented,
+                                QxGeBoundBlock2d& block, Call call)
+{
+  const QxGeInterval recordedRange = range ? *range : QxGeInterval();
+  return *qxGeReplayRecorded(
+      kBoundingBox,
+      [&curve, recordedRange, oriented](QxReplayJsonWriter& json) {
+        qxGeReplayWriteCurve2d(json, "curve", curve);
+        json.writeInterval("range", recordedRange);
+        json.writeBool("oriented", oriented);
+      },
+      [&] {
+        call();
+        return &block;
+      },
+      [](const QxGeBoundBlock2d* result) {
+        const QxGeBoundBlock2d copied(*result);
+        return Writer([copied](QxReplayJsonWriter& json) { qxGeReplayWriteBlock2d(json, copied); });
+      });
+}
+
+} // namespace
 
 QxGeCurve2d::QxGeCurve2d(QxGeCurve2dImpl* impl) : QxGeEntity2d(impl)
 {
@@ -68,12 +139,25 @@ double QxGeCurve2d::distanceTo(const QxGeCurve2d& curve, const QxGeTolerance& to
 QxGePoint2d QxGeCurve2d::closestPointTo(const QxGeCurve2d& curve, QxGePoint2d& pntOnOtherCrv,
                                         const QxGeTolerance& tol) const
 {
-  return curveImpl()->closestPointTo(*this, curve, pntOnOtherCrv, tol);
+  return qxGeReplayRecorded(
+      kClosestPoint, twoCurves(*this, curve, tol),
+      [&] { return curveImpl()->closestPointTo(*this, curve, pntOnOtherCrv, tol); },
+      [&](const QxGePoint2d& point) {
+        const QxGePoint2d other = pntOnOtherCrv;
+        return Writer([point, other](QxReplayJsonWriter& json) {
+          json.writePoint3d("point", onXYPlane(point));
+          json.writePoint3d("point2", onXYPlane(other));
+        });
+      });
 }
 
 QxGePoint2d QxGeCurve2d::closestPointTo(const QxGePoint2d& point, const QxGeTolerance& tol) const
 {
-  return curveImpl()->closestPointTo(*this, point, tol);
+  return qxGeReplayRecorded(
+      kClosestPoint, curveAndPoint(*this, point, tol), [&] { return curveImpl()->closestPointTo(*this, point, tol); },
+      [](const QxGePoint2d& found) {
+        return Writer([found](QxReplayJsonWriter& json) { json.writePoint3d("point", onXYPlane(found)); });
+      });
 }
 
 void QxGeCurve2d::getClosestPointTo(const QxGeCurve2d& curve, QxGePointOnCurve2d& pntOnThisCrv,
@@ -81,14 +165,29 @@ void QxGeCurve2d::getClosestPointTo(const QxGeCurve2d& curve, QxGePointOnCurve2d
 {
   pntOnThisCrv.setCurve(*this);
   pntOnOtherCrv.setCurve(curve);
-  curveImpl()->getClosestPointTo(*this, curve, pntOnThisCrv, pntOnOtherCrv, tol);
+  qxGeReplayRecorded(
+      kClosestPoint, twoCurves(*this, curve, tol),
+      [&] {
+        curveImpl()->getClosestPointTo(*this, curve, pntOnThisCrv, pntOnOtherCrv, tol);
+        return true;
+      },
+      [&](bool) {
+        const double other = pntOnOtherCrv.parameter();
+        return params(pntOnThisCrv.parameter(), &other);
+      });
 }
 
 void QxGeCurve2d::getClosestPointTo(const QxGePoint2d& point, QxGePointOnCurve2d& pntOnCrv,
                                     const QxGeTolerance& tol) const
 {
   pntOnCrv.setCurve(*this);
-  curveImpl()->getClosestPointTo(*this, point, pntOnCrv, tol);
+  qxGeReplayRecorded(
+      kClosestPoint, curveAndPoint(*this, point, tol),
+      [&] {
+        curveImpl()->getClosestPointTo(*this, point, pntOnCrv, tol);
+        return true;
+      },
+      [&](bool) { return params(pntOnCrv.parameter(), nullptr); });
 }
 
 void QxGeCurve2d::getLocalClosestPoints(const QxGeCurve2d& curve, QxGePointOnCurve2d& approxPntOnThisCrv,
@@ -97,14 +196,49 @@ void QxGeCurve2d::getLocalClosestPoints(const QxGeCurve2d& curve, QxGePointOnCur
 {
   approxPntOnThisCrv.setCurve(*this);
   approxPntOnOtherCrv.setCurve(curve);
-  curveImpl()->getLocalClosestPoints(curve, approxPntOnThisCrv, approxPntOnOtherCrv, range1, range2, tol);
+  const double start1 = approxPntOnThisCrv.parameter();
+  const double start2 = approxPntOnOtherCrv.parameter();
+  const QxGeInterval recorded1 = range1 ? *range1 : QxGeInterval();
+  const QxGeInterval recorded2 = range2 ? *range2 : QxGeInterval();
+  const Writer curves = twoCurves(*this, curve, tol);
+  qxGeReplayRecorded(
+      kClosestPoint,
+      [curves, start1, start2, recorded1, recorded2](QxReplayJsonWriter& json) {
+        curves(json);
+        json.writeReal("param", start1);
+        json.writeReal("param2", start2);
+        json.writeInterval("range", recorded1);
+        json.writeInterval("range2", recorded2);
+      },
+      [&] {
+        curveImpl()->getLocalClosestPoints(curve, approxPntOnThisCrv, approxPntOnOtherCrv, range1, range2, tol);
+        return true;
+      },
+      [&](bool) {
+        const double zero = 0.0;
+        return params(approxPntOnThisCrv.parameter(), &zero);
+      });
 }
 
 void QxGeCurve2d::getLocalClosestPoints(const QxGePoint2d& point, QxGePointOnCurve2d& approxPntOnThisCrv,
                                         const QxGeInterval* range, const QxGeTolerance& tol) const
 {
   approxPntOnThisCrv.setCurve(*this);
-  curveImpl()->getLocalClosestPoints(point, approxPntOnThisCrv, range, tol);
+  const double start = approxPntOnThisCrv.parameter();
+  const QxGeInterval recordedRange = range ? *range : QxGeInterval();
+  const Writer inputs = curveAndPoint(*this, point, tol);
+  qxGeReplayRecorded(
+      kClosestPoint,
+      [inputs, start, recordedRange](QxReplayJsonWriter& json) {
+        inputs(json);
+        json.writeReal("param", start);
+        json.writeInterval("range", recordedRange);
+      },
+      [&] {
+        curveImpl()->getLocalClosestPoints(point, approxPntOnThisCrv, range, tol);
+        return true;
+      },
+      [&](bool) { return params(approxPntOnThisCrv.parameter(), nullptr); });
 }
 
 bool QxGeCurve2d::getNormalPoint(const QxGePoint2d& point, QxGePointOnCurve2d& pntOnCrv,
@@ -115,26 +249,22 @@ bool QxGeCurve2d::getNormalPoint(const QxGePoint2d& point, QxGePointOnCurve2d& p
 
 QxGeBoundBlock2d& QxGeCurve2d::getBoundBlock(QxGeBoundBlock2d& block, const QxGeInterval& range) const
 {
-  curveImpl()->orthoBoundBlock(block, &range);
-  return block;
+  return recordedBlock(*this, &range, true, block, [&] { curveImpl()->orthoBoundBlock(block, &range); });
 }
 
 QxGeBoundBlock2d& QxGeCurve2d::getBoundBlock(QxGeBoundBlock2d& block) const
 {
-  curveImpl()->orthoBoundBlock(block);
-  return block;
+  return recordedBlock(*this, nullptr, true, block, [&] { curveImpl()->orthoBoundBlock(block); });
 }
 
 QxGeBoundBlock2d& QxGeCurve2d::getExtentsBlock(QxGeBoundBlock2d& block, const QxGeInterval& range) const
 {
-  curveImpl()->boundBlock(block, &range);
-  return block;
+  return recordedBlock(*this, &range, false, block, [&] { curveImpl()->boundBlock(block, &range); });
 }
 
 QxGeBoundBlock2d& QxGeCurve2d::getExtentsBlock(QxGeBoundBlock2d& block) const
 {
-  curveImpl()->boundBlock(block);
-  return block;
+  return recordedBlock(*this, nullptr, false, block, [&] { curveImpl()->boundBlock(block); });
 }
 
 QxGeExtents2d& QxGeCurve2d::getExtents(QxGeExtents2d& extents, const QxGeInterval* range,
@@ -146,7 +276,22 @@ QxGeExtents2d& QxGeCurve2d::getExtents(QxGeExtents2d& extents, const QxGeInterva
 
 double QxGeCurve2d::paramOf(const QxGePoint2d& point, const QxGeTolerance& tol) const
 {
-  return curveImpl()->paramOf(*this, point, tol);
+  return qxGeReplayRecorded(
+      kProjectPoint,
+      [this, point, pointTol = tol.equalPoint](QxReplayJsonWriter& json) {
+        qxGeReplayWriteCurve2d(json, "curve", *this);
+        json.writePoint3d("point", onXYPlane(point));
+        json.writeReal("tolerance", pointTol);
+        json.writeBool("handleAnalytic", true);
+      },
+      [&] { return curveImpl()->paramOf(*this, point, tol); },
+      [](double param) {
+        return Writer([param](QxReplayJsonWriter& json) {
+          json.writePoint2d("param", {param, 0.0});
+          json.writeInt("coords", 1);
+          json.writeBool("executed", true);
+        });
+      });
 }
 
 double QxGeCurve2d::paramOf(const QxGePoint2d& point, const QxGeInterval* range, const QxGeTolerance& tol) const

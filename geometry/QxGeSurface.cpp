@@ -5,6 +5,27 @@
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGePointOnSurface.h"
 #include "geometry/QxGeSurfaceImpl.h"
+#include "geometry/QxGeSurfaceReplay.h"
+
+namespace {
+
+using Writer = QxGeReplayQuery::Writer;
+
+Writer surfaceAndPoint(const QxGeSurface& surface, const QxGePoint3d& point, const QxGeTolerance& tol)
+{
+  return [&surface, point, tol](QxReplayJsonWriter& json) {
+    qxGeReplayWriteSurface(json, "surface", surface);
+    json.writePoint3d("point", point);
+    qxGeReplayWriteTolerance(json, tol);
+  };
+}
+
+Writer pointOutput(const QxGePoint3d& point)
+{
+  return [point](QxReplayJsonWriter& json) { json.writePoint3d("point", point); };
+}
+
+} // namespace
 
 QxGeSurface::QxGeSurface(QxGeSurfaceImpl* impl) : QxGeEntity3d(impl)
 {
@@ -28,7 +49,24 @@ QxGeSurfaceImpl* QxGeSurface::surfaceImpl()
 
 QxGePoint2d QxGeSurface::paramOf(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  return surfaceImpl()->paramOf(*this, point, tol);
+  return qxGeReplayRecorded(
+      u"ProjectPoint",
+      [this, point, pointTol = tol.equalPoint](QxReplayJsonWriter& json) {
+        qxGeReplayWriteSurface(json, "surface", *this);
+        json.beginArray("points");
+        json.writePoint3d(nullptr, point);
+        json.endArray();
+        json.writeReal("tolerance", pointTol);
+        json.writeBool("handleAnalytic", true);
+      },
+      [&] { return surfaceImpl()->paramOf(*this, point, tol); },
+      [](const QxGePoint2d& param) {
+        return Writer([param](QxReplayJsonWriter& json) {
+          json.writePoint2d("param", param);
+          json.writeInt("coords", 2);
+          json.writeBool("executed", true);
+        });
+      });
 }
 
 QxGePoint2d QxGeSurface::paramOf(const QxGePoint3d& point, const QxGeUvBox* uvBox, const QxGeTolerance& tol) const
@@ -38,7 +76,7 @@ QxGePoint2d QxGeSurface::paramOf(const QxGePoint3d& point, const QxGeUvBox* uvBo
 
 QxGePoint2d QxGeSurface::projectPoint(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  return surfaceImpl()->paramOf(*this, point, tol);
+  return paramOf(point, tol);
 }
 
 bool QxGeSurface::isOn(const QxGePoint3d& point, QxGePoint2d& param, const QxGeTolerance& tol) const
@@ -48,7 +86,9 @@ bool QxGeSurface::isOn(const QxGePoint3d& point, QxGePoint2d& param, const QxGeT
 
 QxGePoint3d QxGeSurface::closestPointTo(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  return surfaceImpl()->closestPointTo(*this, point, tol);
+  return qxGeReplayRecorded(
+      u"closestpoint", surfaceAndPoint(*this, point, tol),
+      [&] { return surfaceImpl()->closestPointTo(*this, point, tol); }, pointOutput);
 }
 
 QxGePoint3d QxGeSurface::closestPointTo(const QxGePoint3d& point, QxGePoint2d* param, const QxGeUvBox* uvBox,
@@ -64,7 +104,13 @@ void QxGeSurface::getClosestPointTo(const QxGePoint3d& point, QxGePointOnSurface
                                     const QxGeTolerance& tol) const
 {
   result.setSurface(*this);
-  surfaceImpl()->getClosestPointTo(*this, point, result, tol);
+  qxGeReplayRecorded(
+      u"closestpoint", surfaceAndPoint(*this, point, tol),
+      [&] {
+        surfaceImpl()->getClosestPointTo(*this, point, result, tol);
+        return true;
+      },
+      [&](bool) { return pointOutput(result.point()); });
 }
 
 double QxGeSurface::distanceTo(const QxGePoint3d& point, const QxGeTolerance& tol) const
