@@ -9,6 +9,7 @@
 #include "geometry/QxGeNurbs.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePointOnCurve.h"
+#include "geometry/QxGePosition3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -285,21 +286,28 @@ bool QxGeNurbCurve3dImpl::isPlanar(QxGePlane& plane, const QxGeTolerance& tol) c
   return planeThroughPoints(controlPoints_, plane, tol);
 }
 
-bool QxGeNurbCurve3dImpl::isDegenerate(QxGeEntity3d*&, const QxGeTolerance&) const
-{
-  qxGeNotImplemented("QxGeNurbCurve3dImpl::isDegenerate", type());
-}
-
-bool QxGeNurbCurve3dImpl::isDegenerate(int& degenerateKind, const QxGeTolerance& tol) const
+bool QxGeNurbCurve3dImpl::isDegenerate(QxGeEntity3d*& degenerateEntity, const QxGeTolerance& tol) const
 {
   settle();
   if (controlPoints_.isEmpty())
     return true;
   if (controlBoxSize() < tol.equalPoint) {
-    degenerateKind = kPosition3d;
+    degenerateEntity = new QxGePosition3d(controlPoints_[0]);
     return true;
   }
   return false;
+}
+
+bool QxGeNurbCurve3dImpl::isDegenerate(int& degenerateKind, const QxGeTolerance& tol) const
+{
+  QxGeEntity3d* entity = nullptr;
+  if (!isDegenerate(entity, tol))
+    return false;
+  if (entity) {
+    degenerateKind = entity->type();
+    delete entity;
+  }
+  return true;
 }
 
 bool QxGeNurbCurve3dImpl::isOnInInterval(const QxGeCurve3d& handle, const QxGePoint3d& point, double& param,
@@ -444,8 +452,10 @@ QxGeNurbCurve3dImpl& QxGeNurbCurve3dImpl::makeClosed()
     return *this;
   const int n = numControlPoints();
   const int p = degree_;
-  if (p < 3)
-    qxGeNotImplemented("QxGeNurbCurve3dImpl::elevateDegree", type());
+  if (p < 3) {
+    elevateDegree(3 - p);
+    return makeClosed();
+  }
   QxGeVector3dArray derivs;
   evalPointDerivs(knots_[p], 1, derivs);
   const QxGeVector3d d0 = derivs.isEmpty() ? QxGeVector3d() : derivs[0];

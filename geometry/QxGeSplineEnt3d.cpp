@@ -3,20 +3,6 @@
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeLine.h"
 
-#include <cmath>
-
-namespace {
-
-// Distance of `point` from the line through `origin` along `direction`
-// (not of zero length).
-double distanceFromLine(const QxGePoint3d& point, const QxGePoint3d& origin, const QxGeVector3d& direction)
-{
-  const QxGeVector3d v{point.x - origin.x, point.y - origin.y, point.z - origin.z};
-  return v.crossProduct(direction).length() / direction.length();
-}
-
-} // namespace
-
 QxGeSplineEnt3dImpl::QxGeSplineEnt3dImpl() : knots_(1e-9), interval_(QxGeInterval::kDefaultTolerance) {}
 
 bool QxGeSplineEnt3dImpl::isKindOf(int kind) const
@@ -48,15 +34,15 @@ bool QxGeSplineEnt3dImpl::isLinear(QxGeLine3d& line, const QxGeTolerance& tol) c
     return false;
   const QxGePoint3d first = controlPointAt(0);
   const QxGePoint3d last = controlPointAt(n - 1);
-  const QxGeVector3d direction{last.x - first.x, last.y - first.y, last.z - first.z};
   // A closed polygon is no line; neither is one whose ends coincide, which
   // gives no direction.
-  if (direction.length() <= qxGeDefaultTol.equalPoint)
+  if (first.isEqualTo(last))
     return false;
+  const QxGeLine3dImpl through(first, last);
   for (int i = 1; i < n - 1; ++i)
-    if (distanceFromLine(controlPointAt(i), first, direction) > tol.equalPoint)
+    if (!through.isOn(controlPointAt(i), tol))
       return false;
-  line = QxGeLine3d(first, direction);
+  line = QxGeLine3d(first, last - first);
   return true;
 }
 

@@ -438,6 +438,12 @@ TEST(QxGeNurbCurve3d, DegeneracyAndLength)
   EXPECT_TRUE(tiny.isDegenerate(kind));
   EXPECT_EQ(kind, kPosition3d);
   EXPECT_FALSE(openCubic().isDegenerate(kind));
+  QxGeEntity3d* entity = nullptr;
+  ASSERT_TRUE(tiny.isDegenerate(entity));
+  ASSERT_NE(entity, nullptr);
+  EXPECT_EQ(entity->type(), kPosition3d);
+  EXPECT_TRUE(entity->isOn({1, 1, 1}));
+  delete entity;
 
   const QxGeNurbCurve3d polyline(1, knotsOf({0, 0, 1, 2, 2}), pointsOf({{0, 0, 0}, {3, 4, 0}, {3, 4, 2}}));
   EXPECT_DOUBLE_EQ(polyline.length(0.0, 2.0), 7.0);
@@ -467,6 +473,15 @@ TEST(QxGeNurbCurve3d, Closing)
   EXPECT_EQ(open.numControlPoints(), n + 3);
   expectNear(open.endPoint(), open.startPoint());
   EXPECT_TRUE(open.isPeriodic(period));
+
+  // A quadratic is raised to a cubic first.
+  QxGeNurbCurve3d quad(2, knotsOf({0, 0, 0, 1, 2, 2, 2}), pointsOf({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}}));
+  QxGeNurbCurve3d raised = quad;
+  raised.elevateDegree(1);
+  quad.makeClosed();
+  EXPECT_EQ(quad.degree(), 3);
+  EXPECT_EQ(quad.numControlPoints(), raised.numControlPoints() + 3);
+  expectNear(quad.endPoint(), quad.startPoint());
 
   QxGeNurbCurve3d notClosed = openCubic();
   notClosed.makeOpen();
