@@ -6,6 +6,7 @@
 #include "geometry/QxGeCurve3d.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeLine.h"
+#include "geometry/QxGeLineSeg2d.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePointOnCurve.h"
 #include "geometry/QxGeSurface.h"
@@ -127,13 +128,40 @@ std::unique_ptr<QxGeCurve3d> viewFor(const QxGeCurve2d& curve, const char* opera
   return view;
 }
 
-// The image of the curve over `interval` in the surface's parameter plane:
-// a new curve, or null.
-QxGeCurve2d* projectCurveOnSurface(const QxGeCurve3d&, const QxGeInterval&, const QxGeSurface& surface,
-                                   const QxGeTolerance&)
+// The image of the curve over `interval` in the surface's parameter plane
+// with the curve's own parameters: a new curve. Only images that run
+// straight and evenly in the parameter plane (straight edges of planar
+// faces) are made; any other is reported as not implemented.
+QxGeCurve2d* projectCurveOnSurface(const QxGeCurve3d& curve, const QxGeInterval& interval,
+                                   const QxGeSurface& surface, const QxGeTolerance& tol)
 {
-  qxGeNotImplemented("qxGeProjectCurveOnSurface", surface.type());
-  return nullptr;
+  constexpr const char* kOperation = "qxGeProjectCurveOnSurface";
+  if (!interval.isBounded() || !(interval.upperBound() > interval.lowerBound())) {
+    qxGeNotImplemented(kOperation, surface.type());
+    return nullptr;
+  }
+  QxGePoint3dArray points;
+  QxGeDoubleArray params;
+  curve.getSamplePoints(interval.lowerBound(), interval.upperBound(), tol.equalPoint, points, &params);
+  const std::uint32_t n = points.length();
+  if (n < 2) {
+    qxGeNotImplemented(kOperation, surface.type());
+    return nullptr;
+  }
+  QxGePoint2dArray uv;
+  for (std::uint32_t i = 0; i < n; ++i)
+    uv.append(surface.paramOf(points[i], tol));
+  const double t0 = params[0];
+  const QxGeVector2d step = (uv[n - 1] - uv[0]) / (params[n - 1] - t0);
+  for (std::uint32_t i = 1; i + 1 < n; ++i) {
+    if (!(uv[0] + step * (params[i] - t0)).isEqualTo(uv[i], tol)) {
+      qxGeNotImplemented(kOperation, surface.type());
+      return nullptr;
+    }
+  }
+  auto* image = new QxGeLineSeg2d(uv[0] - step * t0, step);
+  image->setInterval(interval);
+  return image;
 }
 
 // The 2D curve a piece of a view turns back into (a new handle), or null.

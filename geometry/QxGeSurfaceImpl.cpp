@@ -4,6 +4,7 @@
 #include "geometry/QxGeCurve3d.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeInterval.h"
+#include "geometry/QxGeLineSeg2d.h"
 #include "geometry/QxGePointOnSurface.h"
 #include "geometry/QxGeSurfaceCurve2dTo3d.h"
 
@@ -526,12 +527,24 @@ bool QxGeSurfaceImpl::setEnvelope(const QxGeInterval&, const QxGeInterval&)
   return false;
 }
 
-QxGeCurve3d* QxGeSurfaceImpl::makeIsoparamCurve(bool, double, const QxGeInterval& range) const
+QxGeCurve3d* QxGeSurfaceImpl::makeIsoparamCurve(bool isConstantU, double value, const QxGeInterval& range) const
 {
   if (!range.isBounded())
     return nullptr;
-  qxGeNotImplemented("QxGeSurfaceImpl::makeIsoparamCurve", type());
-  return nullptr;
+  // The parameter line, running over the range in the free direction.
+  auto* line = isConstantU ? new QxGeLineSeg2d(QxGePoint2d{value, 0.0}, QxGePoint2d{value, 1.0})
+                           : new QxGeLineSeg2d(QxGePoint2d{0.0, value}, QxGePoint2d{1.0, value});
+  QxGeSurface* surface = nullptr;
+  try {
+    line->setInterval(range);
+    auto* copied = static_cast<QxGeSurfaceImpl*>(copy());
+    if (copied)
+      surface = new QxGeSurface(copied);
+  } catch (...) {
+    delete line;
+    throw;
+  }
+  return new QxGeSurfaceCurve2dTo3d(line, surface, 10);
 }
 
 bool QxGeSurfaceImpl::getSingularities(const QxGeSurface&, QxGeDoubleArray* paramsU, QxGeDoubleArray* paramsV,

@@ -6,7 +6,9 @@
 #include "geometry/QxGeCurve3d.h"
 #include "geometry/QxGeCurve3dImpl.h"
 #include "geometry/QxGeInterval.h"
+#include "geometry/QxGeCircArc3d.h"
 #include "geometry/QxGeLine.h"
+#include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGePointOnCurve.h"
 #include "runtime/text/QxString.h"
 
@@ -570,6 +572,29 @@ TEST(QxGeCurve2dImpl, ViewLiesInTheXYPlane)
   EXPECT_EQ(derivs[0], (QxGeVector3d{1, 3, 0}));
   EXPECT_EQ(derivs[1], (QxGeVector3d{0, 2, 0}));
   EXPECT_EQ(derivs[2], (QxGeVector3d{0, 0, 0}));
+}
+
+TEST(QxGeCurve2d, ProjectionIntoTheParameterPlane)
+{
+  const QxGeSurface flat = qxGeTestSurface(QxGeTestSurfaceImpl::kFlat, QxGeInterval(-5.0, 5.0), QxGeInterval(-5.0, 5.0));
+  const QxGeLineSeg3d segment(QxGePoint3d{1, 2, 0}, QxGePoint3d{3, 5, 0});
+  const std::unique_ptr<QxGeCurve2d> image(qxGeCurve2dOnSurface(&segment, &flat));
+  ASSERT_NE(image, nullptr);
+  QxGeInterval interval;
+  QxGeInterval imageInterval;
+  segment.getInterval(interval);
+  image->getInterval(imageInterval);
+  EXPECT_TRUE(imageInterval.isEqual(interval));
+  for (const double f : {0.0, 0.3, 1.0}) {
+    const double t = interval.lowerBound() + f * (interval.upperBound() - interval.lowerBound());
+    const QxGePoint3d p = segment.evalPoint(t);
+    EXPECT_NEAR(image->evalPoint(t).distanceTo({p.x, p.y}), 0.0, 1e-12) << f;
+  }
+  EXPECT_EQ(codeOf([&] { qxGeCurve2dOnSurface(nullptr, &flat); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { qxGeCurve2dOnSurface(&segment, nullptr); }), eInvalidInput);
+  // A bent image is beyond the projection.
+  const QxGeCircArc3d arc(QxGePoint3d{0, 0, 0}, qxGeZAxis, 1.0);
+  EXPECT_EQ(codeOf([&] { qxGeCurve2dOnSurface(&arc, &flat); }), eNotImplementedYet);
 }
 
 TEST(QxGeCurve2d, AssignmentBetweenPlainBasesKeepsTheTarget)

@@ -237,6 +237,40 @@ TEST(QxGeSurfaceImpl, Handedness)
   EXPECT_TRUE(open.surfaceImpl()->isLeftHanded());
 }
 
+TEST(QxGeSurfaceImpl, IsoparamCurves)
+{
+  // The paraboloid over u in [0, 2], v in [-1, 1].
+  const QxGeSurface paraboloid = qxGeTestSurface(Shape::kParaboloid, QxGeInterval(0.0, 2.0), kUnit);
+  const struct {
+    bool constantU;
+    double value;
+    double lower;
+    double upper;
+    double at;
+    QxGePoint3d point;
+  } cases[] = {
+      {true, 1.0, -1.0, 1.0, 0.5, {1, 0.5, 1.25}},
+      {false, 0.5, 0.0, 2.0, 1.5, {1.5, 0.5, 2.5}},
+  };
+  for (const auto& c : cases) {
+    const std::unique_ptr<QxGeCurve3d> curve(paraboloid.makeIsoparamCurve(c.constantU, c.value));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->type(), kSurfaceCurve2dTo3d);
+    QxGeInterval interval;
+    curve->getInterval(interval);
+    EXPECT_EQ(interval.lowerBound(), c.lower);
+    EXPECT_EQ(interval.upperBound(), c.upper);
+    EXPECT_NEAR(curve->evalPoint(c.at).distanceTo(c.point), 0.0, 1e-14);
+  }
+  // The curve keeps a surface of its own.
+  std::unique_ptr<QxGeCurve3d> curve;
+  {
+    const QxGeSurface temporary = qxGeTestSurface(Shape::kParaboloid, QxGeInterval(0.0, 2.0), kUnit);
+    curve.reset(temporary.makeIsoparamCurve(true, 1.0));
+  }
+  EXPECT_NEAR(curve->evalPoint(0.0).distanceTo({1, 0, 1}), 0.0, 1e-14);
+}
+
 TEST(QxGeSurfaceImpl, IsoparamCurveNeedsABoundedRange)
 {
   const QxGeSurface paraboloid = qxGeTestSurface(Shape::kParaboloid, kUnit, QxGeInterval(true, 0.0, 1e-12));

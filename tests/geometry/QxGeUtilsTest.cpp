@@ -159,6 +159,24 @@ TEST(QxGeUtils, LoopOrientation)
     const QxGeLoopOnSurface loop{edges, curves, c.loopReversed, c.surface};
     EXPECT_EQ(qxGeLoopOrientation(loop, 1e-6), c.want) << c.edgeReversed << c.loopReversed;
   }
+  // Edges without parameter curves: their 3D curves are projected.
+  const QxGeLineSeg3d a(QxGePoint3d{0, 0, 0}, QxGePoint3d{1, 0, 0});
+  const QxGeLineSeg3d b(QxGePoint3d{1, 0, 0}, QxGePoint3d{0, 1, 0});
+  const QxGeLineSeg3d c(QxGePoint3d{0, 1, 0}, QxGePoint3d{0, 0, 0});
+  QxGeLoopEdgeArray edges;
+  QxGeCurve3dConstPtrArray curves;
+  for (const QxGeLineSeg3d* edge : {&a, &b, &c}) {
+    edges.append({nullptr, false});
+    curves.append(edge);
+  }
+  EXPECT_EQ(qxGeLoopOrientation({edges, curves, false, &flat}, 1e-6), 1);
+  // A curve whose image is not straight cannot be projected: its edge
+  // adds nothing.
+  const QxGeCircArc3d arc(QxGePoint3d{0, 0, 0}, qxGeZAxis, 1.0);
+  edges.append({nullptr, false});
+  curves.append(&arc);
+  EXPECT_EQ(qxGeLoopOrientation({edges, curves, false, &flat}, 1e-6), 1);
+
   // No samples at all.
   const QxGeLoopEdgeArray none;
   const QxGeCurve3dConstPtrArray noCurves;
