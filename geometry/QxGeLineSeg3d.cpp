@@ -2,7 +2,6 @@
 
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeInterval.h"
-#include "geometry/QxGeLinearEntMath.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePosition3d.h"
 
@@ -142,7 +141,7 @@ bool QxGeLineSeg3dImpl::isOn(const QxGePoint3d& point, const QxGeTolerance& tol)
 
 void QxGeLineSeg3dImpl::getBisector(QxGePlane& plane) const
 {
-  plane = qxGePlaneThrough(pointAtFraction(0.5), direction());
+  plane.set(pointAtFraction(0.5), direction());
 }
 
 QxGePoint3d QxGeLineSeg3dImpl::evalPointAtFraction(double fraction) const

@@ -7,6 +7,7 @@
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg2d.h"
 #include "geometry/QxGeLineSeg3d.h"
+#include "geometry/QxGePlanarEnt.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePointOnCurve.h"
 #include "geometry/QxGeRay2d.h"
@@ -298,6 +299,16 @@ bool QxGeLinearEnt3dImpl::overlap(const QxGeLinearEnt3dImpl& other, QxGeLinearEn
   return true;
 }
 
+bool QxGeLinearEnt3dImpl::isParallelTo(const QxGePlanarEnt& plane, const QxGeTolerance& tol) const
+{
+  return dirVector_.isPerpendicularTo(plane.normal(), tol);
+}
+
+bool QxGeLinearEnt3dImpl::isPerpendicularTo(const QxGePlanarEnt& plane, const QxGeTolerance& tol) const
+{
+  return dirVector_.isParallelTo(plane.normal(), tol);
+}
+
 bool QxGeLinearEnt3dImpl::isParallelTo(const QxGeLinearEnt3dImpl& other, const QxGeTolerance& tol) const
 {
   QxGeVector3d u1 = dirVector_;
@@ -321,7 +332,7 @@ bool QxGeLinearEnt3dImpl::isColinearTo(const QxGeLinearEnt3dImpl& other, const Q
 
 void QxGeLinearEnt3dImpl::getPerpPlane(const QxGePoint3d& point, QxGePlane& plane) const
 {
-  plane = qxGePlaneThrough(point, dirVector_);
+  plane.set(point, dirVector_);
 }
 
 QxGeVector3d QxGeLinearEnt3dImpl::direction() const
@@ -417,7 +428,7 @@ bool QxGeLinearEnt3dImpl::isPeriodic(double&) const
 
 bool QxGeLinearEnt3dImpl::isPlanar(QxGePlane& plane, const QxGeTolerance&) const
 {
-  plane = qxGePlaneThrough(origin_, dirVector_.perpVector());
+  plane.set(origin_, dirVector_.perpVector());
   return true;
 }
 
@@ -549,6 +560,22 @@ bool QxGeLinearEnt3d::intersectWith(const QxGeLinearEnt3d& other, QxGePoint3d& p
                                     const QxGeTolerance& tol) const
 {
   return linearImpl().intersectWith(other.linearImpl(), point, tol);
+}
+
+bool QxGeLinearEnt3d::intersectWith(const QxGePlanarEnt& plane, QxGePoint3d& point,
+                                    const QxGeTolerance& tol) const
+{
+  return plane.intersectWith(*this, point, tol);
+}
+
+bool QxGeLinearEnt3d::isParallelTo(const QxGePlanarEnt& plane, const QxGeTolerance& tol) const
+{
+  return linearImpl().isParallelTo(plane, tol);
+}
+
+bool QxGeLinearEnt3d::isPerpendicularTo(const QxGePlanarEnt& plane, const QxGeTolerance& tol) const
+{
+  return linearImpl().isPerpendicularTo(plane, tol);
 }
 
 bool QxGeLinearEnt3d::projIntersectWith(const QxGeLinearEnt3d& other, const QxGeVector3d& projDir,

@@ -98,7 +98,11 @@ public:
   // or line (the caller owns it); null and false when there is none.
   virtual bool overlap(const QxGeLinearEnt3dImpl& other, QxGeLinearEnt3d*& overlapCurve,
                        const QxGeTolerance& tol = qxGeDefaultTol) const;
+  // The direction perpendicular to the plane's normal.
+  virtual bool isParallelTo(const QxGePlanarEnt& plane, const QxGeTolerance& tol = qxGeDefaultTol) const;
   virtual bool isParallelTo(const QxGeLinearEnt3dImpl& other, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  // The direction parallel to the plane's normal.
+  virtual bool isPerpendicularTo(const QxGePlanarEnt& plane, const QxGeTolerance& tol = qxGeDefaultTol) const;
   virtual bool isPerpendicularTo(const QxGeLinearEnt3dImpl& other,
                                  const QxGeTolerance& tol = qxGeDefaultTol) const;
   virtual bool isColinearTo(const QxGeLinearEnt3dImpl& other, const QxGeTolerance& tol = qxGeDefaultTol) const;
@@ -139,13 +143,18 @@ public:
   void getLine(QxGeLine3d& line) const;
   bool intersectWith(const QxGeLinearEnt3d& other, QxGePoint3d& point,
                      const QxGeTolerance& tol = qxGeDefaultTol) const;
+  // The planar entity's own intersection with this curve.
+  bool intersectWith(const QxGePlanarEnt& plane, QxGePoint3d& point,
+                     const QxGeTolerance& tol = qxGeDefaultTol) const;
   bool projIntersectWith(const QxGeLinearEnt3d& other, const QxGeVector3d& projDir, QxGePoint3d& pointOnThis,
                          QxGePoint3d& pointOnOther, const QxGeTolerance& tol = qxGeDefaultTol) const;
   bool overlap(const QxGeLinearEnt3d& other, QxGeLinearEnt3d*& overlapCurve,
                const QxGeTolerance& tol = qxGeDefaultTol) const;
   using QxGeCurve3d::isOn;
   bool isParallelTo(const QxGeLinearEnt3d& other, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  bool isParallelTo(const QxGePlanarEnt& plane, const QxGeTolerance& tol = qxGeDefaultTol) const;
   bool isPerpendicularTo(const QxGeLinearEnt3d& other, const QxGeTolerance& tol = qxGeDefaultTol) const;
+  bool isPerpendicularTo(const QxGePlanarEnt& plane, const QxGeTolerance& tol = qxGeDefaultTol) const;
   bool isColinearTo(const QxGeLinearEnt3d& other, const QxGeTolerance& tol = qxGeDefaultTol) const;
   QxGePlane getPerpPlane(const QxGePoint3d& point) const;
 

@@ -1,7 +1,6 @@
 #include "geometry/QxGeLinearEntMath.h"
 
 #include "geometry/QxGeInterval.h"
-#include "geometry/QxGePlane.h"
 
 #include <cmath>
 
@@ -81,11 +80,4 @@ bool qxGeIntersectLines2d(const QxGePoint2d& point1, const QxGeVector2d& dir1, c
   const double distance = d > 0.0 ? std::fabs(wx * dir1.y - wy * dir1.x) / d : std::hypot(wx, wy);
   colinear = distance <= tol.equalPoint;
   return colinear;
-}
-
-QxGePlane qxGePlaneThrough(const QxGePoint3d& point, const QxGeVector3d& normal)
-{
-  const QxGeVector3d unit = normal.normal();
-  const QxGeVector3d axis1 = unit.perpVector();
-  return QxGePlane(point, axis1, unit.crossProduct(axis1));
 }

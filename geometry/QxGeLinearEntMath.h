@@ -32,7 +32,3 @@ bool qxGeIntersectLines(const QxGePoint3d& point1, const QxGeVector3d& dir1, con
 // result.
 bool qxGeIntersectLines2d(const QxGePoint2d& point1, const QxGeVector2d& dir1, const QxGePoint2d& point2,
                           const QxGeVector2d& dir2, bool& colinear, QxGePoint2d& point, const QxGeTolerance& tol);
-
-class QxGePlane;
-// The plane through `point` with the unit normal of `normal`.
-QxGePlane qxGePlaneThrough(const QxGePoint3d& point, const QxGeVector3d& normal);

@@ -4,7 +4,6 @@
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeLine.h"
-#include "geometry/QxGeLinearEntMath.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePolyline2d.h"
 #include "geometry/QxGePolylineChain.h"
@@ -252,19 +251,19 @@ bool QxGePolyline3dImpl::isPlanar(QxGePlane& plane, const QxGeTolerance& tol) co
   int status = 0;
   normal.normalizeWithStatus(tol, status);
   if (status == 0) {
-    plane = qxGePlaneThrough(vertices_[0], normal);
+    plane.set(vertices_[0], normal);
     for (int i = 1; i + 1 < m; ++i)
-      if (std::fabs((vertices_[i] - vertices_[0]).dotProduct(normal)) > tol.equalPoint)
+      if (!plane.isOn(vertices_[i], tol))
         return false;
     return true;
   }
   // Colinear or coincident vertices: any plane through them.
   for (int i = 1; i < m; ++i)
     if (!vertices_[i].isEqualTo(vertices_[0], tol)) {
-      plane = qxGePlaneThrough(vertices_[0], (vertices_[i] - vertices_[0]).perpVector());
+      plane.set(vertices_[0], (vertices_[i] - vertices_[0]).perpVector());
       return true;
     }
-  plane = qxGePlaneThrough(vertices_[0], qxGeZAxis);
+  plane.set(vertices_[0], qxGeZAxis);
   return true;
 }
 

@@ -296,6 +296,15 @@ TEST(QxGeLinearEnt3d, DirectionTests)
   EXPECT_TRUE(x.isPerpendicularTo(QxGeLine3d({0, 5, 0}, QxGeVector3d{0, 0, 4})));
   EXPECT_TRUE(x.isColinearTo(seg({4, 0, 0}, {2, 0, 0})));
   EXPECT_FALSE(x.isColinearTo(seg({4, 1, 0}, {2, 1, 0})));
+  // against planes: through the plane's normal
+  EXPECT_TRUE(x.isParallelTo(qxGeXYPlane));
+  EXPECT_FALSE(x.isParallelTo(qxGeYZPlane));
+  EXPECT_TRUE(x.isPerpendicularTo(qxGeYZPlane));
+  EXPECT_FALSE(x.isPerpendicularTo(qxGeXYPlane));
+  QxGePoint3d point;
+  ASSERT_TRUE(QxGeLine3d({1, 2, 3}, QxGeVector3d{0, 0, -2}).intersectWith(qxGeXYPlane, point));
+  expectPoint(point, {1, 2, 0});
+  EXPECT_FALSE(x.intersectWith(QxGePlane({0, 0, 1}, qxGeZAxis), point));
 }
 
 TEST(QxGeLinearEnt3d, LineShapeAnswers)
