@@ -248,17 +248,7 @@ bool QxGeLinearEnt2dImpl::intersectWith(const QxGeLinearEnt2dImpl& other, QxGePo
     QxGePoint2d start1, end1, start2, end2;
     if (!hasStartPoint(start1) || !hasEndPoint(end1) || !other.hasStartPoint(start2) || !other.hasEndPoint(end2))
       return false;
-    const double k = u1.dotProduct(u2);
-    if ((start1.isEqualTo(start2, tol) && k < -tol.equalVector) ||
-        (start1.isEqualTo(end2, tol) && k > tol.equalVector)) {
-      point = start1;
-      return true;
-    }
-    if ((end1.isEqualTo(end2, tol) && k < -tol.equalVector) || (end1.isEqualTo(start2, tol) && k > tol.equalVector)) {
-      point = end1;
-      return true;
-    }
-    return false;
+    return qxGeTouchEndToEnd(start1, end1, start2, end2, u1.dotProduct(u2), tol, point);
   }
   if (!met)
     return false;
@@ -280,16 +270,8 @@ bool QxGeLinearEnt2dImpl::overlap(const QxGeLinearEnt2dImpl& other, QxGeLinearEn
   if (u2.isZeroLength(tol) || !u1.isParallelTo(u2, tol) || !QxGeLinearEnt2dImpl::isOn(other.pointOnLine(), tol))
     return false;
   const bool same = u1.isCodirectionalTo(u2, tol);
-  const QxGeInterval otherRange = other.interval();
-  QxGeInterval mapped;
-  if (otherRange.isBoundedBelow()) {
-    const double t = paramOfFoot(other.pointAt(otherRange.lowerBound()), qxGeDefaultTol);
-    same ? mapped.setLower(t) : mapped.setUpper(t);
-  }
-  if (otherRange.isBoundedAbove()) {
-    const double t = paramOfFoot(other.pointAt(otherRange.upperBound()), qxGeDefaultTol);
-    same ? mapped.setUpper(t) : mapped.setLower(t);
-  }
+  const QxGeInterval mapped = qxGeMapInterval(
+      other.interval(), same, [&](double t) { return paramOfFoot(other.pointAt(t), qxGeDefaultTol); });
   QxGeInterval common;
   if (!interval().intersects(mapped, common))
     return false;

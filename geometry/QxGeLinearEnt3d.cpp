@@ -169,16 +169,9 @@ void QxGeLinearEnt3dImpl::getClosestPointTo(const QxGeCurve3d& handle, const QxG
   const QxGeVector3d d2 = (o2 + other.dirVector_) - o2;
   const double zero2 = tol.equalVector * tol.equalVector;
   if (d1.dotProduct(d1) > zero2 && d2.dotProduct(d2) > zero2 && !isParallelTo(other, tol)) {
-    const QxGeVector3d w = o2 - o1;
-    const double a = d1.dotProduct(d1);
-    const double b = d1.dotProduct(d2);
-    const double c = d2.dotProduct(d2);
-    const double e = d1.dotProduct(w);
-    const double f = d2.dotProduct(w);
-    const double det = a * c - b * b;
-    if (std::fabs(det) >= 1e-16) {
-      double s = (c * e - b * f) / det;
-      double u = (b * e - a * f) / det;
+    double s = 0.0;
+    double u = 0.0;
+    if (std::fabs(qxGeLineLineParams(o1, d1, o2, d2, s, u)) >= 1e-16) {
       const double sFree = s;
       const double uFree = u;
       s = qxGeClampToInterval(s, interval());
@@ -235,17 +228,7 @@ bool QxGeLinearEnt3dImpl::intersectWith(const QxGeLinearEnt3dImpl& other, QxGePo
     QxGePoint3d start1, end1, start2, end2;
     if (!hasStartPoint(start1) || !hasEndPoint(end1) || !other.hasStartPoint(start2) || !other.hasEndPoint(end2))
       return false;
-    const double k = u1.dotProduct(u2);
-    if ((start1.isEqualTo(start2, tol) && k < -tol.equalVector) ||
-        (start1.isEqualTo(end2, tol) && k > tol.equalVector)) {
-      point = start1;
-      return true;
-    }
-    if ((end1.isEqualTo(end2, tol) && k < -tol.equalVector) || (end1.isEqualTo(start2, tol) && k > tol.equalVector)) {
-      point = end1;
-      return true;
-    }
-    return false;
+    return qxGeTouchEndToEnd(start1, end1, start2, end2, u1.dotProduct(u2), tol, point);
   }
   if (!met)
     return false;
@@ -274,17 +257,8 @@ bool QxGeLinearEnt3dImpl::overlap(const QxGeLinearEnt3dImpl& other, QxGeLinearEn
   if (u2.isZeroLength(tol) || !u1.isParallelTo(u2, tol) || !QxGeLinearEnt3dImpl::isOn(other.pointOnLine(), tol))
     return false;
   const bool same = u1.isCodirectionalTo(u2, tol);
-  // The other's interval in this parametrisation.
-  const QxGeInterval otherRange = other.interval();
-  QxGeInterval mapped;
-  if (otherRange.isBoundedBelow()) {
-    const double t = paramOfFoot(other.pointAt(otherRange.lowerBound()), qxGeDefaultTol);
-    same ? mapped.setLower(t) : mapped.setUpper(t);
-  }
-  if (otherRange.isBoundedAbove()) {
-    const double t = paramOfFoot(other.pointAt(otherRange.upperBound()), qxGeDefaultTol);
-    same ? mapped.setUpper(t) : mapped.setLower(t);
-  }
+  const QxGeInterval mapped = qxGeMapInterval(
+      other.interval(), same, [&](double t) { return paramOfFoot(other.pointAt(t), qxGeDefaultTol); });
   QxGeInterval common;
   if (!interval().intersects(mapped, common))
     return false;

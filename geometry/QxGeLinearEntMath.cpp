@@ -50,15 +50,11 @@ bool qxGeIntersectLines(const QxGePoint3d& point1, const QxGeVector3d& dir1, con
   const double nLength = std::sqrt(n2);
   if (std::fabs(w.dotProduct(n)) / nLength > tol.equalPoint)
     return false;
-  // Closest points: point1 + s dir1 and point2 + u dir2.
-  const double a = dir1.dotProduct(dir1);
-  const double b = dir1.dotProduct(dir2);
-  const double c = dir2.dotProduct(dir2);
-  const double e = dir1.dotProduct(w);
-  const double f = dir2.dotProduct(w);
-  const double det = a * c - b * b;
-  const double s = (c * e - b * f) / det;
-  const double u = (b * e - a * f) / det;
+  // Closest points: point1 + s dir1 and point2 + u dir2; the system is
+  // regular, its determinant being |n|^2.
+  double s = 0.0;
+  double u = 0.0;
+  qxGeLineLineParams(point1, dir1, point2, dir2, s, u);
   point = {0.5 * (point1.x + s * dir1.x + point2.x + u * dir2.x), 0.5 * (point1.y + s * dir1.y + point2.y + u * dir2.y),
            0.5 * (point1.z + s * dir1.z + point2.z + u * dir2.z)};
   return true;
@@ -80,4 +76,21 @@ bool qxGeIntersectLines2d(const QxGePoint2d& point1, const QxGeVector2d& dir1, c
   const double distance = d > 0.0 ? std::fabs(wx * dir1.y - wy * dir1.x) / d : std::hypot(wx, wy);
   colinear = distance <= tol.equalPoint;
   return colinear;
+}
+
+double qxGeLineLineParams(const QxGePoint3d& o1, const QxGeVector3d& d1, const QxGePoint3d& o2,
+                          const QxGeVector3d& d2, double& s, double& u)
+{
+  const QxGeVector3d w = o2 - o1;
+  const double a = d1.dotProduct(d1);
+  const double b = d1.dotProduct(d2);
+  const double c = d2.dotProduct(d2);
+  const double e = d1.dotProduct(w);
+  const double f = d2.dotProduct(w);
+  const double det = a * c - b * b;
+  if (det != 0.0) {
+    s = (c * e - b * f) / det;
+    u = (b * e - a * f) / det;
+  }
+  return det;
 }

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "geometry/QxGeBasics.h"
-
-class QxGeInterval;
+#include "geometry/QxGeInterval.h"
 
 // `t` clamped to the interval: first to the upper bound when bounded above,
 // then to the lower bound when bounded below, so the lower bound wins when
@@ -32,3 +31,47 @@ bool qxGeIntersectLines(const QxGePoint3d& point1, const QxGeVector3d& dir1, con
 // result.
 bool qxGeIntersectLines2d(const QxGePoint2d& point1, const QxGeVector2d& dir1, const QxGePoint2d& point2,
                           const QxGeVector2d& dir2, bool& colinear, QxGePoint2d& point, const QxGeTolerance& tol);
+
+// The parameters s and u of the closest points o1 + s d1 and o2 + u d2 of
+// two lines, with the determinant a c - b^2 of their system as the result;
+// s and u are written only when it is not zero.
+double qxGeLineLineParams(const QxGePoint3d& o1, const QxGeVector3d& d1, const QxGePoint3d& o2,
+                          const QxGeVector3d& d2, double& s, double& u);
+
+// The other curve's interval in this curve's parametrisation: each bounded
+// end mapped through `footOf` (this curve's foot parameter of the other's
+// point at that parameter), the ends swapped when the directions are
+// opposite; unbounded ends stay unbounded.
+template <class FootOf>
+QxGeInterval qxGeMapInterval(const QxGeInterval& otherRange, bool sameDirection, FootOf footOf)
+{
+  QxGeInterval mapped;
+  if (otherRange.isBoundedBelow()) {
+    const double t = footOf(otherRange.lowerBound());
+    sameDirection ? mapped.setLower(t) : mapped.setUpper(t);
+  }
+  if (otherRange.isBoundedAbove()) {
+    const double t = footOf(otherRange.upperBound());
+    sameDirection ? mapped.setUpper(t) : mapped.setLower(t);
+  }
+  return mapped;
+}
+
+// Where two colinear bounded curves meet end to end without overlapping,
+// with k the dot product of their unit directions: this start when it is
+// the other's start (opposite directions) or end (same direction), else
+// this end when it is the other's end (opposite) or start (same).
+template <class Point>
+bool qxGeTouchEndToEnd(const Point& start1, const Point& end1, const Point& start2, const Point& end2, double k,
+                       const QxGeTolerance& tol, Point& point)
+{
+  if ((start1.isEqualTo(start2, tol) && k < -tol.equalVector) || (start1.isEqualTo(end2, tol) && k > tol.equalVector)) {
+    point = start1;
+    return true;
+  }
+  if ((end1.isEqualTo(end2, tol) && k < -tol.equalVector) || (end1.isEqualTo(start2, tol) && k > tol.equalVector)) {
+    point = end1;
+    return true;
+  }
+  return false;
+}

@@ -111,24 +111,7 @@ bool QxGePolyline2dImpl::area(const QxGeCurve2d&, double startParam, double endP
 
 void QxGePolyline2dImpl::getSplitCurves(double param, QxGeCurve2d*& piece1, QxGeCurve2d*& piece2) const
 {
-  piece1 = nullptr;
-  piece2 = nullptr;
-  QxGePoint2dArray first;
-  QxGePoint2dArray second;
-  switch (qxGeChainSplit(vertices_, knots_, param, first, second)) {
-  case QxGeChainSplit::kAllAfter:
-    piece2 = new QxGePolyline2d(vertices_);
-    return;
-  case QxGeChainSplit::kAllBefore:
-    piece1 = new QxGePolyline2d(vertices_);
-    return;
-  case QxGeChainSplit::kPieces:
-    break;
-  }
-  if (first.length() >= 2)
-    piece1 = new QxGePolyline2d(first);
-  if (second.length() >= 2)
-    piece2 = new QxGePolyline2d(second);
+  qxGeChainSplitCurves<QxGePolyline2d>(vertices_, knots_, param, piece1, piece2);
 }
 
 bool QxGePolyline2dImpl::hasStartPoint(QxGePoint2d& point) const

@@ -319,24 +319,7 @@ bool QxGePolyline3dImpl::area(const QxGeCurve3d&, double startParam, double endP
 
 void QxGePolyline3dImpl::getSplitCurves(double param, QxGeCurve3d*& piece1, QxGeCurve3d*& piece2) const
 {
-  piece1 = nullptr;
-  piece2 = nullptr;
-  QxGePoint3dArray first;
-  QxGePoint3dArray second;
-  switch (qxGeChainSplit(vertices_, knots_, param, first, second)) {
-  case QxGeChainSplit::kAllAfter:
-    piece2 = new QxGePolyline3d(vertices_);
-    return;
-  case QxGeChainSplit::kAllBefore:
-    piece1 = new QxGePolyline3d(vertices_);
-    return;
-  case QxGeChainSplit::kPieces:
-    break;
-  }
-  if (first.length() >= 2)
-    piece1 = new QxGePolyline3d(first);
-  if (second.length() >= 2)
-    piece2 = new QxGePolyline3d(second);
+  qxGeChainSplitCurves<QxGePolyline3d>(vertices_, knots_, param, piece1, piece2);
 }
 
 // Blocks and extents.

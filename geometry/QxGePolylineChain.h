@@ -223,6 +223,33 @@ QxGeChainSplit qxGeChainSplit(const Array& vertices, const QxGeKnotVector& knots
   return QxGeChainSplit::kPieces;
 }
 
+// The split of a polyline as new polyline handles the caller owns: the
+// whole chain on one side for kAllAfter and kAllBefore (sharing the
+// vertices), else each list of at least two points; null where none.
+template <class Polyline, class Curve, class Array>
+void qxGeChainSplitCurves(const Array& vertices, const QxGeKnotVector& knots, double param, Curve*& piece1,
+                          Curve*& piece2)
+{
+  piece1 = nullptr;
+  piece2 = nullptr;
+  Array first;
+  Array second;
+  switch (qxGeChainSplit(vertices, knots, param, first, second)) {
+  case QxGeChainSplit::kAllAfter:
+    piece2 = new Polyline(vertices);
+    return;
+  case QxGeChainSplit::kAllBefore:
+    piece1 = new Polyline(vertices);
+    return;
+  case QxGeChainSplit::kPieces:
+    break;
+  }
+  if (first.length() >= 2)
+    piece1 = new Polyline(first);
+  if (second.length() >= 2)
+    piece2 = new Polyline(second);
+}
+
 // Reverses the vertices in place and mirrors the inner knots.
 template <class Array>
 void qxGeChainReverse(Array& vertices, QxGeKnotVector& knots)

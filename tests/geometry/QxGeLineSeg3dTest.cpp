@@ -4,6 +4,8 @@
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGePlane.h"
 
+#include "tests/geometry/QxGeArc3dTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,13 +16,6 @@ namespace {
 QxGeLineSeg3d seg(const QxGePoint3d& start, const QxGePoint3d& end)
 {
   return QxGeLineSeg3d(start, end);
-}
-
-void expectPoint(const QxGePoint3d& actual, const QxGePoint3d& expected, double tol = 1e-12)
-{
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
 }
 
 const QxGeLineSeg3dImpl& segOf(const QxGeLineSeg3d& segment)
@@ -39,8 +34,8 @@ TEST(QxGeLineSeg3d, SetLeavesUnitParametersAndEndsWithoutEvaluation)
 
   // after setInterval [2, 3] both ends are evaluated
   segment.setInterval(QxGeInterval(2.0, 3.0));
-  expectPoint(segment.startPoint(), {7, 10, 3});
-  expectPoint(segment.endPoint(), {10, 14, 3});
+  expectNear(segment.startPoint(), {7, 10, 3});
+  expectNear(segment.endPoint(), {10, 14, 3});
   EXPECT_DOUBLE_EQ(segment.length(), 5.0);
   // a set resets the parameters
   segment.set({0, 0, 0}, QxGeVector3d{1, 0, 0});
@@ -57,8 +52,8 @@ TEST(QxGeLineSeg3d, ReverseKeepsParametersAndSwapsEnds)
   segment.reverseParam();
   EXPECT_EQ(segOf(segment).startParam(), 2.0);
   EXPECT_EQ(segOf(segment).endParam(), 3.0);
-  expectPoint(segment.startPoint(), end);
-  expectPoint(segment.endPoint(), start);
+  expectNear(segment.startPoint(), end);
+  expectNear(segment.endPoint(), start);
 }
 
 TEST(QxGeLineSeg3d, ParameterAndPointTests)
@@ -121,8 +116,8 @@ TEST(QxGeLineSeg3d, JoinExtendsOnlyAForwardContinuation)
     QxGeLineSeg3d segment(a, b);
     segment.setInterval(QxGeInterval(0.0, 1.0));
     segment.joinWith(seg(c.otherStart, c.otherEnd));
-    expectPoint(segment.startPoint(), c.start);
-    expectPoint(segment.endPoint(), c.end);
+    expectNear(segment.startPoint(), c.start);
+    expectNear(segment.endPoint(), c.end);
   }
   QxGeLineSeg3d segment(a, b);
   segment.joinWith(seg(b, {5, 0, 0}));
@@ -149,9 +144,9 @@ TEST(QxGeLineSeg3d, ProjectionKeepsTheParametrisation)
   ASSERT_TRUE(projected);
   ASSERT_EQ(projected->type(), kLineSeg3d);
   const auto& image = static_cast<const QxGeLineSeg3d&>(*projected);
-  expectPoint(image.startPoint(), {2, 1, 0});
-  expectPoint(image.endPoint(), {5, 1, 0});
-  expectPoint(image.evalPoint(1.0), {3, 1, 0});
+  expectNear(image.startPoint(), {2, 1, 0});
+  expectNear(image.endPoint(), {5, 1, 0});
+  expectNear(image.evalPoint(1.0), {3, 1, 0});
 
   // along its own direction a segment is seen as a point
   const QxGeLineSeg3d upright = seg({4, 5, 1}, {4, 5, 3});
@@ -173,10 +168,10 @@ TEST(QxGeLineSeg3d, BisectorAndFractions)
   const QxGeLineSeg3d segment = seg({0, 0, 0}, {4, 0, 0});
   QxGePlane bisector;
   segment.getBisector(bisector);
-  expectPoint(bisector.pointOnPlane(), {2, 0, 0});
+  expectNear(bisector.pointOnPlane(), {2, 0, 0});
   EXPECT_EQ(bisector.normal(), (QxGeVector3d{1, 0, 0}));
-  expectPoint(segment.evalPointAtFraction(0.25), {1, 0, 0});
-  expectPoint(segment.midPoint(), {2, 0, 0});
+  expectNear(segment.evalPointAtFraction(0.25), {1, 0, 0});
+  expectNear(segment.midPoint(), {2, 0, 0});
 }
 
 TEST(QxGeLineSeg3d, DegenerateSegmentIsAPosition)

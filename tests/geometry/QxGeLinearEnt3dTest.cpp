@@ -7,6 +7,8 @@
 #include "geometry/QxGePointOnCurve.h"
 #include "geometry/QxGeRay3d.h"
 
+#include "tests/geometry/QxGeArc3dTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,20 +19,6 @@ namespace {
 QxGeLineSeg3d seg(const QxGePoint3d& start, const QxGePoint3d& end)
 {
   return QxGeLineSeg3d(start, end);
-}
-
-void expectPoint(const QxGePoint3d& actual, const QxGePoint3d& expected, double tol = 1e-12)
-{
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-void expectVector(const QxGeVector3d& actual, const QxGeVector3d& expected, double tol = 1e-12)
-{
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
 }
 
 const QxGeLinearEnt3dImpl& linearOf(const QxGeCurve3d& curve)
@@ -44,10 +32,10 @@ TEST(QxGeLinearEnt3d, EvaluateGivesPointDirectionAndZeroDerivatives)
   QxGePoint3d point;
   QxGeVector3d derivs[3] = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
   linearOf(line).evaluate(2.0, 3, point, derivs);
-  expectPoint(point, {5, 2, 1});
-  expectVector(derivs[0], {2, 0, -1});
-  expectVector(derivs[1], {0, 0, 0});
-  expectVector(derivs[2], {0, 0, 0});
+  expectNear(point, {5, 2, 1});
+  expectNear(derivs[0], {2, 0, -1});
+  expectNear(derivs[1], {0, 0, 0});
+  expectNear(derivs[2], {0, 0, 0});
 }
 
 TEST(QxGeLinearEnt3d, ZeroDirectionNeverDividesAndHoldsNoPoint)
@@ -60,7 +48,7 @@ TEST(QxGeLinearEnt3d, ZeroDirectionNeverDividesAndHoldsNoPoint)
   EXPECT_FALSE(line.isParallelTo(QxGeLine3d({0, 0, 0}, QxGeVector3d{1, 0, 0})));
   // direction of a line through two equal points stays the zero vector
   const QxGeLine3d twoPoints(QxGePoint3d{2, 2, 2}, QxGePoint3d{2, 2, 2});
-  expectVector(twoPoints.direction(), {0, 0, 0});
+  expectNear(twoPoints.direction(), {0, 0, 0});
 }
 
 TEST(QxGeLinearEnt3d, CarrierTestAtThePointTolerance)
@@ -94,10 +82,10 @@ TEST(QxGeLinearEnt3d, SkewLinesMeetOnlyWithinThePointTolerance)
   QxGePoint3d point{9, 9, 9};
   const QxGeLine3d far({0, 0, 1e-9}, QxGeVector3d{0, 1, 0});
   EXPECT_FALSE(line1.intersectWith(far, point));
-  expectPoint(point, {9, 9, 9});
+  expectNear(point, {9, 9, 9});
   const QxGeLine3d near({3, 0, 0.6e-10}, QxGeVector3d{0, 1, 0});
   ASSERT_TRUE(line1.intersectWith(near, point));
-  expectPoint(point, {3, 0, 0.3e-10}, 1e-15);
+  expectNear(point, {3, 0, 0.3e-10}, 1e-15);
 }
 
 TEST(QxGeLinearEnt3d, ColinearSegmentsMeetOnlyEndToEnd)
@@ -117,7 +105,7 @@ TEST(QxGeLinearEnt3d, ColinearSegmentsMeetOnlyEndToEnd)
     QxGePoint3d point;
     EXPECT_EQ(seg(k.s1, k.e1).intersectWith(seg(k.s2, k.e2), point), k.meets);
     if (k.meets)
-      expectPoint(point, b);
+      expectNear(point, b);
   }
   // a line colinear with a segment has no end: no point
   QxGePoint3d point;
@@ -130,7 +118,7 @@ TEST(QxGeLinearEnt3d, CrossingPointMustLieOnBothBoundedCurves)
   const QxGeLineSeg3d segment = seg({0, 0, 0}, {1, 0, 0});
   EXPECT_FALSE(segment.intersectWith(QxGeLine3d({2, -1, 0}, QxGeVector3d{0, 1, 0}), point));
   ASSERT_TRUE(segment.intersectWith(QxGeLine3d({0.25, -1, 0}, QxGeVector3d{0, 1, 0}), point));
-  expectPoint(point, {0.25, 0, 0});
+  expectNear(point, {0.25, 0, 0});
   // a ray behind its origin misses
   EXPECT_FALSE(segment.intersectWith(QxGeRay3d({0.5, 1, 0}, QxGeVector3d{0, 1, 0}), point));
   EXPECT_TRUE(segment.intersectWith(QxGeRay3d({0.5, 1, 0}, QxGeVector3d{0, -1, 0}), point));
@@ -144,29 +132,29 @@ TEST(QxGeLinearEnt3d, OverlapRunsInThisDirection)
   ASSERT_TRUE(segment.overlap(seg({5, 0, 0}, {2, 0, 0}), result));
   std::unique_ptr<QxGeLinearEnt3d> held(result);
   ASSERT_EQ(result->type(), kLineSeg3d);
-  expectPoint(static_cast<QxGeLineSeg3d*>(result)->startPoint(), {2, 0, 0});
-  expectPoint(static_cast<QxGeLineSeg3d*>(result)->endPoint(), {3, 0, 0});
+  expectNear(static_cast<QxGeLineSeg3d*>(result)->startPoint(), {2, 0, 0});
+  expectNear(static_cast<QxGeLineSeg3d*>(result)->endPoint(), {3, 0, 0});
 
   // two opposite rays facing each other
   ASSERT_TRUE(QxGeRay3d({0, 0, 0}, QxGeVector3d{1, 0, 0}).overlap(QxGeRay3d({4, 0, 0}, QxGeVector3d{-2, 0, 0}), result));
   held.reset(result);
   ASSERT_EQ(result->type(), kLineSeg3d);
-  expectPoint(static_cast<QxGeLineSeg3d*>(result)->startPoint(), {0, 0, 0});
-  expectPoint(static_cast<QxGeLineSeg3d*>(result)->endPoint(), {4, 0, 0});
+  expectNear(static_cast<QxGeLineSeg3d*>(result)->startPoint(), {0, 0, 0});
+  expectNear(static_cast<QxGeLineSeg3d*>(result)->endPoint(), {4, 0, 0});
 
   // two lines: a line through this origin with unit direction
   ASSERT_TRUE(QxGeLine3d({1, 1, 0}, QxGeVector3d{3, 0, 0}).overlap(QxGeLine3d({7, 1, 0}, QxGeVector3d{-1, 0, 0}), result));
   held.reset(result);
   ASSERT_EQ(result->type(), kLine3d);
-  expectPoint(result->pointOnLine(), {1, 1, 0});
-  expectVector(static_cast<const QxGeLinearEnt3dImpl&>(*result->impl()).dirVector(), {1, 0, 0});
+  expectNear(result->pointOnLine(), {1, 1, 0});
+  expectNear(static_cast<const QxGeLinearEnt3dImpl&>(*result->impl()).dirVector(), {1, 0, 0});
 
   // a ray and a segment it contains in part
   ASSERT_TRUE(QxGeRay3d({0, 0, 0}, QxGeVector3d{1, 0, 0}).overlap(seg({-1, 0, 0}, {2, 0, 0}), result));
   held.reset(result);
   ASSERT_EQ(result->type(), kLineSeg3d);
-  expectPoint(static_cast<QxGeLineSeg3d*>(result)->startPoint(), {0, 0, 0});
-  expectPoint(static_cast<QxGeLineSeg3d*>(result)->endPoint(), {2, 0, 0});
+  expectNear(static_cast<QxGeLineSeg3d*>(result)->startPoint(), {0, 0, 0});
+  expectNear(static_cast<QxGeLineSeg3d*>(result)->endPoint(), {2, 0, 0});
 
   // apart, skewed or off the carrier: nothing
   for (const QxGeLineSeg3d& other : {seg({4, 0, 0}, {5, 0, 0}), seg({1, 0, 0}, {3, 1, 0}),
@@ -192,9 +180,9 @@ TEST(QxGeLinearEnt3d, SplitsIntoSegmentsOrRays)
   std::unique_ptr<QxGeCurve3d> held1(piece1), held2(piece2);
   ASSERT_TRUE(piece1 && piece2);
   ASSERT_EQ(piece1->type(), kLineSeg3d);
-  expectPoint(static_cast<QxGeLineSeg3d*>(piece1)->endPoint(), {1, 0, 0});
-  expectPoint(static_cast<QxGeLineSeg3d*>(piece2)->startPoint(), {1, 0, 0});
-  expectPoint(static_cast<QxGeLineSeg3d*>(piece2)->endPoint(), {4, 0, 0});
+  expectNear(static_cast<QxGeLineSeg3d*>(piece1)->endPoint(), {1, 0, 0});
+  expectNear(static_cast<QxGeLineSeg3d*>(piece2)->startPoint(), {1, 0, 0});
+  expectNear(static_cast<QxGeLineSeg3d*>(piece2)->endPoint(), {4, 0, 0});
 
   QxGeLine3d({0, 0, 0}, QxGeVector3d{2, 0, 0}).getSplitCurves(1.5, piece1, piece2);
   held1.reset(piece1);
@@ -204,12 +192,12 @@ TEST(QxGeLinearEnt3d, SplitsIntoSegmentsOrRays)
   EXPECT_EQ(piece2->type(), kRay3d);
   QxGePoint3d end;
   ASSERT_TRUE(piece1->hasEndPoint(end));
-  expectPoint(end, {3, 0, 0});
+  expectNear(end, {3, 0, 0});
   EXPECT_FALSE(piece1->hasStartPoint(end));
-  expectPoint(piece1->evalPoint(-1.0), {1, 0, 0});  // runs the line's way
+  expectNear(piece1->evalPoint(-1.0), {1, 0, 0});  // runs the line's way
   QxGePoint3d start;
   ASSERT_TRUE(piece2->hasStartPoint(start));
-  expectPoint(start, {3, 0, 0});
+  expectNear(start, {3, 0, 0});
 }
 
 TEST(QxGeLinearEnt3d, ClosestPointsOfStraightCurves)
@@ -219,8 +207,8 @@ TEST(QxGeLinearEnt3d, ClosestPointsOfStraightCurves)
   const QxGeLineSeg3d a = seg({0, 0, 0}, {1, 0, 0});
   const QxGeLineSeg3d b = seg({3, 1, 0}, {5, 1, 0});
   a.getClosestPointTo(b, onThis, onOther);
-  expectPoint(onThis.point(), {1, 0, 0});
-  expectPoint(onOther.point(), {3, 1, 0});
+  expectNear(onThis.point(), {1, 0, 0});
+  expectNear(onOther.point(), {3, 1, 0});
 
   // crossing lines: the exact crossing
   const QxGeLine3d x({0, 0, 0}, QxGeVector3d{1, 0, 0});
@@ -234,11 +222,11 @@ TEST(QxGeLinearEnt3d, ClosestPointsOfStraightCurves)
   const QxGeLineSeg3d c = seg({0, 0, 0}, {1, 0, 0});
   const QxGeLineSeg3d d = seg({2, -1, 0}, {4, 1, 0});
   c.getClosestPointTo(d, onThis, onOther);
-  expectPoint(onThis.point(), {1, 0, 0});
-  expectPoint(onOther.point(), {2, -1, 0});
+  expectNear(onThis.point(), {1, 0, 0});
+  expectNear(onOther.point(), {2, -1, 0});
   d.getClosestPointTo(c, onThis, onOther);
-  expectPoint(onThis.point(), {2, -1, 0});
-  expectPoint(onOther.point(), {1, 0, 0});
+  expectNear(onThis.point(), {2, -1, 0});
+  expectNear(onOther.point(), {1, 0, 0});
 }
 
 TEST(QxGeLinearEnt3d, UnboundedBlocksThrowInfinite)
@@ -303,7 +291,7 @@ TEST(QxGeLinearEnt3d, DirectionTests)
   EXPECT_FALSE(x.isPerpendicularTo(qxGeXYPlane));
   QxGePoint3d point;
   ASSERT_TRUE(QxGeLine3d({1, 2, 3}, QxGeVector3d{0, 0, -2}).intersectWith(qxGeXYPlane, point));
-  expectPoint(point, {1, 2, 0});
+  expectNear(point, {1, 2, 0});
   EXPECT_FALSE(x.intersectWith(QxGePlane({0, 0, 1}, qxGeZAxis), point));
 }
 
@@ -323,11 +311,11 @@ TEST(QxGeLinearEnt3d, LineShapeAnswers)
   EXPECT_FALSE(line.isClosed());
   QxGeLine3d carrier;
   ASSERT_TRUE(line.isLinear(carrier));
-  expectPoint(carrier.pointOnLine(), {1, 2, 3});
+  expectNear(carrier.pointOnLine(), {1, 2, 3});
   // reversing keeps the origin: P(t) becomes the old P(-t)
   QxGeLine3d reversed(line);
   reversed.reverseParam();
-  expectPoint(reversed.evalPoint(1.0), line.evalPoint(-1.0));
+  expectNear(reversed.evalPoint(1.0), line.evalPoint(-1.0));
 }
 
 TEST(QxGeLinearEnt3d, TrimmedOffsetMovesACopySideways)
@@ -338,9 +326,9 @@ TEST(QxGeLinearEnt3d, TrimmedOffsetMovesACopySideways)
   ASSERT_EQ(offsets.length(), 1u);
   const QxGeCurve3d& moved = *offsets[0];
   ASSERT_EQ(moved.type(), kLineSeg3d);
-  expectPoint(static_cast<const QxGeLineSeg3d&>(moved).startPoint(), {0, 1.5, 0});
-  expectPoint(static_cast<const QxGeLineSeg3d&>(moved).endPoint(), {2, 1.5, 0});
-  expectPoint(segment.startPoint(), {0, 0, 0});
+  expectNear(static_cast<const QxGeLineSeg3d&>(moved).startPoint(), {0, 1.5, 0});
+  expectNear(static_cast<const QxGeLineSeg3d&>(moved).endPoint(), {2, 1.5, 0});
+  expectNear(segment.startPoint(), {0, 0, 0});
   // a normal along the curve leaves no side to move to
   try {
     segment.curveImpl()->getTrimmedOffset(1.0, qxGeXAxis, offsets, 0, qxGeDefaultTol);
@@ -360,7 +348,7 @@ TEST(QxGeLinearEnt3d, PointQueriesWithParameters)
   EXPECT_EQ(param, 0.0);
   EXPECT_DOUBLE_EQ(line.paramOf(QxGePoint3d{5, -4, 1}), -2.0);
   const QxGeLineSeg3d segment = seg({0, 0, 0}, {4, 0, 0});
-  expectPoint(segment.closestPointTo(QxGePoint3d{9, 1, 0}), {4, 0, 0});
+  expectNear(segment.closestPointTo(QxGePoint3d{9, 1, 0}), {4, 0, 0});
   EXPECT_DOUBLE_EQ(segment.paramOf(QxGePoint3d{-3, 1, 0}, nullptr), 0.0);
   // a foot point off the segment is no normal point
   QxGePointOnCurve3d foot;
@@ -384,10 +372,10 @@ TEST(QxGeLinearEnt3d, RaysAreBoundedOnOneSide)
   ray.reverseParam();
   QxGePoint3d end;
   ASSERT_TRUE(ray.hasEndPoint(end));
-  expectPoint(end, {1, 1, 0});
+  expectNear(end, {1, 1, 0});
   EXPECT_TRUE(ray.isOn(QxGePoint3d{9, 1, 0}));
   EXPECT_FALSE(ray.isOn(QxGePoint3d{0.9, 1, 0}));
-  expectPoint(ray.evalPoint(-1.0), {3, 1, 0});
+  expectNear(ray.evalPoint(-1.0), {3, 1, 0});
 }
 
 TEST(QxGeLinearEnt3d, ExtentsAndShape)
@@ -395,12 +383,12 @@ TEST(QxGeLinearEnt3d, ExtentsAndShape)
   QxGeLineSeg3d segment = seg({1, 2, 3}, {3, 0, 4});
   QxGeExtents3d extents;
   segment.getExtents(extents);
-  expectPoint(extents.minPoint(), {1, 0, 3});
-  expectPoint(extents.maxPoint(), {3, 2, 4});
+  expectNear(extents.minPoint(), {1, 0, 3});
+  expectNear(extents.maxPoint(), {3, 2, 4});
   // in the coordinates of a translated system
   const QxGeMatrix3d shift = QxGeMatrix3d::translationMatrix({1, 1, 1});
   segment.getExtents(extents, nullptr, &shift);
-  expectPoint(extents.minPoint(), {0, -1, 2});
+  expectNear(extents.minPoint(), {0, -1, 2});
 
   QxGePlane plane;
   ASSERT_TRUE(segment.isPlanar(plane));

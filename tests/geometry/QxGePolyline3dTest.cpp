@@ -8,19 +8,15 @@
 #include "geometry/QxGePolyline2d.h"
 #include "geometry/QxGePolyline3d.h"
 
+#include "tests/geometry/QxGeArc3dTestSupport.h"
+#include "tests/geometry/QxGeValuesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 namespace {
-
-void expectPoint(const QxGePoint3d& actual, const QxGePoint3d& expected, double tol = 1e-12)
-{
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
 
 void expectVertices(const QxGeCurve3d* curve, std::initializer_list<QxGePoint3d> expected)
 {
@@ -30,7 +26,7 @@ void expectVertices(const QxGeCurve3d* curve, std::initializer_list<QxGePoint3d>
   ASSERT_EQ(polyline.numFitPoints(), static_cast<int>(expected.size()));
   int i = 0;
   for (const QxGePoint3d& p : expected)
-    expectPoint(polyline.vertexAt(i++), p);
+    expectNear(polyline.vertexAt(i++), p);
 }
 
 const QxGePolyline3dImpl& implOf(const QxGePolyline3d& polyline)
@@ -61,7 +57,7 @@ TEST_F(QxGePolyline3dCorner, KnotsAreChordLengths)
   ASSERT_TRUE(range.isBounded());
   EXPECT_EQ(range.lowerBound(), 0.0);
   EXPECT_EQ(range.upperBound(), 17.0);
-  expectPoint(polyline_.evalPoint(10.0), {3, 4, 5});
+  expectNear(polyline_.evalPoint(10.0), {3, 4, 5});
   EXPECT_DOUBLE_EQ(polyline_.length(0.0, 17.0), 17.0);
   EXPECT_EQ(implOf(polyline_).order(), 1);
   EXPECT_EQ(implOf(polyline_).numControlPoints(), 3);
@@ -80,7 +76,7 @@ TEST_F(QxGePolyline3dCorner, EvaluationWithSegmentsAndExtrapolation)
   };
   for (const auto& c : cases) {
     int segment = -1;
-    expectPoint(polyline_.evalPointWithSegment(c.param, segment), c.point);
+    expectNear(polyline_.evalPointWithSegment(c.param, segment), c.point);
     EXPECT_EQ(segment, c.segment) << c.param;
   }
   QxGeVector3dArray derivs;
@@ -122,17 +118,17 @@ TEST_F(QxGePolyline3dCorner, ScalingKeepsTheKnots)
 {
   polyline_.transformBy(QxGeMatrix3d::scaling(2.0));
   EXPECT_EQ(knotsOf(polyline_), (std::vector<double>{0, 5, 17}));
-  expectPoint(polyline_.evalPoint(17.0), {6, 8, 24});
-  expectPoint(polyline_.evalPoint(5.0), {6, 8, 0});
+  expectNear(polyline_.evalPoint(17.0), {6, 8, 24});
+  expectNear(polyline_.evalPoint(5.0), {6, 8, 0});
 }
 
 TEST_F(QxGePolyline3dCorner, ReverseMirrorsTheKnots)
 {
   polyline_.reverseParam();
   EXPECT_EQ(knotsOf(polyline_), (std::vector<double>{0, 12, 17}));
-  expectPoint(polyline_.vertexAt(0), {3, 4, 12});
-  expectPoint(polyline_.vertexAt(2), {0, 0, 0});
-  expectPoint(polyline_.evalPoint(12.0), {3, 4, 0});
+  expectNear(polyline_.vertexAt(0), {3, 4, 12});
+  expectNear(polyline_.vertexAt(2), {0, 0, 0});
+  expectNear(polyline_.evalPoint(12.0), {3, 4, 0});
 }
 
 TEST_F(QxGePolyline3dCorner, SamplingTakesEveryVertexInRangeOnce)
@@ -141,8 +137,8 @@ TEST_F(QxGePolyline3dCorner, SamplingTakesEveryVertexInRangeOnce)
   QxGeDoubleArray params;
   implOf(polyline_).appendSamplePoints(5.0, 11.0, 0.0, points, &params);
   ASSERT_EQ(points.length(), 2u);
-  expectPoint(points[0], {3, 4, 0});
-  expectPoint(points[1], {3, 4, 6});
+  expectNear(points[0], {3, 4, 0});
+  expectNear(points[1], {3, 4, 6});
   EXPECT_EQ(params[0], 5.0);
   EXPECT_EQ(params[1], 11.0);
 
@@ -175,12 +171,12 @@ TEST_F(QxGePolyline3dCorner, BlocksAndExtents)
 {
   QxGeExtents3d extents;
   polyline_.getExtents(extents);
-  expectPoint(extents.minPoint(), {0, 0, 0});
-  expectPoint(extents.maxPoint(), {3, 4, 12});
+  expectNear(extents.minPoint(), {0, 0, 0});
+  expectNear(extents.maxPoint(), {3, 4, 12});
   const QxGeInterval part(2.5, 11.0);
   polyline_.getExtents(extents, &part);
-  expectPoint(extents.minPoint(), {1.5, 2, 0});
-  expectPoint(extents.maxPoint(), {3, 4, 6});
+  expectNear(extents.minPoint(), {1.5, 2, 0});
+  expectNear(extents.maxPoint(), {3, 4, 6});
 
   QxGeBoundBlock3d block;
   polyline_.getBoundBlock(block);
@@ -202,7 +198,7 @@ TEST(QxGePolyline3d, RepeatedVertexIsSkipped)
   const QxGePolyline3d polyline(4, points);
   EXPECT_EQ(knotsOf(polyline), (std::vector<double>{0, 1, 1, 3}));
   int segment = -1;
-  expectPoint(polyline.evalPointWithSegment(2.0, segment), {1, 1, 0});
+  expectNear(polyline.evalPointWithSegment(2.0, segment), {1, 1, 0});
   EXPECT_EQ(segment, 2);
   QxGeCurve3d* piece1 = nullptr;
   QxGeCurve3d* piece2 = nullptr;
@@ -215,6 +211,23 @@ TEST(QxGePolyline3d, RepeatedVertexIsSkipped)
   // nearest to a segment of no length: its knot, not 0 / 0
   const QxGePoint3d doubled[] = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}};
   EXPECT_EQ(QxGePolyline3d(3, doubled).paramOf(QxGePoint3d{-1, 0, 0}), 0.0);
+}
+
+TEST(QxGePolyline3d, EvaluationPastADegenerateEndIsReportedAndGoesOn)
+{
+  const QxGeErrorRecorder recorder;
+  const QxGePoint3d startsTwice[] = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}};
+  int segment = -1;
+  expectNear(QxGePolyline3d(3, startsTwice).evalPointWithSegment(-1.0, segment), {-1, 0, 0});
+  EXPECT_EQ(segment, 1);
+  EXPECT_EQ(QxGeErrorRecorder::codes(), (std::vector<QxResult>{eInvalidInput}));
+  const QxGePoint3d endsTwice[] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+  expectNear(QxGePolyline3d(3, endsTwice).evalPointWithSegment(5.0, segment), {1, 0, 0});
+  EXPECT_EQ(segment, 1);
+  EXPECT_EQ(QxGeErrorRecorder::codes(), (std::vector<QxResult>{eInvalidInput, eInvalidInput}));
+  // within the knots nothing is reported
+  QxGePolyline3d(3, endsTwice).evalPoint(0.5);
+  EXPECT_EQ(QxGeErrorRecorder::codes().size(), 2u);
 }
 
 TEST(QxGePolyline3d, ParameterOfAPoint)
@@ -285,9 +298,9 @@ TEST(QxGePolyline3d, VertexAccess)
     }
   }
   polyline.setVertexAt(1, {0, 3, 0});
-  expectPoint(polyline.vertexAt(1), {0, 3, 0});
+  expectNear(polyline.vertexAt(1), {0, 3, 0});
   // the knots stay: the parameter 1 is still the end
-  expectPoint(polyline.evalPoint(1.0), {0, 3, 0});
+  expectNear(polyline.evalPoint(1.0), {0, 3, 0});
 }
 
 TEST(QxGePolyline3d, CopiesShareTheVertexBufferUntilOneWrites)
@@ -303,7 +316,7 @@ TEST(QxGePolyline3d, CopiesShareTheVertexBufferUntilOneWrites)
   EXPECT_EQ(implOf(polyline).vertices().data(), buffer);
   other.setVertexAt(0, {0, 1, 0});
   EXPECT_NE(implOf(other).vertices().data(), buffer);
-  expectPoint(polyline.vertexAt(0), {0, 0, 0});
+  expectNear(polyline.vertexAt(0), {0, 0, 0});
   EXPECT_TRUE(polyline == QxGePolyline3d(vertices));
   EXPECT_FALSE(polyline == other);
 }
@@ -325,8 +338,8 @@ TEST(QxGePolyline3d, ApproximatesABoundedCurve)
 {
   const QxGePolyline3d source(QxGeLineSeg3d(QxGePoint3d{0, 0, 0}, QxGePoint3d{4, 0, 0}), 0.01);
   ASSERT_GE(source.numFitPoints(), 2);
-  expectPoint(source.vertexAt(0), {0, 0, 0});
-  expectPoint(source.vertexAt(source.numFitPoints() - 1), {4, 0, 0});
+  expectNear(source.vertexAt(0), {0, 0, 0});
+  expectNear(source.vertexAt(source.numFitPoints() - 1), {4, 0, 0});
   try {
     QxGePolyline3d(QxGeLine3d({0, 0, 0}, QxGeVector3d{1, 0, 0}), 0.01);
     FAIL();
