@@ -200,6 +200,9 @@ void QxGeLinearEnt2dImpl::getGeomExtents(QxGeExtents2d& extents, const QxGeInter
   QxGeInterval common = interval();
   if (range && !common.intersectWith(*range, common))
     throw QxError(eInvalidInput);
+  // A box around the points at unset bounds would hide the open end.
+  if (!common.isBounded())
+    throw QxError(eInfinite);
   QxGePoint2d p0 = pointAt(common.lowerBound());
   QxGePoint2d p1 = pointAt(common.upperBound());
   if (matrix) {

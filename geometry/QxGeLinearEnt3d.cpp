@@ -362,6 +362,9 @@ void QxGeLinearEnt3dImpl::getGeomExtents(QxGeExtents3d& extents, const QxGeInter
                                          const QxGeMatrix3d* matrix) const
 {
   const QxGeInterval bounds = range && range->isBounded() ? *range : interval();
+  // A box around the points at unset bounds would hide the open end.
+  if (!bounds.isBounded())
+    throw QxError(eInfinite);
   QxGePoint3d p0 = pointAt(bounds.lowerBound());
   QxGePoint3d p1 = pointAt(bounds.upperBound());
   if (matrix) {

@@ -183,6 +183,12 @@ TEST(QxGeLinearEnt2d, SegmentRangeAndMeasures)
   segment.getExtents(extents);
   expectPoint(extents.minPoint(), {3, 4});
   expectPoint(extents.maxPoint(), {6, 8});
+  try {
+    QxGeLine2d({0, 0}, QxGeVector2d{1, 0}).getExtents(extents);
+    FAIL();
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eInfinite);
+  }
   const QxGeInterval outside(5.0, 6.0);
   try {
     linearOf(segment).getGeomExtents(extents, &outside, nullptr);

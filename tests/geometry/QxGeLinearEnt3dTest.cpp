@@ -389,6 +389,11 @@ TEST(QxGeLinearEnt3d, ExtentsAndShape)
   const QxGeMatrix3d shift = QxGeMatrix3d::translationMatrix({1, 1, 1});
   segment.getExtents(extents, nullptr, &shift);
   expectNear(extents.minPoint(), {0, -1, 2});
+  // an open end has no extents: infinite, not the box of the origin
+  EXPECT_EQ(thrownCode([&] { QxGeRay3d({0, 0, 0}, QxGeVector3d{1, 0, 0}).getExtents(extents); }), eInfinite);
+  const QxGeInterval part(0.0, 2.0);
+  QxGeLine3d({1, 0, 0}, QxGeVector3d{0, 1, 0}).getExtents(extents, &part);
+  expectNear(extents.maxPoint(), {1, 2, 0});
 
   QxGePlane plane;
   ASSERT_TRUE(segment.isPlanar(plane));
