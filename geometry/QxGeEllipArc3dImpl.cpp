@@ -334,6 +334,10 @@ void QxGeEllipArc3dImpl::getClosestPointTo(const QxGeCurve3d& handle, const QxGe
     getClosestPointsToCircArc(self, static_cast<const QxGeCircArc3d&>(curve), pntOnThis, pntOnOther, tol);
   else
     QxGeCurve3dImpl::getClosestPointTo(handle, curve, pntOnThis, pntOnOther, tol);
+  // A circle is worked on an elliptical copy, which the generic search
+  // would leave in the record; the records name the curves asked about.
+  pntOnThis.setCurve(handle);
+  pntOnOther.setCurve(curve);
 }
 
 void QxGeEllipArc3dImpl::getClosestPointsToLinear(const QxGeEllipArc3d& handle, const QxGeLinearEnt3d& line,

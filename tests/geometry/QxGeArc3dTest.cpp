@@ -8,6 +8,7 @@
 #include "geometry/QxGeEllipArc3dImpl.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeInterval.h"
+#include "geometry/QxGePlane.h"
 #include "runtime/core/QxError.h"
 
 #include "QxGeArc3dTestSupport.h"
@@ -449,6 +450,24 @@ TEST(QxGeArc3d, OrthoBoundBlocksHoldTheArc)
     for (unsigned i = 0; i < points.length(); ++i)
       EXPECT_TRUE(block.contains(points[i], QxGeTolerance{1e-10, 1e-12})) << arc->type() << " " << i;
   }
+}
+
+TEST(QxGeArc3d, PlaneAndAxisAlignedBlock)
+{
+  const QxGeEllipArc3d arc({1, 2, 3}, qxGeYAxis, qxGeZAxis, 2.0, 1.0, 0.0, kPi / 2);
+  QxGePlane plane;
+  EXPECT_TRUE(arc.isPlanar(plane));
+  expectNear(plane.pointOnPlane(), {1, 2, 3});
+  expectNear(plane.normal(), qxGeXAxis);
+  QxGePlane fromHandle;
+  arc.getPlane(fromHandle);
+  EXPECT_TRUE(fromHandle.isCoplanarTo(plane));
+  // The extents of the quarter, widened by 1e-8.
+  QxGeBoundBlock3d block;
+  arc.curveImpl()->boundBlock(block);
+  EXPECT_TRUE(block.isBox());
+  expectNear(block.minPoint(), {1 - 1e-8, 2 - 1e-8, 3 - 1e-8}, 1e-15);
+  expectNear(block.maxPoint(), {1 + 1e-8, 4 + 1e-8, 4 + 1e-8}, 1e-15);
 }
 
 TEST(QxGeArc3d, GeomExtentsOfAQuarter)

@@ -336,11 +336,32 @@ TEST(QxGeEllipArc3d, ClosestPointsOfCoplanarCircles)
     first.getClosestPointTo(second, onFirst, onSecond);
     EXPECT_NEAR(onFirst.point().distanceTo(onSecond.point()), c.distance, 1e-12);
     // The same through the circle's own dispatch.
+    const QxGeCircArc3d firstCircle(c.center1, qxGeZAxis, c.radius1);
     QxGePointOnCurve3d back1, back2;
-    second.getClosestPointTo(QxGeCircArc3d(c.center1, qxGeZAxis, c.radius1), back2, back1);
+    second.getClosestPointTo(firstCircle, back2, back1);
     EXPECT_EQ(back2.curve(), &second);
+    EXPECT_EQ(back1.curve(), &firstCircle);
     EXPECT_NEAR(back1.point().distanceTo(back2.point()), c.distance, 1e-12);
   }
+}
+
+TEST(QxGeEllipArc3d, ClosestPointsRecordTheCurvesAsked)
+{
+  // The arcs work on elliptical copies of circles, and the generic search
+  // records the curves it is given: the records still name the curves the
+  // caller passed, not the copies.
+  const QxGeEllipArc3d ellipse(qxGeOrigin, qxGeXAxis, qxGeYAxis, 2.0, 1.0);
+  const QxGeCircArc3d upright({5, 0, 0}, qxGeXAxis, 1.0);
+  QxGePointOnCurve3d onEllipse, onCircle;
+  ellipse.getClosestPointTo(upright, onEllipse, onCircle);
+  EXPECT_EQ(onEllipse.curve(), &ellipse);
+  ASSERT_EQ(onCircle.curve(), &upright);
+  EXPECT_LE(onEllipse.point().distanceTo(onCircle.point()), std::sqrt(10.0) + 1e-9);
+  QxGePointOnCurve3d back1, back2;
+  upright.getClosestPointTo(ellipse, back1, back2);
+  EXPECT_EQ(back1.curve(), &upright);
+  ASSERT_EQ(back2.curve(), &ellipse);
+  EXPECT_LE(back1.point().distanceTo(back2.point()), std::sqrt(10.0) + 1e-9);
 }
 
 TEST(QxGeEllipArc3d, ProjectOntoPlanes)
