@@ -278,14 +278,8 @@ bool QxGeLinearEnt2dImpl::overlap(const QxGeLinearEnt2dImpl& other, QxGeLinearEn
   QxGeInterval common;
   if (!interval().intersects(mapped, common))
     return false;
-  if (common.isBoundedBelow() && common.isBoundedAbove())
-    overlapCurve = new QxGeLineSeg2d(pointAt(common.lowerBound()), pointAt(common.upperBound()));
-  else if (common.isBoundedBelow())
-    overlapCurve = new QxGeRay2d(pointAt(common.lowerBound()), u1);
-  else if (common.isBoundedAbove())
-    overlapCurve = new QxGeRay2d(pointAt(common.upperBound()), u2);
-  else
-    overlapCurve = new QxGeLine2d(pointOnLine(), u1);
+  overlapCurve = qxGeOverlapCurve<QxGeLineSeg2d, QxGeRay2d, QxGeLine2d, QxGeLinearEnt2d>(
+      common, [this](double t) { return pointAt(t); }, pointOnLine(), u1, u2);
   return true;
 }
 

@@ -262,14 +262,8 @@ bool QxGeLinearEnt3dImpl::overlap(const QxGeLinearEnt3dImpl& other, QxGeLinearEn
   QxGeInterval common;
   if (!interval().intersects(mapped, common))
     return false;
-  if (common.isBoundedBelow() && common.isBoundedAbove())
-    overlapCurve = new QxGeLineSeg3d(pointAt(common.lowerBound()), pointAt(common.upperBound()));
-  else if (common.isBoundedBelow())
-    overlapCurve = new QxGeRay3d(pointAt(common.lowerBound()), u1);
-  else if (common.isBoundedAbove())
-    overlapCurve = new QxGeRay3d(pointAt(common.upperBound()), u2);
-  else
-    overlapCurve = new QxGeLine3d(pointOnLine(), u1);
+  overlapCurve = qxGeOverlapCurve<QxGeLineSeg3d, QxGeRay3d, QxGeLine3d, QxGeLinearEnt3d>(
+      common, [this](double t) { return pointAt(t); }, pointOnLine(), u1, u2);
   return true;
 }
 

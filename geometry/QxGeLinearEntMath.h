@@ -75,3 +75,20 @@ bool qxGeTouchEndToEnd(const Point& start1, const Point& end1, const Point& star
   }
   return false;
 }
+
+// The straight curve over `common` as a new handle the caller owns: a
+// segment when it is bounded on both sides, a ray from the lower bound
+// along `thisDirection` or from the upper bound along `otherDirection`
+// when bounded on one side, else a line through `origin`.
+template <class Segment, class Ray, class Line, class Curve, class PointAt, class Point, class Vector>
+Curve* qxGeOverlapCurve(const QxGeInterval& common, PointAt pointAt, const Point& origin,
+                        const Vector& thisDirection, const Vector& otherDirection)
+{
+  if (common.isBoundedBelow() && common.isBoundedAbove())
+    return new Segment(pointAt(common.lowerBound()), pointAt(common.upperBound()));
+  if (common.isBoundedBelow())
+    return new Ray(pointAt(common.lowerBound()), thisDirection);
+  if (common.isBoundedAbove())
+    return new Ray(pointAt(common.upperBound()), otherDirection);
+  return new Line(origin, thisDirection);
+}

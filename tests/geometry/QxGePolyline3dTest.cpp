@@ -60,6 +60,7 @@ TEST_F(QxGePolyline3dCorner, KnotsAreChordLengths)
   expectNear(polyline_.evalPoint(10.0), {3, 4, 5});
   EXPECT_DOUBLE_EQ(polyline_.length(0.0, 17.0), 17.0);
   EXPECT_EQ(implOf(polyline_).order(), 1);
+  EXPECT_EQ(thrownCode([&] { implOf(polyline_).degree(); }), eNotImplementedYet);
   EXPECT_EQ(implOf(polyline_).numControlPoints(), 3);
 }
 
