@@ -1,6 +1,8 @@
 #include "geometry/QxGeCurve3d.h"
 
 #include "geometry/QxGeBoundBlock3d.h"
+#include "geometry/QxGeCurve2d.h"
+#include "geometry/QxGeCurve2dImpl.h"
 #include "geometry/QxGeCurve3dImpl.h"
 #include "geometry/QxGePointOnCurve.h"
 #include "geometry/QxGeReplayOperators.h"
@@ -421,4 +423,10 @@ void QxGeCurve3d::appendSamplePoints(double from, double to, double approxEps, Q
                                      QxGeDoubleArray& params) const
 {
   curveImpl()->getSamplePoints(from, to, approxEps, points, params);
+}
+
+QxGeCurve2d* QxGeCurve3d::convertTo2d(const QxGeTolerance& tol, bool sameParametrization) const
+{
+  QxGeCurve2dImpl* converted = curveImpl()->convertTo2d(*this, sameParametrization, tol);
+  return converted ? new QxGeCurve2d(converted) : nullptr;
 }

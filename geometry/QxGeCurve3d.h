@@ -8,6 +8,7 @@
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeEntity.h"
 
+class QxGeCurve2d;
 class QxGeCurve3dImpl;
 class QxGeInterval;
 class QxGePointOnCurve3d;
@@ -130,6 +131,14 @@ public:
   // Clears the arrays, then samples within `approxEps` from `from` to `to`.
   void appendSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
                           QxGeDoubleArray& params) const;
+
+  // A 2D curve made from this one (`sameParametrization` keeps the
+  // parameters), a new handle the caller owns; null when none is made.
+  QxGeCurve2d* convertTo2d(const QxGeTolerance& tol = qxGeDefaultTol, bool sameParametrization = false) const;
+  QxGeCurve2d* convert(const QxGeTolerance& tol = qxGeDefaultTol, bool sameParametrization = false) const
+  {
+    return convertTo2d(tol, sameParametrization);
+  }
 
 protected:
   QxGeCurve3d() = default;

@@ -1,5 +1,6 @@
 #include "geometry/QxGePointOnCurve.h"
 
+#include "geometry/QxGeCurve2d.h"
 #include "geometry/QxGeCurve3d.h"
 #include "runtime/core/QxError.h"
 
@@ -45,6 +46,14 @@ QxGePointOnCurve2d::QxGePointOnCurve2d() : QxGeEntity2d(new QxGePointOnCurve2dIm
 QxGePointOnCurve2d::QxGePointOnCurve2d(const QxGeCurve2d& curve, double param)
     : QxGeEntity2d(new QxGePointOnCurve2dImpl(&curve, param))
 {
+}
+
+QxGePoint2d QxGePointOnCurve2d::point() const
+{
+  const QxGeCurve2d* c = curve();
+  if (!c)
+    throw QxError(eNotInitializedYet);
+  return c->evalPoint(parameter());
 }
 
 QxGePointOnCurve2d& QxGePointOnCurve2d::setCurve(const QxGeCurve2d& curve)

@@ -77,6 +77,9 @@ public:
 
   const QxGeCurve2d* curve() const { return recordImpl().curve(); }
   double parameter() const { return recordImpl().parameter(); }
+  // The curve's point at the parameter; eNotInitializedYet when the record
+  // has no curve.
+  QxGePoint2d point() const;
   QxGePointOnCurve2d& setCurve(const QxGeCurve2d& curve);
   QxGePointOnCurve2d& setParameter(double param);
 

@@ -1,5 +1,6 @@
 #include "geometry/QxGeCircArc3d.h"
 #include "geometry/QxGeContext.h"
+#include "geometry/QxGeCurve2d.h"
 #include "geometry/QxGeCurve3dClosest.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
@@ -131,6 +132,26 @@ TEST(QxGeCurve3dProjected, ParameterFromProjection)
   QxGePointOnCurve3d onCircle(circle, 0.0);
   qxGeParamFromProjection(circle, flat, {9, 9, 9}, 0.25, qxGeZAxis, onCircle);
   EXPECT_EQ(onCircle.parameter(), 0.25);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QxGeCurve3dConvert, ToTwoDimensions)
+{
+  const QxGeLineSeg3d segment(QxGePoint3d{0, 0, 0}, QxGePoint3d{2, 4, 0});
+  QxGeCurve2d* flat = segment.convertTo2d();
+  ASSERT_NE(flat, nullptr);
+  EXPECT_TRUE(flat->isKindOf(kCurve2d));
+  QxGePointOnCurve2d record(*flat, 0.5);
+  EXPECT_TRUE(record.point().isEqualTo({1, 2}));
+  delete flat;
+  // The base has no conversion of its own.
+  const QxGeCurve3d parabola = makeCurve(T::kParabola, QxGeInterval(0.0, 1.0));
+  EXPECT_THROW(parabola.convert(), QxError_GeNotImplemted);
+  QxGePointOnCurve2d empty;
+  EXPECT_THROW(empty.point(), QxError);
 }
 
 } // namespace
