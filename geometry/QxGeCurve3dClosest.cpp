@@ -115,13 +115,16 @@ QxGeInterval localRange(const QxGeCurve3dImpl& curve, const Range& range, double
 
 // The projection of a curve along `projDir` onto the plane through
 // `origin` across it: a curve or a point entity. eGeneralModelingFailure
-// (QxError) when there is none.
+// (QxError) when there is none; a zero direction is reported as
+// eInvalidInput first.
 std::unique_ptr<QxGeEntity3d> projectionOf(const QxGeCurve3dImpl& curve, const QxGePoint3d& origin,
                                            const QxGeVector3d& projDir, const QxGeTolerance& tol)
 {
-  const QxGeVector3d axis1 = projDir.perpVector();
-  const QxGeVector3d axis2 = projDir.normal().crossProduct(axis1);
-  QxGeEntity3dImpl* projection = curve.orthoProject(QxGePlane(origin, axis1, axis2), tol);
+  // A zero direction is reported as invalid input.
+  QxGeVector3d normal;
+  if (!qxGeUnitVector(projDir, normal))
+    throw QxError(eGeneralModelingFailure);
+  QxGeEntity3dImpl* projection = curve.orthoProject(QxGePlane(origin, normal), tol);
   if (!projection)
     throw QxError(eGeneralModelingFailure);
   return std::make_unique<QxGeEntity3d>(projection);

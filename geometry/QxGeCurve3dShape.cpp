@@ -8,20 +8,6 @@
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePolyline3d.h"
 
-#include <cmath>
-
-namespace {
-
-// Both planes hold the same points: parallel normals and the second's
-// origin on the first.
-bool planesCoplanar(const QxGePlane& a, const QxGePlane& b, const QxGeTolerance& tol)
-{
-  return a.normal().isParallelTo(b.normal(), tol) &&
-         std::fabs((b.pointOnPlane() - a.pointOnPlane()).dotProduct(a.normal())) <= tol.equalPoint;
-}
-
-} // namespace
-
 bool QxGeCurve3dImpl::area(const QxGeCurve3d& handle, double startParam, double endParam, double& value,
                            const QxGeTolerance& tol) const
 {
@@ -64,7 +50,7 @@ bool QxGeCurve3dImpl::isCoplanarWith(const QxGeCurve3d& curve, QxGePlane& plane,
 {
   QxGePlane first;
   QxGePlane second;
-  if (!isPlanar(first, tol) || !curve.isPlanar(second, tol) || !planesCoplanar(first, second, tol))
+  if (!isPlanar(first, tol) || !curve.isPlanar(second, tol) || !first.isCoplanarTo(second, tol))
     return false;
   plane = first;
   return true;

@@ -109,6 +109,14 @@ TEST(QxGeCurve3dProjected, ClosestPointsSeenAlongADirection)
   EXPECT_NEAR(q.y, 1.0, 1e-9);
   EXPECT_GE(q.z, -1e-9);
   EXPECT_LE(q.z, 4 + 1e-9);
+
+  // No direction to look along.
+  try {
+    post.getClosestPointAlong(QxGePoint3d{3, 3, 2}, qxGeZeroVector, onPost);
+    FAIL();
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eInvalidInput);
+  }
 }
 
 TEST(QxGeCurve3dProjected, ParameterFromProjection)
