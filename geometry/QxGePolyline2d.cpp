@@ -1,6 +1,5 @@
 #include "geometry/QxGePolyline2d.h"
 
-#include "geometry/QxGeLine.h"
 #include "geometry/QxGePolylineChain.h"
 
 QxGePolyline2dImpl::QxGePolyline2dImpl(const QxGePoint2dArray& vertices) : vertices_(vertices)
@@ -22,7 +21,7 @@ QxGePolyline2dImpl::QxGePolyline2dImpl(const QxGeCurve2d& curve, double approxEp
 
 bool QxGePolyline2dImpl::isKindOf(int kind) const
 {
-  return kind == kPolyline2d || kind == kSplineEnt2d || QxGeCurve2dImpl::isKindOf(kind);
+  return kind == kPolyline2d || QxGeSplineEnt2dImpl::isKindOf(kind);
 }
 
 QxGeEntity2dImpl* QxGePolyline2dImpl::copy() const
@@ -43,11 +42,6 @@ QxGeEntity2dImpl& QxGePolyline2dImpl::transformBy(const QxGeMatrix2d& matrix)
   for (QxGePoint2d& vertex : vertices_)
     vertex = matrix * vertex;
   return *this;
-}
-
-void QxGePolyline2dImpl::getInterval(QxGeInterval& interval) const
-{
-  interval = interval_;
 }
 
 bool QxGePolyline2dImpl::setInterval(const QxGeInterval& interval)
@@ -79,19 +73,6 @@ double QxGePolyline2dImpl::paramOf(const QxGeCurve2d&, const QxGePoint2d& point,
 bool QxGePolyline2dImpl::isPeriodic(double&) const
 {
   return false;
-}
-
-bool QxGePolyline2dImpl::isLinear(QxGeLine2dImpl& line, const QxGeTolerance& tol) const
-{
-  const int n = static_cast<int>(vertices_.length());
-  if (n < 2 || vertices_[0].isEqualTo(vertices_[n - 1]))
-    return false;
-  const QxGeLine2dImpl carrier(vertices_[0], vertices_[n - 1]);
-  for (const QxGePoint2d& vertex : vertices_)
-    if (!carrier.isOn(vertex, tol))
-      return false;
-  line = carrier;
-  return true;
 }
 
 bool QxGePolyline2dImpl::area(const QxGeCurve2d&, double startParam, double endParam, double& value,
@@ -142,6 +123,21 @@ void QxGePolyline2dImpl::appendSamplePoints(double fromParam, double toParam, do
   qxGeChainSamples(vertices_, knots_, fromParam, toParam, points, params);
 }
 
+QxGePoint2d QxGePolyline2dImpl::controlPointAt(int index) const
+{
+  if (index < 0 || static_cast<std::uint32_t>(index) >= vertices_.length())
+    throw QxError_InvalidIndex();
+  return vertices_[index];
+}
+
+QxGeSplineEnt2dImpl& QxGePolyline2dImpl::setControlPointAt(int index, const QxGePoint2d& point)
+{
+  if (index < 0 || static_cast<std::uint32_t>(index) >= vertices_.length())
+    throw QxError_InvalidIndex();
+  vertices_[index] = point;
+  return *this;
+}
+
 QxGePolyline2d::QxGePolyline2d() : QxGeCurve2d(new QxGePolyline2dImpl()) {}
 
 QxGePolyline2d::QxGePolyline2d(const QxGePoint2dArray& vertices) : QxGeCurve2d(new QxGePolyline2dImpl(vertices)) {}
@@ -153,8 +149,5 @@ QxGePolyline2d::QxGePolyline2d(const QxGeCurve2d& curve, double approxEps)
 
 QxGePoint2d QxGePolyline2d::vertexAt(int index) const
 {
-  const QxGePoint2dArray& vertices = polyImpl().vertices();
-  if (index < 0 || static_cast<std::uint32_t>(index) >= vertices.length())
-    throw QxError_InvalidIndex();
-  return vertices[index];
+  return polyImpl().controlPointAt(index);
 }

@@ -3,10 +3,9 @@
 // parameter of every vertex).
 #pragma once
 
-#include "geometry/QxGeCurve2dImpl.h"
-#include "geometry/QxGeKnotVector.h"
+#include "geometry/QxGeSplineEnt2d.h"
 
-class QxGePolyline2dImpl : public QxGeCurve2dImpl {
+class QxGePolyline2dImpl : public QxGeSplineEnt2dImpl {
 public:
   QX_GE_HEAP_POOLED(QxGePolyline2dImpl)
 
@@ -25,19 +24,15 @@ public:
   bool isEqualTo(const QxGeEntity2dImpl& other, const QxGeTolerance& tol) const override;
   QxGeEntity2dImpl& transformBy(const QxGeMatrix2d& matrix) override;
 
-  void getInterval(QxGeInterval& interval) const override;
   // Stores the interval as it is; the knots stay.
   bool setInterval(const QxGeInterval& interval) override;
-  using QxGeCurve2dImpl::setInterval;
+  using QxGeSplineEnt2dImpl::setInterval;
   QxGeCurve2dImpl& reverseParam() override;
-  using QxGeCurve2dImpl::paramOf;
+  using QxGeSplineEnt2dImpl::paramOf;
   double paramOf(const QxGeCurve2d& handle, const QxGePoint2d& point, const QxGeInterval* range,
                  const QxGeTolerance& tol) const override;
   double paramOf(const QxGeCurve2d& handle, const QxGePoint2d& point, const QxGeTolerance& tol) const override;
   bool isPeriodic(double& period) const override;
-  // Every vertex on the line through the first and the last, which must
-  // differ (a closed chain is no line).
-  bool isLinear(QxGeLine2dImpl& line, const QxGeTolerance& tol) const override;
   // The area of the polygon of all vertices when the parameters are equal
   // or span the knots, else of P(start), the vertices between and P(end).
   bool area(const QxGeCurve2d& handle, double startParam, double endParam, double& value,
@@ -46,17 +41,21 @@ public:
   bool hasStartPoint(QxGePoint2d& point) const override;
   bool hasEndPoint(QxGePoint2d& point) const override;
   void evaluate(double param, int numDeriv, QxGePoint2d& point, QxGeVector2d* derivs) const override;
-  using QxGeCurve2dImpl::appendSamplePoints;
+  using QxGeSplineEnt2dImpl::appendSamplePoints;
   void appendSamplePoints(double fromParam, double toParam, double approxEps, QxGePoint2dArray& points,
                           QxGeDoubleArray* params) const override;
 
+  // The vertices are the control points; the order is 1.
+  int order() const override { return 1; }
+  int numControlPoints() const override { return static_cast<int>(vertices_.length()); }
+  // eInvalidIndex outside the vertices.
+  QxGePoint2d controlPointAt(int index) const override;
+  QxGeSplineEnt2dImpl& setControlPointAt(int index, const QxGePoint2d& point) override;
+
   const QxGePoint2dArray& vertices() const { return vertices_; }
-  const QxGeKnotVector& knots() const { return knots_; }
 
 private:
   QxGePoint2dArray vertices_;
-  QxGeKnotVector knots_;
-  QxGeInterval interval_;
 };
 
 class QxGePolyline2d : public QxGeCurve2d {

@@ -363,7 +363,7 @@ TEST(QxGePolyline2d, FlattenedPolylineKeepsItsVertices)
   const auto& flat2d = static_cast<const QxGePolyline2dImpl&>(*flat);
   ASSERT_EQ(flat2d.vertices().length(), 3u);
   EXPECT_EQ(flat2d.vertices()[1], (QxGePoint2d{3, 4}));
-  EXPECT_EQ(flat2d.knots()[2], 9.0);  // the knots of the flat chain
+  EXPECT_EQ(flat2d.knotAt(2), 9.0);  // the knots of the flat chain
   EXPECT_EQ(flat->evalPoint(2.5), (QxGePoint2d{1.5, 2}));
 }
 
