@@ -1,8 +1,6 @@
 #include "geometry/QxGeHeapPool.h"
 #include "geometry/QxGePlane.h"
 
-#include "runtime/io/QxSystemServicesImpl.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -164,7 +162,6 @@ TEST_P(QxGeHeapPoolSettingDeathTest, DecidedByTheFirstPool)
   EXPECT_EXIT(
       {
         ::setenv("QX_GEHEAP_DISABLE", value, 1);
-        qxSetSystemServices(new RxSystemServicesImpl());
         QxGePlane plane;
         std::exit(qxGeHeapDisabled.load() == expected ? 0 : 1);
       },
@@ -221,7 +218,6 @@ TEST(QxGeHeapPoolDeathTest, DisabledPoolsHandOutPlainBlocks)
   EXPECT_EXIT(
       {
         ::setenv("QX_GEHEAP_DISABLE", "1", 1);
-        qxSetSystemServices(new RxSystemServicesImpl());
         QxGeHeapPool& pool = QxGeHeapPoolOf<QxGePlaneImpl>::pool();
         { QxGePlane plane; }
         { QxGePlane again; }
