@@ -125,26 +125,21 @@ bool QxGeNurbCurve3dImpl::addControlPointAt(double newKnot, const QxGePoint3d& p
   const int m = knots_.length();
   if (!(knots_[0] < newKnot && newKnot < knots_[m - 1]))
     return false;
-  int degree = 0;
-  bool rational = false, periodic = false;
-  QxGeKnotVector knots(1e-9);
-  QxGePoint3dArray points;
-  QxGeDoubleArray weights;
-  getDefinitionData(degree, rational, periodic, knots, points, weights);
-  const int f = qxGeFindSpan(newKnot, knots.getPtr(), m, degree);
+  Definition d = definitionData();
+  const int f = qxGeFindSpan(newKnot, d.knots.getPtr(), m, d.degree);
   if (f < 0)
     return false;
-  const double h = knots[f + 1] - knots[f];
-  int index = f - degree + 1;
-  if ((f == degree && newKnot - knots[degree] > h / 3) ||
-      (f == m - degree - 2 && knots[m - degree - 1] - newKnot < h / 3))
+  const double h = d.knots[f + 1] - d.knots[f];
+  int index = f - d.degree + 1;
+  if ((f == d.degree && newKnot - d.knots[d.degree] > h / 3) ||
+      (f == m - d.degree - 2 && d.knots[m - d.degree - 1] - newKnot < h / 3))
     ++index;
-  points.insertAt(static_cast<std::uint32_t>(index), point);
-  if (rational)
-    weights.insertAt(static_cast<std::uint32_t>(index), weight);
-  knots.insertSorted(newKnot);
+  d.points.insertAt(static_cast<std::uint32_t>(index), point);
+  if (d.rational)
+    d.weights.insertAt(static_cast<std::uint32_t>(index), weight);
+  d.knots.insertSorted(newKnot);
   purgeFitData(true);
-  set(degree, knots, points, weights, periodic);
+  set(d.degree, d.knots, d.points, d.weights, d.periodic);
   return true;
 }
 
@@ -153,19 +148,14 @@ bool QxGeNurbCurve3dImpl::deleteControlPointAt(int index)
   settle();
   if (knots_.isEmpty() || index < 0 || index >= static_cast<int>(controlPoints_.length()))
     return false;
-  int degree = 0;
-  bool rational = false, periodic = false;
-  QxGeKnotVector knots(1e-9);
-  QxGePoint3dArray points;
-  QxGeDoubleArray weights;
-  getDefinitionData(degree, rational, periodic, knots, points, weights);
-  int k = index < 2 ? degree + 1 : std::min(index + degree + 1, knots.length() - degree - 2);
-  points.removeAt(static_cast<std::uint32_t>(index));
-  if (rational)
-    weights.removeAt(static_cast<std::uint32_t>(index));
-  knots.removeAt(k);
+  Definition d = definitionData();
+  int k = index < 2 ? d.degree + 1 : std::min(index + d.degree + 1, d.knots.length() - d.degree - 2);
+  d.points.removeAt(static_cast<std::uint32_t>(index));
+  if (d.rational)
+    d.weights.removeAt(static_cast<std::uint32_t>(index));
+  d.knots.removeAt(k);
   purgeFitData(true);
-  set(degree, knots, points, weights, periodic);
+  set(d.degree, d.knots, d.points, d.weights, d.periodic);
   return true;
 }
 
@@ -316,15 +306,10 @@ QxGeEntity3dImpl& QxGeNurbCurve3dImpl::transformBy(const QxGeMatrix3d& matrix)
 QxGeEntity3dImpl* QxGeNurbCurve3dImpl::project(const QxGePlane& plane, const QxGeVector3d& projDir,
                                                const QxGeTolerance&) const
 {
-  int degree = 0;
-  bool rational = false, periodic = false;
-  QxGeKnotVector knots(1e-9);
-  QxGePoint3dArray points;
-  QxGeDoubleArray weights;
-  getDefinitionData(degree, rational, periodic, knots, points, weights);
-  for (QxGePoint3d& p : points)
+  Definition d = definitionData();
+  for (QxGePoint3d& p : d.points)
     p = p.project(plane, projDir);
-  auto* result = new QxGeNurbCurve3dImpl(3, degree, knots, points, weights, periodic);
+  auto* result = new QxGeNurbCurve3dImpl(3, d.degree, d.knots, d.points, d.weights, d.periodic);
   result->setInterval(interval_);
   return result;
 }

@@ -480,6 +480,13 @@ void QxGeNurbCurve3dImpl::getDefinitionData(int& degree, bool& rational, bool& p
   weights = weights_;
 }
 
+QxGeNurbCurve3dImpl::Definition QxGeNurbCurve3dImpl::definitionData() const
+{
+  Definition d;
+  getDefinitionData(d.degree, d.rational, d.periodic, d.knots, d.points, d.weights);
+  return d;
+}
+
 bool QxGeNurbCurve3dImpl::getParamsOfC1Discontinuity(QxGeDoubleArray&, const QxGeTolerance&) const
 {
   qxGeNotImplemented("QxGeNurbCurve3dImpl::getParamsOfC1Discontinuity", type());

@@ -28,6 +28,16 @@ public:
   };
   using FitSegmentArray = QxArray<FitSegment>;
 
+  // The definition as getDefinitionData gives it.
+  struct Definition {
+    int degree = 0;
+    bool rational = false;
+    bool periodic = false;
+    QxGeKnotVector knots{1e-9};
+    QxGePoint3dArray points;
+    QxGeDoubleArray weights;
+  };
+
   // Bit 0 of `flags` says the curve is 3D. Empty: no knots, degree 0.
   explicit QxGeNurbCurve3dImpl(int flags);
   QxGeNurbCurve3dImpl(const QxGeNurbCurve3dImpl& source);
@@ -145,6 +155,7 @@ public:
                           QxGe::QxGeKnotParameterization& knotParam) const;
   virtual void getDefinitionData(int& degree, bool& rational, bool& periodic, QxGeKnotVector& knots,
                                  QxGePoint3dArray& controlPoints, QxGeDoubleArray& weights) const;
+  Definition definitionData() const;
   virtual int numWeights() const;
   virtual double weightAt(int index) const;
   virtual bool evalMode() const;

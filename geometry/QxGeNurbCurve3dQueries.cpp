@@ -236,29 +236,24 @@ bool QxGeNurbCurve3dImpl::isEqualTo(const QxGeEntity3dImpl& otherEntity, const Q
   const auto& other = static_cast<const QxGeNurbCurve3dImpl&>(otherEntity);
   if (is3d_ != other.is3d_ || periodic_ != other.periodic_ || evalMode_ != other.evalMode_)
     return false;
-  int degree1 = 0, degree2 = 0;
-  bool rational1 = false, rational2 = false, periodic1 = false, periodic2 = false;
-  QxGeKnotVector knots1(1e-9), knots2(1e-9);
-  QxGePoint3dArray points1, points2;
-  QxGeDoubleArray weights1, weights2;
-  getDefinitionData(degree1, rational1, periodic1, knots1, points1, weights1);
-  other.getDefinitionData(degree2, rational2, periodic2, knots2, points2, weights2);
+  const Definition a = definitionData();
+  const Definition b = other.definitionData();
   if (!interval_.lowerEquals(other.interval_) || !interval_.upperEquals(other.interval_))
     return false;
-  if (degree1 != degree2 || points1.length() != points2.length())
+  if (a.degree != b.degree || a.points.length() != b.points.length())
     return false;
-  for (std::uint32_t i = 0; i < points1.length(); ++i)
-    if (!points1[i].isEqualTo(points2[i], qxGeDefaultTol))
+  for (std::uint32_t i = 0; i < a.points.length(); ++i)
+    if (!a.points[i].isEqualTo(b.points[i], qxGeDefaultTol))
       return false;
-  if (weights1.length() != weights2.length())
+  if (a.weights.length() != b.weights.length())
     return false;
-  for (std::uint32_t i = 0; i < weights1.length(); ++i)
-    if (weights1[i] != weights2[i])
+  for (std::uint32_t i = 0; i < a.weights.length(); ++i)
+    if (a.weights[i] != b.weights[i])
       return false;
-  if (knots1.length() != knots2.length())
+  if (a.knots.length() != b.knots.length())
     return false;
-  for (int i = 0; i < knots1.length(); ++i)
-    if (std::fabs(knots1[i] - knots2[i]) > tol.equalPoint)
+  for (int i = 0; i < a.knots.length(); ++i)
+    if (std::fabs(a.knots[i] - b.knots[i]) > tol.equalPoint)
       return false;
   return true;
 }
@@ -487,27 +482,22 @@ QxGeNurbCurve3dImpl& QxGeNurbCurve3dImpl::makeClosed()
       candidate = b;
     v = candidate > 0 ? 0.64 * candidate : 4.0;
   }
-  int degree = 0;
-  bool rational = false, periodic = false;
-  QxGeKnotVector knots(1e-9);
-  QxGePoint3dArray points;
-  QxGeDoubleArray weights;
-  getDefinitionData(degree, rational, periodic, knots, points, weights);
-  points.append(pn + d1 * v).append(p0 - d0 * v).append(p0);
-  if (rational) {
-    const double last = weights.last();
-    weights.append(last).append(last).append(last);
-    weights[0] = last;
+  Definition d = definitionData();
+  d.points.append(pn + d1 * v).append(p0 - d0 * v).append(p0);
+  if (d.rational) {
+    const double last = d.weights.last();
+    d.weights.append(last).append(last).append(last);
+    d.weights[0] = last;
   }
-  const double e = knots.endParam();
+  const double e = d.knots.endParam();
   const double gap = p0.distanceTo(pn);
-  knots.setLogicalLength(knots.length() + 3);
-  const int total = knots.length();
+  d.knots.setLogicalLength(d.knots.length() + 3);
+  const int total = d.knots.length();
   for (int i = n; i < total - (p + 1); ++i)
-    knots[i] = e;
+    d.knots[i] = e;
   for (int i = total - (p + 1); i < total; ++i)
-    knots[i] = e + gap;
-  set(p, knots, points, weights, false, true);
+    d.knots[i] = e + gap;
+  set(p, d.knots, d.points, d.weights, false, true);
   periodic_ = true;
   return *this;
 }
