@@ -866,6 +866,27 @@ bool QxGeNurbCurve3dImpl::purgeFitData()
 
 // ------------------------------------------------------- interpolation
 
+QxGeKnotVector QxGeNurbCurve3dImpl::fitKnots() const
+{
+  if (knotParameterization_ == QxGe::kCustomParameterization)
+    return knots_;
+  const int n = numFitPoints();
+  std::vector<double> u(4, 0.0);
+  double t = 0.0;
+  for (int k = 1; k < n; ++k) {
+    const double chord = fitPoints_[k].distanceTo(fitPoints_[k - 1]);
+    if (knotParameterization_ == QxGe::kSqrtChord)
+      t += std::sqrt(chord);
+    else if (knotParameterization_ == QxGe::kUniform)
+      t += 1.0;
+    else
+      t += chord;
+    u.push_back(t);
+  }
+  u.insert(u.end(), 3, t);
+  return QxGeKnotVector(static_cast<int>(u.size()), u.data(), knots_.tolerance());
+}
+
 bool QxGeNurbCurve3dImpl::interpolate()
 {
   const int n = numFitPoints();
@@ -873,23 +894,7 @@ bool QxGeNurbCurve3dImpl::interpolate()
     knotParameterization_ = QxGe::kChord;
     knots_.setLogicalLength(0);
   }
-  QxGeKnotVector U = knots_;
-  if (knotParameterization_ != QxGe::kCustomParameterization) {
-    std::vector<double> u(4, 0.0);
-    double t = 0.0;
-    for (int k = 1; k < n; ++k) {
-      const double chord = fitPoints_[k].distanceTo(fitPoints_[k - 1]);
-      if (knotParameterization_ == QxGe::kSqrtChord)
-        t += std::sqrt(chord);
-      else if (knotParameterization_ == QxGe::kUniform)
-        t += 1.0;
-      else
-        t += chord;
-      u.push_back(t);
-    }
-    u.insert(u.end(), 3, t);
-    U.set(static_cast<int>(u.size()), u.data(), knots_.tolerance());
-  }
+  const QxGeKnotVector U = fitKnots();
   std::vector<QxGePoint3d> P;
   if (!qxGeInterpolateCubic(fitPoints_.data(), n, U, startTangentDefined_ ? &startTangent_ : nullptr,
                             endTangentDefined_ ? &endTangent_ : nullptr, P))

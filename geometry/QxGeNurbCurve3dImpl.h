@@ -199,6 +199,9 @@ public:
   virtual QxGeNurbCurve3dImpl& makePeriodic();
   virtual QxGeNurbCurve3dImpl& makeNonPeriodic();
   virtual QxGeNurbCurve3dImpl& makeOpen();
+  // Re-reads the curve as one period with uniform knots: fit data through
+  // a periodic interpolation, a definition through knots 0, 1, .., n.
+  void makeUniformPeriodic();
   virtual bool isOnInInterval(const QxGeCurve3d& handle, const QxGePoint3d& point, double& param,
                               const QxGeInterval* range, const QxGeTolerance& tol = qxGeDefaultTol) const;
 
@@ -274,6 +277,9 @@ private:
   // One pass of the cubic interpolation (no fit tolerance); false when the
   // system could not be solved.
   bool interpolate();
+  // The knots of the cubic interpolation of the current fit points.
+  QxGeKnotVector fitKnots() const;
+  void interpolatePeriodic();
 
   bool is3d_ = true;
   bool startTangentDefined_ = false;

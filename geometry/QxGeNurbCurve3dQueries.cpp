@@ -537,3 +537,74 @@ QxGeNurbCurve3dImpl& QxGeNurbCurve3dImpl::makeOpen()
   }
   return *this;
 }
+
+void QxGeNurbCurve3dImpl::makeUniformPeriodic()
+{
+  if (!fitPoints_.isEmpty() || fitDataRebuildable_) {
+    rebuildFitData();
+    if (!fitPoints_.isEmpty()) {
+      interpolatePeriodic();
+      return;
+    }
+  }
+  if (knots_.isEmpty() || isClosed(qxGeDefaultTol))
+    return;
+  const Definition d = definitionData();
+  const int n = static_cast<int>(d.points.length());
+  if (!d.weights.isEmpty() && static_cast<int>(d.weights.length()) != n) {
+    qxGeErrorFunc(eInvalidInput);
+    return;
+  }
+  std::vector<double> uniform(static_cast<std::size_t>(n + 1));
+  for (int i = 0; i <= n; ++i)
+    uniform[static_cast<std::size_t>(i)] = i;
+  setNurbsData(d.degree, uniform.data(), n + 1, 1e-9, d.points.data(), n,
+               d.weights.isEmpty() ? nullptr : d.weights.data(), true, true, true);
+}
+
+void QxGeNurbCurve3dImpl::interpolatePeriodic()
+{
+  fitSegments_ = FitSegmentArray();
+  if (fitPoints_.length() < 2)
+    return;
+  const QxGePoint3d first = fitPoints_[0];
+  if (!first.isEqualTo(fitPoints_.last())) {
+    fitPoints_.append(first);
+  } else if (!startTangent_.isZeroLength() && !endTangent_.isZeroLength() &&
+             startTangent_.isEqualTo(endTangent_)) {
+    return;
+  }
+  startTangentDefined_ = endTangentDefined_ = false;
+  startTangent_ = endTangent_ = QxGeVector3d();
+  fitTolerance_ = QxGeTolerance{0.0, 0.0};
+  if (knotParameterization_ == QxGe::kNotDefinedKnotParam)
+    return;
+  const int n = numFitPoints();
+  QxGeKnotVector U = fitKnots();
+  if (U.length() != n + 6)
+    return;
+  U.setTolerance(1e-10);
+  for (int j = 0; j < 3; ++j) {
+    U[n + 3 + j] = U[n + 2 + j] + (U[4 + j] - U[3 + j]);
+    U[2 - j] = U[3 - j] - (U[n + 2 - j] - U[n + 1 - j]);
+  }
+  // Through Q(j) at U(j + 3) for j < n - 1; the last three points repeat
+  // the first three.
+  const int size = n + 2;
+  std::vector<double> matrix(static_cast<std::size_t>(size * size), 0.0);
+  std::vector<QxGePoint3d> rhs(static_cast<std::size_t>(size));
+  for (int j = 0; j <= n - 2; ++j) {
+    for (int c = j; c <= j + 2; ++c)
+      matrix[static_cast<std::size_t>(j * size + c)] = qxGeBasisValue(U, c, 3, U[j + 3]);
+    rhs[static_cast<std::size_t>(j)] = fitPoints_[static_cast<std::uint32_t>(j)];
+  }
+  for (int j = n - 1; j <= n + 1; ++j) {
+    matrix[static_cast<std::size_t>(j * size + j)] = 1.0;
+    matrix[static_cast<std::size_t>(j * size + j - (n - 1))] = -1.0;
+  }
+  if (!qxGeSolveDense(size, matrix, rhs)) {
+    qxGeErrorFunc(eGeneralModelingFailure);
+    return;
+  }
+  setNurbsData(3, U.getPtr(), U.length(), U.tolerance(), rhs.data(), size, nullptr, true, false, true);
+}

@@ -893,3 +893,37 @@ void qxGeArcToNurbs(const QxGePoint3d& center, const QxGeVector3d& majorVector, 
     d.knots.insert(d.knots.end(), s + 1 == count ? 3 : 2, a1);
   }
 }
+
+bool qxGeSolveDense(int size, std::vector<double>& matrix, std::vector<QxGePoint3d>& rhs)
+{
+  auto at = [&](int r, int c) -> double& { return matrix[static_cast<std::size_t>(r * size + c)]; };
+  for (int col = 0; col < size; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < size; ++r)
+      if (std::fabs(at(r, col)) > std::fabs(at(pivot, col)))
+        pivot = r;
+    if (!(std::fabs(at(pivot, col)) > 1e-300))
+      return false;
+    if (pivot != col) {
+      for (int c = 0; c < size; ++c)
+        std::swap(at(pivot, c), at(col, c));
+      std::swap(rhs[pivot], rhs[col]);
+    }
+    for (int r = col + 1; r < size; ++r) {
+      const double f = at(r, col) / at(col, col);
+      if (f == 0.0)
+        continue;
+      for (int c = col; c < size; ++c)
+        at(r, c) -= f * at(col, c);
+      rhs[r] = rhs[r] - rhs[col].asVector() * f;
+    }
+  }
+  for (int r = size - 1; r >= 0; --r) {
+    QxGeVector3d v = rhs[r].asVector();
+    for (int c = r + 1; c < size; ++c)
+      v -= rhs[c].asVector() * at(r, c);
+    v /= at(r, r);
+    rhs[r] = {v.x, v.y, v.z};
+  }
+  return true;
+}

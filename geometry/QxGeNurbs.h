@@ -39,6 +39,10 @@ int qxGeBasisFunctionDerivs(const double* knots, int numKnots, int p, double par
 // False when it is singular.
 bool qxGeSolveBandedSystem(int rows, const double* coef, const QxGePoint3d* rhs, QxGePoint3d* solution);
 
+// Solves the dense system `matrix` (size x size, row-major) x = rhs in
+// place by elimination with partial pivoting; false when it is singular.
+bool qxGeSolveDense(int size, std::vector<double>& matrix, std::vector<QxGePoint3d>& rhs);
+
 // A NURBS definition as working data: degree, knots, control points and
 // weights (empty when not rational).
 struct QxGeNurbsData {

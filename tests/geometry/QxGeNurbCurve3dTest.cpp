@@ -561,4 +561,34 @@ TEST(QxGeNurbCurve3d, Sampling)
     expectNear(b[i], a[i] + far, 1e-9);
 }
 
+TEST(QxGeNurbCurve3d, UniformPeriodicForms)
+{
+  QxGeNurbCurve3dImpl definition(3, 3, knotsOf({0, 0, 0, 0, 1, 1, 1, 1}),
+                                 pointsOf({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}), false);
+  definition.makeUniformPeriodic();
+  EXPECT_EQ(definition.startParam(), 0.0);
+  EXPECT_EQ(definition.endParam(), 4.0);
+  EXPECT_EQ(definition.numControlPoints(), 7);
+  EXPECT_TRUE(definition.isClosed());
+  double period = 0;
+  EXPECT_TRUE(definition.isPeriodic(period));
+  EXPECT_EQ(period, 4.0);
+  // One period unwrapped: the first span runs over P1, P2, P3, P0.
+  expectNear(definition.startPoint(), {10.0 / 6, 10.0 / 6, 0});
+
+  const QxGePoint3dArray square = pointsOf({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+  QxGeNurbCurve3dImpl fit(3, square, qxGeDefaultTol);
+  fit.makeUniformPeriodic();
+  EXPECT_EQ(fit.numFitPoints(), 5);
+  EXPECT_TRUE(fit.isClosed());
+  for (int k = 0; k < 4; ++k)
+    expectNear(fit.evalPoint(fit.knotAt(k + 3)), square[static_cast<std::uint32_t>(k)], 1e-10);
+  // Smooth across the seam.
+  QxGeVector3dArray a, b;
+  fit.evalPointDerivs(fit.startParam(), 2, a);
+  fit.evalPointDerivs(fit.endParam(), 2, b);
+  EXPECT_LT((a[0] - b[0]).length(), 1e-9);
+  EXPECT_LT((a[1] - b[1]).length(), 1e-8);
+}
+
 } // namespace
