@@ -81,6 +81,12 @@ QxGeCurve2d::QxGeCurve2d(QxGeCurve2dImpl* impl) : QxGeEntity2d(impl)
 {
 }
 
+QxGeCurve2dView::QxGeCurve2dView(const QxGeCurve2dImpl& impl)
+    // The view only reads: its const-ness is kept by those who build it.
+    : QxGeCurve2d(const_cast<QxGeCurve2dImpl*>(&impl))
+{
+}
+
 QxGeCurve2d& QxGeCurve2d::operator=(const QxGeCurve2d& source)
 {
   if (impl() && source.impl() && type() == kCurve2d && source.type() == kCurve2d)

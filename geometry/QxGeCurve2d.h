@@ -126,6 +126,17 @@ protected:
   constexpr explicit QxGeCurve2d(QxGeEntity2dImpl* curveImplementation) : QxGeEntity2d(curveImplementation) {}
 };
 
+// A handle over a curve implementation owned elsewhere, for the routines
+// that take handles: it never drops the implementation, which must outlive
+// it.
+class QxGeCurve2dView : public QxGeCurve2d {
+public:
+  explicit QxGeCurve2dView(const QxGeCurve2dImpl& impl);
+  QxGeCurve2dView(const QxGeCurve2dView&) = delete;
+  QxGeCurve2dView& operator=(const QxGeCurve2dView&) = delete;
+  ~QxGeCurve2dView() { releaseImpl(); }
+};
+
 // A new handle over the 3D view of `curve` (asCurve3d), owned by the
 // caller; null when the curve gives none.
 QxGeCurve3d* qxGeHandleFromCurve3dView(const QxGeCurve2d& curve);

@@ -8,6 +8,7 @@
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg2d.h"
 #include "geometry/QxGePlane.h"
+#include "geometry/QxGePolyline2d.h"
 #include "geometry/QxGePointOnCurve.h"
 #include "geometry/QxGeSurface.h"
 #include "geometry/QxGeSurfaceCurve2dTo3d.h"
@@ -26,97 +27,6 @@ constexpr QxGePoint3d onXYPlane(const QxGePoint2d& p)
 {
   return {p.x, p.y, 0.0};
 }
-
-// The polyline through a curve's samples over its interval, each vertex
-// keeping the curve parameter it was sampled at. The curve base measures
-// areas and tests straightness on it.
-class SampledPolyline {
-public:
-  SampledPolyline(const QxGeCurve2dImpl& curve, double approxEps)
-  {
-    QxGeInterval interval;
-    curve.getInterval(interval);
-    if (interval.isBounded())
-      curve.getSamplePoints(interval.lowerBound(), interval.upperBound(), approxEps, points_, &params_);
-  }
-
-  // The area enclosed by the polygon of the vertices from `from` to `to`
-  // closed by its chord: all vertices when the two are equal or span the
-  // whole polyline, else the points at both ends with the vertices
-  // between.
-  double area(double from, double to) const
-  {
-    const int n = static_cast<int>(points_.length());
-    if (n < 3)
-      return 0.0;
-    QxGePoint2dArray polygon;
-    if (from == to || (from == params_[0] && to == params_[n - 1])) {
-      polygon = points_;
-    } else {
-      polygon.append(pointAt(from));
-      for (int i = 0; i < n; ++i) {
-        if (params_[i] > from && params_[i] <= to)
-          polygon.append(points_[i]);
-      }
-      polygon.append(pointAt(to));
-    }
-    return polygonArea(polygon);
-  }
-
-  // Whether every vertex lies within the point tolerance of the line
-  // through the first vertex and the last one apart from it; the line is
-  // set to it. No vertex at all is an invalid index.
-  bool isLinear(QxGeLine2dImpl& line, const QxGeTolerance& tol) const
-  {
-    const int n = static_cast<int>(points_.length());
-    if (n == 0)
-      throw QxError_InvalidIndex();
-    const QxGePoint2d start = points_[0];
-    QxGePoint2d other = start;
-    for (int i = n - 1; i > 0; --i) {
-      if (!points_[i].isEqualTo(start)) {
-        other = points_[i];
-        break;
-      }
-    }
-    const QxGeVector2d direction = other - start;
-    line = QxGeLine2dImpl(start, direction);
-    const double length = direction.length();
-    if (!(length > tol.equalVector))
-      return n == 1 || other.isEqualTo(start, tol);
-    for (int i = 1; i + 1 < n; ++i) {
-      if (std::fabs((points_[i] - start).crossProduct(direction)) > length * tol.equalPoint)
-        return false;
-    }
-    return true;
-  }
-
-private:
-  // Linear between the two vertices around `param`, along the end
-  // segments beyond the ends.
-  QxGePoint2d pointAt(double param) const
-  {
-    const int n = static_cast<int>(points_.length());
-    int i = 0;
-    while (i + 2 < n && params_[i + 1] <= param)
-      ++i;
-    const double span = params_[i + 1] - params_[i];
-    if (span == 0.0)
-      return points_[i];
-    return points_[i] + (points_[i + 1] - points_[i]) * ((param - params_[i]) / span);
-  }
-
-  static double polygonArea(const QxGePoint2dArray& polygon)
-  {
-    double sum = 0.0;
-    for (std::uint32_t i = 1; i + 1 < polygon.length(); ++i)
-      sum += (polygon[i] - polygon[0]).crossProduct(polygon[i + 1] - polygon[0]);
-    return std::fabs(sum) / 2.0;
-  }
-
-  QxGePoint2dArray points_;
-  QxGeDoubleArray params_;
-};
 
 // The view of `curve` for one query; the not-implemented report of
 // `operation` when there is none.
@@ -376,7 +286,8 @@ bool QxGeCurve2dImpl::isPeriodic(double&) const
 
 bool QxGeCurve2dImpl::isLinear(QxGeLine2dImpl& line, const QxGeTolerance& tol) const
 {
-  return SampledPolyline(*this, tol.equalPoint).isLinear(line, tol);
+  const QxGeCurve2dView self(*this);
+  return QxGePolyline2dImpl(self, tol.equalPoint).isLinear(line, tol);
 }
 
 double QxGeCurve2dImpl::length(const QxGeTolerance& tol) const
@@ -440,10 +351,10 @@ double QxGeCurve2dImpl::paramAtLength(double datumParam, double length, bool pos
   return interval.lowerBound();
 }
 
-bool QxGeCurve2dImpl::area(const QxGeCurve2d&, double startParam, double endParam, double& value,
+bool QxGeCurve2dImpl::area(const QxGeCurve2d& handle, double startParam, double endParam, double& value,
                            const QxGeTolerance& tol) const
 {
-  const SampledPolyline polyline(*this, tol.equalPoint);
+  const QxGePolyline2d polyline(handle, tol.equalPoint);
   double a = startParam;
   double b = endParam;
   if (std::fabs(a - b) <= tol.equalPoint) {
@@ -460,8 +371,15 @@ bool QxGeCurve2dImpl::area(const QxGeCurve2d&, double startParam, double endPara
     if (std::fabs(a - lower) < tol.equalPoint)
       a = lower;
   }
-  value = polyline.area(a, b);
-  return true;
+  // The polyline runs by chord length: the curve's parameters are taken to
+  // it through the points they give. Equal ones stand for the whole
+  // polyline and pass as they are.
+  const QxGePolyline2dImpl& approximation = *static_cast<const QxGePolyline2dImpl*>(polyline.curveImpl());
+  if (a != b) {
+    a = approximation.paramOf(polyline, evalPoint(a), tol);
+    b = approximation.paramOf(polyline, evalPoint(b), tol);
+  }
+  return approximation.area(polyline, a, b, value, tol);
 }
 
 bool QxGeCurve2dImpl::isDegenerate(QxGeEntity2d*&, const QxGeTolerance&) const

@@ -96,10 +96,7 @@ TEST(QxGeCurve2dImpl, MissingOperationsNameTheBaseMethod)
   QxGeIntArray owners;
   QxGeCurve2dSharedArray offsets;
   QxGeCurve3dImpl target;
-  const struct {
-    const char16_t* method;
-    std::function<void()> call;
-  } cases[] = {
+  qxGeExpectNotImplemented({
       {u"QxGeCurve2dImpl::getInterval", [&] { curve.getInterval(interval); }},
       {u"QxGeCurve2dImpl::reverseParam", [&] { curve.reverseParam(); }},
       {u"QxGeCurve2dImpl::setInterval", [&] { curve.setInterval(interval); }},
@@ -121,17 +118,8 @@ TEST(QxGeCurve2dImpl, MissingOperationsNameTheBaseMethod)
       {u"QxGeCurve2dImpl::copy", [&] { curve.paramOf(point); }},
       {u"QxGeCurve2dImpl::copy", [&] { curve.closestPointTo(point); }},
       {u"QxGeCurve2dImpl::copy", [&] { curve.convertTo3d(); }},
-  };
-  for (const auto& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << QxString(c.method).ansiText();
-    } catch (const QxError_GeNotImplemted& e) {
-      const QxString text = e.description();
-      EXPECT_NE(text.findText(c.method), -1) << text.ansiText();
-      EXPECT_NE(text.findText(u"kCurve2d"), -1) << text.ansiText();
-    }
-  }
+      },
+      u"kCurve2d");
 }
 
 TEST(QxGeCurve2dImpl, EndPointsAndFractions)
@@ -392,8 +380,8 @@ TEST(QxGeCurve2dImpl, Linearity)
   EXPECT_TRUE(line.direction().isParallelTo({1, 2}));
   EXPECT_FALSE(qxGeTestCurve2d(Shape::kParabola, QxGeInterval(-1.0, 1.0)).isLinear(line));
   EXPECT_FALSE(qxGeTestCurve2d(Shape::kCircle, kWholeCircle).isLinear(line));
-  // A curve with no samples at all has no vertex to start a line from.
-  EXPECT_EQ(codeOf([&] { qxGeTestCurve2d(Shape::kLine, QxGeInterval()).isLinear(line); }), eInvalidIndex);
+  // An unbounded curve has no polyline to approximate it.
+  EXPECT_EQ(codeOf([&] { qxGeTestCurve2d(Shape::kLine, QxGeInterval()).isLinear(line); }), eInvalidInput);
 }
 
 TEST(QxGeCurve2dImpl, Area)
@@ -419,6 +407,8 @@ TEST(QxGeCurve2dImpl, Area)
   }
   // An open curve asked with equal parameters gives the area its whole
   // polyline closes with its chord: the parabola over [-1, 1] and y = 1.
+  // Other parameters are the curve's, not chord lengths of the polyline:
+  // over [0, 1] the parabola and y = x.
   const QxGeCurve2d parabola = qxGeTestCurve2d(Shape::kParabola, QxGeInterval(-1.0, 1.0));
   double value = 0.0;
   EXPECT_TRUE(parabola.area(0.5, 0.5, value));

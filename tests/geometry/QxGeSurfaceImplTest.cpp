@@ -56,10 +56,7 @@ TEST(QxGeSurfaceImpl, MissingOperationsNameTheBaseMethod)
   const QxGeSurface other(new BareSurfaceImpl);
   QxGeInterval u;
   QxGeInterval v;
-  const struct {
-    const char16_t* method;
-    std::function<void()> call;
-  } cases[] = {
+  qxGeExpectNotImplemented({
       {u"QxGeSurfaceImpl::copy", [&] { QxGeSurface copied(surface); }},
       {u"QxGeSurfaceImpl::getEnvelope", [&] { surface.getEnvelopeUV(u, v); }},
       {u"QxGeSurfaceImpl::isClosedInU", [&] { surface.isClosedInU(); }},
@@ -68,17 +65,8 @@ TEST(QxGeSurfaceImpl, MissingOperationsNameTheBaseMethod)
       {u"QxGeSurfaceImpl::setEnvelope", [&] { surface.setEnvelope(u, v); }},
       {u"QxGeEntity3dImpl::isEqualTo", [&] { surface.isEqualTo(other); }},
       {u"QxGeEntity3dImpl::transformBy", [&] { surface.translateBy({1, 0, 0}); }},
-  };
-  for (const auto& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << QxString(c.method).ansiText();
-    } catch (const QxError_GeNotImplemted& e) {
-      const QxString text = e.description();
-      EXPECT_NE(text.findText(c.method), -1) << text.ansiText();
-      EXPECT_NE(text.findText(u"kSurface"), -1) << text.ansiText();
-    }
-  }
+      },
+      u"kSurface");
 }
 
 TEST(QxGeSurfaceImpl, DerivativeLists)

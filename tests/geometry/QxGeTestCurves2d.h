@@ -4,12 +4,42 @@
 // surfaces), so everything else runs through the bases' defaults.
 #pragma once
 
+#include "geometry/QxGeContext.h"
 #include "geometry/QxGeCurve2d.h"
 #include "geometry/QxGeCurve2dImpl.h"
 #include "geometry/QxGeSurface.h"
 #include "geometry/QxGeSurfaceImpl.h"
 
+#include "runtime/text/QxString.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <functional>
+#include <initializer_list>
+
+// An operation a class leaves to the base: the qualified name its report
+// must give and a call that reaches it.
+struct QxGeMissingOperation {
+  const char16_t* method;
+  std::function<void()> call;
+};
+
+// Each call must end in the not-implemented report naming its method and
+// the kind `kindName` of the object asked.
+inline void qxGeExpectNotImplemented(std::initializer_list<QxGeMissingOperation> cases, const char16_t* kindName)
+{
+  for (const auto& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << QxString(c.method).ansiText();
+    } catch (const QxError_GeNotImplemted& e) {
+      const QxString text = e.description();
+      EXPECT_NE(text.findText(c.method), -1) << text.ansiText();
+      EXPECT_NE(text.findText(kindName), -1) << text.ansiText();
+    }
+  }
+}
 
 class QxGeTestCurve2dImpl : public QxGeCurve2dImpl {
 public:
