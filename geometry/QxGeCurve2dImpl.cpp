@@ -5,14 +5,12 @@
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeCurve3d.h"
 #include "geometry/QxGeInterval.h"
-#include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg2d.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePolyline2d.h"
 #include "geometry/QxGePointOnCurve.h"
-#include "geometry/QxGeSurface.h"
+#include "geometry/QxGeSurfaceImpl.h"
 #include "geometry/QxGeSurfaceCurve2dTo3d.h"
-#include "runtime/memory/QxSmartPtr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +58,7 @@ QxGeCurve2d* projectCurveOnSurface(const QxGeCurve3d& curve, const QxGeInterval&
   }
   QxGePoint2dArray uv;
   for (std::uint32_t i = 0; i < n; ++i)
-    uv.append(surface.paramOf(points[i], tol));
+    uv.append(surface.surfaceImpl()->paramOf(surface, points[i], tol));
   const double t0 = params[0];
   const QxGeVector2d step = (uv[n - 1] - uv[0]) / (params[n - 1] - t0);
   for (std::uint32_t i = 1; i + 1 < n; ++i) {
@@ -69,9 +67,9 @@ QxGeCurve2d* projectCurveOnSurface(const QxGeCurve3d& curve, const QxGeInterval&
       return nullptr;
     }
   }
-  auto* image = new QxGeLineSeg2d(uv[0] - step * t0, step);
+  auto image = std::make_unique<QxGeLineSeg2d>(uv[0] - step * t0, step);
   image->setInterval(interval);
-  return image;
+  return image.release();
 }
 
 // The 2D curve a piece of a view turns back into (a new handle), or null.
