@@ -27,12 +27,33 @@ auto recorded(const char16_t* name, Make make, Call call, Store store)
 constexpr const char16_t* kClosestPoint = u"closestpoint";
 constexpr const char16_t* kBoundingBox = u"Findboundingbox";
 
-void storeBlock(QxGeReplayFindBoundingBox& recorder, const QxGeBoundBlock3d& block)
+// The oriented or the axis-aligned block over the range (the whole
+// interval when null), recorded as "Findboundingbox" (the unbounded
+// interval standing for the whole one).
+QxGeBoundBlock3d& recordedBlock(const QxGeCurve3d& curve, QxGeBoundBlock3d& block, const QxGeInterval* range,
+                                bool oriented)
 {
-  QxGePoint3d base;
-  QxGeVector3d sides[3];
-  block.get(base, sides[0], sides[1], sides[2]);
-  recorder.setBlock(block.isBox(), base, sides[0], sides[1], sides[2]);
+  const QxGeCurve3dImpl& impl = *curve.curveImpl();
+  return *recorded<QxGeReplayFindBoundingBox>(
+      kBoundingBox,
+      [&] { return new QxGeReplayFindBoundingBox(curve, range ? *range : QxGeInterval(), oriented); },
+      [&] {
+        if (oriented && range)
+          impl.orthoBoundBlock(block, range);
+        else if (oriented)
+          impl.orthoBoundBlock(block);
+        else if (range)
+          impl.boundBlock(block, range);
+        else
+          impl.boundBlock(block);
+        return &block;
+      },
+      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) {
+        QxGePoint3d base;
+        QxGeVector3d sides[3];
+        b->get(base, sides[0], sides[1], sides[2]);
+        r.setBlock(b->isBox(), base, sides[0], sides[1], sides[2]);
+      });
 }
 
 } // namespace
@@ -210,46 +231,22 @@ bool QxGeCurve3d::getLocalClosestPoints(const QxGePoint3d& point, QxGePointOnCur
 
 QxGeBoundBlock3d& QxGeCurve3d::getBoundBlock(QxGeBoundBlock3d& block, const QxGeInterval& range) const
 {
-  return *recorded<QxGeReplayFindBoundingBox>(
-      kBoundingBox, [&] { return new QxGeReplayFindBoundingBox(*this, range, true); },
-      [&] {
-        curveImpl()->orthoBoundBlock(block, &range);
-        return &block;
-      },
-      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) { storeBlock(r, *b); });
+  return recordedBlock(*this, block, &range, true);
 }
 
 QxGeBoundBlock3d& QxGeCurve3d::getBoundBlock(QxGeBoundBlock3d& block) const
 {
-  return *recorded<QxGeReplayFindBoundingBox>(
-      kBoundingBox, [&] { return new QxGeReplayFindBoundingBox(*this, QxGeInterval(), true); },
-      [&] {
-        curveImpl()->orthoBoundBlock(block);
-        return &block;
-      },
-      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) { storeBlock(r, *b); });
+  return recordedBlock(*this, block, nullptr, true);
 }
 
 QxGeBoundBlock3d& QxGeCurve3d::getExtentsBlock(QxGeBoundBlock3d& block, const QxGeInterval& range) const
 {
-  return *recorded<QxGeReplayFindBoundingBox>(
-      kBoundingBox, [&] { return new QxGeReplayFindBoundingBox(*this, range, false); },
-      [&] {
-        curveImpl()->boundBlock(block, &range);
-        return &block;
-      },
-      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) { storeBlock(r, *b); });
+  return recordedBlock(*this, block, &range, false);
 }
 
 QxGeBoundBlock3d& QxGeCurve3d::getExtentsBlock(QxGeBoundBlock3d& block) const
 {
-  return *recorded<QxGeReplayFindBoundingBox>(
-      kBoundingBox, [&] { return new QxGeReplayFindBoundingBox(*this, QxGeInterval(), false); },
-      [&] {
-        curveImpl()->boundBlock(block);
-        return &block;
-      },
-      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) { storeBlock(r, *b); });
+  return recordedBlock(*this, block, nullptr, false);
 }
 
 QxGeExtents3d& QxGeCurve3d::getExtents(QxGeExtents3d& extents, const QxGeInterval* range,

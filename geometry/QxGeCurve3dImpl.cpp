@@ -315,24 +315,29 @@ bool QxGeCurve3dImpl::getLocalClosestPoints(const QxGePoint3d&, QxGePointOnCurve
   qxGeNotImplemented("QxGeCurve3dImpl::getLocalClosestPoints", type());
 }
 
-bool QxGeCurve3dImpl::hasStartPoint(QxGePoint3d& point) const
+namespace {
+
+// The point at the upper or the lower bound, when that side is bounded.
+bool pointAtBound(const QxGeCurve3dImpl& curve, bool upper, QxGePoint3d& point)
 {
   QxGeInterval interval;
-  getInterval(interval);
-  if (!interval.isBoundedBelow())
+  curve.getInterval(interval);
+  if (!(upper ? interval.isBoundedAbove() : interval.isBoundedBelow()))
     return false;
-  point = evalPoint(interval.lowerBound());
+  point = curve.evalPoint(upper ? interval.upperBound() : interval.lowerBound());
   return true;
+}
+
+} // namespace
+
+bool QxGeCurve3dImpl::hasStartPoint(QxGePoint3d& point) const
+{
+  return pointAtBound(*this, false, point);
 }
 
 bool QxGeCurve3dImpl::hasEndPoint(QxGePoint3d& point) const
 {
-  QxGeInterval interval;
-  getInterval(interval);
-  if (!interval.isBoundedAbove())
-    return false;
-  point = evalPoint(interval.upperBound());
-  return true;
+  return pointAtBound(*this, true, point);
 }
 
 bool QxGeCurve3dImpl::hasPointAtFraction(double fraction, QxGePoint3d& point) const
@@ -383,16 +388,21 @@ void QxGeCurve3dImpl::evaluate(double, int, QxGePoint3d&, QxGeVector3d*) const
   qxGeNotImplemented("QxGeCurve3dImpl::evaluate", type());
 }
 
+QxGeInterval QxGeCurve3dImpl::rangeOrInterval(const QxGeInterval* range) const
+{
+  if (range)
+    return *range;
+  QxGeInterval interval;
+  getInterval(interval);
+  return interval;
+}
+
 void QxGeCurve3dImpl::getSamplePoints(const QxGeInterval* range, double approxEps, QxGePoint3dArray& points,
                                       QxGeDoubleArray* params) const
 {
-  QxGeInterval interval;
-  if (!range) {
-    getInterval(interval);
-    range = &interval;
-  }
-  if (range->isBounded()) {
-    getSamplePoints(range->lowerBound(), range->upperBound(), approxEps, points, params);
+  const QxGeInterval interval = rangeOrInterval(range);
+  if (interval.isBounded()) {
+    getSamplePoints(interval.lowerBound(), interval.upperBound(), approxEps, points, params);
     return;
   }
   points.clear();
@@ -433,13 +443,9 @@ void QxGeCurve3dImpl::getSamplePoints(double from, double to, double approxEps, 
 void QxGeCurve3dImpl::appendSamplePoints(const QxGeInterval* range, double approxEps, QxGePoint3dArray& points,
                                          QxGeDoubleArray* params) const
 {
-  QxGeInterval interval;
-  if (!range) {
-    getInterval(interval);
-    range = &interval;
-  }
-  if (range->isBounded())
-    appendSamplePoints(range->lowerBound(), range->upperBound(), approxEps, points, params);
+  const QxGeInterval interval = rangeOrInterval(range);
+  if (interval.isBounded())
+    appendSamplePoints(interval.lowerBound(), interval.upperBound(), approxEps, points, params);
 }
 
 void QxGeCurve3dImpl::appendSamplePoints(int numSample, QxGePoint3dArray& points, QxGeDoubleArray* params) const

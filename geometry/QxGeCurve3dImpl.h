@@ -178,6 +178,9 @@ public:
   virtual void appendSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
                                   QxGeDoubleArray* params) const;
 
+  // `*range` when given, else the curve's interval.
+  QxGeInterval rangeOrInterval(const QxGeInterval* range) const;
+
   // A 2D curve made from this one (the caller owns it), or null.
   virtual QxGeCurve2dImpl* convertTo2d(const QxGeCurve3d& handle, bool sameParametrization,
                                        const QxGeTolerance& tol = qxGeDefaultTol) const;

@@ -89,11 +89,7 @@ private:
 // at +-1e100, one period at most for a periodic curve.
 void searchWindow(const QxGeCurve3dImpl& curve, const QxGeInterval* range, double& lower, double& upper)
 {
-  QxGeInterval interval;
-  if (range)
-    interval = *range;
-  else
-    curve.getInterval(interval);
+  const QxGeInterval interval = curve.rangeOrInterval(range);
   lower = interval.isBoundedBelow() ? interval.lowerBound() : -kFar;
   upper = interval.isBoundedAbove() ? interval.upperBound() : kFar;
   double period = 0.0;
@@ -243,11 +239,7 @@ double qxGeParamOfPointOnCurve(const QxGeCurve3dImpl& curve, const QxGePoint3d& 
 QxGeExtents3d qxGeExtentsOfCurve3d(const QxGeCurve3dImpl& curve, const QxGeInterval* range,
                                    const QxGeMatrix3d* matrix)
 {
-  QxGeInterval interval;
-  if (range)
-    interval = *range;
-  else
-    curve.getInterval(interval);
+  const QxGeInterval interval = curve.rangeOrInterval(range);
   if (!interval.isBounded())
     throw QxError(eInfinite);
   const double lower = interval.lowerBound();

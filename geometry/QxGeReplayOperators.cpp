@@ -2,6 +2,7 @@
 
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeCurve3d.h"
+#include "geometry/QxGeSurfaceReplay.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ void writeOperand(QxReplayJsonWriter& json, const char* name, const QxGeReplayOp
     json.writeInt("kind", operand.kind);
   }
   json.endObject();
-}
-
-void writeTolerance(QxReplayJsonWriter& json, const QxGeTolerance& tol)
-{
-  json.beginArray("tolerance");
-  json.writeReal(nullptr, tol.equalPoint);
-  json.writeReal(nullptr, tol.equalVector);
-  json.endArray();
 }
 
 } // namespace
@@ -64,7 +57,7 @@ void QxGeReplayClosestPointTo::writeInput(QxReplayJsonWriter& json) const
     json.writePoint3d("point", point_);
   if (hasDirection_)
     json.writeVector3d("direction", direction_);
-  writeTolerance(json, tol_);
+  qxGeReplayWriteTolerance(json, tol_);
 }
 
 void QxGeReplayClosestPointTo::writeOutput(QxReplayJsonWriter& json) const
