@@ -17,7 +17,7 @@ public:
   EllipImpl() = default;
   EllipImpl(const EllipImpl&) = default;
 
-  // Template fields.
+  // The arc's fields.
   const QxGePoint3d& center() const { return center_; }
   const QxGeVector3d& majorAxis() const { return majorAxis_; }
   const QxGeVector3d& minorAxis() const { return minorAxis_; }
@@ -29,9 +29,10 @@ public:
   QxGeVector3d normal() const { return majorAxis_.crossProduct(minorAxis_); }
   QxGePoint3d pointAt(double param) const;
 
+  // Plain stores: no normalising, no turning of the other fields.
   void setCenter(const QxGePoint3d& center) { center_ = center; }
-  void setMajorAxisRaw(const QxGeVector3d& axis) { majorAxis_ = axis; }
-  void setMinorAxisRaw(const QxGeVector3d& axis) { minorAxis_ = axis; }
+  void setMajorAxisAsGiven(const QxGeVector3d& axis) { majorAxis_ = axis; }
+  void setMinorAxisAsGiven(const QxGeVector3d& axis) { minorAxis_ = axis; }
   void setMinorRadius(double radius) { minorRadius_ = radius; }
   void setAngleOffset(double offset) { angleOffset_ = offset; }
 

@@ -139,7 +139,7 @@ QxGeEllipArc3d& QxGeEllipArc3d::setMajorRadius(double radius)
   QxGeEllipArc3dImpl& arc = ellipImpl();
   arc.setMajorRadius(std::fabs(radius));
   if (radius < 0.0)
-    arc.setMajorAxisRaw(-arc.majorAxis());
+    arc.setMajorAxisAsGiven(-arc.majorAxis());
   return *this;
 }
 
@@ -148,7 +148,7 @@ QxGeEllipArc3d& QxGeEllipArc3d::setMinorRadius(double radius)
   QxGeEllipArc3dImpl& arc = ellipImpl();
   arc.setMinorRadius(std::fabs(radius));
   if (radius < 0.0)
-    arc.setMinorAxisRaw(-arc.minorAxis());
+    arc.setMinorAxisAsGiven(-arc.minorAxis());
   return *this;
 }
 
