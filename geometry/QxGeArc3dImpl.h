@@ -31,8 +31,8 @@ public:
 
   // Plain stores: no normalising, no turning of the other fields.
   void setCenter(const QxGePoint3d& center) { center_ = center; }
-  void setMajorAxisAsGiven(const QxGeVector3d& axis) { majorAxis_ = axis; }
-  void setMinorAxisAsGiven(const QxGeVector3d& axis) { minorAxis_ = axis; }
+  void setMajorAxisRaw(const QxGeVector3d& axis) { majorAxis_ = axis; }
+  void setMinorAxisRaw(const QxGeVector3d& axis) { minorAxis_ = axis; }
   void setMinorRadius(double radius) { minorRadius_ = radius; }
   void setAngleOffset(double offset) { angleOffset_ = offset; }
 

@@ -103,8 +103,8 @@ QxGeCircArc3d& QxGeCircArc3d::setRadius(double radius)
   arc.setMinorRadius(std::fabs(radius));
   arc.setMajorRadius(std::fabs(radius));
   if (radius < 0.0) {
-    arc.setMajorAxisAsGiven(-arc.majorAxis());
-    arc.setMinorAxisAsGiven(-arc.minorAxis());
+    arc.setMajorAxisRaw(-arc.majorAxis());
+    arc.setMinorAxisRaw(-arc.minorAxis());
   }
   return *this;
 }

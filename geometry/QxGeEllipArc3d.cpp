@@ -139,7 +139,7 @@ QxGeEllipArc3d& QxGeEllipArc3d::setMajorRadius(double radius)
   QxGeEllipArc3dImpl& arc = ellipImpl();
   arc.setMajorRadius(std::fabs(radius));
   if (radius < 0.0)
-    arc.setMajorAxisAsGiven(-arc.majorAxis());
+    arc.setMajorAxisRaw(-arc.majorAxis());
   return *this;
 }
 
@@ -148,7 +148,7 @@ QxGeEllipArc3d& QxGeEllipArc3d::setMinorRadius(double radius)
   QxGeEllipArc3dImpl& arc = ellipImpl();
   arc.setMinorRadius(std::fabs(radius));
   if (radius < 0.0)
-    arc.setMinorAxisAsGiven(-arc.minorAxis());
+    arc.setMinorAxisRaw(-arc.minorAxis());
   return *this;
 }
 
