@@ -291,3 +291,28 @@ TEST(QxGeCurve3dSearch, PairFromEndPoints)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QxGeCurve3dSearch, PeriodicCurveSearchesBelowItsStart)
+{
+  // A second circle whose centre lies at 3 along the angle -0.1: the pair
+  // is at -0.1 on the unit circle, seen over [0, 3], whose best grid
+  // parameter is its start. A periodic circle is searched two grid steps
+  // below its start; one that is not periodic is cut there.
+  QxGeCurve3d other = makeCurve(T::kCircle, QxGeInterval(0.0, 2 * M_PI), T::kPeriodicYes);
+  other.translateBy({3 * std::cos(-0.1), 3 * std::sin(-0.1), 0});
+  const struct {
+    T::Periodic periodic;
+    double param;
+  } cases[] = {{T::kPeriodicYes, -0.1}, {T::kPeriodicNo, 0.0}};
+  for (const auto& c : cases) {
+    const QxGeCurve3d circle = makeCurve(T::kCircle, QxGeInterval(0.0, 3.0), c.periodic);
+    QxGePointOnCurve3d onCircle;
+    QxGePointOnCurve3d onOther;
+    circle.getClosestPointTo(other, onCircle, onOther);
+    EXPECT_NEAR(onCircle.parameter(), c.param, 1e-9) << c.periodic;
+  }
+}
+
+} // namespace
