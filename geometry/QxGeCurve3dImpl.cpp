@@ -20,9 +20,12 @@ QxGeEntity3dImpl* QxGeCurve3dImpl::copy() const
   qxGeNotImplemented("QxGeCurve3dImpl::copy", type());
 }
 
-bool QxGeCurve3dImpl::isOn(const QxGeEntity3d& handle, const QxGePoint3d& point, const QxGeTolerance& tol) const
+bool QxGeCurve3dImpl::isOn(const QxGeEntity3d&, const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  return isOn(static_cast<const QxGeCurve3d&>(handle), point, tol);
+  // The entity handle may be of any handle class: the curve form gets a
+  // curve handle over this object.
+  const QxGeCurve3dView self(*this);
+  return isOn(self, point, tol);
 }
 
 void QxGeCurve3dImpl::getIntervalWithEnds(QxGeInterval& interval, QxGePoint3d& start, QxGePoint3d& end) const
