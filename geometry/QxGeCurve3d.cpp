@@ -36,7 +36,7 @@ QxGeBoundBlock3d& recordedBlock(const QxGeCurve3d& curve, QxGeBoundBlock3d& bloc
   const QxGeCurve3dImpl& impl = *curve.curveImpl();
   return *recorded<QxGeReplayFindBoundingBox>(
       kBoundingBox,
-      [&] { return new QxGeReplayFindBoundingBox(curve, range ? *range : QxGeInterval(), oriented); },
+      [&] { return QxGeReplayFindBoundingBox::create(curve, range ? *range : QxGeInterval(), oriented); },
       [&] {
         if (oriented && range)
           impl.orthoBoundBlock(block, range);
@@ -48,12 +48,7 @@ QxGeBoundBlock3d& recordedBlock(const QxGeCurve3d& curve, QxGeBoundBlock3d& bloc
           impl.boundBlock(block);
         return &block;
       },
-      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) {
-        QxGePoint3d base;
-        QxGeVector3d sides[3];
-        b->get(base, sides[0], sides[1], sides[2]);
-        r.setBlock(b->isBox(), base, sides[0], sides[1], sides[2]);
-      });
+      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) { r.setBlock(*b); });
 }
 
 } // namespace
@@ -124,9 +119,9 @@ QxGePoint3d QxGeCurve3d::closestPointTo(const QxGeCurve3d& curve, QxGePoint3d& p
                                         const QxGeTolerance& tol) const
 {
   return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, curve, nullptr, tol); },
+      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, curve, tol, false); },
       [&] { return curveImpl()->closestPointTo(*this, curve, pointOnOther, tol); },
-      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setResult(p, pointOnOther); });
+      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setPoints(p, pointOnOther); });
 }
 
 QxGePoint3d QxGeCurve3d::closestPointTo(const QxGePoint3d& point, double& param, const QxGeInterval* range,
@@ -138,16 +133,16 @@ QxGePoint3d QxGeCurve3d::closestPointTo(const QxGePoint3d& point, double& param,
 QxGePoint3d QxGeCurve3d::closestPointTo(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
   return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, point, nullptr, tol); },
+      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, point, tol, false); },
       [&] { return curveImpl()->closestPointTo(*this, point, tol); },
-      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setResult(p); });
+      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setPoint(p); });
 }
 
 void QxGeCurve3d::getClosestPointTo(const QxGeCurve3d& curve, QxGePointOnCurve3d& pntOnThis,
                                     QxGePointOnCurve3d& pntOnOther, const QxGeTolerance& tol) const
 {
   recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, curve, nullptr, tol); },
+      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, curve, tol, true); },
       [&] {
         curveImpl()->getClosestPointTo(*this, curve, pntOnThis, pntOnOther, tol);
         return true;
@@ -159,30 +154,30 @@ void QxGeCurve3d::getClosestPointTo(const QxGePoint3d& point, QxGePointOnCurve3d
                                     const QxGeTolerance& tol) const
 {
   recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, point, nullptr, tol); },
+      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, point, tol, true); },
       [&] {
         curveImpl()->getClosestPointTo(*this, point, pntOnCurve, tol);
         return true;
       },
-      [&](QxGeReplayClosestPointTo& r, bool) { r.setParams(pntOnCurve.parameter()); });
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParam(pntOnCurve.parameter()); });
 }
 
 QxGePoint3d QxGeCurve3d::closestPointAlong(const QxGeCurve3d& curve, const QxGeVector3d& direction,
                                            QxGePoint3d& pointOnOther, const QxGeTolerance& tol) const
 {
   return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, curve, &direction, tol); },
+      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, curve, direction, tol, false); },
       [&] { return curveImpl()->projClosestPointTo(*this, curve, direction, pointOnOther, tol); },
-      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setResult(p, pointOnOther); });
+      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setPoints(p, pointOnOther); });
 }
 
 QxGePoint3d QxGeCurve3d::closestPointAlong(const QxGePoint3d& point, const QxGeVector3d& direction,
                                            const QxGeTolerance& tol) const
 {
   return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, point, &direction, tol); },
+      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, point, direction, tol, false); },
       [&] { return curveImpl()->projClosestPointTo(*this, point, direction, tol); },
-      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setResult(p); });
+      [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setPoint(p); });
 }
 
 void QxGeCurve3d::getClosestPointAlong(const QxGeCurve3d& curve, const QxGeVector3d& direction,
@@ -190,7 +185,7 @@ void QxGeCurve3d::getClosestPointAlong(const QxGeCurve3d& curve, const QxGeVecto
                                        const QxGeTolerance& tol) const
 {
   recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, curve, &direction, tol); },
+      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, curve, direction, tol, true); },
       [&] {
         curveImpl()->getProjClosestPointTo(*this, curve, direction, pntOnThis, pntOnOther, tol);
         return true;
@@ -202,12 +197,12 @@ void QxGeCurve3d::getClosestPointAlong(const QxGePoint3d& point, const QxGeVecto
                                        QxGePointOnCurve3d& pntOnCurve, const QxGeTolerance& tol) const
 {
   recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, point, &direction, tol); },
+      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, point, direction, tol, true); },
       [&] {
         curveImpl()->getProjClosestPointTo(*this, point, direction, pntOnCurve, tol);
         return true;
       },
-      [&](QxGeReplayClosestPointTo& r, bool) { r.setParams(pntOnCurve.parameter()); });
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParam(pntOnCurve.parameter()); });
 }
 
 bool QxGeCurve3d::getLocalClosestPoints(const QxGeCurve3d& curve, QxGePointOnCurve3d& pntOnThis,
@@ -215,7 +210,11 @@ bool QxGeCurve3d::getLocalClosestPoints(const QxGeCurve3d& curve, QxGePointOnCur
                                         const QxGeInterval* otherRange, const QxGeTolerance& tol) const
 {
   return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, curve, nullptr, tol); },
+      kClosestPoint,
+      [&] {
+        return QxGeReplayClosestPointTo::createLocal(*this, curve, pntOnThis.parameter(), pntOnOther.parameter(),
+                                                     thisRange, otherRange, tol, true);
+      },
       [&] { return curveImpl()->getLocalClosestPoints(curve, pntOnThis, pntOnOther, thisRange, otherRange, tol); },
       [&](QxGeReplayClosestPointTo& r, bool) { r.setParams(pntOnThis.parameter(), pntOnOther.parameter()); });
 }
@@ -224,9 +223,10 @@ bool QxGeCurve3d::getLocalClosestPoints(const QxGePoint3d& point, QxGePointOnCur
                                         const QxGeInterval* range, const QxGeTolerance& tol) const
 {
   return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return new QxGeReplayClosestPointTo(*this, point, nullptr, tol); },
+      kClosestPoint,
+      [&] { return QxGeReplayClosestPointTo::createLocal(*this, point, pntOnCurve.parameter(), range, tol, true); },
       [&] { return curveImpl()->getLocalClosestPoints(point, pntOnCurve, range, tol); },
-      [&](QxGeReplayClosestPointTo& r, bool) { r.setParams(pntOnCurve.parameter()); });
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParam(pntOnCurve.parameter()); });
 }
 
 QxGeBoundBlock3d& QxGeCurve3d::getBoundBlock(QxGeBoundBlock3d& block, const QxGeInterval& range) const
@@ -287,9 +287,12 @@ double QxGeCurve3d::paramOf(const QxGePoint3d& point, const QxGeInterval* range,
 double QxGeCurve3d::paramOf(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
   return recorded<QxGeReplayProjectPoint>(
-      u"ProjectPoint", [&] { return new QxGeReplayProjectPoint(*this, point, tol.equalPoint, true); },
+      u"ProjectPoint", [&] { return QxGeReplayProjectPoint::create(*this, point, tol.equalPoint, true); },
       [&] { return curveImpl()->paramOf(*this, point, tol); },
-      [](QxGeReplayProjectPoint& r, double t) { r.setParam({t, 0.0}, 1); });
+      [&](QxGeReplayProjectPoint& r, double t) {
+        r.setCurveParam(t);
+        r.projection.push_back(point);
+      });
 }
 
 bool QxGeCurve3d::isClosed(const QxGeTolerance& tol) const

@@ -168,6 +168,21 @@ QxReplayVerdict qxReplayResultOk()
   return {};
 }
 
+void QxReplay::Operator::readInput(QxJsonReadCursor&)
+{
+  throw QxError(eNotImplementedYet, "Replay operator has not readInput");
+}
+
+void QxReplay::Operator::readOutput(QxJsonReadCursor&)
+{
+  throw QxError(eNotImplementedYet, "Replay operator has not readOutput");
+}
+
+bool QxReplay::Operator::run()
+{
+  return false;
+}
+
 QxReplayVerdict QxReplay::Operator::validate() const
 {
   return {true, QxString(u"Validation not implemented")};

@@ -14,6 +14,7 @@ class QxGeInterval;
 struct QxGePoint3d;
 struct QxGePoint2d;
 struct QxGeVector3d;
+class QxJsonReadCursor;
 
 // What is recorded, for the whole process. Off by default.
 struct QxReplaySettings {
@@ -93,9 +94,16 @@ public:
 
   // The operator name, the one recording is switched on by.
   virtual QxString name() const = 0;
+  // Fill the inputs, or the outputs, from a record's section; operators
+  // that cannot be read back keep the base bodies, which throw.
+  virtual void readInput(QxJsonReadCursor& json);
+  virtual void readOutput(QxJsonReadCursor& json);
   // Members of the record's "input" and "output" objects.
   virtual void writeInput(QxReplayJsonWriter& json) const = 0;
   virtual void writeOutput(QxReplayJsonWriter& json) const = 0;
+  // Performs the operation again on the stored inputs and stores the
+  // outputs; false when it did not run (the base cannot run anything).
+  virtual bool run();
   // Checks the outputs against the inputs; the base knows no check.
   virtual QxReplayVerdict validate() const;
 };

@@ -1,89 +1,207 @@
-// The recorders of the curve queries: closest points, bounding blocks and
-// the parameter of a point. Each is built from the query's inputs, takes
-// its outputs through the setters and writes both into its record.
+// The replay operators of the geometry queries: closest points, bounding
+// blocks and the parameter of a point. Each is built from a query's
+// inputs by its creation functions, takes the outputs through its setters
+// and writes both into its record; read back from a record, it runs the
+// query again and validates what it found.
 #pragma once
 
 #include "geometry/QxGeBasics.h"
+#include "geometry/QxGeBoundBlock3d.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeReplay.h"
 
-class QxGeCurve3d;
+#include <vector>
 
-// "closestpoint": a curve and another curve or a point, with a projection
-// direction for the closest points seen along one.
+class QxGeCurve2d;
+class QxGeCurve3d;
+class QxGeSurface;
+class QxGeBoundBlock2d;
+
+// An input or output of an operator that may be a 2D curve, a 3D curve or
+// a surface.
+struct QxGeReplayEntityRef : QxGeReplayOperand {
+  // The named geometry object of a record, by its "type"; the reference
+  // owns it. A type of no known curve or surface throws eBadObjType and
+  // leaves the reference as it was.
+  void read(QxJsonReadCursor& json, const char* name);
+  // The geometry by its kind; kind 0 throws eBadObjType.
+  void write(QxReplayJsonWriter& json, const char* name) const;
+
+  const QxGeCurve2d* curve2d() const;
+  const QxGeCurve3d* curve3d() const;
+  const QxGeSurface* surface() const;
+};
+
+// A geometry of one fixed kind, destroyed on release only when owned.
+template <class T>
+class QxGeReplayOwned {
+public:
+  QxGeReplayOwned() = default;
+  QxGeReplayOwned(const QxGeReplayOwned&) = delete;
+  QxGeReplayOwned& operator=(const QxGeReplayOwned&) = delete;
+  ~QxGeReplayOwned() { release(); }
+  void set(const T* object, bool owns)
+  {
+    release();
+    object_ = object;
+    owned_ = owns;
+  }
+  const T* get() const { return object_; }
+  bool owned() const { return owned_; }
+
+private:
+  void release()
+  {
+    if (owned_)
+      delete object_;
+    object_ = nullptr;
+    owned_ = false;
+  }
+  const T* object_ = nullptr;
+  bool owned_ = false;
+};
+
+// "closestpoint": the closest point of a curve or surface to a point, the
+// closest pair between two curves, both also seen along a projection
+// direction, and the local searches from start parameters.
 class QxGeReplayClosestPointTo : public QxReplay::Operator {
 public:
-  QxGeReplayClosestPointTo(const QxGeCurve3d& curve, const QxGeCurve3d& other, const QxGeVector3d* direction,
-                           const QxGeTolerance& tol);
-  QxGeReplayClosestPointTo(const QxGeCurve3d& curve, const QxGePoint3d& point, const QxGeVector3d* direction,
-                           const QxGeTolerance& tol);
+  // Bits of the query method: the result as parameters, a second curve
+  // instead of a point, seen along projDir, local search from parameters.
+  enum { kGet = 1, kCurve = 2, kProjected = 4, kLocal = 8 };
+
+  QxGeReplayClosestPointTo() = default;
+
+  // Creation functions; `get` makes the result parameters.
+  static QxGeReplayClosestPointTo* create(const QxGeCurve2d& curve, const QxGePoint2d& point,
+                                          const QxGeTolerance& tol, bool get);
+  static QxGeReplayClosestPointTo* create(const QxGeCurve2d& curve, const QxGeCurve2d& other,
+                                          const QxGeTolerance& tol, bool get);
+  static QxGeReplayClosestPointTo* createLocal(const QxGeCurve2d& curve, const QxGePoint2d& point, double param,
+                                               const QxGeInterval* range, const QxGeTolerance& tol, bool get);
+  static QxGeReplayClosestPointTo* createLocal(const QxGeCurve2d& curve, const QxGeCurve2d& other, double param,
+                                               double otherParam, const QxGeInterval* range,
+                                               const QxGeInterval* otherRange, const QxGeTolerance& tol, bool get);
+  static QxGeReplayClosestPointTo* create(const QxGeCurve3d& curve, const QxGePoint3d& point,
+                                          const QxGeTolerance& tol, bool get);
+  static QxGeReplayClosestPointTo* create(const QxGeCurve3d& curve, const QxGeCurve3d& other,
+                                          const QxGeTolerance& tol, bool get);
+  static QxGeReplayClosestPointTo* create(const QxGeCurve3d& curve, const QxGePoint3d& point,
+                                          const QxGeVector3d& projDir, const QxGeTolerance& tol, bool get);
+  static QxGeReplayClosestPointTo* create(const QxGeCurve3d& curve, const QxGeCurve3d& other,
+                                          const QxGeVector3d& projDir, const QxGeTolerance& tol, bool get);
+  static QxGeReplayClosestPointTo* createLocal(const QxGeCurve3d& curve, const QxGePoint3d& point, double param,
+                                               const QxGeInterval* range, const QxGeTolerance& tol, bool get);
+  static QxGeReplayClosestPointTo* createLocal(const QxGeCurve3d& curve, const QxGeCurve3d& other, double param,
+                                               double otherParam, const QxGeInterval* range,
+                                               const QxGeInterval* otherRange, const QxGeTolerance& tol, bool get);
+  static QxGeReplayClosestPointTo* create(const QxGeSurface& surface, const QxGePoint3d& point,
+                                          const QxGeTolerance& tol, bool get);
 
   QxString name() const override { return QxString(u"closestpoint"); }
+  void readInput(QxJsonReadCursor& json) override;
   void writeInput(QxReplayJsonWriter& json) const override;
   void writeOutput(QxReplayJsonWriter& json) const override;
+  bool run() override;
+  QxReplayVerdict validate() const override;
 
-  // The point found on the curve and, for two curves, on the other one.
-  void setResult(const QxGePoint3d& point);
-  void setResult(const QxGePoint3d& point, const QxGePoint3d& otherPoint);
-  // The parameters of the point-on-curve records.
-  void setParams(double param);
+  // Outputs.
+  void setParam(double param);
   void setParams(double param, double otherParam);
+  void setParamUv(const QxGePoint2d& uv);
+  void setPoint(const QxGePoint2d& point);
+  void setPoint(const QxGePoint3d& point);
+  void setPoints(const QxGePoint2d& point, const QxGePoint2d& otherPoint);
+  void setPoints(const QxGePoint3d& point, const QxGePoint3d& otherPoint);
+
+  int method = 0;
+  QxGeReplayEntityRef thisRef;
+  QxGeReplayEntityRef other;
+  QxGePoint3d point;
+  QxGeVector3d projDir;
+  double thisParam = 0.0;
+  double otherParam = 0.0;
+  QxGeInterval thisInterval{1e-12};
+  QxGeInterval otherInterval{1e-12};
+  bool thisIvNull = false;
+  bool otherIvNull = false;
+  QxGeTolerance tolerance;
+  bool hasPoint = false;
+  int coords = 0;
+  double param[2] = {0.0, 0.0};
+  QxGePoint3d ptOnThis;
+  QxGePoint3d ptOnOther;
 
 private:
-  QxGeReplayOperand curve_;
-  QxGeReplayOperand other_;
-  QxGePoint3d point_;
-  bool hasDirection_ = false;
-  QxGeVector3d direction_;
-  QxGeTolerance tol_;
-  int pointCount_ = 0;
-  QxGePoint3d results_[2];
-  int paramCount_ = 0;
-  double params_[2] = {0.0, 0.0};
+  void resetOutputs();
+  void setLocal(double param, double otherParam, const QxGeInterval* range, const QxGeInterval* otherRange);
 };
 
-// "Findboundingbox": a curve over a range, the oriented or the axis-aligned
-// block.
+// "Findboundingbox": the oriented or the axis-aligned block of a curve
+// over a parameter range.
 class QxGeReplayFindBoundingBox : public QxReplay::Operator {
 public:
-  QxGeReplayFindBoundingBox(const QxGeCurve3d& curve, const QxGeInterval& range, bool oriented);
+  QxGeReplayFindBoundingBox() = default;
+  // The domain is unbounded for the whole curve.
+  static QxGeReplayFindBoundingBox* create(const QxGeCurve2d& curve, const QxGeInterval& domain, bool oriented);
+  static QxGeReplayFindBoundingBox* create(const QxGeCurve3d& curve, const QxGeInterval& domain, bool oriented);
 
   QxString name() const override { return QxString(u"Findboundingbox"); }
+  void readInput(QxJsonReadCursor& json) override;
+  void readOutput(QxJsonReadCursor& json) override;
   void writeInput(QxReplayJsonWriter& json) const override;
   void writeOutput(QxReplayJsonWriter& json) const override;
+  bool run() override;
+  QxReplayVerdict validate() const override;
 
-  // The block as its base point and three edge vectors.
-  void setBlock(bool isBox, const QxGePoint3d& base, const QxGeVector3d& side1, const QxGeVector3d& side2,
-                const QxGeVector3d& side3);
+  // The block found; a 2D block is kept as the 3D block it spans at z = 0.
+  void setBlock(const QxGeBoundBlock3d& found);
+  void setBlock(const QxGeBoundBlock2d& found);
 
-private:
-  QxGeReplayOperand curve_;
-  QxGeInterval range_;
-  bool oriented_;
-  bool done_ = false;
-  bool isBox_ = true;
-  QxGePoint3d base_;
-  QxGeVector3d sides_[3];
+  bool oriented = false;
+  QxGeInterval domain{1e-12};
+  QxGeUvBox surfaceDomain{QxGeInterval(1e-12), QxGeInterval(1e-12)};
+  QxGeBoundBlock3d block;
+  int kind = 0;
+  QxGeReplayOwned<QxGeCurve2d> curve2d;
+  QxGeReplayOwned<QxGeCurve3d> curve3d;
+  QxGeReplayOwned<QxGeSurface> surface;
 };
 
-// "ProjectPoint": the parameter of a point on a curve.
+// "ProjectPoint": the parameter of a point on a curve or a surface, or,
+// without handleAnalytic, the closest point.
 class QxGeReplayProjectPoint : public QxReplay::Operator {
 public:
-  QxGeReplayProjectPoint(const QxGeCurve3d& curve, const QxGePoint3d& point, double pointTol, bool handleAnalytic);
+  QxGeReplayProjectPoint() = default;
+  static QxGeReplayProjectPoint* create(const QxGeCurve2d& curve, const QxGePoint2d& point, double tol,
+                                        bool handleAnalytic);
+  static QxGeReplayProjectPoint* create(const QxGeCurve3d& curve, const QxGePoint3d& point, double tol,
+                                        bool handleAnalytic);
+  static QxGeReplayProjectPoint* create(const QxGeSurface& surface, const QxGePoint3d& point, double tol,
+                                        bool handleAnalytic);
 
   QxString name() const override { return QxString(u"ProjectPoint"); }
+  void readInput(QxJsonReadCursor& json) override;
   void writeInput(QxReplayJsonWriter& json) const override;
   void writeOutput(QxReplayJsonWriter& json) const override;
+  bool run() override;
+  QxReplayVerdict validate() const override;
 
-  // The parameter, (t, 0) for a curve, with the number of its coordinates.
-  void setParam(const QxGePoint2d& param, int coords);
+  // The result of a recorded query: a curve's parameter (owned copy as
+  // (t, 0)), or a surface's (the caller's, not owned).
+  void setCurveParam(double t);
+  void setSurfaceParam(const QxGePoint2d& uv);
 
-private:
-  QxGeReplayOperand curve_;
-  QxGePoint3d point_;
-  double pointTol_;
-  bool handleAnalytic_;
-  bool executed_ = false;
-  QxGePoint2d param_;
-  int coords_ = 1;
+  QxGeReplayOwned<QxGePoint3d> point;
+  QxGeReplayOwned<QxGeSurface> surface;
+  QxGeReplayOwned<QxGeCurve3d> curve3d;
+  QxGeReplayOwned<QxGeCurve2d> curve2d;
+  QxGeTolerance tol3d;
+  bool handleAnalytic = true;
+  std::vector<QxGePoint3d> projection;
+  QxGeReplayOwned<QxGePoint2d> parameter;
+  QxGeReplayOwned<QxGePoint3d> resultPoint;
+  bool hasPoint = false;
+  int coords = 0;
+  bool executed = false;
 };

@@ -97,7 +97,8 @@ TEST_F(QxGeReplayTest, NameListsAndNesting)
   // nesting limit.
   const QxGeCurve3d curve = parabola();
   {
-    QxReplayScope outer(new QxGeReplayProjectPoint(curve, {0, 0, 0}, 1e-10, true));
+    const QxGePoint3d origin;
+    QxReplayScope outer(QxGeReplayProjectPoint::create(curve, origin, 1e-10, true));
     EXPECT_FALSE(qxReplayIsEnabled(u"closestpoint"));
     s.nestingLimit = 2;
     EXPECT_TRUE(qxReplayIsEnabled(u"closestpoint"));
@@ -125,9 +126,12 @@ TEST_F(QxGeReplayTest, RecordedQueriesKeepTheirResults)
     const char* suffix;
     std::vector<const char*> parts;
   } expected[] = {
-      {"_closestpoint.replay", {"\"verdict\": \"notinitialized\"", "\"point\": [0, -1", "\"output\": {\"point\": "}},
-      {"_ProjectPoint.replay", {"\"param\": [1, 0]", "\"executed\": true", "\"handleAnalytic\": true"}},
-      {"_Findboundingbox.replay", {"\"oriented\": false", "\"type\": \"kExternalCurve3d\"", "\"block\": {"}},
+      {"_closestpoint.replay",
+       {"\"verdict\": \"notinitialized\"", "\"method\": \"closestPointToPoint\"", "\"point\": [0, -1",
+        "\"output\": {\"hasPoint\": true, \"coords\": 1, \"ptOnThis\": "}},
+      {"_ProjectPoint.replay", {"\"point2d\": [1, 0]", "\"coords\": 1", "\"projection\": [[1, 1, 0]]"}},
+      // A curve kind without a JSON form is written by its type alone.
+      {"_Findboundingbox.replay", {"\"curve3d\": {\"type\": \"?unknown?\"}", "\"block\": {\"min\": "}},
   };
   for (std::size_t i = 0; i < 3; ++i) {
     const std::string& name = names[i];

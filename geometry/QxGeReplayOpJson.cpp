@@ -1,0 +1,569 @@
+#include "geometry/QxGeReplayOpJson.h"
+
+#include "geometry/QxGeBoundBlock3d.h"
+#include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeContext.h"
+#include "geometry/QxGeInterval.h"
+#include "geometry/QxGeLine.h"
+#include "geometry/QxGeLineSeg2d.h"
+#include "geometry/QxGeLineSeg3d.h"
+#include "geometry/QxGePlane.h"
+#include "geometry/QxGeRay2d.h"
+#include "geometry/QxGeRay3d.h"
+#include "geometry/QxGeReplay.h"
+#include "runtime/core/QxError.h"
+#include "runtime/text/QxCodePageMap.h"
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <memory>
+
+using JsonValue = rapidjson::Value;
+
+struct QxJsonDocument::Data {
+  rapidjson::Document document;
+};
+
+QxJsonDocument::QxJsonDocument(const std::string& text) : data_(std::make_unique<Data>())
+{
+  data_->document.Parse(text.c_str(), text.size());
+  if (data_->document.HasParseError())
+    throw QxError::fromFormat(eInvalidInput, "JSON syntax error at offset %d",
+                              static_cast<int>(data_->document.GetErrorOffset()));
+}
+
+QxJsonDocument::~QxJsonDocument() = default;
+
+const void* QxJsonDocument::root() const
+{
+  return &data_->document;
+}
+
+namespace {
+
+const JsonValue& value(const void* node)
+{
+  return *static_cast<const JsonValue*>(node);
+}
+
+int typeOfValue(const JsonValue& v)
+{
+  if (v.IsString())
+    return QxJsonReadCursor::kString;
+  if (v.IsNumber())
+    return QxJsonReadCursor::kNumber;
+  if (v.IsBool())
+    return QxJsonReadCursor::kBool;
+  if (v.IsObject())
+    return QxJsonReadCursor::kObject;
+  if (v.IsArray())
+    return QxJsonReadCursor::kArray;
+  return 0;
+}
+
+// The named member of an object, or the element `next` of an array.
+const JsonValue* lookUp(const JsonValue& node, int next, const char* name)
+{
+  if (name) {
+    if (!node.IsObject())
+      return nullptr;
+    const auto it = node.FindMember(name);
+    return it == node.MemberEnd() ? nullptr : &it->value;
+  }
+  if (!node.IsArray() || next >= static_cast<int>(node.Size()))
+    return nullptr;
+  return &node[static_cast<rapidjson::SizeType>(next)];
+}
+
+} // namespace
+
+QxJsonReadCursor::QxJsonReadCursor(const QxJsonDocument& document) : QxJsonReadCursor(document.root()) {}
+
+QxJsonReadCursor::QxJsonReadCursor(const void* node)
+{
+  levels_.push_back({node, 0});
+}
+
+const void* QxJsonReadCursor::findProperty(const char* name, int type) const
+{
+  const Level& level = levels_.back();
+  const JsonValue* v = lookUp(value(level.node), level.next, name);
+  if (!v || (type != kAny && typeOfValue(*v) != type))
+    return nullptr;
+  return v;
+}
+
+int QxJsonReadCursor::typeOf(const char* name) const
+{
+  const void* v = findProperty(name);
+  return v ? typeOfValue(value(v)) : 0;
+}
+
+const void* QxJsonReadCursor::take(const char* name, int type)
+{
+  Level& level = levels_.back();
+  const JsonValue* v = lookUp(value(level.node), level.next, name);
+  const char* shown = name ? name : "[]";
+  if (!v)
+    throw QxError::fromFormat(eInvalidInput, "no property named \"%s\"", shown);
+  if (type != kAny && typeOfValue(*v) != type)
+    throw QxError::fromFormat(eInvalidInput, "property \"%s\" has type %d instead of %d", shown, typeOfValue(*v),
+                              type);
+  if (!name)
+    ++level.next;
+  return v;
+}
+
+double QxJsonReadCursor::readReal(const char* name)
+{
+  return value(take(name, kNumber)).GetDouble();
+}
+
+int QxJsonReadCursor::readInt(const char* name)
+{
+  const double real = readReal(name);
+  if (real != std::floor(real) || std::fabs(real) > 2147483647.0)
+    throw QxError::fromFormat(eInvalidInput, "expected integer, found real %0.15g", real);
+  return static_cast<int>(real);
+}
+
+bool QxJsonReadCursor::readBool(const char* name)
+{
+  return value(take(name, kBool)).GetBool();
+}
+
+bool QxJsonReadCursor::readBoolOr(const char* name, bool fallback)
+{
+  const void* v = findProperty(name, kBool);
+  if (!v)
+    return fallback;
+  if (!name)
+    ++levels_.back().next;
+  return value(v).GetBool();
+}
+
+QxString QxJsonReadCursor::readString(const char* name)
+{
+  const JsonValue& v = value(take(name, kString));
+  std::u16string text;
+  QxCodePageMap::utf8ToUtf16(v.GetString(), v.GetStringLength(), text);
+  return QxString(text.c_str(), static_cast<int>(text.size()));
+}
+
+int QxJsonReadCursor::readEnum(const char* name, const QxJsonName* names, int count, int unknown)
+{
+  const QxString text = readString(name);
+  for (int i = 0; i < count; ++i)
+    if (text == QxString(names[i].name))
+      return names[i].value;
+  return unknown;
+}
+
+void QxJsonReadCursor::beginObject(const char* name)
+{
+  levels_.push_back({take(name, kObject), 0});
+}
+
+int QxJsonReadCursor::beginArray(const char* name)
+{
+  const void* v = take(name, kArray);
+  levels_.push_back({v, 0});
+  return static_cast<int>(value(v).Size());
+}
+
+void QxJsonReadCursor::exitNode()
+{
+  if (levels_.size() > 1)
+    levels_.pop_back();
+}
+
+void qxJsonWriteEnum(QxReplayJsonWriter& json, const char* name, int value, const QxJsonName* names, int count)
+{
+  const char* text = "?unknown?";
+  for (int i = 0; i < count; ++i)
+    if (names[i].value == value)
+      text = names[i].name;
+  json.writeString(name, QxString(text));
+}
+
+namespace {
+
+// Reads exactly `count` numbers into `out`.
+void readNumbers(QxJsonReadCursor& json, const char* name, int count, double* out, const char* what)
+{
+  const int found = json.beginArray(name);
+  if (found != count) {
+    json.exitNode();
+    throw QxError::fromFormat(eInvalidInput, "%s: expected %d elements, found %d", what, count, found);
+  }
+  for (int i = 0; i < count; ++i)
+    out[i] = json.readReal(nullptr);
+  json.exitNode();
+}
+
+} // namespace
+
+namespace QxGeJson {
+
+QxGePoint3d readPoint3d(QxJsonReadCursor& json, const char* name)
+{
+  double v[3];
+  readNumbers(json, name, 3, v, "Vector3d");
+  return {v[0], v[1], v[2]};
+}
+
+QxGeVector3d readVector3d(QxJsonReadCursor& json, const char* name)
+{
+  const QxGePoint3d p = readPoint3d(json, name);
+  return {p.x, p.y, p.z};
+}
+
+QxGePoint2d readPoint2d(QxJsonReadCursor& json, const char* name)
+{
+  double v[2];
+  readNumbers(json, name, 2, v, "Vector2d");
+  return {v[0], v[1]};
+}
+
+QxGeVector2d readVector2d(QxJsonReadCursor& json, const char* name)
+{
+  const QxGePoint2d p = readPoint2d(json, name);
+  return {p.x, p.y};
+}
+
+void writeTolerance(QxReplayJsonWriter& json, const char* name, const QxGeTolerance& tol)
+{
+  json.beginArray(name);
+  json.writeReal(nullptr, tol.equalPoint);
+  json.writeReal(nullptr, tol.equalVector);
+  json.endArray();
+}
+
+QxGeTolerance readTolerance(QxJsonReadCursor& json, const char* name)
+{
+  QxGeTolerance tol;
+  if (json.typeOf(name) == QxJsonReadCursor::kNumber) {
+    tol.equalPoint = json.readReal(name);
+    return tol;
+  }
+  const int found = json.beginArray(name);
+  if (found != 2) {
+    json.exitNode();
+    throw QxError::fromFormat(eInvalidInput, "Tolerance: expected 2 elements, found %d", found);
+  }
+  tol.equalPoint = json.readReal(nullptr);
+  tol.equalVector = json.readReal(nullptr);
+  json.exitNode();
+  return tol;
+}
+
+QxGeInterval readInterval(QxJsonReadCursor& json, const char* name)
+{
+  json.beginObject(name);
+  const bool below = json.readBoolOr("boundedBelow", true);
+  const double lower = json.readReal("lowerBound");
+  const bool above = json.readBoolOr("boundedAbove", true);
+  const double upper = json.readReal("upperBound");
+  json.exitNode();
+  QxGeInterval interval(1e-12);
+  if (below && above)
+    interval.set(lower, upper);
+  else if (below)
+    interval.set(true, lower);
+  else if (above)
+    interval.set(false, upper);
+  return interval;
+}
+
+void writeUvBox(QxReplayJsonWriter& json, const char* name, const QxGeUvBox& box)
+{
+  json.beginObject(name);
+  json.writeInterval("u", box.u);
+  json.writeInterval("v", box.v);
+  json.endObject();
+}
+
+QxGeUvBox readUvBox(QxJsonReadCursor& json, const char* name)
+{
+  QxGeUvBox box;
+  json.beginObject(name);
+  box.u = readInterval(json, "u");
+  box.v = readInterval(json, "v");
+  json.exitNode();
+  return box;
+}
+
+void writeBoundBlock3d(QxReplayJsonWriter& json, const char* name, const QxGeBoundBlock3d& block)
+{
+  json.beginObject(name);
+  if (block.isBox()) {
+    QxGePoint3d low;
+    QxGePoint3d high;
+    block.getMinMaxPoints(low, high);
+    json.writePoint3d("min", low);
+    json.writePoint3d("max", high);
+  } else {
+    json.writeBool("box", false);
+    QxGePoint3d base;
+    QxGeVector3d sides[3];
+    block.get(base, sides[0], sides[1], sides[2]);
+    json.writePoint3d("base", base);
+    json.writeVector3d("side1", sides[0]);
+    json.writeVector3d("side2", sides[1]);
+    json.writeVector3d("side3", sides[2]);
+  }
+  json.endObject();
+}
+
+void readBoundBlock3d(QxJsonReadCursor& json, const char* name, QxGeBoundBlock3d& block)
+{
+  json.beginObject(name);
+  if (json.readBoolOr("box", true)) {
+    const QxGePoint3d low = readPoint3d(json, "min");
+    block.setCorners(low, readPoint3d(json, "max"));
+  } else {
+    const QxGePoint3d base = readPoint3d(json, "base");
+    const QxGeVector3d side1 = readVector3d(json, "side1");
+    const QxGeVector3d side2 = readVector3d(json, "side2");
+    block.set(base, side1, side2, readVector3d(json, "side3"));
+  }
+  json.exitNode();
+}
+
+void writeRealArray(QxReplayJsonWriter& json, const char* name, const std::vector<double>& values)
+{
+  json.beginArray(name);
+  for (const double v : values)
+    json.writeReal(nullptr, v);
+  json.endArray();
+}
+
+std::vector<double> readRealArray(QxJsonReadCursor& json, const char* name)
+{
+  const int count = json.beginArray(name);
+  std::vector<double> values;
+  values.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    values.push_back(json.readReal(nullptr));
+  json.exitNode();
+  return values;
+}
+
+} // namespace QxGeJson
+
+namespace {
+
+// The geometry kinds that have a JSON form, by family.
+constexpr QxJsonName kCurve2dTypes[] = {
+    {kLine2d, "line2d"}, {kRay2d, "ray2d"}, {kLineSeg2d, "lineseg2d"}};
+constexpr QxJsonName kCurve3dTypes[] = {
+    {kLine3d, "line3d"}, {kRay3d, "ray3d"}, {kLineSeg3d, "lineseg3d"}, {kCircArc3d, "circarc3d"}};
+constexpr QxJsonName kSurfaceTypes[] = {{kPlane, "plane"}};
+
+template <int N>
+int kindOfType(const QxJsonReadCursor& json, const char* name, const QxJsonName (&table)[N])
+{
+  const void* node = json.findProperty(name, QxJsonReadCursor::kObject);
+  if (!node)
+    return -1;
+  QxJsonReadCursor inner(node);
+  if (!inner.has("type") || inner.typeOf("type") != QxJsonReadCursor::kString)
+    return -1;
+  return inner.readEnum("type", table, N, -1);
+}
+
+// Enters the named geometry object and returns its kind; an unknown type
+// throws `message`.
+template <int N>
+int enterGeometry(QxJsonReadCursor& json, const char* name, const QxJsonName (&table)[N], const char* message)
+{
+  json.beginObject(name);
+  const int kind = json.readEnum("type", table, N, -1);
+  if (kind < 0) {
+    json.exitNode();
+    throw QxError(eInvalidInput, message);
+  }
+  return kind;
+}
+
+// The interval of a segment; the 3D form defaults to [0, 1].
+QxGeInterval segmentInterval(QxJsonReadCursor& json, bool required)
+{
+  if (!required && !json.has("interval"))
+    return QxGeInterval(0.0, 1.0);
+  return QxGeJson::readInterval(json, "interval");
+}
+
+} // namespace
+
+namespace QxGeJson {
+
+void writeCurve2d(QxReplayJsonWriter& json, const char* name, const QxGeCurve2d& curve)
+{
+  json.beginObject(name);
+  const int kind = curve.type();
+  qxJsonWriteEnum(json, "type", kind, kCurve2dTypes, 3);
+  const QxGePoint2d origin = curve.evalPoint(0.0);
+  const QxGePoint2d one = curve.evalPoint(1.0);
+  const QxGeVector2d direction{one.x - origin.x, one.y - origin.y};
+  QxGeInterval interval;
+  curve.getInterval(interval);
+  if (kind == kLine2d || kind == kRay2d) {
+    json.writePoint2d("origin", origin);
+    json.writePoint2d("direction", {direction.x, direction.y});
+    if (kind == kRay2d && interval.isBoundedAbove())
+      json.writeBool("reversed", true);
+  } else if (kind == kLineSeg2d) {
+    json.writePoint2d("start", origin);
+    json.writePoint2d("end", one);
+    json.writeInterval("interval", interval);
+  }
+  json.endObject();
+}
+
+QxGeCurve2d* readCurve2d(QxJsonReadCursor& json, const char* name)
+{
+  const int kind = enterGeometry(json, name, kCurve2dTypes, "unknown curve2d type");
+  std::unique_ptr<QxGeCurve2d> curve;
+  if (kind == kLineSeg2d) {
+    const QxGePoint2d start = readPoint2d(json, "start");
+    auto segment = std::make_unique<QxGeLineSeg2d>(start, readPoint2d(json, "end"));
+    segment->setInterval(segmentInterval(json, true));
+    curve = std::move(segment);
+  } else {
+    const QxGePoint2d origin = readPoint2d(json, "origin");
+    const QxGeVector2d direction = readVector2d(json, "direction");
+    if (kind == kLine2d) {
+      curve = std::make_unique<QxGeLine2d>(origin, direction);
+    } else if (json.readBoolOr("reversed", false)) {
+      curve = std::make_unique<QxGeRay2d>(origin, QxGeVector2d{-direction.x, -direction.y});
+      curve->reverseParam();
+    } else {
+      curve = std::make_unique<QxGeRay2d>(origin, direction);
+    }
+  }
+  json.exitNode();
+  return curve.release();
+}
+
+void writeCurve3d(QxReplayJsonWriter& json, const char* name, const QxGeCurve3d& curve)
+{
+  json.beginObject(name);
+  const int kind = curve.type();
+  qxJsonWriteEnum(json, "type", kind, kCurve3dTypes, 4);
+  if (kind == kLine3d || kind == kRay3d || kind == kLineSeg3d) {
+    const QxGePoint3d origin = curve.evalPoint(0.0);
+    const QxGePoint3d one = curve.evalPoint(1.0);
+    QxGeInterval interval;
+    curve.getInterval(interval);
+    if (kind == kLineSeg3d) {
+      json.writePoint3d("start", origin);
+      json.writePoint3d("end", one);
+      json.writeInterval("interval", interval);
+    } else {
+      json.writePoint3d("origin", origin);
+      json.writeVector3d("direction", one - origin);
+      if (kind == kRay3d && interval.isBoundedAbove())
+        json.writeBool("reversed", true);
+    }
+  } else if (kind == kCircArc3d) {
+    const auto& arc = static_cast<const QxGeCircArc3d&>(curve);
+    json.writePoint3d("center", arc.center());
+    json.writeVector3d("normal", arc.normal());
+    json.writeVector3d("refVec", arc.refVec());
+    json.writeVector3d("minorAxis", arc.normal().crossProduct(arc.refVec()));
+    json.writeReal("radius", arc.radius());
+    json.writeReal("startAngle", arc.startAng());
+    json.writeReal("endAngle", arc.endAng());
+  }
+  json.endObject();
+}
+
+QxGeCurve3d* readCurve3d(QxJsonReadCursor& json, const char* name)
+{
+  const int kind = enterGeometry(json, name, kCurve3dTypes, "unknown curve3d type");
+  std::unique_ptr<QxGeCurve3d> curve;
+  if (kind == kLineSeg3d) {
+    const QxGePoint3d start = readPoint3d(json, "start");
+    auto segment = std::make_unique<QxGeLineSeg3d>(start, readPoint3d(json, "end"));
+    segment->setInterval(segmentInterval(json, false));
+    curve = std::move(segment);
+  } else if (kind == kCircArc3d) {
+    const QxGePoint3d center = readPoint3d(json, "center");
+    const QxGeVector3d refVec = readVector3d(json, "refVec");
+    QxGeVector3d normal;
+    if (json.has("minorAxis"))
+      normal = refVec.crossProduct(readVector3d(json, "minorAxis"));
+    else
+      normal = readVector3d(json, "normal");
+    const double radius = std::fabs(json.readReal("radius"));
+    const double startAngle = json.readReal("startAngle");
+    const double endAngle = json.readReal("endAngle");
+    curve = std::make_unique<QxGeCircArc3d>(center, normal, refVec, radius, startAngle, endAngle);
+    if (json.readBoolOr("reversed", false))
+      curve->reverseParam();
+  } else {
+    const QxGePoint3d origin = readPoint3d(json, "origin");
+    const QxGeVector3d direction = readVector3d(json, "direction");
+    if (kind == kLine3d) {
+      curve = std::make_unique<QxGeLine3d>(origin, direction);
+    } else if (json.readBoolOr("reversed", false)) {
+      curve = std::make_unique<QxGeRay3d>(origin, -direction);
+      curve->reverseParam();
+    } else {
+      curve = std::make_unique<QxGeRay3d>(origin, direction);
+    }
+  }
+  json.exitNode();
+  return curve.release();
+}
+
+void writeSurface(QxReplayJsonWriter& json, const char* name, const QxGeSurface& surface)
+{
+  json.beginObject(name);
+  qxJsonWriteEnum(json, "type", surface.type(), kSurfaceTypes, 1);
+  if (surface.type() == kPlane) {
+    QxGePoint3d origin;
+    QxGeVector3d u;
+    QxGeVector3d v;
+    static_cast<const QxGePlane&>(surface).getCoordSystem(origin, u, v);
+    json.writePoint3d("origin", origin);
+    json.writeVector3d("u", u);
+    json.writeVector3d("v", v);
+    QxGeUvBox box;
+    surface.getEnvelope(box);
+    writeUvBox(json, "dom", box);
+  }
+  json.endObject();
+}
+
+QxGeSurface* readSurface(QxJsonReadCursor& json, const char* name)
+{
+  enterGeometry(json, name, kSurfaceTypes, "unknown surface type");
+  const QxGePoint3d origin = readPoint3d(json, "origin");
+  const QxGeVector3d u = readVector3d(json, "u");
+  const QxGeVector3d v = readVector3d(json, "v");
+  const QxGeUvBox box = readUvBox(json, "dom");
+  json.exitNode();
+  auto plane = std::make_unique<QxGePlane>(origin, u, v);
+  plane->setEnvelope(box.u, box.v);
+  return plane.release();
+}
+
+bool isCurve2d(const QxJsonReadCursor& json, const char* name)
+{
+  return kindOfType(json, name, kCurve2dTypes) >= 0;
+}
+
+bool isCurve3d(const QxJsonReadCursor& json, const char* name)
+{
+  return kindOfType(json, name, kCurve3dTypes) >= 0;
+}
+
+bool isSurface(const QxJsonReadCursor& json, const char* name)
+{
+  return kindOfType(json, name, kSurfaceTypes) >= 0;
+}
+
+} // namespace QxGeJson

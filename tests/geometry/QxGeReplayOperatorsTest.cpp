@@ -1,0 +1,480 @@
+#include "geometry/QxGeBoundBlock2d.h"
+#include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeLine.h"
+#include "geometry/QxGeLineSeg2d.h"
+#include "geometry/QxGeLineSeg3d.h"
+#include "geometry/QxGePlane.h"
+#include "geometry/QxGeReplayOpJson.h"
+#include "geometry/QxGeReplayOperators.h"
+#include "runtime/core/QxError.h"
+#include "runtime/text/QxCodePageMap.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The input or output section an operator writes, as JSON text.
+std::string section(const QxReplay::Operator& op, bool input)
+{
+  QxReplayJsonWriter json;
+  json.beginObject();
+  input ? op.writeInput(json) : op.writeOutput(json);
+  json.endObject();
+  return json.text();
+}
+
+// A new operator of the same class read back from `op`'s input section.
+template <class Op>
+std::unique_ptr<Op> readBack(const Op& op)
+{
+  const QxJsonDocument document(section(op, true));
+  QxJsonReadCursor cursor(document);
+  auto copy = std::make_unique<Op>();
+  copy->readInput(cursor);
+  return copy;
+}
+
+template <class Op>
+void readInputText(Op& op, const std::string& text)
+{
+  const QxJsonDocument document(text);
+  QxJsonReadCursor cursor(document);
+  op.readInput(cursor);
+}
+
+std::string utf8(const QxString& text)
+{
+  std::string out;
+  QxCodePageMap::utf16ToUtf8(text.c_str(), 0, out);
+  return out;
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+  return text.find(part) != std::string::npos;
+}
+
+QxResult codeOf(const std::function<void()>& call)
+{
+  try {
+    call();
+  } catch (const QxError& e) {
+    return e.code();
+  }
+  return eOk;
+}
+
+void expectNear(const QxGePoint3d& a, const QxGePoint3d& b)
+{
+  EXPECT_NEAR(a.x, b.x, 1e-9);
+  EXPECT_NEAR(a.y, b.y, 1e-9);
+  EXPECT_NEAR(a.z, b.z, 1e-9);
+}
+
+// ---------------------------------------------------------------------------
+// Entity references
+
+TEST(QxGeReplayEntityRef, WritingNothingOrReadingAnUnknownTypeIsTheWrongObjectType)
+{
+  QxGeReplayEntityRef ref;
+  QxReplayJsonWriter json;
+  json.beginObject();
+  EXPECT_EQ(codeOf([&] { ref.write(json, "this"); }), eBadObjType);
+
+  const QxJsonDocument document(R"({"this": {"type": "spiral"}, "number": 3})");
+  QxJsonReadCursor cursor(document);
+  const QxGeLineSeg3d kept{QxGePoint3d{0, 0, 0}, QxGePoint3d{1, 0, 0}};
+  ref.set(QxGeReplayOperand::kCurve3d, &kept, false);
+  EXPECT_EQ(codeOf([&] { ref.read(cursor, "this"); }), eBadObjType);
+  EXPECT_EQ(codeOf([&] { ref.read(cursor, "number"); }), eBadObjType);
+  EXPECT_EQ(ref.curve3d(), &kept);
+}
+
+TEST(QxGeReplayEntityRef, ReadsEachFamilyOwned)
+{
+  const QxJsonDocument document(R"({
+    "a": {"type": "lineseg2d", "start": [0, 0], "end": [2, 0], "interval": {"lowerBound": 0, "upperBound": 1}},
+    "b": {"type": "lineseg3d", "start": [0, 0, 0], "end": [0, 0, 2]},
+    "c": {"type": "plane", "origin": [0, 0, 1], "u": [1, 0, 0], "v": [0, 1, 0],
+          "dom": {"u": {"boundedBelow": false, "lowerBound": 0, "boundedAbove": false, "upperBound": 0},
+                  "v": {"boundedBelow": false, "lowerBound": 0, "boundedAbove": false, "upperBound": 0}}}})");
+  QxJsonReadCursor cursor(document);
+  const struct {
+    const char* name;
+    int kind;
+  } cases[] = {{"a", QxGeReplayOperand::kCurve2d}, {"b", QxGeReplayOperand::kCurve3d},
+               {"c", QxGeReplayOperand::kSurface}};
+  for (const auto& c : cases) {
+    QxGeReplayEntityRef ref;
+    ref.read(cursor, c.name);
+    EXPECT_EQ(ref.kind, c.kind) << c.name;
+    EXPECT_TRUE(ref.owned);
+  }
+  QxGeReplayEntityRef ref;
+  ref.read(cursor, "b");
+  // Without "interval" a 3D segment keeps [0, 1].
+  expectNear(ref.curve3d()->evalPoint(1.0), {0, 0, 2});
+  ref.read(cursor, "a");
+  EXPECT_EQ(ref.kind, QxGeReplayOperand::kCurve2d);
+}
+
+TEST(QxGeReplayOperators, OperatorsWithoutOutputReaderThrow)
+{
+  const QxJsonDocument document("{}");
+  QxJsonReadCursor cursor(document);
+  QxGeReplayClosestPointTo closest;
+  QxGeReplayProjectPoint project;
+  for (QxReplay::Operator* op : {static_cast<QxReplay::Operator*>(&closest), static_cast<QxReplay::Operator*>(&project)}) {
+    try {
+      op->readOutput(cursor);
+      FAIL();
+    } catch (const QxError& e) {
+      EXPECT_TRUE(e.description().findText(u"Replay operator has not readOutput") >= 0);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Closest points
+
+// Two crossing-free segments: y = 0 from x 0 to 4, and the one above it.
+struct ClosestFixture : ::testing::Test {
+  QxGeLineSeg3d base{QxGePoint3d{0, 0, 0}, QxGePoint3d{4, 0, 0}};
+  QxGeLineSeg3d above{QxGePoint3d{1, 2, 0}, QxGePoint3d{3, 5, 0}};
+  QxGePoint3d point{2, 3, 1};
+  QxGeTolerance tol;
+};
+
+TEST_F(ClosestFixture, RecordedQueriesReplayToTheSameOutput)
+{
+  const QxGeVector3d along{0, 0, 1};
+  const struct {
+    const char* method;
+    QxGeReplayClosestPointTo* op;
+  } cases[] = {
+      {"closestPointToPoint", QxGeReplayClosestPointTo::create(base, point, tol, false)},
+      {"getClosestPointToPoint", QxGeReplayClosestPointTo::create(base, point, tol, true)},
+      {"closestPointToCurve", QxGeReplayClosestPointTo::create(base, above, tol, false)},
+      {"getClosestPointToCurve", QxGeReplayClosestPointTo::create(base, above, tol, true)},
+      {"projClosestPointToPoint", QxGeReplayClosestPointTo::create(base, point, along, tol, false)},
+      {"getProjClosestPointToCurve", QxGeReplayClosestPointTo::create(base, above, along, tol, true)},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<QxGeReplayClosestPointTo> recorded(c.op);
+    const std::string input = section(*recorded, true);
+    EXPECT_TRUE(contains(input, std::string("\"method\": \"") + c.method + "\"")) << input;
+    ASSERT_TRUE(recorded->run());
+    // Replayed from the record: the same inputs, the same answer.
+    const auto replayed = readBack(*recorded);
+    EXPECT_EQ(section(*replayed, true), input);
+    ASSERT_TRUE(replayed->run());
+    EXPECT_EQ(section(*replayed, false), section(*recorded, false)) << c.method;
+    const QxReplayVerdict verdict = replayed->validate();
+    EXPECT_TRUE(verdict.ok) << c.method << ": " << utf8(verdict.message);
+  }
+}
+
+TEST_F(ClosestFixture, OutputShapes)
+{
+  std::unique_ptr<QxGeReplayClosestPointTo> op(QxGeReplayClosestPointTo::create(base, above, tol, false));
+  op->run();
+  EXPECT_EQ(section(*op, false), "{\"hasPoint\": true, \"coords\": 2, \"ptOnThis\": [1, 0, 0], "
+                                 "\"ptOnOther\": [1, 2, 0]}");
+  op.reset(QxGeReplayClosestPointTo::create(base, point, tol, true));
+  op->run();
+  EXPECT_EQ(section(*op, false), "{\"param\": 0.5}");
+  op.reset(QxGeReplayClosestPointTo::create(base, above, tol, true));
+  op->run();
+  EXPECT_EQ(section(*op, false), "{\"coords\": 1, \"thisParam\": 0.25, \"otherParam\": 0}");
+}
+
+TEST_F(ClosestFixture, LocalSearchRecordsItsStartsAndIntervals)
+{
+  const QxGeInterval range(0.25, 0.75);
+  std::unique_ptr<QxGeReplayClosestPointTo> op(
+      QxGeReplayClosestPointTo::createLocal(base, above, 0.1, 0.2, nullptr, &range, tol, true));
+  const std::string input = section(*op, true);
+  for (const char* part : {"\"thisParam\": 0.10000000000000001, \"thisIvNull\": true, \"otherParam\"",
+                           "\"otherIvNull\": false, \"otherInterval\": {\"lowerBound\": 0.25"})
+    EXPECT_TRUE(contains(input, part)) << input;
+  EXPECT_FALSE(contains(input, "\"thisInterval\""));
+}
+
+TEST_F(ClosestFixture, ValidationCatchesWrongResults)
+{
+  // A point on the arc that is not the closest one.
+  const QxGeCircArc3d arc(QxGePoint3d{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2.0, 0.0, 3.0);
+  const QxGePoint3d far{0, 5, 0};
+  std::unique_ptr<QxGeReplayClosestPointTo> op(QxGeReplayClosestPointTo::create(arc, far, tol, false));
+  op->setPoint(QxGePoint3d{2, 0, 0});
+  QxReplayVerdict verdict = op->validate();
+  EXPECT_FALSE(verdict.ok);
+  EXPECT_EQ(utf8(verdict.message), "Point distance: 5.3852 vs 3.0083 with tol=1e-10");
+  op->run();
+  EXPECT_TRUE(op->validate().ok);
+
+  // A parameter beyond the end of the segment.
+  op.reset(QxGeReplayClosestPointTo::create(base, point, tol, true));
+  op->setParam(1.5);
+  verdict = op->validate();
+  EXPECT_FALSE(verdict.ok);
+  EXPECT_EQ(verdict.message,
+            QxString(u"The parameter of the first point is not included in the interval of the curve."));
+
+  op.reset(QxGeReplayClosestPointTo::create(base, above, tol, true));
+  op->setParams(0.25, -0.5);
+  EXPECT_EQ(op->validate().message,
+            QxString(u"The parameter of the second point is not included in the interval of the curve."));
+}
+
+TEST_F(ClosestFixture, UnboundedCurveIsSampledAtParameterZeroOnly)
+{
+  const QxGeLine3d line({-10, 0, 0}, QxGeVector3d{1, 0, 0});
+  std::unique_ptr<QxGeReplayClosestPointTo> op(QxGeReplayClosestPointTo::create(line, point, tol, false));
+  op->run();
+  const QxReplayVerdict verdict = op->validate();
+  EXPECT_TRUE(verdict.ok);
+  // The minimum is taken to the line's point at 0, (-10, 0, 0).
+  EXPECT_EQ(verdict.message, QxString(u"Point distance: 3.1623 vs 12.41 with tol=1e-10"));
+}
+
+TEST(QxGeReplayClosestPointTo, TwoDimensionalAndSurfaceRecords)
+{
+  const QxGeLineSeg2d segment{QxGePoint2d{0, 0}, QxGePoint2d{4, 0}};
+  const QxGeTolerance tol;
+  std::unique_ptr<QxGeReplayClosestPointTo> op(QxGeReplayClosestPointTo::create(segment, QxGePoint2d{1, 2}, tol, false));
+  op->run();
+  expectNear(op->ptOnThis, {1, 0, 0});
+  // Validation only knows 3D curves.
+  EXPECT_TRUE(op->validate().ok);
+  EXPECT_EQ(op->validate().message, QxString(u"eNotInitializedYet"));
+  // Projected queries do not exist in 2D.
+  op->method = 4;
+  EXPECT_EQ(codeOf([&] { op->run(); }), eNotInitializedYet);
+  // Without geometry nothing runs.
+  op->thisRef.set(QxGeReplayOperand::kCurve2d, nullptr, false);
+  EXPECT_TRUE(op->run());
+  EXPECT_FALSE(op->hasPoint);
+  // Unnamed method values.
+  op->method = 12;
+  EXPECT_EQ(codeOf([&] { op->run(); }), eNotInitializedYet);
+
+  // A second curve of the other dimension is not passed on.
+  const QxGeLineSeg3d other3d{QxGePoint3d{0, 1, 0}, QxGePoint3d{1, 1, 0}};
+  op.reset(QxGeReplayClosestPointTo::create(segment, segment, tol, false));
+  op->other.set(QxGeReplayOperand::kCurve3d, &other3d, false);
+  EXPECT_EQ(codeOf([&] { op->run(); }), eNotInitializedYet);
+
+  const QxGePlane plane({0, 0, 1}, QxGeVector3d{1, 0, 0}, QxGeVector3d{0, 1, 0});
+  op.reset(QxGeReplayClosestPointTo::create(plane, {2, 3, 5}, tol, true));
+  op->run();
+  EXPECT_EQ(op->coords, 2);
+  EXPECT_EQ(section(*op, false), "{\"coords\": 2, \"param\": [2, 3]}");
+  const auto replayed = readBack(*op);
+  EXPECT_EQ(replayed->thisRef.kind, QxGeReplayOperand::kSurface);
+  op->method = 2;
+  EXPECT_EQ(codeOf([&] { op->run(); }), eNotInitializedYet);
+}
+
+// ---------------------------------------------------------------------------
+// Bounding blocks
+
+TEST(QxGeReplayFindBoundingBox, TwoDimensionalBoxLiesAtZ0)
+{
+  const QxGeLineSeg2d segment{QxGePoint2d{1, 2}, QxGePoint2d{3, 5}};
+  std::unique_ptr<QxGeReplayFindBoundingBox> op(QxGeReplayFindBoundingBox::create(segment, QxGeInterval(), false));
+  ASSERT_TRUE(op->run());
+  QxGePoint3d low;
+  QxGePoint3d high;
+  op->block.getMinMaxPoints(low, high);
+  EXPECT_EQ(low.z, 0.0);
+  EXPECT_EQ(high.z, 0.0);
+  EXPECT_NEAR(low.x, 1.0, 1e-7);
+  EXPECT_NEAR(high.y, 5.0, 1e-7);
+  EXPECT_TRUE(op->validate().ok);
+  EXPECT_EQ(section(*op, true).rfind("{\"curve2d\": {\"type\": \"lineseg2d\"", 0), 0u);
+}
+
+TEST(QxGeReplayFindBoundingBox, OneSidedDomainRunsTheRangeForm)
+{
+  const QxGeLineSeg3d segment{QxGePoint3d{0, 0, 0}, QxGePoint3d{4, 0, 0}};
+  std::unique_ptr<QxGeReplayFindBoundingBox> op(
+      QxGeReplayFindBoundingBox::create(segment, QxGeInterval(true, 0.5, 1e-12), false));
+  const auto replayed = readBack(*op);
+  EXPECT_EQ(replayed->kind, kCurve3d);
+  EXPECT_TRUE(replayed->domain.isBoundedBelow());
+  EXPECT_FALSE(replayed->domain.isBoundedAbove());
+  // The segment's block over a range open above is infinite: the range
+  // reached the query.
+  EXPECT_EQ(codeOf([&] { replayed->run(); }), eInfinite);
+  replayed->domain = QxGeInterval();
+  EXPECT_TRUE(replayed->run());
+  EXPECT_TRUE(replayed->validate().ok);
+}
+
+TEST(QxGeReplayFindBoundingBox, ValidationAndOutputRecord)
+{
+  const QxGeLineSeg3d segment{QxGePoint3d{0, 0, 0}, QxGePoint3d{4, 1, 0}};
+  std::unique_ptr<QxGeReplayFindBoundingBox> op(QxGeReplayFindBoundingBox::create(segment, QxGeInterval(), true));
+  // A block that misses the end of the segment.
+  op->block.set(QxGePoint3d{0, 0, 0}, QxGePoint3d{3.9, 1, 0});
+  QxReplayVerdict verdict = op->validate();
+  EXPECT_FALSE(verdict.ok);
+  EXPECT_EQ(verdict.message, QxString(u"Found block too small, i.e. it doesnt contain whole geometry."));
+
+  QxGeReplayFindBoundingBox empty;
+  verdict = empty.validate();
+  EXPECT_FALSE(verdict.ok);
+  EXPECT_EQ(verdict.message, QxString(u"Bad input geometry."));
+  EXPECT_FALSE(empty.run());
+  EXPECT_EQ(section(empty, true), "{}");
+
+  // A parallelepiped written and read back.
+  op->block.set(QxGePoint3d{1, 2, 3}, QxGeVector3d{1, 1, 0}, QxGeVector3d{0, 1, 0}, QxGeVector3d{0, 0, 2});
+  const std::string output = section(*op, false);
+  EXPECT_EQ(output, "{\"block\": {\"box\": false, \"base\": [1, 2, 3], \"side1\": [1, 1, 0], "
+                    "\"side2\": [0, 1, 0], \"side3\": [0, 0, 2]}}");
+  QxGeReplayFindBoundingBox read;
+  const QxJsonDocument document(output);
+  QxJsonReadCursor cursor(document);
+  read.readOutput(cursor);
+  EXPECT_FALSE(read.block.isBox());
+  EXPECT_EQ(section(read, false), output);
+}
+
+// ---------------------------------------------------------------------------
+// Parameters of points
+
+TEST(QxGeReplayProjectPoint, ProjectionArraysOfRecordedAndReplayedQueries)
+{
+  const QxGeLineSeg3d segment{QxGePoint3d{0, 0, 0}, QxGePoint3d{4, 0, 0}};
+  const QxGePoint3d point{1, 1, 0};
+  std::unique_ptr<QxGeReplayProjectPoint> op(QxGeReplayProjectPoint::create(segment, point, 1e-10, true));
+  // What the recording query stores.
+  op->setCurveParam(0.25);
+  op->projection.push_back(point);
+  EXPECT_TRUE(contains(section(*op, false), "\"projection\": [[1, 1, 0]]"));
+
+  const auto replayed = readBack(*op);
+  ASSERT_TRUE(replayed->run());
+  EXPECT_EQ(section(*replayed, false),
+            "{\"point2d\": [0.25, 0], \"hasPoint\": false, \"coords\": 1, \"projection\": [[1, 1, 0], [1, 0, 0]]}");
+  EXPECT_EQ(replayed->validate().message, QxString(u"Validation succeeded"));
+
+  const QxGeLineSeg2d flat{QxGePoint2d{0, 0}, QxGePoint2d{4, 0}};
+  op.reset(QxGeReplayProjectPoint::create(flat, QxGePoint2d{1, 1}, 1e-10, true));
+  op->setCurveParam(0.25);
+  EXPECT_TRUE(contains(section(*op, false), "\"projection\": []"));
+  EXPECT_TRUE(contains(section(*op, true), "\"point3d\": [1, 1, 0], \"type\": 0"));
+}
+
+TEST(QxGeReplayProjectPoint, ClosestPointInsteadOfParameter)
+{
+  const QxGePlane plane({0, 0, 1}, QxGeVector3d{1, 0, 0}, QxGeVector3d{0, 1, 0});
+  const QxGeLineSeg3d segment{QxGePoint3d{0, 0, 0}, QxGePoint3d{4, 0, 0}};
+  const QxGePoint3d point{1, 1, 3};
+  const struct {
+    QxGeReplayProjectPoint* op;
+    int coords;
+    QxGePoint3d found;
+  } cases[] = {{QxGeReplayProjectPoint::create(plane, point, 1e-10, false), 3, {1, 1, 1}},
+               {QxGeReplayProjectPoint::create(segment, point, 1e-10, false), 2, {1, 0, 0}}};
+  for (const auto& c : cases) {
+    std::unique_ptr<QxGeReplayProjectPoint> op(c.op);
+    EXPECT_TRUE(contains(section(*op, true), "\"handleAnalytic\": false"));
+    const auto replayed = readBack(*op);
+    EXPECT_FALSE(replayed->handleAnalytic);
+    ASSERT_TRUE(replayed->run());
+    EXPECT_EQ(replayed->coords, c.coords);
+    EXPECT_TRUE(replayed->hasPoint);
+    expectNear(*replayed->resultPoint.get(), c.found);
+    EXPECT_TRUE(contains(section(*replayed, false), "\"point3d\": "));
+    // No parameter was computed: the record holds (0, 0).
+    EXPECT_EQ(section(*replayed, false).rfind("{\"point2d\": [0, 0]", 0), 0u);
+    EXPECT_TRUE(replayed->validate().ok);
+  }
+}
+
+TEST(QxGeReplayProjectPoint, ReadingAndValidationEdges)
+{
+  QxGeReplayProjectPoint op;
+  readInputText(op, R"({"point3d": [1, 2, 0], "type": 3, "tol3d": 1e-6})");
+  EXPECT_TRUE(op.handleAnalytic);
+  EXPECT_EQ(op.tol3d.equalPoint, 1e-6);
+  EXPECT_EQ(op.tol3d.equalVector, 1e-10);
+  EXPECT_EQ(op.validate().message, QxString(u"Execution failed."));
+  EXPECT_EQ(codeOf([&] { op.run(); }), eNotInitializedYet);
+  op.executed = true;
+  EXPECT_EQ(op.validate().message, QxString(u"NULL point generated."));
+  op.setCurveParam(0.5);
+  const QxReplayVerdict verdict = op.validate();
+  EXPECT_FALSE(verdict.ok);
+  EXPECT_EQ(verdict.message, QxString(u"Bad input geometry."));
+}
+
+// ---------------------------------------------------------------------------
+// Reading records
+
+TEST(QxJsonReadCursor, ReaderErrors)
+{
+  const QxJsonDocument document(
+      R"({"p": [1, 2], "t": [1, 2, 3], "n": 2.5, "s": "x", "i": {"lowerBound": 1, "boundedAbove": false, "upperBound": 0}})");
+  QxJsonReadCursor json(document);
+  const struct {
+    std::function<void()> read;
+    const char16_t* message;
+  } cases[] = {
+      {[&] { QxGeJson::readPoint3d(json, "p"); }, u"Vector3d: expected 3 elements, found 2"},
+      {[&] { QxGeJson::readTolerance(json, "t"); }, u"Tolerance: expected 2 elements, found 3"},
+      {[&] { QxGeJson::readTolerance(json, "missing"); }, u"no property named \"missing\""},
+      {[&] { json.readInt("n"); }, u"expected integer, found real 2.5"},
+      {[&] { json.readReal("s"); }, u"property \"s\" has type 1 instead of 2"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.read();
+      ADD_FAILURE() << utf8(QxString(c.message));
+    } catch (const QxError& e) {
+      EXPECT_GE(e.description().findText(c.message), 0) << utf8(e.description());
+    }
+  }
+  const QxGeInterval interval = QxGeJson::readInterval(json, "i");
+  EXPECT_TRUE(interval.isBoundedBelow());
+  EXPECT_FALSE(interval.isBoundedAbove());
+  EXPECT_EQ(interval.lowerBound(), 1.0);
+  EXPECT_EQ(interval.tolerance(), 1e-12);
+}
+
+TEST(QxGeJson, CurvesReadBackEqual)
+{
+  QxGeLineSeg3d segment{QxGePoint3d{0, 0, 0}, QxGePoint3d{4, 0, 0}};
+  segment.setInterval(QxGeInterval(0.25, 0.5));
+  const QxGeCircArc3d arc({1, 1, 1}, {0, 0, 1}, {1, 0, 0}, 2.0, 0.5, 2.0);
+  const QxGeLine3d line({1, 2, 3}, QxGeVector3d{0, 2, 0});
+  for (const QxGeCurve3d* curve : {static_cast<const QxGeCurve3d*>(&segment), static_cast<const QxGeCurve3d*>(&arc),
+                                   static_cast<const QxGeCurve3d*>(&line)}) {
+    QxReplayJsonWriter json;
+    json.beginObject();
+    QxGeJson::writeCurve3d(json, "c", *curve);
+    json.endObject();
+    const QxJsonDocument document(json.text());
+    QxJsonReadCursor cursor(document);
+    ASSERT_TRUE(QxGeJson::isCurve3d(cursor, "c"));
+    EXPECT_FALSE(QxGeJson::isCurve2d(cursor, "c"));
+    std::unique_ptr<QxGeCurve3d> read(QxGeJson::readCurve3d(cursor, "c"));
+    EXPECT_EQ(read->type(), curve->type());
+    QxGeInterval a;
+    QxGeInterval b;
+    curve->getInterval(a);
+    read->getInterval(b);
+    EXPECT_TRUE(a.isEqual(b)) << json.text();
+    for (const double t : {0.25, 0.5, 1.5})
+      expectNear(read->evalPoint(t), curve->evalPoint(t));
+  }
+}
+
+} // namespace
