@@ -365,7 +365,7 @@ bool QxGeNurbCurve3dImpl::buildFitData(QxGe::QxGeKnotParameterization knotParam)
   } restore{*this, savedDegree, savedKnots, savedPoints, savedWeights};
 
   if (degree_ >= 4)
-    qxGeNotImplemented("QxGeNurbCurve3dImpl::buildFitData", type());
+    approximateByCubics(1e-6);
   if (degree_ < 3)
     elevateDegree(3 - degree_);
   purgeFitData(true);
@@ -419,6 +419,64 @@ bool QxGeNurbCurve3dImpl::buildFitData(QxGe::QxGeKnotParameterization knotParam)
   }
   knotParameterization_ = knotParam;
   return true;
+}
+
+void QxGeNurbCurve3dImpl::approximateByCubics(double tol)
+{
+  const double kt = knots_.tolerance();
+  QxGeNurbsData d = dataOf(controlPoints_, weights_, knots_, degree_);
+  if (!qxNurbsIsClamped(d.knots, d.degree, kt) && qxNurbsExtractRange(d, kt))
+    storeData(d);
+  auto sample = [&](double t, QxGePoint3d& point, QxGeVector3d& derivative) { evaluate(t, 1, point, &derivative); };
+  // The cubic between two samples, at a fraction of its span.
+  auto hermiteAt = [](const QxGePoint3d& p0, const QxGeVector3d& d0, const QxGePoint3d& p1, const QxGeVector3d& d1,
+                      double h, double s) {
+    const double r = 1 - s;
+    const QxGeVector3d v = p0.asVector() * (r * r * r) + (p0.asVector() + d0 * h) * (3 * r * r * s) +
+                           (p1.asVector() - d1 * h) * (3 * r * s * s) + p1.asVector() * (s * s * s);
+    return QxGePoint3d{v.x, v.y, v.z};
+  };
+  QxGeDoubleArray distinct;
+  knots_.getDistinctKnots(distinct, nullptr);
+  std::vector<double> knots(4, distinct[0]);
+  std::vector<QxGePoint3d> points{controlPoints_[0]};
+  for (std::uint32_t span = 1; span < distinct.length(); ++span) {
+    const double a = distinct[span - 1];
+    const double b = distinct[span];
+    std::vector<double> params{a, b};
+    for (std::size_t k = 0; k + 1 < params.size() && params.size() < 4096;) {
+      const double t0 = params[k];
+      const double t1 = params[k + 1];
+      QxGePoint3d p0, p1, q;
+      QxGeVector3d d0, d1, unused;
+      sample(t0, p0, d0);
+      sample(t1, p1, d1);
+      bool fits = true;
+      for (double s : {0.25, 0.5, 0.75}) {
+        sample(t0 + s * (t1 - t0), q, unused);
+        fits = fits && hermiteAt(p0, d0, p1, d1, (t1 - t0) / 3, s).distanceTo(q) <= tol;
+      }
+      if (fits || t1 - t0 <= 1e-9 * (b - a))
+        ++k;
+      else
+        params.insert(params.begin() + static_cast<std::ptrdiff_t>(k + 1), (t0 + t1) / 2);
+    }
+    const int count = static_cast<int>(params.size());
+    std::vector<QxGePoint3d> p(params.size());
+    std::vector<QxGeVector3d> dv(params.size());
+    for (int i = 0; i < count; ++i)
+      sample(params[i], p[i], dv[i]);
+    QxGeNurbsData cubic;
+    qxGeHermiteToNurbs(p.data(), dv.data(), params.data(), count, cubic);
+    knots.insert(knots.end(), cubic.knots.begin() + 4, cubic.knots.end() - 1);
+    points.insert(points.end(), cubic.points.begin() + 1, cubic.points.end());
+  }
+  knots.push_back(knots.back());
+  QxGeNurbsData result;
+  result.degree = 3;
+  result.knots = knots;
+  result.points = points;
+  storeData(result);
 }
 
 QxGeNurbCurve3dImpl::FitSegment QxGeNurbCurve3dImpl::segmentOf(const QxGeNurbsData& piece) const

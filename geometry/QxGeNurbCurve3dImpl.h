@@ -270,6 +270,9 @@ private:
   // Rebuilds dropped fit data when it may be rebuilt.
   void rebuildFitData() const;
   void storeArc(const QxGeEllipArc3d& arc, int numSegments);
+  // Replaces the definition by a non-rational cubic within `tol` of it on
+  // every span between distinct knots, joined with position continuity.
+  void approximateByCubics(double tol);
   // The fit data of one piece of the cubic form.
   FitSegment segmentOf(const QxGeNurbsData& piece) const;
   // Replaces degree, knots, control points and weights.

@@ -282,6 +282,21 @@ TEST(QxGeNurbCurve3dEdit, BuildFitData)
   ASSERT_TRUE(joint.nurbImpl().buildFitData(QxGe::kChord));
   EXPECT_EQ(joint.numFitPoints(), 3);
 
+  // A quintic is approximated by cubics for the computation only.
+  const QxGeNurbCurve3d quintic(5, knotsOf({0, 0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 2}),
+                                pointsOf({{0, 0, 0}, {1, 3, 0}, {2, -2, 1}, {3, 4, 0}, {4, -1, 2}, {5, 2, 0}, {6, 0, 0}}));
+  QxGeNurbCurve3d five = quintic;
+  ASSERT_TRUE(five.buildFitData());
+  EXPECT_EQ(five.degree(), 5);
+  EXPECT_TRUE(five.isEqualTo(quintic));
+  ASSERT_GE(five.numFitPoints(), 3);
+  QxGePoint3d fitPoint;
+  for (int i = 0; i < five.numFitPoints(); ++i) {
+    ASSERT_TRUE(five.getFitPointAt(i, fitPoint));
+    double param = 0;
+    EXPECT_TRUE(quintic.isOn(fitPoint, param, QxGeTolerance{1e-6, 1e-6})) << i;
+  }
+
   // Dropped fit data comes back on the next fit query.
   QxGeNurbCurve3d fit(pointsOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
   fit.setControlPointAt(2, {1, 0.5, 0});
