@@ -4,6 +4,7 @@
 #include "geometry/QxGeLineSeg2d.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGePlane.h"
+#include "geometry/QxGeReplayOpJoin.h"
 #include "geometry/QxGeReplayOpJson.h"
 #include "geometry/QxGeReplayOperators.h"
 #include "runtime/core/QxError.h"
@@ -478,3 +479,88 @@ TEST(QxGeJson, CurvesReadBackEqual)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Joins
+
+namespace join {
+
+using P = QxGePoint3d;
+
+TEST(QxGeReplayJoinWith, SegmentsReplayAndValidate)
+{
+  QxGeLineSeg3d first{P{0, 0, 0}, P{1, 0, 0}};
+  const QxGeLineSeg3d second{P{1, 0, 0}, P{3, 0, 0}};
+  std::unique_ptr<QxGeReplayJoinWith> op(QxGeReplayJoinWith::create(first, second, QxGeTolerance()));
+  // The record keeps the first curve as it was.
+  first.joinWith(second);
+  op->setJoined(first);
+  EXPECT_TRUE(contains(section(*op, true), "\"first\": {\"type\": \"lineseg3d\", \"start\": [0, 0, 0], \"end\": [1, 0, 0]"));
+  EXPECT_TRUE(op->validate().ok);
+
+  const auto replayed = readBack(*op);
+  ASSERT_TRUE(replayed->run());
+  EXPECT_EQ(section(*replayed, false), section(*op, false));
+  EXPECT_TRUE(replayed->validate().ok);
+
+  // A result that misses the end of the second segment.
+  const QxGeLineSeg3d shorter{P{0, 0, 0}, P{2, 0, 0}};
+  op->setJoined(shorter);
+  const QxReplayVerdict verdict = op->validate();
+  EXPECT_FALSE(verdict.ok);
+  EXPECT_EQ(utf8(verdict.message), "10/40 points from the input objects do not lie on the resulting object.");
+  // And one that reaches beyond both.
+  const QxGeLineSeg3d longer{P{0, 0, 0}, P{4, 0, 0}};
+  op->setJoined(longer);
+  EXPECT_EQ(utf8(op->validate().message), "5/20 points from the resulting object do not lie on the input objects.");
+  const QxGeCircArc3d arc(P{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 1.0, 0.0, 1.0);
+  op->setJoined(arc);
+  EXPECT_EQ(utf8(op->validate().message), "Geometry types mismatch");
+}
+
+TEST(QxGeReplayJoinWith, ReplayUsesTheDefaultToleranceAndKnownKinds)
+{
+  // Apart by 0.01: joined under the recorded tolerance, not under the
+  // default one the replay uses.
+  const QxGeLineSeg3d first{P{0, 0, 0}, P{1, 0, 0}};
+  const QxGeLineSeg3d second{P{1.01, 0, 0}, P{3, 0, 0}};
+  std::unique_ptr<QxGeReplayJoinWith> op(QxGeReplayJoinWith::create(first, second, QxGeTolerance{0.1, 0.1}));
+  ASSERT_TRUE(op->run());
+  expectNear(op->joined.curve3d()->evalPoint(1.0), {1, 0, 0});
+  EXPECT_FALSE(op->validate().ok);
+
+  const QxGeCircArc3d arc(P{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 1.0, 0.0, 1.0);
+  op.reset(QxGeReplayJoinWith::create(first, arc, QxGeTolerance()));
+  EXPECT_EQ(codeOf([&] { op->run(); }), eWrongObjectType);
+  const QxGeLine3d line(P{0, 0, 0}, QxGeVector3d{1, 0, 0});
+  op.reset(QxGeReplayJoinWith::create(line, line, QxGeTolerance()));
+  EXPECT_EQ(codeOf([&] { op->run(); }), eWrongObjectType);
+
+  QxGeReplayJoinWith empty;
+  EXPECT_EQ(codeOf([&] { empty.run(); }), eNotInitializedYet);
+  // Writing the output before a join produced anything.
+  QxReplayJsonWriter json;
+  json.beginObject();
+  EXPECT_EQ(codeOf([&] { empty.writeOutput(json); }), eBadObjType);
+}
+
+TEST(QxGeReplayJoinWith, SurfaceRecordsReadTheirSides)
+{
+  QxGeReplayJoinWith op;
+  const std::string plane = R"({"type": "plane", "origin": [0, 0, 0], "u": [1, 0, 0], "v": [0, 1, 0],
+      "dom": {"u": {"lowerBound": 0, "upperBound": 1}, "v": {"lowerBound": 0, "upperBound": 1}}})";
+  readInputText(op, "{\"first\": " + plane + ", \"second\": " + plane +
+                        ", \"sidesSpecified\": true, \"firstSide\": \"kUpperU\", \"secondSide\": \"kLowerU\", "
+                        "\"tolerance\": [1e-6, 1e-6]}");
+  EXPECT_EQ(op.first.kind, QxGeReplayOperand::kSurface);
+  EXPECT_EQ(op.firstSide, QxGeReplayJoinWith::kUpperU);
+  EXPECT_EQ(op.secondSide, QxGeReplayJoinWith::kLowerU);
+  EXPECT_TRUE(contains(section(op, true), "\"sidesSpecified\": true, \"firstSide\": \"kUpperU\""));
+  // Planes are no NURBS surfaces.
+  EXPECT_EQ(codeOf([&] { op.run(); }), eNotInitializedYet);
+  // A join of a surface with itself passes on the 20 by 20 grid.
+  op.joined.set(QxGeReplayOperand::kSurface, op.first.entity, false);
+  EXPECT_TRUE(op.validate().ok);
+}
+
+} // namespace join

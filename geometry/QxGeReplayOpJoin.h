@@ -1,0 +1,36 @@
+// The replay operator of joins: a curve joined with another one at a
+// shared end. The record keeps the first curve as it was before the join.
+#pragma once
+
+#include "geometry/QxGeReplayOperators.h"
+
+// "joinwith"
+class QxGeReplayJoinWith : public QxReplay::Operator {
+public:
+  // Surface sides, by their written names.
+  enum Side { kLowerU = 1, kUpperU = 2, kLowerV = 3, kUpperV = 4 };
+
+  QxGeReplayJoinWith() = default;
+  // The first curve is copied (owned), the other referred to.
+  static QxGeReplayJoinWith* create(const QxGeCurve2d& first, const QxGeCurve2d& second, const QxGeTolerance& tol);
+  static QxGeReplayJoinWith* create(const QxGeCurve3d& first, const QxGeCurve3d& second, const QxGeTolerance& tol);
+
+  QxString name() const override { return QxString(u"joinwith"); }
+  void readInput(QxJsonReadCursor& json) override;
+  void writeInput(QxReplayJsonWriter& json) const override;
+  void writeOutput(QxReplayJsonWriter& json) const override;
+  bool run() override;
+  QxReplayVerdict validate() const override;
+
+  // The joined object: the caller's own handle, not owned.
+  void setJoined(const QxGeCurve2d& curve);
+  void setJoined(const QxGeCurve3d& curve);
+
+  QxGeReplayEntityRef first;
+  QxGeReplayEntityRef second;
+  int firstSide = 0;
+  int secondSide = 0;
+  bool sidesSpecified = false;
+  QxGeTolerance tolerance;
+  QxGeReplayEntityRef joined;
+};
