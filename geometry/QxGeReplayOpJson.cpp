@@ -6,7 +6,9 @@
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg2d.h"
+#include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeLineSeg3d.h"
+#include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGeRay2d.h"
 #include "geometry/QxGeRay3d.h"
@@ -350,15 +352,154 @@ std::vector<double> readRealArray(QxJsonReadCursor& json, const char* name)
   return values;
 }
 
+void writeKnotVector(QxReplayJsonWriter& json, const char* name, const QxGeKnotVector& knots)
+{
+  json.beginObject(name);
+  json.beginArray("array");
+  for (int i = 0; i < knots.length(); ++i)
+    json.writeReal(nullptr, knots[i]);
+  json.endArray();
+  if (knots.tolerance() != 1e-9)
+    json.writeReal("tolerance", knots.tolerance());
+  json.endObject();
+}
+
+QxGeKnotVector readKnotVector(QxJsonReadCursor& json, const char* name)
+{
+  if (json.typeOf(name) == QxJsonReadCursor::kArray) {
+    const std::vector<double> values = readRealArray(json, name);
+    return QxGeKnotVector(static_cast<int>(values.size()), values.data(), 1e-9);
+  }
+  json.beginObject(name);
+  const std::vector<double> values = readRealArray(json, "array");
+  const double tolerance = json.typeOf("tolerance") == QxJsonReadCursor::kNumber ? json.readReal("tolerance") : 1e-9;
+  json.exitNode();
+  return QxGeKnotVector(static_cast<int>(values.size()), values.data(), tolerance);
+}
+
 } // namespace QxGeJson
 
 namespace {
+
+constexpr QxJsonName kKnotParams[] = {
+    {QxGe::kChord, "chord"}, {QxGe::kSqrtChord, "sqrtChord"}, {QxGe::kUniform, "uniform"},
+    {QxGe::kCustomParameterization, "custom"}, {QxGe::kNotDefinedKnotParam, "undefined"}};
+
+// The definition by control points and the fit data of a NURBS curve.
+void writeNurbCurve3d(QxReplayJsonWriter& json, const QxGeNurbCurve3d& curve)
+{
+  double period = 0.0;
+  if (curve.isPeriodic(period))
+    json.writeBool("periodic", true);
+  if (curve.numControlPoints() > 0) {
+    int degree = 0;
+    bool rational = false;
+    bool periodic = false;
+    QxGeKnotVector knots;
+    QxGePoint3dArray points;
+    QxGeDoubleArray weights;
+    curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
+    json.writeReal("degree", degree);
+    if (rational)
+      json.writeBool("rational", true);
+    QxGeJson::writeKnotVector(json, "knots", knots);
+    json.beginArray("points");
+    for (int i = 0; i < static_cast<int>(points.length()); ++i) {
+      json.beginArray();
+      json.writeReal(nullptr, points[i].x);
+      json.writeReal(nullptr, points[i].y);
+      json.writeReal(nullptr, points[i].z);
+      if (rational)
+        json.writeReal(nullptr, weights[i]);
+      json.endArray();
+    }
+    json.endArray();
+  }
+  if (curve.numFitPoints() > 0) {
+    QxGePoint3dArray fitPoints;
+    QxGeTolerance fitTol;
+    bool tangents = false;
+    QxGeVector3d start;
+    QxGeVector3d end;
+    QxGe::QxGeKnotParameterization param = QxGe::kChord;
+    curve.getFitData(fitPoints, fitTol, tangents, start, end, param);
+    qxJsonWriteEnum(json, "fitKnotParametrization", param, kKnotParams, 5);
+    json.beginArray("fitPoints");
+    for (const QxGePoint3d& p : fitPoints)
+      json.writePoint3d(nullptr, p);
+    json.endArray();
+    QxGeJson::writeTolerance(json, "fitTolerance", fitTol);
+    if (tangents) {
+      json.writeVector3d("startTangent", start);
+      json.writeVector3d("endTangent", end);
+    }
+  }
+}
+
+QxGeNurbCurve3d* readNurbCurve3d(QxJsonReadCursor& json)
+{
+  auto curve = std::make_unique<QxGeNurbCurve3d>();
+  const bool periodic = json.readBoolOr("periodic", false);
+  const bool hasKnots = json.has("knots");
+  QxGeKnotVector knots;
+  if (hasKnots)
+    knots = QxGeJson::readKnotVector(json, "knots");
+  if (json.has("fitPoints")) {
+    QxGePoint3dArray fitPoints;
+    const int count = json.beginArray("fitPoints");
+    for (int i = 0; i < count; ++i)
+      fitPoints.append(QxGeJson::readPoint3d(json, nullptr));
+    json.exitNode();
+    const QxGeTolerance fitTol = QxGeJson::readTolerance(json, "fitTolerance");
+    QxGeVector3d start;
+    QxGeVector3d end;
+    if (json.has("startTangent")) {
+      start = QxGeJson::readVector3d(json, "startTangent");
+      end = QxGeJson::readVector3d(json, "endTangent");
+    }
+    const int param = json.readEnum("fitKnotParametrization", kKnotParams, 5, QxGe::kNotDefinedKnotParam);
+    if (hasKnots && param == QxGe::kCustomParameterization) {
+      curve->setFitData(knots, fitPoints, start, end, fitTol, periodic);
+    } else {
+      curve->setFitData(fitPoints, start, end, static_cast<QxGe::QxGeKnotParameterization>(param), fitTol);
+    }
+  }
+  if (json.has("points")) {
+    const int degree = json.readInt("degree");
+    const bool rational = json.readBoolOr("rational", false);
+    QxGePoint3dArray points;
+    QxGeDoubleArray weights;
+    const int count = json.beginArray("points");
+    for (int i = 0; i < count; ++i) {
+      const int size = json.beginArray(nullptr);
+      if (size != (rational ? 4 : 3)) {
+        json.exitNode();
+        json.exitNode();
+        throw QxError::fromFormat(eInvalidInput, rational ? "Point4d: expected 4 elements, found %d"
+                                                          : "Vector3d: expected 3 elements, found %d",
+                                  size);
+      }
+      QxGePoint3d p;
+      p.x = json.readReal(nullptr);
+      p.y = json.readReal(nullptr);
+      p.z = json.readReal(nullptr);
+      points.append(p);
+      if (rational)
+        weights.append(json.readReal(nullptr));
+      json.exitNode();
+    }
+    json.exitNode();
+    curve->set(degree, knots, points, weights, periodic);
+  }
+  return curve.release();
+}
 
 // The geometry kinds that have a JSON form, by family.
 constexpr QxJsonName kCurve2dTypes[] = {
     {kLine2d, "line2d"}, {kRay2d, "ray2d"}, {kLineSeg2d, "lineseg2d"}};
 constexpr QxJsonName kCurve3dTypes[] = {
-    {kLine3d, "line3d"}, {kRay3d, "ray3d"}, {kLineSeg3d, "lineseg3d"}, {kCircArc3d, "circarc3d"}};
+    {kLine3d, "line3d"}, {kRay3d, "ray3d"}, {kLineSeg3d, "lineseg3d"}, {kCircArc3d, "circarc3d"},
+    {kNurbCurve3d, "nurbcurve3d"}};
 constexpr QxJsonName kSurfaceTypes[] = {{kPlane, "plane"}};
 
 template <int N>
@@ -451,7 +592,7 @@ void writeCurve3d(QxReplayJsonWriter& json, const char* name, const QxGeCurve3d&
 {
   json.beginObject(name);
   const int kind = curve.type();
-  qxJsonWriteEnum(json, "type", kind, kCurve3dTypes, 4);
+  qxJsonWriteEnum(json, "type", kind, kCurve3dTypes, 5);
   if (kind == kLine3d || kind == kRay3d || kind == kLineSeg3d) {
     const QxGePoint3d origin = curve.evalPoint(0.0);
     const QxGePoint3d one = curve.evalPoint(1.0);
@@ -476,6 +617,8 @@ void writeCurve3d(QxReplayJsonWriter& json, const char* name, const QxGeCurve3d&
     json.writeReal("radius", arc.radius());
     json.writeReal("startAngle", arc.startAng());
     json.writeReal("endAngle", arc.endAng());
+  } else if (kind == kNurbCurve3d) {
+    writeNurbCurve3d(json, static_cast<const QxGeNurbCurve3d&>(curve));
   }
   json.endObject();
 }
@@ -484,7 +627,9 @@ QxGeCurve3d* readCurve3d(QxJsonReadCursor& json, const char* name)
 {
   const int kind = enterGeometry(json, name, kCurve3dTypes, "unknown curve3d type");
   std::unique_ptr<QxGeCurve3d> curve;
-  if (kind == kLineSeg3d) {
+  if (kind == kNurbCurve3d) {
+    curve.reset(readNurbCurve3d(json));
+  } else if (kind == kLineSeg3d) {
     const QxGePoint3d start = readPoint3d(json, "start");
     auto segment = std::make_unique<QxGeLineSeg3d>(start, readPoint3d(json, "end"));
     segment->setInterval(segmentInterval(json, false));

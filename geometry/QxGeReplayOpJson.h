@@ -18,6 +18,7 @@ class QxGeCurve2d;
 class QxGeCurve3d;
 class QxGeSurface;
 class QxReplayJsonWriter;
+class QxGeKnotVector;
 
 // A parsed JSON text. A syntax error throws QxError (eInvalidInput).
 class QxJsonDocument {
@@ -115,6 +116,11 @@ void readBoundBlock3d(QxJsonReadCursor& json, const char* name, QxGeBoundBlock3d
 
 void writeRealArray(QxReplayJsonWriter& json, const char* name, const std::vector<double>& values);
 std::vector<double> readRealArray(QxJsonReadCursor& json, const char* name);
+
+// {"array": [knots], "tolerance" (only when not 1e-9)}; a plain array of
+// knots also reads.
+void writeKnotVector(QxReplayJsonWriter& json, const char* name, const QxGeKnotVector& knots);
+QxGeKnotVector readKnotVector(QxJsonReadCursor& json, const char* name);
 
 // Geometry objects: "type" and the members of the kind. A kind without a
 // JSON form writes "type": "?unknown?"; reading an unknown type throws

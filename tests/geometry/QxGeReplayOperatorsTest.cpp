@@ -2,7 +2,9 @@
 #include "geometry/QxGeCircArc3d.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg2d.h"
+#include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeLineSeg3d.h"
+#include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGeReplayOpJoin.h"
 #include "geometry/QxGeReplayOpJson.h"
@@ -456,8 +458,20 @@ TEST(QxGeJson, CurvesReadBackEqual)
   segment.setInterval(QxGeInterval(0.25, 0.5));
   const QxGeCircArc3d arc({1, 1, 1}, {0, 0, 1}, {1, 0, 0}, 2.0, 0.5, 2.0);
   const QxGeLine3d line({1, 2, 3}, QxGeVector3d{0, 2, 0});
+  const double knotValues[] = {0, 0, 0, 2, 2, 2};
+  QxGePoint3dArray points;
+  points.append({0, 0, 0});
+  points.append({1, 2, 0});
+  points.append({3, 0, 1});
+  QxGeDoubleArray weights;
+  weights.append(1.0);
+  weights.append(0.5);
+  weights.append(1.0);
+  const QxGeNurbCurve3d rational(2, QxGeKnotVector(6, knotValues, 1e-6), points, weights);
+  const QxGeNurbCurve3d fitted(points, QxGeTolerance());
   for (const QxGeCurve3d* curve : {static_cast<const QxGeCurve3d*>(&segment), static_cast<const QxGeCurve3d*>(&arc),
-                                   static_cast<const QxGeCurve3d*>(&line)}) {
+                                   static_cast<const QxGeCurve3d*>(&line), static_cast<const QxGeCurve3d*>(&rational),
+                                   static_cast<const QxGeCurve3d*>(&fitted)}) {
     QxReplayJsonWriter json;
     json.beginObject();
     QxGeJson::writeCurve3d(json, "c", *curve);
