@@ -1,5 +1,6 @@
 #include "geometry/QxGeArc3dImpl.h"
 
+#include "geometry/QxGeArc2dImpl.h"
 #include "geometry/QxGeArc3dMath.h"
 #include "geometry/QxGeBoundBlock3d.h"
 #include "geometry/QxGeCircArc3d.h"
@@ -368,6 +369,18 @@ double EllipImpl::paramOfArc(const QxGePoint3d& point, const QxGeTolerance& tol)
       std::fabs(onAxis.z - point.z) <= tol.equalVector)
     return 0.0;
   return wrapParamIntoRange(startAngle_, endAngle_, axisAngle(d) - angleOffset_, kTwoPi);
+}
+
+void EllipImpl::copyIntoPlaneArc(EllipImpl2d& arc) const
+{
+  arc.setCenter({center_.x, center_.y});
+  arc.setAxes({majorAxis_.x, majorAxis_.y}, {minorAxis_.x, minorAxis_.y});
+  arc.setMajorRadius(majorRadius());
+  arc.setMinorRadius(minorRadius_);
+  // Angles first with no offset, so that they are stored exactly.
+  arc.setAngleOffset(0.0);
+  arc.setArcAngles(startAngle_, endAngle_);
+  arc.setAngleOffset(angleOffset_);
 }
 
 double EllipImpl::axisAngle(const QxGeVector3d& fromCenter) const

@@ -8,6 +8,7 @@
 #include "geometry/QxGeCurve3dImpl.h"
 #include "runtime/core/QxResult.h"
 
+class EllipImpl2d;
 class QxGeExtents3d;
 class QxGeLinearEnt3d;
 
@@ -113,6 +114,10 @@ public:
 
   // Whether the other arc lies in the plane of this one.
   bool isCoplanarArc(const EllipImpl& other, const QxGeTolerance& tol) const;
+
+  // The x and y of the centre and axes, the radii and the angles into an
+  // arc in the plane.
+  void copyIntoPlaneArc(EllipImpl2d& arc) const;
 
   // Unit tangent direction at a parameter (left as it is when shorter than
   // the default vector tolerance).

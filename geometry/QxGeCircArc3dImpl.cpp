@@ -1,6 +1,7 @@
 #include "geometry/QxGeCircArc3dImpl.h"
 
 #include "geometry/QxGeArc3dMath.h"
+#include "geometry/QxGeCircArc2dImpl.h"
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeEllipArc3dImpl.h"
 #include "geometry/QxGeExtents.h"
@@ -9,6 +10,7 @@
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeLinearEnt3d.h"
 #include "geometry/QxGePointOnCurve.h"
+#include "runtime/core/QxError.h"
 #include "geometry/QxGeLine.h"
 
 #include <cmath>
@@ -18,51 +20,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-// A circular arc in the XY plane through three points, from p1 through p2
-// to p3; the axes run counter-clockwise or clockwise with the points.
-struct PlaneArc {
-  QxGePoint2d center;
-  QxGeVector2d majorAxis;
-  QxGeVector2d minorAxis;
-  double radius = 0.0;
-  double endAngle = 0.0;
-};
-
-// Status 8 when the perpendicular bisectors of p1-p2 and p2-p3 do not meet.
-int planeArcThroughPoints(const QxGePoint2d& p1, const QxGePoint2d& p2, const QxGePoint2d& p3, PlaneArc& arc)
-{
-  const QxGePoint2d m1 = p1 + (p2 - p1) / 2.0;
-  const QxGePoint2d m2 = p2 + (p3 - p2) / 2.0;
-  QxGeVector2d d1 = p2 - p1;
-  QxGeVector2d d2 = p3 - p2;
-  d1 = {-d1.y, d1.x};
-  d2 = {-d2.y, d2.x};
-  const double len1 = d1.length();
-  const double len2 = d2.length();
-  if (!(len1 > 0.0) || !(len2 > 0.0))
-    return 8;
-  d1 /= len1;
-  d2 /= len2;
-  const double h = d1.crossProduct(d2);
-  if (std::fabs(h) <= qxGeDefaultTol.equalVector)
-    return 8;
-  const QxGePoint2d center = m1 + d1 * ((m2 - m1).crossProduct(d2) / h);
-  QxGeVector2d toStart = p1 - center;
-  const QxGeVector2d toEnd = p3 - center;
-  arc.center = center;
-  arc.radius = toStart.length();
-  arc.majorAxis = toStart / arc.radius;
-  const double z = (p1 - p3).crossProduct(p2 - p1);
-  arc.minorAxis = z >= 0.0 ? QxGeVector2d{-arc.majorAxis.y, arc.majorAxis.x}
-                           : QxGeVector2d{arc.majorAxis.y, -arc.majorAxis.x};
-  double sweep = toStart.angleTo(toEnd);
-  const double turn = toStart.crossProduct(toEnd);
-  if ((turn > 0.0 && z < 0.0) || (turn < 0.0 && z > 0.0))
-    sweep = kTwoPi - sweep;
-  arc.endAngle = sweep;
-  return 0;
-}
 
 } // namespace
 
@@ -175,18 +132,20 @@ QxGeCircArc3dImpl& QxGeCircArc3dImpl::setThreePoints(const QxGePoint3d& p1, cons
   const QxGePoint3d q1 = toPlane * p1;
   const QxGePoint3d q2 = toPlane * p2;
   const QxGePoint3d q3 = toPlane * p3;
-  PlaneArc arc;
-  status = planeArcThroughPoints({q1.x, q1.y}, {q2.x, q2.y}, {q3.x, q3.y}, arc);
+  QxGeCircArc2dImpl arc;
+  arc.setThreePointsStatus({q1.x, q1.y}, {q2.x, q2.y}, {q3.x, q3.y}, status);
   if (status != 0)
     return *this;
-  center_ = {arc.center.x, arc.center.y, 0.0};
-  majorAxis_ = {arc.majorAxis.x, arc.majorAxis.y, 0.0};
-  minorAxis_ = {arc.minorAxis.x, arc.minorAxis.y, 0.0};
-  setMajorRadius(arc.radius);
-  minorRadius_ = arc.radius;
-  startAngle_ = 0.0;
-  endAngle_ = arc.endAngle;
-  angleOffset_ = 0.0;
+  if (arc.type() != kCircArc2d)
+    throw QxError(eNotThatKindOfClass);
+  center_ = {arc.center().x, arc.center().y, 0.0};
+  majorAxis_ = {arc.majorAxis().x, arc.majorAxis().y, 0.0};
+  minorAxis_ = {arc.minorAxis().x, arc.minorAxis().y, 0.0};
+  setMajorRadius(arc.majorRadius());
+  minorRadius_ = arc.minorRadius();
+  startAngle_ = arc.startAngle();
+  endAngle_ = arc.endAngle();
+  angleOffset_ = arc.angleOffset();
   translateBy({0.0, 0.0, q1.z});
   transformBy(toWorld);
   return *this;
@@ -413,4 +372,18 @@ void QxGeCircArc3dImpl::circArcExtents(QxGeExtents3d& extents) const
   } else {
     extents.set(center_, center_);
   }
+}
+
+// A view in the XY plane.
+
+QxGeCurve2dImpl* QxGeCircArc3dImpl::convertTo2d(const QxGeCurve3d& handle, bool sameParametrization,
+                                               const QxGeTolerance& tol) const
+{
+  if (normal().isParallelTo(qxGeZAxis, qxGeDefaultTol)) {
+    auto* arc = new QxGeCircArc2dImpl();
+    copyIntoPlaneArc(*arc);
+    return arc;
+  }
+  const QxGeEllipArc3dImpl ellipse(*this);
+  return ellipse.convertTo2d(handle, sameParametrization, tol);
 }

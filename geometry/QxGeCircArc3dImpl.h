@@ -43,6 +43,10 @@ public:
   void appendSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
                           QxGeDoubleArray* params) const override;
   double paramOfArc(const QxGePoint3d& point, const QxGeTolerance& tol) const override;
+  // A circular arc in the plane when the normal runs along z, else the
+  // elliptical arc's answer.
+  QxGeCurve2dImpl* convertTo2d(const QxGeCurve3d& handle, bool sameParametrization,
+                               const QxGeTolerance& tol = qxGeDefaultTol) const override;
   // `normal` and the reference vector.
   EllipImpl& setAxes(const QxGeVector3d& normal, const QxGeVector3d& refVec) override;
   double majorRadius() const override { return minorRadius_; }

@@ -5,6 +5,9 @@
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeEllipArc2dImpl.h"
+#include "geometry/QxGeLineSeg2d.h"
+#include "geometry/QxGePlane.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeLinearEnt3d.h"
@@ -541,4 +544,36 @@ QxGePoint3d QxGeEllipArc3dImpl::closestPointToPlane(const QxGePlanarEnt& plane, 
     }
   }
   return nearerEnd();
+}
+
+QxGeCurve2dImpl* QxGeEllipArc3dImpl::convertTo2d(const QxGeCurve3d&, bool, const QxGeTolerance& tol) const
+{
+  const QxGeVector3d n = normal();
+  if (n.isPerpendicularTo(qxGeZAxis, qxGeDefaultTol)) {
+    // Seen edge-on from above: the segment of its shadow.
+    QxGeEntity3dImpl* shadow = orthoProject(qxGeXYPlane, tol);
+    if (!shadow)
+      return nullptr;
+    QxGePoint3d start, end;
+    const auto* curve = static_cast<const QxGeCurve3dImpl*>(shadow);
+    start = curve->evalPoint(0.0);
+    end = curve->evalPoint(1.0);
+    shadow->destroy();
+    return new QxGeLineSeg2dImpl(QxGePoint2d{start.x, start.y}, QxGePoint2d{end.x, end.y});
+  }
+  auto* arc = new QxGeEllipArc2dImpl();
+  if (n.isParallelTo(qxGeZAxis, qxGeDefaultTol)) {
+    copyIntoPlaneArc(*arc);
+    return arc;
+  }
+  QxGeEntity3dImpl* shadow = orthoProject(qxGeXYPlane, tol);
+  if (!shadow || !shadow->isKindOf(kEllipArc3d)) {
+    if (shadow)
+      shadow->destroy();
+    arc->destroy();
+    return nullptr;
+  }
+  static_cast<const EllipImpl*>(shadow)->copyIntoPlaneArc(*arc);
+  shadow->destroy();
+  return arc;
 }

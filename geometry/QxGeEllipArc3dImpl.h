@@ -47,6 +47,10 @@ public:
   double length(double fromParam, double toParam, const QxGeTolerance& tol = qxGeDefaultTol) const override;
   double paramOfArc(const QxGePoint3d& point, const QxGeTolerance& tol) const override;
   bool isOnArc(const QxGePoint3d& point, const QxGeTolerance& tol) const override;
+  // The arc as seen from above: a segment when seen edge-on, else the
+  // elliptical arc of its projection onto the XY plane.
+  QxGeCurve2dImpl* convertTo2d(const QxGeCurve3d& handle, bool sameParametrization,
+                               const QxGeTolerance& tol = qxGeDefaultTol) const override;
   double majorRadius() const override { return majorRadius_; }
   void setMajorRadius(double radius) override { majorRadius_ = radius; }
 

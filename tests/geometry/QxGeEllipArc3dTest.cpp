@@ -4,6 +4,7 @@
 #include "geometry/QxGeCircArc3dImpl.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeEllipArc3dImpl.h"
+#include "geometry/QxGeCurve2d.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
@@ -468,6 +469,41 @@ TEST(QxGeEllipArc3d, ProjectedCrossingsWithLines)
   }
   EXPECT_NEAR(l1.x, a1.x, 1e-12);
   EXPECT_NEAR(l1.y, 1.0, 1e-12);
+}
+
+TEST(QxGeEllipArc3d, ViewsInTheXyPlane)
+{
+  // Square on: the same arc in the plane; tilted: the arc of its shadow,
+  // parameter for parameter; edge-on: a segment.
+  const QxGeCircArc3d circle({1, 2, 3}, qxGeZAxis, qxGeXAxis, 2.0, 0.5, 2.0);
+  const QxGeEllipArc3d tilted({1, 2, 3}, QxGeVector3d{1, 0, 1}, qxGeYAxis, 3.0, 1.0, 0.5, 4.0);
+  const QxGeCircArc3d tiltedCircle({1, 2, 3}, QxGeVector3d{1, 0, 1}, qxGeYAxis, 2.0, 0.5, 4.0);
+  const struct {
+    const QxGeCurve3d* arc;
+    int kind;
+  } cases[] = {
+      {&circle, kCircArc2d},
+      {&tilted, kEllipArc2d},
+      {&tiltedCircle, kEllipArc2d},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<QxGeCurve2d> view(c.arc->convertTo2d());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->type(), c.kind);
+    for (double t : {0.5, 1.0, 2.0}) {
+      const QxGePoint3d p = c.arc->evalPoint(t);
+      const QxGePoint2d q = view->evalPoint(t);
+      EXPECT_NEAR(q.x, p.x, 1e-12) << t;
+      EXPECT_NEAR(q.y, p.y, 1e-12) << t;
+    }
+  }
+  const QxGeEllipArc3d upright({1, 2, 3}, qxGeXAxis, qxGeZAxis, 3.0, 1.0, 0.0, kPi);
+  std::unique_ptr<QxGeCurve2d> segment(upright.convertTo2d());
+  ASSERT_NE(segment, nullptr);
+  EXPECT_EQ(segment->type(), kLineSeg2d);
+  QxGePoint2d ends[2] = {segment->evalPoint(0.0), segment->evalPoint(1.0)};
+  EXPECT_NEAR(std::fabs(ends[0].x - ends[1].x), 6.0, 1e-12);
+  EXPECT_NEAR(ends[0].y, 2.0, 1e-12);
 }
 
 } // namespace
