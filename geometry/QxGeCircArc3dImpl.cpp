@@ -1,5 +1,6 @@
 #include "geometry/QxGeCircArc3dImpl.h"
 
+#include "geometry/QxGeArc3dClosest.h"
 #include "geometry/QxGeArc3dMath.h"
 #include "geometry/QxGeCircArc2dImpl.h"
 #include "geometry/QxGeContext.h"
@@ -324,17 +325,7 @@ void QxGeCircArc3dImpl::getClosestPointTo(const QxGeCurve3d& handle, const QxGeC
                                           QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
                                           const QxGeTolerance& tol) const
 {
-  const QxGeCircArc3d& self = static_cast<const QxGeCircArc3d&>(handle);
-  if (curve.isKindOf(kLinearEnt3d))
-    getClosestPointsToLinear(self, static_cast<const QxGeLinearEnt3d&>(curve), pntOnThis, pntOnOther, tol);
-  else if (curve.type() == kEllipArc3d)
-    getClosestPointsToEllipArc(self, static_cast<const QxGeEllipArc3d&>(curve), pntOnThis, pntOnOther, tol);
-  else if (curve.type() == kCircArc3d)
-    getClosestPointsToCircArc(self, static_cast<const QxGeCircArc3d&>(curve), pntOnThis, pntOnOther, tol);
-  else
-    QxGeCurve3dImpl::getClosestPointTo(handle, curve, pntOnThis, pntOnOther, tol);
-  pntOnThis.setCurve(handle);
-  pntOnOther.setCurve(curve);
+  qxGeArcClosestPointsByKind<QxGeCircArc3d>(*this, handle, curve, pntOnThis, pntOnOther, tol);
 }
 
 void QxGeCircArc3dImpl::getClosestPointsToLinear(const QxGeCircArc3d& handle, const QxGeLinearEnt3d& line,

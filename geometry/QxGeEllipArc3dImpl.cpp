@@ -1,5 +1,6 @@
 #include "geometry/QxGeEllipArc3dImpl.h"
 
+#include "geometry/QxGeArc3dClosest.h"
 #include "geometry/QxGeArc3dMath.h"
 #include "geometry/QxGeCircArc3dImpl.h"
 #include "geometry/QxGeContext.h"
@@ -326,21 +327,7 @@ void QxGeEllipArc3dImpl::getClosestPointTo(const QxGeCurve3d& handle, const QxGe
                                            QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
                                            const QxGeTolerance& tol) const
 {
-  pntOnThis.setCurve(handle);
-  pntOnOther.setCurve(curve);
-  const QxGeEllipArc3d& self = static_cast<const QxGeEllipArc3d&>(handle);
-  if (curve.isKindOf(kLinearEnt3d))
-    getClosestPointsToLinear(self, static_cast<const QxGeLinearEnt3d&>(curve), pntOnThis, pntOnOther, tol);
-  else if (curve.type() == kEllipArc3d)
-    getClosestPointsToEllipArc(self, static_cast<const QxGeEllipArc3d&>(curve), pntOnThis, pntOnOther, tol);
-  else if (curve.type() == kCircArc3d)
-    getClosestPointsToCircArc(self, static_cast<const QxGeCircArc3d&>(curve), pntOnThis, pntOnOther, tol);
-  else
-    QxGeCurve3dImpl::getClosestPointTo(handle, curve, pntOnThis, pntOnOther, tol);
-  // A circle is worked on an elliptical copy, which the generic search
-  // would leave in the record; the records name the curves asked about.
-  pntOnThis.setCurve(handle);
-  pntOnOther.setCurve(curve);
+  qxGeArcClosestPointsByKind<QxGeEllipArc3d>(*this, handle, curve, pntOnThis, pntOnOther, tol);
 }
 
 void QxGeEllipArc3dImpl::getClosestPointsToLinear(const QxGeEllipArc3d& handle, const QxGeLinearEnt3d& line,
