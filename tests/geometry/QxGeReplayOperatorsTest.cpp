@@ -8,6 +8,7 @@
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGeReplayOpJoin.h"
 #include "geometry/QxGeReplayOpJson.h"
+#include "geometry/QxGeReplayOpModify.h"
 #include "geometry/QxGeReplayOperators.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxCodePageMap.h"
@@ -578,3 +579,101 @@ TEST(QxGeReplayJoinWith, SurfaceRecordsReadTheirSides)
 }
 
 } // namespace join
+
+// ---------------------------------------------------------------------------
+// NURBS curve edits
+
+namespace modify {
+
+QxGeNurbCurve3d quadratic()
+{
+  const double knotValues[] = {0, 0, 0, 1, 1, 1};
+  QxGePoint3dArray points;
+  points.append({0, 0, 0});
+  points.append({1, 2, 0});
+  points.append({2, 0, 0});
+  return QxGeNurbCurve3d(2, QxGeKnotVector(6, knotValues, 1e-9), points);
+}
+
+using Op = QxGeReplayCurve2d3dModification;
+
+TEST(QxGeReplayCurve2d3dModification, EditsReplayOnACopy)
+{
+  const QxGeNurbCurve3d curve = quadratic();
+  const struct {
+    const char* operation;
+    std::function<void(Op&)> arguments;
+    std::function<void(QxGeNurbCurve3d&)> edit;
+    const char* inputKeys;
+  } cases[] = {
+      {"makeRational", [](Op& op) { op.weightOrStart = 2.0; }, [](QxGeNurbCurve3d& c) { c.makeRational(2.0); },
+       "\"operationName\": \"makeRational\", \"weight\": 2"},
+      {"insertKnot", [](Op& op) { op.knotOrEnd = 0.5; }, [](QxGeNurbCurve3d& c) { c.insertKnot(0.5); },
+       "\"knot\": 0.5"},
+      {"elevateDegree", [](Op& op) { op.countOrIndex = 1; }, [](QxGeNurbCurve3d& c) { c.elevateDegree(1); },
+       "\"plusDegree\": 1"},
+      {"hardTrimByParams",
+       [](Op& op) {
+         op.weightOrStart = 0.25;
+         op.knotOrEnd = 0.75;
+       },
+       [](QxGeNurbCurve3d& c) { c.hardTrimByParams(0.25, 0.75); }, "\"newStartParam\": 0.25, \"newEndParam\": 0.75"},
+      {"set",
+       [](Op& op) {
+         op.degree = 1;
+         const double k[] = {0, 0, 1, 1};
+         op.knots = QxGeKnotVector(4, k, 1e-9);
+         op.controlPoints3d = {{0, 0, 0}, {5, 5, 5}};
+       },
+       [](QxGeNurbCurve3d& c) {
+         const double k[] = {0, 0, 1, 1};
+         QxGePoint3dArray points;
+         points.append({0, 0, 0});
+         points.append({5, 5, 5});
+         c.set(1, QxGeKnotVector(4, k, 1e-9), points, QxGeDoubleArray());
+       },
+       "\"knot\": {\"array\": [0, 0, 1, 1]}, \"control_points\": [[0, 0, 0], [5, 5, 5]], \"weights\": [], "
+       "\"isPeriodic\": false"},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<Op> op(Op::create(curve, c.operation));
+    c.arguments(*op);
+    QxGeNurbCurve3d edited(curve);
+    c.edit(edited);
+    op->setResultObject(edited);
+    EXPECT_TRUE(contains(section(*op, true), c.inputKeys)) << section(*op, true);
+    const auto replayed = readBack(*op);
+    ASSERT_TRUE(replayed->run());
+    EXPECT_EQ(section(*replayed, false), section(*op, false)) << c.operation;
+    EXPECT_TRUE(replayed->validate().ok);
+  }
+}
+
+TEST(QxGeReplayCurve2d3dModification, QueriesAndUnknownNames)
+{
+  const QxGeNurbCurve3d curve = quadratic();
+  std::unique_ptr<Op> op(Op::create(curve, "evalMode"));
+  ASSERT_TRUE(op->run());
+  EXPECT_EQ(section(*op, false), "{\"type\": \"curve3d\", \"operationName\": \"evalMode\", \"result\": false}");
+  EXPECT_EQ(op->resultObject.kind, QxGeReplayOperand::kNone);
+
+  // A query of 2D curves only: no output object for a 3D curve.
+  op.reset(Op::create(curve, "intersectWith"));
+  EXPECT_TRUE(contains(section(*op, true), "\"line2d\": {\"type\": \"line2d\""));
+  const auto replayed = readBack(*op);
+  ASSERT_TRUE(replayed->run());
+  EXPECT_EQ(replayed->resultObject.kind, QxGeReplayOperand::kNone);
+  EXPECT_TRUE(contains(section(*replayed, false), "\"points\": [], \"an_array_of_parameter\": []"));
+
+  op.reset(Op::create(curve, "twist"));
+  EXPECT_TRUE(op->run());
+  EXPECT_EQ(section(*op, false), "{\"type\": \"curve3d\", \"operationName\": \"twist\"}");
+
+  Op empty;
+  EXPECT_EQ(codeOf([&] { empty.run(); }), eNotInitializedYet);
+  op.reset(Op::create(curve, "joinWith"));
+  EXPECT_EQ(codeOf([&] { section(*op, true); }), eBadObjType);
+  EXPECT_EQ(codeOf([&] { op->run(); }), eNotInitializedYet);
+}
+
+} // namespace modify
