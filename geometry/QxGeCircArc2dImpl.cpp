@@ -404,7 +404,9 @@ QxGeCircArc2dImpl& QxGeCircArc2dImpl::setTangentToCurves(const QxGeCurve2d& curv
         onXYPlane(arc.majorAxis_), onXYPlane(arc.minorAxis_), offsetRadius, 1.0, meetsPlane, planePoint, crossings,
         qxGeDefaultTol);
     const bool unbounded = line.type() == kLine2d;
-    const double k = m < x ? x : -x;
+    // The step from the fillet's centre back onto the arc follows the
+    // offset radius chosen above, also when m equals x.
+    const double k = m > x ? -x : x;
     QxGePoint2d found[2];
     QxGePoint2d touches[2];
     int count = 0;

@@ -380,6 +380,9 @@ TEST(QxGeCircArc2d, FilletBetweenACircleAndALine)
   const Case cases[] = {
       {{0.0, 3.0}, -1.0, {std::sqrt(5.0), 1.0}}, // 3 from the circle's centre, 1 above the axis
       {{0.0, 1.0}, 0.5, {std::sqrt(2.0), 0.5}},  // 1.5 from the circle's centre, 0.5 above the axis
+      // The line as far from the centre as the fillet radius: the fillet
+      // outside, 3 from the centre.
+      {{0.0, 1.0}, 1.0, {3.0, 1.0}},
   };
   const QxGeLine2d xAxis(QxGePoint2d{0.0, 0.0}, QxGeVector2d{1.0, 0.0});
   for (const Case& c : cases) {
