@@ -108,14 +108,23 @@ QxGeHeapPool::~QxGeHeapPool()
   qxGeHeapUnlockRegistry();
 }
 
+void* qxGeHeapPlainAllocate(std::size_t size)
+{
+  void* plain = std::malloc(size ? size : 1);
+  if (!plain)
+    throw QxError(eOutOfMemory);
+  return plain;
+}
+
+void qxGeHeapPlainFree(void* payload)
+{
+  std::free(payload);
+}
+
 void* QxGeHeapPool::allocate(std::size_t size)
 {
-  if (qxGeHeapDisabled.load(std::memory_order_relaxed) > 0) {
-    void* plain = std::malloc(size ? size : 1);
-    if (!plain)
-      throw QxError(eOutOfMemory);
-    return plain;
-  }
+  if (qxGeHeapDisabled.load(std::memory_order_relaxed) > 0)
+    return qxGeHeapPlainAllocate(size);
   qxplatform::RecursiveLock guard(lock_);
   Block* block = free_;
   if (block) {

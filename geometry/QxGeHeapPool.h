@@ -112,7 +112,25 @@ private:
   static inline QxGeHeapPool* pool_ = nullptr;
 };
 
-// Class-level allocation through the class's pool.
+// Plain blocks for objects a class pool does not hold (eOutOfMemory when
+// none can be had).
+void* qxGeHeapPlainAllocate(std::size_t size);
+void qxGeHeapPlainFree(void* payload);
+
+// Class-level allocation through the class's pool. A pool holds blocks of
+// one size: an object of a derived class that inherits these functions
+// without pooling itself gets a plain block.
 #define QX_GE_HEAP_POOLED(Impl)                                                                    \
-  static void* operator new(std::size_t size) { return QxGeHeapPoolOf<Impl>::pool().allocate(size); } \
-  static void operator delete(void* payload) { QxGeHeapPoolOf<Impl>::pool().release(payload); }
+  static void* operator new(std::size_t size)                                                     \
+  {                                                                                                \
+    if (size != sizeof(Impl))                                                                      \
+      return qxGeHeapPlainAllocate(size);                                                          \
+    return QxGeHeapPoolOf<Impl>::pool().allocate(size);                                            \
+  }                                                                                                \
+  static void operator delete(void* payload, std::size_t size)                                     \
+  {                                                                                                \
+    if (size != sizeof(Impl))                                                                      \
+      qxGeHeapPlainFree(payload);                                                                  \
+    else                                                                                           \
+      QxGeHeapPoolOf<Impl>::pool().release(payload);                                               \
+  }

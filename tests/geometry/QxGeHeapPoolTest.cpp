@@ -227,3 +227,40 @@ TEST(QxGeHeapPoolDeathTest, DisabledPoolsHandOutPlainBlocks)
 }
 
 } // namespace
+
+namespace {
+
+struct PooledBase {
+  QX_GE_HEAP_POOLED(PooledBase)
+  virtual ~PooledBase() = default;
+  double value = 1.0;
+};
+
+// Inherits the pooled allocation of its base without pooling itself.
+struct LargerDerived : PooledBase {
+  double more[16] = {};
+};
+
+// A pool holds blocks of one size: a larger derived object must never get
+// (or give back) one of them, whatever order the objects come and go in.
+TEST_F(QxGeHeapPooled, DerivedObjectsOfAnotherSizeBypassThePool)
+{
+  QxGeHeapPool& pool = QxGeHeapPoolOf<PooledBase>::pool();
+  const int usedBefore = pool.usedCount();
+  PooledBase* base = new PooledBase;
+  PooledBase* derived = new LargerDerived;
+  EXPECT_EQ(pool.usedCount(), usedBefore + 1);
+  delete base;  // cached
+  static_cast<LargerDerived*>(derived)->more[15] = 2.0;
+  delete derived;
+  EXPECT_EQ(pool.usedCount(), usedBefore);
+  PooledBase* larger = new LargerDerived;  // not the cached small block
+  for (double& d : static_cast<LargerDerived*>(larger)->more)
+    d = 3.0;
+  PooledBase* again = new PooledBase;
+  EXPECT_EQ(again, base);
+  delete larger;
+  delete again;
+}
+
+} // namespace
