@@ -73,7 +73,9 @@ void expectClocksReadNow()
   QxTimeStamp utc(QxTimeStamp::kInitUniversalTime);
   QxTimeStamp local(QxTimeStamp::kInitLocalTime);
   local.localToUniversal();
-  const std::int64_t after = std::time(nullptr);
+  // time() may read a coarser clock than the stamps, one tick behind them
+  // across a second boundary.
+  const std::int64_t after = std::time(nullptr) + 1;
   EXPECT_GE(utc.toUnixTime(), before);
   EXPECT_LE(utc.toUnixTime(), after);
   EXPECT_GE(local.toUnixTime(), before);
