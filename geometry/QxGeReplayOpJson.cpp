@@ -444,25 +444,28 @@ QxGeNurbCurve3d* readNurbCurve3d(QxJsonReadCursor& json)
   QxGeKnotVector knots;
   if (hasKnots)
     knots = QxGeJson::readKnotVector(json, "knots");
-  if (json.has("fitPoints")) {
-    QxGePoint3dArray fitPoints;
+  const bool hasFit = json.has("fitPoints");
+  QxGePoint3dArray fitPoints;
+  QxGeTolerance fitTol;
+  QxGeVector3d start;
+  QxGeVector3d end;
+  const bool tangents = hasFit && json.has("startTangent");
+  int param = QxGe::kChord;
+  if (hasFit) {
     const int count = json.beginArray("fitPoints");
     for (int i = 0; i < count; ++i)
       fitPoints.append(QxGeJson::readPoint3d(json, nullptr));
     json.exitNode();
-    const QxGeTolerance fitTol = QxGeJson::readTolerance(json, "fitTolerance");
-    QxGeVector3d start;
-    QxGeVector3d end;
-    if (json.has("startTangent")) {
+    fitTol = QxGeJson::readTolerance(json, "fitTolerance");
+    if (tangents) {
       start = QxGeJson::readVector3d(json, "startTangent");
       end = QxGeJson::readVector3d(json, "endTangent");
     }
-    const int param = json.readEnum("fitKnotParametrization", kKnotParams, 5, QxGe::kNotDefinedKnotParam);
-    if (hasKnots && param == QxGe::kCustomParameterization) {
+    param = json.readEnum("fitKnotParametrization", kKnotParams, 5, QxGe::kNotDefinedKnotParam);
+    if (hasKnots && param == QxGe::kCustomParameterization)
       curve->setFitData(knots, fitPoints, start, end, fitTol, periodic);
-    } else {
+    else
       curve->setFitData(fitPoints, start, end, static_cast<QxGe::QxGeKnotParameterization>(param), fitTol);
-    }
   }
   if (json.has("points")) {
     const int degree = json.readInt("degree");
@@ -489,7 +492,11 @@ QxGeNurbCurve3d* readNurbCurve3d(QxJsonReadCursor& json)
       json.exitNode();
     }
     json.exitNode();
-    curve->set(degree, knots, points, weights, periodic);
+    // The control points as read, the fit data kept beside them.
+    if (hasFit)
+      curve->set(degree, points, knots, weights, fitPoints, start, end, tangents, tangents, periodic, fitTol);
+    else
+      curve->set(degree, knots, points, weights, periodic);
   }
   return curve.release();
 }

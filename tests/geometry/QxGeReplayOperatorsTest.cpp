@@ -6,6 +6,7 @@
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGePlane.h"
+#include "geometry/QxGeReplayOpFit.h"
 #include "geometry/QxGeReplayOpJoin.h"
 #include "geometry/QxGeReplayOpJson.h"
 #include "geometry/QxGeReplayOpModify.h"
@@ -677,3 +678,104 @@ TEST(QxGeReplayCurve2d3dModification, QueriesAndUnknownNames)
 }
 
 } // namespace modify
+
+// ---------------------------------------------------------------------------
+// Fit-data edits
+
+namespace fit {
+
+QxGeNurbCurve3d fitted()
+{
+  QxGePoint3dArray points;
+  points.append({0, 0, 0});
+  points.append({1, 1, 0});
+  points.append({2, 0, 0});
+  points.append({3, 1, 0});
+  return QxGeNurbCurve3d(points, QxGeTolerance());
+}
+
+using Op = QxGeReplaySetFitInfo;
+
+TEST(QxGeReplaySetFitInfo, RecordsTheKeysOfEachEdit)
+{
+  const QxGeNurbCurve3d curve = fitted();
+  const struct {
+    const char* operation;
+    std::function<void(Op&)> arguments;
+    const char* inputKeys;
+    const char* outputStart;
+  } cases[] = {
+      {"setFitPointAt",
+       [](Op& op) {
+         op.index = 1;
+         op.point3d = {1, 2, 0};
+       },
+       "\"operationName\": \"setFitPointAt\", \"index\": 1, \"point3d\": [1, 2, 0]",
+       "{\"operationName\": \"setFitPointAt\", \"type\": \"curve3d\", \"result\": true, \"object\": "},
+      {"setFitData1", [](Op& op) { op.points3d = {{0, 0, 0}, {1, 1, 1}, {2, 0, 0}}; },
+       "\"tolerance\": [1e-10, 1e-10], \"startTangent\": [0, 0, 0], \"endTangent\": [0, 0, 0], \"points\": ",
+       "{\"operationName\": \"setFitData1\", \"type\": \"curve3d\", \"object\": "},
+      {"setFitData4",
+       [](Op& op) {
+         op.degree = 3;
+         op.points3d = {{0, 0, 0}, {1, 1, 1}, {2, 0, 0}, {3, 3, 0}};
+       },
+       "\"tolerance\": [1e-10, 1e-10], \"degree\": 3, \"points\": ", "{\"operationName\": \"setFitData4\""},
+      {"buildFitData", [](Op& op) { op.knotParam = QxGe::kUniform; }, "\"FitKnotParameterization\": \"uniform\"",
+       "{\"operationName\": \"buildFitData\", \"type\": \"curve3d\", \"result\": "},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<Op> op(Op::create(curve, c.operation));
+    c.arguments(*op);
+    const std::string input = section(*op, true);
+    EXPECT_TRUE(contains(input, c.inputKeys)) << input;
+    const auto replayed = readBack(*op);
+    // The keys of the edit read back as written.
+    const auto edit = [](const std::string& text) { return text.substr(text.find("\"type\": \"curve3d\"")); };
+    EXPECT_EQ(edit(section(*replayed, true)), edit(input));
+    ASSERT_TRUE(replayed->run());
+    EXPECT_EQ(section(*replayed, false).rfind(c.outputStart, 0), 0u) << section(*replayed, false);
+    EXPECT_TRUE(replayed->validate().ok);
+  }
+  // setFitData4 carries no tangents; setFitData3 its knots and periodic flag.
+  std::unique_ptr<Op> op(Op::create(curve, "setFitData4"));
+  EXPECT_FALSE(contains(section(*op, true), "Tangent"));
+  op.reset(Op::create(curve, "setFitData3"));
+  const double k[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  op->knots = QxGeKnotVector(8, k, 1e-9);
+  EXPECT_TRUE(contains(section(*op, true), "\"vector\": {\"array\": [0, 0, 0, 0, 1, 1, 1, 1]}, \"isPeriodic\": false"));
+  op->knots.setTolerance(1e-6);
+  EXPECT_TRUE(contains(section(*op, true), "1, 1], \"tolerance\": 9.9999999999999995e-07}"));
+  EXPECT_DOUBLE_EQ(readBack(*op)->knots.tolerance(), 1e-6);
+}
+
+TEST(QxGeReplaySetFitInfo, EditsApplyToACopyAndFailuresStay)
+{
+  const QxGeNurbCurve3d curve = fitted();
+  std::unique_ptr<Op> op(Op::create(curve, "setFitPointAt"));
+  op->index = 1;
+  op->point3d = {1, 5, 0};
+  ASSERT_TRUE(op->run());
+  EXPECT_TRUE(op->result);
+  QxGePoint3d moved;
+  static_cast<const QxGeNurbCurve3d*>(op->object.curve3d())->getFitPointAt(1, moved);
+  expectNear(moved, {1, 5, 0});
+  QxGePoint3d kept;
+  curve.getFitPointAt(1, kept);
+  expectNear(kept, {1, 1, 0});
+
+  // An index past the fit points fails and says so.
+  op->index = 9;
+  ASSERT_TRUE(op->run());
+  EXPECT_FALSE(op->result);
+
+  Op empty;
+  EXPECT_EQ(codeOf([&] { empty.run(); }), eNotInitializedYet);
+  QxReplayJsonWriter json;
+  json.beginObject();
+  EXPECT_EQ(codeOf([&] { empty.writeOutput(json); }), eOk);
+  op.reset(Op::create(curve, "setFitData1"));
+  EXPECT_EQ(codeOf([&] { section(*op, false); }), eBadObjType);
+}
+
+} // namespace fit
