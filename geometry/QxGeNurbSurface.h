@@ -58,6 +58,24 @@ public:
   QxGePoint2d paramOf(const QxGePoint3d& point, const QxGeTolerance& tol = qxGeDefaultTol) const;
   using QxGeSurface::paramOf;
 
+  // Joins `other` to this surface along a common boundary. Sides 1 and 2
+  // are the low and high u ends, 3 and 4 the low and high v ends; both
+  // sides must lie in the same direction. Reports eInvalidInput (the
+  // surface unchanged) when they do not, or when the boundaries do not
+  // match within the tolerance or the two nets are not compatible along
+  // them.
+  QxGeNurbSurface& joinWith(const QxGeNurbSurface& other, int side, int otherSide,
+                            const QxGeTolerance& tol = qxGeDefaultTol);
+
+  // The NURBS form of `source` over its envelope or over `range`: a new
+  // surface owned by the caller, or null when the source's kind has no
+  // NURBS form here or the range is not bounded. With
+  // `sameParametrization` the result must keep the source's parameters.
+  static QxGeNurbSurface* convertFrom(const QxGeSurface* source, const QxGeTolerance& tol = qxGeDefaultTol,
+                                      bool sameParametrization = false);
+  static QxGeNurbSurface* convertFrom(const QxGeSurface* source, const QxGeUvBox& range,
+                                      const QxGeTolerance& tol = qxGeDefaultTol, bool sameParametrization = false);
+
 private:
   void takeValue(const QxGeNurbSurface& source);
 };
