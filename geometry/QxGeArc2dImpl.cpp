@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Intervals the arcs build for themselves carry this tolerance.
@@ -40,12 +39,6 @@ QxGeVector3d onXYPlane(const QxGeVector2d& v)
   return {v.x, v.y, 0.0};
 }
 
-// The arcs in space choose the angle step of their samplers; the plane
-// arcs take the same rule.
-struct ArcSampling : EllipImpl {
-  using EllipImpl::sampleStep;
-};
-
 struct DestroyImpl {
   void operator()(QxGeCurve3dImpl* curve) const { curve->destroy(); }
 };
@@ -67,7 +60,7 @@ QxGeInterval EllipImpl2d::interval() const
 
 void EllipImpl2d::setArcAngles(double startAngle, double endAngle)
 {
-  const double end = EllipImpl::adjustEndAngle(startAngle, endAngle);
+  const double end = qxGeArcAdjustEndAngle(startAngle, endAngle);
   startAngle_ = startAngle - angleOffset_;
   endAngle_ = end - angleOffset_;
 }
@@ -75,7 +68,7 @@ void EllipImpl2d::setArcAngles(double startAngle, double endAngle)
 void EllipImpl2d::setStoredAngles(double startAngle, double endAngle)
 {
   startAngle_ = startAngle;
-  endAngle_ = EllipImpl::adjustEndAngle(startAngle, endAngle);
+  endAngle_ = qxGeArcAdjustEndAngle(startAngle, endAngle);
 }
 
 void EllipImpl2d::setShape(const QxGePoint2d& center, const QxGeVector2d& majorAxis, const QxGeVector2d& minorAxis,
@@ -169,12 +162,7 @@ void EllipImpl2d::getInterval(QxGeInterval& interval) const
 QxGeCurve2dImpl& EllipImpl2d::reverseParam()
 {
   majorAxis_ = -majorAxis_;
-  double offset = kPi - startAngle_ - endAngle_ - angleOffset_;
-  while (offset > kPi)
-    offset -= kTwoPi;
-  while (offset < -kPi)
-    offset += kTwoPi;
-  angleOffset_ = offset;
+  angleOffset_ = qxGeArcReversedOffset(startAngle_, endAngle_, angleOffset_);
   return *this;
 }
 
@@ -183,9 +171,7 @@ bool EllipImpl2d::setInterval(const QxGeInterval& interval)
   if (!interval.isBounded())
     return false;
   startAngle_ = interval.lowerBound();
-  endAngle_ = interval.upperBound();
-  while (endAngle_ < startAngle_)
-    endAngle_ += kTwoPi;
+  endAngle_ = qxGeArcRaisedEnd(startAngle_, interval.upperBound());
   return true;
 }
 
@@ -203,14 +189,9 @@ double EllipImpl2d::paramOfArc(const QxGePoint2d& point, const QxGeTolerance& to
   if (point.isEqualTo(center_, tol))
     return 0.0;
   const QxGeVector2d d = point - center_;
-  // A collapsed axis leaves its coordinate unscaled: the angle then only
-  // tells the side of the centre, where a division would give no number.
-  const double a = majorRadius();
-  const double b = minorRadius_;
-  const double x = d.dotProduct(majorAxis_);
-  const double y = d.dotProduct(minorAxis_);
-  const double angle = std::atan2(b != 0.0 ? y / b : y, a != 0.0 ? x / a : x);
-  return EllipImpl::wrapParamIntoRange(startAngle_, endAngle_, angle - angleOffset_, kTwoPi);
+  const double angle =
+      qxGeArcAxisAngle(d.dotProduct(majorAxis_), d.dotProduct(minorAxis_), majorRadius(), minorRadius_);
+  return qxGeArcWrapParam(startAngle_, endAngle_, angle - angleOffset_, kTwoPi);
 }
 
 bool EllipImpl2d::isOnArcParam(const QxGePoint2d& point, double& param, const QxGeTolerance& tol) const
@@ -312,17 +293,8 @@ void EllipImpl2d::getSplitCurves(double param, QxGeCurve2d*& piece1, QxGeCurve2d
   piece2 = nullptr;
   const double lo = startAngle_;
   const double hi = endAngle_;
-  if (std::fabs(param - lo) <= 1e-10 || std::fabs(param - hi) <= 1e-10)
-    return;
-  double c = EllipImpl::adjustEndAngle(lo, param);
-  if (c > hi) {
-    const double turns = (c - hi) / kTwoPi;
-    const double whole = std::trunc(turns);
-    c -= kTwoPi * whole;
-    if (turns - whole > 1e-10)
-      c -= kTwoPi;
-  }
-  if (!(c > lo && c < hi))
+  double c = 0.0;
+  if (!qxGeArcSplitAngle(lo, hi, param, c))
     return;
   piece1 = newHandleOfCopy();
   piece2 = newHandleOfCopy();
@@ -344,7 +316,7 @@ void EllipImpl2d::getGeomExtents(QxGeExtents2d& extents, const QxGeInterval* ran
       std::swap(lower, upper);
   }
   const double length = upper - lower;
-  double f = EllipImpl::wrapParamIntoRange(startAngle_, endAngle_, lower, kTwoPi);
+  double f = qxGeArcWrapParam(startAngle_, endAngle_, lower, kTwoPi);
   if (std::fabs(f - endAngle_) < 1e-13 && length > 1e-13)
     f -= kTwoPi;
   // The plane arc as an arc in space on the XY plane, the matrix acting on
@@ -432,7 +404,7 @@ void EllipImpl2d::appendSamplePoints(double from, double to, double approxEps, Q
     approxEps = big / 2.0;
   double count = 32.0;
   if (big > 1e-10) {
-    const double step = ArcSampling::sampleStep(approxEps / big);
+    const double step = qxGeArcSampleStep(approxEps / big);
     if (step > 1e-10)
       count = std::min(std::trunc(std::fabs(sweep) / step + 1.0), 1500.0);
   }

@@ -102,12 +102,7 @@ void EllipImpl::getInterval(QxGeInterval& interval) const
 QxGeCurve3dImpl& EllipImpl::reverseParam()
 {
   majorAxis_ = -majorAxis_;
-  double offset = kPi - startAngle_ - endAngle_ - angleOffset_;
-  while (offset > kPi)
-    offset -= kTwoPi;
-  while (offset < -kPi)
-    offset += kTwoPi;
-  angleOffset_ = offset;
+  angleOffset_ = qxGeArcReversedOffset(startAngle_, endAngle_, angleOffset_);
   return *this;
 }
 
@@ -115,13 +110,8 @@ bool EllipImpl::setInterval(const QxGeInterval& interval)
 {
   if (!interval.isBounded())
     return false;
-  endAngle_ = interval.upperBound();
   startAngle_ = interval.lowerBound();
-  if (endAngle_ < startAngle_) {
-    do
-      endAngle_ += kTwoPi;
-    while (endAngle_ < startAngle_);
-  }
+  endAngle_ = qxGeArcRaisedEnd(startAngle_, interval.upperBound());
   return true;
 }
 
@@ -132,52 +122,14 @@ QxGeCurve3dImpl& EllipImpl::setInterval()
   return *this;
 }
 
-double EllipImpl::adjustEndAngle(double startAngle, double endAngle)
-{
-  if (startAngle <= endAngle)
-    return endAngle;
-  const double turns = (startAngle - endAngle) / kTwoPi;
-  const double whole = std::trunc(turns);
-  double result = endAngle + kTwoPi * whole;
-  if (turns - whole != 0.0)
-    result += kTwoPi;
-  return result;
-}
-
-double EllipImpl::wrapParamIntoRange(double lower, double upper, double value, double period)
-{
-  if (value < lower) {
-    value = lower - std::fmod(lower - value, period);
-    if (value < lower)
-      value += period;
-  }
-  if (value > upper) {
-    value = std::fmod(value - upper, period) + upper;
-    if (value > upper)
-      value -= period;
-  }
-  if (value < lower && lower - value > std::fabs(upper - value - period))
-    value += period;
-  return value;
-}
-
 void EllipImpl::getSplitCurves(double param, QxGeCurve3d*& piece1, QxGeCurve3d*& piece2) const
 {
   piece1 = nullptr;
   piece2 = nullptr;
   const double lo = startAngle_;
   const double hi = endAngle_;
-  if (std::fabs(param - lo) <= 1e-10 || std::fabs(param - hi) <= 1e-10)
-    return;
-  double c = adjustEndAngle(lo, param);
-  if (c > hi) {
-    const double turns = (c - hi) / kTwoPi;
-    const double whole = std::trunc(turns);
-    c -= kTwoPi * whole;
-    if (std::fabs(turns - whole) > 1e-10)
-      c -= kTwoPi;
-  }
-  if (!(c > std::min(lo, hi) && c < std::max(lo, hi)))
+  double c = 0.0;
+  if (!qxGeArcSplitAngle(lo, hi, param, c))
     return;
   QxGeCurve3d* first = newHandleOfCopy();
   QxGeCurve3d* second = newHandleOfCopy();
@@ -217,7 +169,7 @@ void EllipImpl::setArcFromAxes(const QxGePoint3d& center, const QxGeVector3d& ma
   setMajorRadius(majorRadius);
   angleOffset_ = 0.0;
   startAngle_ = startAngle;
-  endAngle_ = adjustEndAngle(startAngle, endAngle);
+  endAngle_ = qxGeArcAdjustEndAngle(startAngle, endAngle);
 }
 
 void EllipImpl::setEllipseFromAxes(const QxGePoint3d& center, const QxGeVector3d& majorAxis,
@@ -237,7 +189,7 @@ void EllipImpl::setEllipseFromAxes(const QxGePoint3d& center, const QxGeVector3d
 
 void EllipImpl::setArcAngles(double startAngle, double endAngle)
 {
-  const double end = adjustEndAngle(startAngle, endAngle);
+  const double end = qxGeArcAdjustEndAngle(startAngle, endAngle);
   startAngle_ = startAngle - angleOffset_;
   endAngle_ = end - angleOffset_;
 }
@@ -298,19 +250,6 @@ bool EllipImpl::hasEndPoint(QxGePoint3d& point) const
   return true;
 }
 
-double EllipImpl::sampleStep(double relativeEps)
-{
-  const double e = relativeEps;
-  if (e <= 0.0)
-    return kPi / 16.0;
-  if (e < 5e-6)
-    return kTwoPi / 1000.0;
-  if (1.0 - e <= -1.0)
-    return kPi / 2.0;
-  // The angle whose chord stays within e of a unit circle.
-  return std::min(kPi / 4.0, 2.0 * std::acos(1.0 - e));
-}
-
 void EllipImpl::appendSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
                                    QxGeDoubleArray* params) const
 {
@@ -322,7 +261,7 @@ void EllipImpl::appendSamplePoints(double from, double to, double approxEps, QxG
     approxEps = big / 2.0;
   double count = 32.0;
   if (std::fabs(big) > 1e-10) {
-    const double step = sampleStep(approxEps / big);
+    const double step = qxGeArcSampleStep(approxEps / big);
     if (step > 1e-10)
       count = std::min(std::trunc(std::fabs(sweep) / step + 1.0), 1500.0);
   }
@@ -368,7 +307,7 @@ double EllipImpl::paramOfArc(const QxGePoint3d& point, const QxGeTolerance& tol)
   if (std::fabs(onAxis.x - point.x) <= tol.equalVector && std::fabs(onAxis.y - point.y) <= tol.equalVector &&
       std::fabs(onAxis.z - point.z) <= tol.equalVector)
     return 0.0;
-  return wrapParamIntoRange(startAngle_, endAngle_, axisAngle(d) - angleOffset_, kTwoPi);
+  return qxGeArcWrapParam(startAngle_, endAngle_, axisAngle(d) - angleOffset_, kTwoPi);
 }
 
 void EllipImpl::copyIntoPlaneArc(EllipImpl2d& arc) const
@@ -385,13 +324,8 @@ void EllipImpl::copyIntoPlaneArc(EllipImpl2d& arc) const
 
 double EllipImpl::axisAngle(const QxGeVector3d& fromCenter) const
 {
-  // A collapsed axis leaves its coordinate unscaled: the angle then only
-  // tells the side of the centre, where a division would give no number.
-  const double a = majorRadius();
-  const double b = minorRadius_;
-  const double x = fromCenter.dotProduct(majorAxis_);
-  const double y = fromCenter.dotProduct(minorAxis_);
-  return std::atan2(b != 0.0 ? y / b : y, a != 0.0 ? x / a : x);
+  return qxGeArcAxisAngle(fromCenter.dotProduct(majorAxis_), fromCenter.dotProduct(minorAxis_), majorRadius(),
+                          minorRadius_);
 }
 
 double EllipImpl::paramOf(const QxGeCurve3d&, const QxGePoint3d& point, const QxGeInterval* range,

@@ -106,12 +106,6 @@ public:
   // Every field of `source`, the major radius through the two accessors.
   void copyFields(const EllipImpl& source);
 
-  // The end raised by whole turns when below the start (a whole number of
-  // turns apart gives a zero sweep).
-  static double adjustEndAngle(double startAngle, double endAngle);
-  // The periodic image of `value` at or nearest to [lower, upper].
-  static double wrapParamIntoRange(double lower, double upper, double value, double period);
-
   // Whether the other arc lies in the plane of this one.
   bool isCoplanarArc(const EllipImpl& other, const QxGeTolerance& tol) const;
 
@@ -133,11 +127,6 @@ public:
   QxResult arcTangentParallelParams(const QxGeVector3d& direction, QxGeDoubleArray& params) const;
 
 protected:
-  // The angle step of the samplers for an approximation tolerance relative
-  // to the radius: pi / 16 for none, 2 pi / 1000 for a tiny one, pi / 2
-  // for one of two radii or more, else the angle of a chord that deviates
-  // by it, at most pi / 4.
-  static double sampleStep(double relativeEps);
   // The crossings of the line with the arc taken as an ellipse of the major
   // radius and `axisRatio` (major / minor), kept where they lie on the line
   // and on the arc (`isOnArc`).

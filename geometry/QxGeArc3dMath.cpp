@@ -4,6 +4,7 @@
 #include "geometry/QxGeExtents.h"
 #include "runtime/core/QxError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -237,4 +238,98 @@ double qxWrapPeriodic(double value, double centre, double period)
 double qxWrapAroundRange(double value, double rangeStart, double rangeEnd, double period)
 {
   return qxWrapPeriodic(value, 0.5 * (rangeStart + rangeEnd), period);
+}
+
+double qxGeArcAdjustEndAngle(double startAngle, double endAngle)
+{
+  if (startAngle <= endAngle)
+    return endAngle;
+  const double turns = (startAngle - endAngle) / kTwoPi;
+  const double whole = std::trunc(turns);
+  double result = endAngle + kTwoPi * whole;
+  if (turns - whole != 0.0)
+    result += kTwoPi;
+  return result;
+}
+
+double qxGeArcWrapParam(double lower, double upper, double value, double period)
+{
+  if (value < lower) {
+    value = lower - std::fmod(lower - value, period);
+    if (value < lower)
+      value += period;
+  }
+  if (value > upper) {
+    value = std::fmod(value - upper, period) + upper;
+    if (value > upper)
+      value -= period;
+  }
+  if (value < lower && lower - value > std::fabs(upper - value - period))
+    value += period;
+  return value;
+}
+
+double qxGeArcReversedOffset(double startAngle, double endAngle, double angleOffset)
+{
+  double offset = kPi - startAngle - endAngle - angleOffset;
+  while (offset > kPi)
+    offset -= kTwoPi;
+  while (offset < -kPi)
+    offset += kTwoPi;
+  return offset;
+}
+
+double qxGeArcRaisedEnd(double startAngle, double endAngle)
+{
+  while (endAngle < startAngle)
+    endAngle += kTwoPi;
+  return endAngle;
+}
+
+bool qxGeArcSplitAngle(double lower, double upper, double param, double& split)
+{
+  if (std::fabs(param - lower) <= 1e-10 || std::fabs(param - upper) <= 1e-10)
+    return false;
+  double c = qxGeArcAdjustEndAngle(lower, param);
+  if (c > upper) {
+    const double turns = (c - upper) / kTwoPi;
+    const double whole = std::trunc(turns);
+    c -= kTwoPi * whole;
+    if (std::fabs(turns - whole) > 1e-10)
+      c -= kTwoPi;
+  }
+  split = c;
+  return c > std::min(lower, upper) && c < std::max(lower, upper);
+}
+
+double qxGeArcSampleStep(double relativeEps)
+{
+  const double e = relativeEps;
+  if (e <= 0.0)
+    return kPi / 16.0;
+  if (e < 5e-6)
+    return kTwoPi / 1000.0;
+  if (1.0 - e <= -1.0)
+    return kPi / 2.0;
+  // The angle whose chord stays within e of a unit circle.
+  return std::min(kPi / 4.0, 2.0 * std::acos(1.0 - e));
+}
+
+double qxGeArcAxisAngle(double x, double y, double majorRadius, double minorRadius)
+{
+  // A collapsed axis leaves its coordinate unscaled: the angle then only
+  // tells the side of the centre, where a division would give no number.
+  const double a = majorRadius;
+  const double b = minorRadius;
+  return std::atan2(b != 0.0 ? y / b : y, a != 0.0 ? x / a : x);
+}
+
+double qxGeCircArcParamAtLength(double radius, double datumParam, double length, bool posParamDir)
+{
+  // A circle of no size has no parameter at a length.
+  if (radius == 0.0) {
+    qxGeErrorFunc(eDegenerateGeometry);
+    return datumParam;
+  }
+  return posParamDir ? datumParam + length / radius : datumParam - length / radius;
 }

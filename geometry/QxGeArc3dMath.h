@@ -56,3 +56,30 @@ double qxWrapPeriodic(double value, double centre, double period);
 // `value` moved by whole periods into the period-long window centred on the
 // middle of [rangeStart, rangeEnd].
 double qxWrapAroundRange(double value, double rangeStart, double rangeEnd, double period);
+
+// Angle rules of the arcs in space and in the plane.
+// The end raised by whole turns when below the start (a whole number of
+// turns apart gives a zero sweep).
+double qxGeArcAdjustEndAngle(double startAngle, double endAngle);
+// The periodic image of `value` at or nearest to [lower, upper].
+double qxGeArcWrapParam(double lower, double upper, double value, double period);
+// The angle offset after reversing an arc over [startAngle, endAngle]
+// (whose major axis is turned round), brought into [-pi, pi].
+double qxGeArcReversedOffset(double startAngle, double endAngle, double angleOffset);
+// The end raised by whole turns until it is not below the start.
+double qxGeArcRaisedEnd(double startAngle, double endAngle);
+// The angle where an arc over [lower, upper] splits at `param` (moved by
+// whole turns into the arc); false when it falls within 1e-10 of an end or
+// outside the arc.
+bool qxGeArcSplitAngle(double lower, double upper, double param, double& split);
+// The angle step of the arc samplers for an approximation tolerance
+// relative to the radius: pi / 16 for none, 2 pi / 1000 for a tiny one,
+// pi / 2 for one of two radii or more, else the angle of a chord that
+// deviates by it, at most pi / 4.
+double qxGeArcSampleStep(double relativeEps);
+// atan2(y / minorRadius, x / majorRadius), a collapsed radius leaving its
+// coordinate unscaled.
+double qxGeArcAxisAngle(double x, double y, double majorRadius, double minorRadius);
+// The parameter of a circular arc of the radius `length` along it from
+// `datumParam`; a radius of 0 reports eDegenerateGeometry and gives the datum.
+double qxGeCircArcParamAtLength(double radius, double datumParam, double length, bool posParamDir);

@@ -129,12 +129,7 @@ double QxGeCircArc2dImpl::length(double fromParam, double toParam, const QxGeTol
 
 double QxGeCircArc2dImpl::paramAtLength(double datumParam, double length, bool posParamDir, double) const
 {
-  // A circle of no size has no parameter at a length.
-  if (minorRadius_ == 0.0) {
-    qxGeErrorFunc(eDegenerateGeometry);
-    return datumParam;
-  }
-  return posParamDir ? datumParam + length / minorRadius_ : datumParam - length / minorRadius_;
+  return qxGeCircArcParamAtLength(minorRadius_, datumParam, length, posParamDir);
 }
 
 // Crossings and tangents.
@@ -192,9 +187,7 @@ QxGeCircArc2dImpl& QxGeCircArc2dImpl::flipToComplement()
   minorAxis_ = QxGeVector2d{majorAxis_.y, -majorAxis_.x} * k;
   minorAxis_.normalizeGetLength(1e-300);
   startAngle_ = kTwoPi - startAngle_;
-  endAngle_ = kTwoPi - endAngle_;
-  while (endAngle_ < startAngle_)
-    endAngle_ += kTwoPi;
+  endAngle_ = qxGeArcRaisedEnd(startAngle_, kTwoPi - endAngle_);
   return *this;
 }
 
@@ -329,7 +322,7 @@ void QxGeCircArc2dImpl::setFillet(const QxGePoint2d& center, double radius, cons
                                   const QxGePoint2d& endPoint, double turn)
 {
   set(center, radius, 0.0, 0.0, refVec, false);
-  endAngle_ = EllipImpl::adjustEndAngle(0.0, paramOfArc(endPoint, qxGeDefaultTol) + turn);
+  endAngle_ = qxGeArcAdjustEndAngle(0.0, paramOfArc(endPoint, qxGeDefaultTol) + turn);
 }
 
 QxGeCircArc2dImpl& QxGeCircArc2dImpl::setTangentToCurves(const QxGeCurve2d& curve1, const QxGeCurve2d& curve2,

@@ -198,7 +198,7 @@ double QxGeCircArc3dImpl::paramOfArc(const QxGePoint3d& point, const QxGeToleran
   const QxGeVector3d w = d - n * d.dotProduct(n);
   if (w.isZeroLength(tol))
     return 0.0;
-  return wrapParamIntoRange(startAngle_, endAngle_, majorAxis_.angleTo(w, n) - angleOffset_, kTwoPi);
+  return qxGeArcWrapParam(startAngle_, endAngle_, majorAxis_.angleTo(w, n) - angleOffset_, kTwoPi);
 }
 
 QxGePoint3d QxGeCircArc3dImpl::closestPointTo(const QxGeCurve3d&, const QxGePoint3d& point, double& param,
@@ -233,12 +233,7 @@ double QxGeCircArc3dImpl::length(double fromParam, double toParam, const QxGeTol
 
 double QxGeCircArc3dImpl::paramAtLength(double datumParam, double length, bool posParamDir, double) const
 {
-  // A circle of no size has no parameter at a length.
-  if (minorRadius_ == 0.0) {
-    qxGeErrorFunc(eDegenerateGeometry);
-    return datumParam;
-  }
-  return posParamDir ? datumParam + length / minorRadius_ : datumParam - length / minorRadius_;
+  return qxGeCircArcParamAtLength(minorRadius_, datumParam, length, posParamDir);
 }
 
 void QxGeCircArc3dImpl::appendSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
@@ -251,7 +246,7 @@ void QxGeCircArc3dImpl::appendSamplePoints(double from, double to, double approx
       params->append(from);
     return;
   }
-  const double step = sampleStep(approxEps / r);
+  const double step = qxGeArcSampleStep(approxEps / r);
   const double sweep = to - from;
   const double count = std::ceil(std::fabs(sweep) / step);
   // The count has no cap of its own; one that no array can hold is bad

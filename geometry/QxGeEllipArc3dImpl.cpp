@@ -192,7 +192,7 @@ double QxGeEllipArc3dImpl::paramOfArc(const QxGePoint3d& point, const QxGeTolera
       return 0.0;
     angle = axisAngle(d);
   }
-  return wrapParamIntoRange(startAngle_, endAngle_, angle - angleOffset_, kTwoPi);
+  return qxGeArcWrapParam(startAngle_, endAngle_, angle - angleOffset_, kTwoPi);
 }
 
 bool QxGeEllipArc3dImpl::isOnArc(const QxGePoint3d& point, const QxGeTolerance& tol) const
