@@ -11,7 +11,7 @@
 #include "geometry/QxGePlane.h"
 #include "runtime/core/QxError.h"
 
-#include "QxGeArc3dTestSupport.h"
+#include "tests/geometry/QxGeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,7 @@
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGePlane.h"
 
-#include "tests/geometry/QxGePlaneTestSupport.h"
-#include "tests/geometry/QxGeValuesTestSupport.h"
+#include "tests/geometry/QxGeTestSupport.h"
 
 #include <gtest/gtest.h>
 

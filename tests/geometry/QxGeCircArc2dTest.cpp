@@ -7,7 +7,7 @@
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg2d.h"
 
-#include "QxGeArc2dTestSupport.h"
+#include "tests/geometry/QxGeArc2dTestSupport.h"
 #include "QxGeTestCurves2d.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
 
-#include "QxGeArc3dTestSupport.h"
+#include "tests/geometry/QxGeTestSupport.h"
 
 #include <gtest/gtest.h>
 

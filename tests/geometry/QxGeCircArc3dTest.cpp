@@ -8,7 +8,7 @@
 #include "geometry/QxGeLineSeg3d.h"
 #include "runtime/core/QxError.h"
 
-#include "QxGeArc3dTestSupport.h"
+#include "tests/geometry/QxGeTestSupport.h"
 
 #include <gtest/gtest.h>
 

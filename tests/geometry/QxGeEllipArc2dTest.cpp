@@ -11,7 +11,7 @@
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg2d.h"
 
-#include "QxGeArc2dTestSupport.h"
+#include "tests/geometry/QxGeArc2dTestSupport.h"
 
 #include <cmath>
 #include <memory>

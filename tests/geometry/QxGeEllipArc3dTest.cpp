@@ -14,7 +14,7 @@
 #include <memory>
 #include "runtime/core/QxError.h"
 
-#include "QxGeArc3dTestSupport.h"
+#include "tests/geometry/QxGeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGePlane.h"
 
-#include "tests/geometry/QxGeArc3dTestSupport.h"
+#include "tests/geometry/QxGeTestSupport.h"
 
 #include <gtest/gtest.h>
 

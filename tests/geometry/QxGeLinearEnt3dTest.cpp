@@ -7,7 +7,7 @@
 #include "geometry/QxGePointOnCurve.h"
 #include "geometry/QxGeRay3d.h"
 
-#include "tests/geometry/QxGeArc3dTestSupport.h"
+#include "tests/geometry/QxGeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeKnotVector.h"
-#include "runtime/core/QxError.h"
+#include "tests/geometry/QxGeValuesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,7 @@ inline QxGeKnotVector knotsOf(std::initializer_list<double> values, double tol =
 template <class F>
 QxResult codeOf(F&& f)
 {
-  try {
-    f();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return eOk;
+  return static_cast<QxResult>(thrownCode(f));
 }
 
 inline void expectNear(const QxGePoint3d& a, const QxGePoint3d& b, double tol = 1e-12)

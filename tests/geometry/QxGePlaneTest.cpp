@@ -7,8 +7,7 @@
 #include "geometry/QxGePlane.h"
 #include "runtime/text/QxString.h"
 
-#include "tests/geometry/QxGePlaneTestSupport.h"
-#include "tests/geometry/QxGeValuesTestSupport.h"
+#include "tests/geometry/QxGeTestSupport.h"
 
 #include <gtest/gtest.h>
 

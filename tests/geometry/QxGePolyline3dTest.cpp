@@ -8,8 +8,7 @@
 #include "geometry/QxGePolyline2d.h"
 #include "geometry/QxGePolyline3d.h"
 
-#include "tests/geometry/QxGeArc3dTestSupport.h"
-#include "tests/geometry/QxGeValuesTestSupport.h"
+#include "tests/geometry/QxGeTestSupport.h"
 
 #include <gtest/gtest.h>
 

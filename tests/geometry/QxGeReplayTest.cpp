@@ -4,15 +4,10 @@
 #include "geometry/QxGeReplayOperators.h"
 
 #include "QxGeTestCurves.h"
+#include "tests/geometry/QxGeReplayTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,49 +15,7 @@ namespace {
 
 using T = QxGeTestCurveImpl;
 
-// Recording into a fresh folder for the test, switched off again after it.
-class QxGeReplayTest : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/qxreplayXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    QxReplaySettings& s = qxReplaySettings();
-    s = QxReplaySettings();
-    s.folder = QxString(folder_.c_str());
-  }
-
-  void TearDown() override
-  {
-    qxReplaySettings() = QxReplaySettings();
-    for (const std::string& f : files())
-      unlink((folder_ + "/" + f).c_str());
-    rmdir(folder_.c_str());
-  }
-
-  std::vector<std::string> files() const
-  {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder_.c_str())) {
-      while (const dirent* e = readdir(dir))
-        if (e->d_name[0] != '.')
-          names.push_back(e->d_name);
-      closedir(dir);
-    }
-    return names;
-  }
-
-  std::string read(const std::string& name) const
-  {
-    std::ifstream in(folder_ + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string folder_;
-};
+class QxGeReplayTest : public QxGeReplayFolderTest {};
 
 QxGeCurve3d parabola()
 {

@@ -5,16 +5,11 @@
 #include "geometry/QxGeReplay.h"
 
 #include "QxGeTestCurves2d.h"
+#include "tests/geometry/QxGeReplayTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,38 +35,8 @@ public:
 
 // Recording of the 2D curve and surface queries into a fresh folder,
 // switched off again after the test.
-class QxGeSurfaceReplayTest : public ::testing::Test {
+class QxGeSurfaceReplayTest : public QxGeReplayFolderTest {
 protected:
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/qxreplay2dXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    qxReplaySettings() = QxReplaySettings();
-    qxReplaySettings().folder = QxString(folder_.c_str());
-  }
-
-  void TearDown() override
-  {
-    qxReplaySettings() = QxReplaySettings();
-    for (const std::string& f : files())
-      unlink((folder_ + "/" + f).c_str());
-    rmdir(folder_.c_str());
-  }
-
-  std::vector<std::string> files() const
-  {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder_.c_str())) {
-      while (const dirent* e = readdir(dir))
-        if (e->d_name[0] != '.')
-          names.push_back(e->d_name);
-      closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   // The records written so far, in order, each checked to contain `parts`.
   void expectRecords(const std::vector<std::pair<const char*, std::vector<const char*>>>& expected) const
   {
@@ -79,15 +44,11 @@ protected:
     ASSERT_EQ(names.size(), expected.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
       EXPECT_NE(names[i].find(expected[i].first), std::string::npos) << names[i];
-      std::ifstream in(folder_ + "/" + names[i]);
-      std::stringstream text;
-      text << in.rdbuf();
+      const std::string text = read(names[i]);
       for (const char* part : expected[i].second)
-        EXPECT_NE(text.str().find(part), std::string::npos) << part << " in " << text.str();
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
     }
   }
-
-  std::string folder_;
 };
 
 void expectSameBlock(const QxGeBoundBlock2d& a, const QxGeBoundBlock2d& b)

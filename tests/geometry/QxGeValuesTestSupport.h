@@ -1,8 +1,10 @@
-// Test helper for the value types: while alive, failures reported through
-// the geometry error function are recorded and the operation goes on.
+// Error helpers of the geometry tests: while a recorder is alive, failures
+// reported through the geometry error function are recorded and the
+// operation goes on; thrownCode answers the code of a thrown QxError.
 #pragma once
 
 #include "geometry/QxGeContext.h"
+#include "runtime/core/QxError.h"
 
 #include <vector>
 
@@ -26,3 +28,15 @@ public:
 private:
   QxGeErrorFunc saved_;
 };
+
+// Runs `action` and answers the code of the QxError it throws (0 if none).
+template <class Action>
+int thrownCode(Action&& action)
+{
+  try {
+    action();
+  } catch (const QxError& e) {
+    return e.code();
+  }
+  return 0;
+}
