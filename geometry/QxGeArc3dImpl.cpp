@@ -446,19 +446,7 @@ void EllipImpl::getGeomExtents(QxGeExtents3d& extents, const QxGeInterval* range
       std::swap(lower, upper);
   }
   const double length = upper - lower;
-  double f = lower;
-  if (f < lo) {
-    f = lo - std::fmod(lo - f, kTwoPi);
-    if (f < lo)
-      f += kTwoPi;
-  }
-  if (f > hi) {
-    f = std::fmod(f - hi, kTwoPi) + hi;
-    if (f > hi)
-      f -= kTwoPi;
-  }
-  if (f < lo && lo - f > std::fabs(hi - f - kTwoPi))
-    f += kTwoPi;
+  double f = qxGeArcWrapParam(lo, hi, lower, kTwoPi);
   if (std::fabs(f - hi) < 1e-13 && length > 1e-13)
     f -= kTwoPi;
   QxGeMatrix3d inverse;
