@@ -5,10 +5,13 @@
 #include "geometry/QxGeCurve3d.h"
 #include "geometry/QxGeCurve3dSearch.h"
 #include "geometry/QxGeExtents.h"
+#include "geometry/QxGeNurbCurve3d.h"
+#include "geometry/QxGeNurbCurve3dImpl.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePointOnCurve.h"
 
 #include <cmath>
+#include <memory>
 
 bool QxGeCurve3dImpl::isKindOf(int kind) const
 {
@@ -159,9 +162,15 @@ void QxGeCurve3dImpl::getGeomExtents(QxGeExtents3d& extents, const QxGeInterval*
   extents = qxGeExtentsOfCurve3d(*this, range, matrix);
 }
 
-QxGeEntity3dImpl* QxGeCurve3dImpl::project(const QxGePlane&, const QxGeVector3d&, const QxGeTolerance&) const
+QxGeEntity3dImpl* QxGeCurve3dImpl::project(const QxGePlane& plane, const QxGeVector3d& projDir,
+                                           const QxGeTolerance& tol) const
 {
-  qxGeNotImplemented("QxGeCurve3dImpl::project", type());
+  // Projected through the curve's NURBS form.
+  QxGeCurve3dView view(*this);
+  std::unique_ptr<QxGeNurbCurve3d> nurbs(qxGeConvertCurveToNurbs(view, tol, false));
+  if (!nurbs)
+    return nullptr;
+  return nurbs->nurbImpl().project(plane, projDir, tol);
 }
 
 QxGeEntity3dImpl* QxGeCurve3dImpl::orthoProject(const QxGePlane& plane, const QxGeTolerance& tol) const

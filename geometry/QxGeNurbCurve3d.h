@@ -43,6 +43,18 @@ public:
   explicit QxGeNurbCurve3d(const QxGeEllipArc3d& arc, int numSegments = 0);
   // Takes over the implementation.
   explicit QxGeNurbCurve3d(QxGeNurbCurve3dImpl* impl);
+  // The NURBS form of any bounded curve over its interval, within the
+  // default tolerance.
+  explicit QxGeNurbCurve3d(const QxGeCurve3d& curve);
+
+  // New NURBS curves (the caller's) approximating `curve` within the point
+  // tolerance, over `interval` or the curve's own interval. With
+  // `sameParametrization` the new curve keeps the curve's parameters.
+  // Recorded for replay.
+  static QxGeNurbCurve3d* convertFrom(const QxGeCurve3d& curve, const QxGeInterval& interval,
+                                      const QxGeTolerance& tol, bool sameParametrization);
+  static QxGeNurbCurve3d* convertFrom(const QxGeCurve3d& curve, const QxGeTolerance& tol,
+                                      bool sameParametrization);
 
   // Between two NURBS curves the implementation is copied in place.
   QxGeNurbCurve3d& operator=(const QxGeNurbCurve3d& source);
@@ -124,3 +136,20 @@ public:
   QxGeNurbCurve3d& setFitData(int degree, const QxGePoint3dArray& fitPoints,
                               const QxGeTolerance& fitTol = qxGeDefaultTol);
 };
+
+// The NURBS form of a curve over an interval bounded on both sides: NURBS
+// curves are copied and trimmed, straight curves give their chord, arcs
+// their rational form (unless the parameters must be kept), any other curve
+// a C1 cubic through its own points and derivatives, subdivided until it
+// lies within the point tolerance. Null, with eInvalidInput reported, for
+// an unbounded or empty interval.
+QxGeNurbCurve3d* qxGeCurveToNurbs(const QxGeCurve3d& curve, const QxGeInterval& interval, const QxGeTolerance& tol,
+                                  bool sameParametrization);
+// The same over the curve's own interval.
+QxGeNurbCurve3d* qxGeCurveToNurbsWhole(const QxGeCurve3d& curve, const QxGeTolerance& tol, bool sameParametrization);
+// The public conversions: as above, recorded as "Converttonurbs" when that
+// replay is on.
+QxGeNurbCurve3d* qxGeConvertCurveToNurbs(const QxGeCurve3d& curve, const QxGeTolerance& tol,
+                                         bool sameParametrization);
+QxGeNurbCurve3d* qxGeCurveToNurbsOnInterval(const QxGeCurve3d& curve, const QxGeInterval& interval,
+                                            const QxGeTolerance& tol, bool sameParametrization);

@@ -1,5 +1,8 @@
 #include "geometry/QxGeBoundBlock3d.h"
 #include "geometry/QxGeContext.h"
+#include "geometry/QxGeInterval.h"
+#include "geometry/QxGeNurbCurve3d.h"
+#include "geometry/QxGePlane.h"
 #include "geometry/QxGeReplay.h"
 #include "geometry/QxGeReplayOperators.h"
 
@@ -8,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,6 +189,33 @@ TEST(QxReplayJsonWriter, NestingAndEscapes)
   json.endObject();
   EXPECT_EQ(json.text(), "{\"s\": \"a\\\"b\\\\c\\n\", \"list\": [1, 0.10000000000000001, false], "
                          "\"i\": {\"lowerBound\": 2, \"boundedAbove\": false, \"upperBound\": 2}}");
+}
+
+} // namespace
+
+namespace {
+
+// A conversion to NURBS form is recorded with its source, the point
+// tolerance twice, the flag, the range when one is given, and the new curve;
+// the base projection records the conversion it goes through.
+TEST_F(QxGeReplayTest, ConversionToNurbsIsRecorded)
+{
+  const QxGeCurve3d curve = parabola();
+  qxReplaySettings().enabled = true;
+  std::unique_ptr<QxGeNurbCurve3d> whole(qxGeConvertCurveToNurbs(curve, QxGeTolerance{0.5, 0.25}, true));
+  std::unique_ptr<QxGeNurbCurve3d> part(qxGeCurveToNurbsOnInterval(curve, QxGeInterval(0.0, 1.0), qxGeDefaultTol, false));
+  std::unique_ptr<QxGeEntity3d> shadow(curve.projectOrtho(qxGeXYPlane));
+  std::vector<std::string> names = files();
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 3u);
+  const std::string first = read(names[0]), second = read(names[1]);
+  EXPECT_NE(names[0].find("Converttonurbs"), std::string::npos) << names[0];
+  EXPECT_NE(names[2].find("Converttonurbs"), std::string::npos) << names[2];
+  for (const char* part : {"\"tolerance\": [0.25, 0.25]", "\"sameParametrization\": true", "\"nurbs\": {"})
+    EXPECT_NE(first.find(part), std::string::npos) << part << " in " << first;
+  EXPECT_EQ(first.find("\"interval\""), std::string::npos);
+  for (const char* part : {"\"sameParametrization\": false", "\"interval\": {", "\"upperBound\": 1"})
+    EXPECT_NE(second.find(part), std::string::npos) << part << " in " << second;
 }
 
 } // namespace

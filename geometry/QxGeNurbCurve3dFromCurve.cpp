@@ -1,0 +1,251 @@
+// The NURBS form of any 3D curve: exact for NURBS curves, straight curves,
+// polylines and (when the parameters may change) arcs; a C1 cubic through
+// the curve's own points and derivatives for every other curve.
+#include "geometry/QxGeNurbCurve3d.h"
+
+#include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeCircArc3dImpl.h"
+#include "geometry/QxGeContext.h"
+#include "geometry/QxGeCurve3dImpl.h"
+#include "geometry/QxGeEllipArc3d.h"
+#include "geometry/QxGeEllipArc3dImpl.h"
+#include "geometry/QxGeInterval.h"
+#include "geometry/QxGeKnotVector.h"
+#include "geometry/QxGeNurbCurve3dImpl.h"
+#include "geometry/QxGePolyline3d.h"
+#include "geometry/QxGeReplayOpJson.h"
+#include "geometry/QxGeSurfaceReplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int k3d = 3;
+// Spans are not halved below this share of the whole interval, nor more
+// often than this, so a curve with a kink cannot subdivide forever.
+constexpr double kMinSpanShare = 1e-9;
+constexpr int kMaxDepth = 40;
+
+QxGeNurbCurve3d* degreeOne(const std::vector<double>& params, const std::vector<QxGePoint3d>& points)
+{
+  std::vector<double> knots;
+  knots.reserve(params.size() + 2);
+  knots.push_back(params.front());
+  knots.insert(knots.end(), params.begin(), params.end());
+  knots.push_back(params.back());
+  auto* impl = new QxGeNurbCurve3dImpl(k3d);
+  QxGeNurbCurve3d* result = new QxGeNurbCurve3d(impl);
+  impl->setNurbsData(1, knots.data(), static_cast<int>(knots.size()), 1e-9, points.data(),
+                     static_cast<int>(points.size()), nullptr, false, true, true);
+  return result;
+}
+
+// The chord of a straight curve, or the vertices of a polyline inside
+// [lo, hi] with the ends: both keep the curve's parameters.
+QxGeNurbCurve3d* polygonForm(const QxGeCurve3d& curve, double lo, double hi)
+{
+  std::vector<double> params{lo};
+  if (curve.type() == kPolyline3d) {
+    const QxGeKnotVector& knots = static_cast<const QxGeSplineEnt3dImpl*>(curve.impl())->knots();
+    const double eps = 1e-12 * std::max(1.0, hi - lo);
+    for (int i = 0; i < knots.length(); ++i)
+      if (knots[i] > lo + eps && knots[i] < hi - eps && knots[i] > params.back() + eps)
+        params.push_back(knots[i]);
+  }
+  params.push_back(hi);
+  std::vector<QxGePoint3d> points;
+  for (double t : params)
+    points.push_back(curve.evalPoint(t));
+  return degreeOne(params, points);
+}
+
+QxGeNurbCurve3d* arcForm(const QxGeCurve3d& curve, double lo, double hi)
+{
+  QxGeEllipArc3d arc;
+  if (curve.type() == kCircArc3d)
+    arc = QxGeEllipArc3d(QxGeCircArc3d(static_cast<QxGeCircArc3dImpl*>(curve.impl()->copy())));
+  else
+    arc = QxGeEllipArc3d(static_cast<QxGeEllipArc3dImpl*>(curve.impl()->copy()));
+  arc.setInterval(QxGeInterval(lo, hi));
+  return new QxGeNurbCurve3d(arc);
+}
+
+struct HermiteSample {
+  double t;
+  QxGePoint3d point;
+  QxGeVector3d derivative;
+};
+
+HermiteSample sampleAt(const QxGeCurve3dImpl& curve, double t)
+{
+  HermiteSample s{t, {}, {}};
+  curve.evaluate(t, 1, s.point, &s.derivative);
+  return s;
+}
+
+// The cubic Hermite piece between two samples at the fraction s.
+QxGePoint3d hermitePoint(const HermiteSample& a, const HermiteSample& b, double s)
+{
+  const double h = b.t - a.t;
+  const double s2 = s * s, s3 = s2 * s;
+  const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+  return QxGePoint3d(h00 * a.point.x + h10 * h * a.derivative.x + h01 * b.point.x + h11 * h * b.derivative.x,
+                     h00 * a.point.y + h10 * h * a.derivative.y + h01 * b.point.y + h11 * h * b.derivative.y,
+                     h00 * a.point.z + h10 * h * a.derivative.z + h01 * b.point.z + h11 * h * b.derivative.z);
+}
+
+// Appends the samples after `a` up to and including `b`, halving the span
+// while the piece strays from the curve by more than `tol` at its quarter
+// points.
+void refine(const QxGeCurve3dImpl& curve, const HermiteSample& a, const HermiteSample& b, double tol,
+            double minSpan, int depth, std::vector<HermiteSample>& out)
+{
+  bool fits = true;
+  if (depth < kMaxDepth && b.t - a.t > minSpan) {
+    for (double s : {0.25, 0.5, 0.75}) {
+      const QxGePoint3d exact = curve.evalPoint(a.t + s * (b.t - a.t));
+      if (!(hermitePoint(a, b, s).distanceTo(exact) <= tol)) {
+        fits = false;
+        break;
+      }
+    }
+  }
+  if (fits) {
+    out.push_back(b);
+    return;
+  }
+  const HermiteSample m = sampleAt(curve, 0.5 * (a.t + b.t));
+  refine(curve, a, m, tol, minSpan, depth + 1, out);
+  refine(curve, m, b, tol, minSpan, depth + 1, out);
+}
+
+QxGeNurbCurve3d* hermiteForm(const QxGeCurve3d& curve, double lo, double hi, double tol)
+{
+  const QxGeCurve3dImpl& impl = *static_cast<const QxGeCurve3dImpl*>(curve.impl());
+  // Four starting spans, so that a closed curve's ends do not meet in the
+  // first test.
+  std::vector<HermiteSample> samples{sampleAt(impl, lo)};
+  HermiteSample prev = samples.front();
+  for (int i = 1; i <= 4; ++i) {
+    const HermiteSample next = sampleAt(impl, i == 4 ? hi : lo + (hi - lo) * i / 4.0);
+    refine(impl, prev, next, tol, kMinSpanShare * (hi - lo), 0, samples);
+    prev = next;
+  }
+  QxGePoint3dArray points;
+  QxGeVector3dArray derivatives;
+  QxGeDoubleArray params;
+  for (const HermiteSample& s : samples) {
+    points.append(s.point);
+    derivatives.append(s.derivative);
+    params.append(s.t);
+  }
+  auto* result = new QxGeNurbCurve3d(new QxGeNurbCurve3dImpl(k3d));
+  result->nurbImpl().setFromHermite(points, derivatives, params, 1e-9);
+  return result;
+}
+
+void writeConversionInput(QxReplayJsonWriter& json, const QxGeCurve3d& curve, const QxGeInterval* range,
+                          const QxGeTolerance& tol, bool sameParametrization)
+{
+  QxGeJson::writeCurve3d(json, "curve", curve);
+  QxGeJson::writeTolerance(json, "tolerance", QxGeTolerance{tol.equalPoint, tol.equalPoint});
+  json.writeBool("sameParametrization", sameParametrization);
+  if (range)
+    json.writeInterval("interval", *range);
+}
+
+QxGeNurbCurve3d* recordedConversion(const QxGeCurve3d& curve, const QxGeInterval* range, const QxGeTolerance& tol,
+                                    bool sameParametrization)
+{
+  return qxGeReplayRecorded(
+      u"Converttonurbs",
+      [&](QxReplayJsonWriter& json) { writeConversionInput(json, curve, range, tol, sameParametrization); },
+      [&] {
+        return range ? qxGeCurveToNurbs(curve, *range, tol, sameParametrization)
+                     : qxGeCurveToNurbsWhole(curve, tol, sameParametrization);
+      },
+      [](QxGeNurbCurve3d* result) -> QxGeReplayQuery::Writer {
+        return [result](QxReplayJsonWriter& json) {
+          if (result)
+            QxGeJson::writeCurve3d(json, "nurbs", *result);
+        };
+      });
+}
+
+} // namespace
+
+QxGeNurbCurve3d* qxGeCurveToNurbs(const QxGeCurve3d& curve, const QxGeInterval& interval, const QxGeTolerance& tol,
+                                  bool sameParametrization)
+{
+  const double lo = interval.lowerBound(), hi = interval.upperBound();
+  if (!curve.impl() || !interval.isBounded() || !(hi > lo) || !std::isfinite(hi - lo)) {
+    qxGeErrorFunc(eInvalidInput);
+    return nullptr;
+  }
+  switch (curve.type()) {
+  case kNurbCurve3d: {
+    auto* result = new QxGeNurbCurve3d(static_cast<QxGeNurbCurve3dImpl*>(curve.impl()->copy()));
+    QxGeInterval own;
+    result->getInterval(own);
+    if (std::abs(own.lowerBound() - lo) > 1e-12 || std::abs(own.upperBound() - hi) > 1e-12)
+      result->hardTrimByParams(lo, hi);
+    return result;
+  }
+  case kLine3d:
+  case kLineSeg3d:
+  case kRay3d:
+  case kPolyline3d:
+    return polygonForm(curve, lo, hi);
+  case kCircArc3d:
+  case kEllipArc3d:
+    if (!sameParametrization)
+      return arcForm(curve, lo, hi);
+    break;
+  default:
+    break;
+  }
+  return hermiteForm(curve, lo, hi, tol.equalPoint);
+}
+
+QxGeNurbCurve3d* qxGeCurveToNurbsWhole(const QxGeCurve3d& curve, const QxGeTolerance& tol, bool sameParametrization)
+{
+  QxGeInterval interval(1e-12);
+  curve.getInterval(interval);
+  interval.setTolerance(1e-12);
+  return qxGeCurveToNurbs(curve, interval, tol, sameParametrization);
+}
+
+QxGeNurbCurve3d* qxGeConvertCurveToNurbs(const QxGeCurve3d& curve, const QxGeTolerance& tol,
+                                         bool sameParametrization)
+{
+  return recordedConversion(curve, nullptr, tol, sameParametrization);
+}
+
+QxGeNurbCurve3d* qxGeCurveToNurbsOnInterval(const QxGeCurve3d& curve, const QxGeInterval& interval,
+                                            const QxGeTolerance& tol, bool sameParametrization)
+{
+  return recordedConversion(curve, &interval, tol, sameParametrization);
+}
+
+QxGeNurbCurve3d* QxGeNurbCurve3d::convertFrom(const QxGeCurve3d& curve, const QxGeInterval& interval,
+                                              const QxGeTolerance& tol, bool sameParametrization)
+{
+  return qxGeCurveToNurbsOnInterval(curve, interval, tol, sameParametrization);
+}
+
+QxGeNurbCurve3d* QxGeNurbCurve3d::convertFrom(const QxGeCurve3d& curve, const QxGeTolerance& tol,
+                                              bool sameParametrization)
+{
+  return qxGeConvertCurveToNurbs(curve, tol, sameParametrization);
+}
+
+QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGeCurve3d& curve) : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d))
+{
+  QxGeNurbCurve3d* converted = qxGeCurveToNurbsWhole(curve, qxGeDefaultTol, false);
+  if (converted) {
+    nurbImpl() = converted->nurbImpl();
+    delete converted;
+  }
+}
