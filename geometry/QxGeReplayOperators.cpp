@@ -412,6 +412,63 @@ void QxGeReplayClosestPointTo::writeOutput(QxReplayJsonWriter& json) const
   }
 }
 
+namespace {
+
+// The queries 2D and 3D curves share (methods 0 to 3, 9 and 11), with
+// the point-on-curve records of their dimension.
+template <class Record, class Curve, class Point>
+void runCurveQuery(QxGeReplayClosestPointTo& op, const Curve& curve, const Curve* second, const Point& p)
+{
+  const QxGeInterval* thisRange = op.thisIvNull ? nullptr : &op.thisInterval;
+  const QxGeInterval* otherRange = op.otherIvNull ? nullptr : &op.otherInterval;
+  switch (op.method) {
+  case 0:
+    op.setPoint(curve.closestPointTo(p, op.tolerance));
+    break;
+  case 1: {
+    Record record;
+    curve.getClosestPointTo(p, record, op.tolerance);
+    op.setParam(record.parameter());
+    break;
+  }
+  case 2: {
+    Point onOther;
+    const Point onThis = curve.closestPointTo(*second, onOther, op.tolerance);
+    op.setPoints(onThis, onOther);
+    break;
+  }
+  case 3: {
+    Record onThis;
+    Record onOther;
+    curve.getClosestPointTo(*second, onThis, onOther, op.tolerance);
+    op.setParams(onThis.parameter(), onOther.parameter());
+    break;
+  }
+  case 9: {
+    // Seeded records: the parameter first, then the curve.
+    Record record;
+    record.setParameter(op.thisParam);
+    record.setCurve(curve);
+    curve.getLocalClosestPoints(p, record, thisRange, op.tolerance);
+    op.setParam(record.parameter());
+    break;
+  }
+  default: {
+    Record onThis;
+    onThis.setParameter(op.thisParam);
+    onThis.setCurve(curve);
+    Record onOther;
+    onOther.setParameter(op.otherParam);
+    onOther.setCurve(*second);
+    curve.getLocalClosestPoints(*second, onThis, onOther, thisRange, otherRange, op.tolerance);
+    op.setParams(onThis.parameter(), onOther.parameter());
+    break;
+  }
+  }
+}
+
+} // namespace
+
 bool QxGeReplayClosestPointTo::run()
 {
   resetOutputs();
@@ -425,51 +482,7 @@ bool QxGeReplayClosestPointTo::run()
     const QxGeCurve2d* second = other.curve2d();
     if ((method & kCurve) && !second)
       throw QxError(eNotInitializedYet);
-    const QxGePoint2d p = flat(point);
-    switch (method) {
-    case 0:
-      setPoint(curve->closestPointTo(p, tolerance));
-      break;
-    case 1: {
-      QxGePointOnCurve2d record;
-      curve->getClosestPointTo(p, record, tolerance);
-      setParam(record.parameter());
-      break;
-    }
-    case 2: {
-      QxGePoint2d onOther;
-      const QxGePoint2d onThis = curve->closestPointTo(*second, onOther, tolerance);
-      setPoints(onThis, onOther);
-      break;
-    }
-    case 3: {
-      QxGePointOnCurve2d onThis;
-      QxGePointOnCurve2d onOther;
-      curve->getClosestPointTo(*second, onThis, onOther, tolerance);
-      setParams(onThis.parameter(), onOther.parameter());
-      break;
-    }
-    case 9: {
-      QxGePointOnCurve2d record;
-      record.setParameter(thisParam);
-      record.setCurve(*curve);
-      curve->getLocalClosestPoints(p, record, thisIvNull ? nullptr : &thisInterval, tolerance);
-      setParam(record.parameter());
-      break;
-    }
-    default: {
-      QxGePointOnCurve2d onThis;
-      onThis.setParameter(thisParam);
-      onThis.setCurve(*curve);
-      QxGePointOnCurve2d onOther;
-      onOther.setParameter(otherParam);
-      onOther.setCurve(*second);
-      curve->getLocalClosestPoints(*second, onThis, onOther, thisIvNull ? nullptr : &thisInterval,
-                                   otherIvNull ? nullptr : &otherInterval, tolerance);
-      setParams(onThis.parameter(), onOther.parameter());
-      break;
-    }
-    }
+    runCurveQuery<QxGePointOnCurve2d>(*this, *curve, second, flat(point));
     return true;
   }
   if (const QxGeCurve3d* curve = thisRef.curve3d()) {
@@ -477,28 +490,6 @@ bool QxGeReplayClosestPointTo::run()
     if ((method & kCurve) && !second)
       throw QxError(eNotInitializedYet);
     switch (method) {
-    case 0:
-      setPoint(curve->closestPointTo(point, tolerance));
-      break;
-    case 1: {
-      QxGePointOnCurve3d record;
-      curve->getClosestPointTo(point, record, tolerance);
-      setParam(record.parameter());
-      break;
-    }
-    case 2: {
-      QxGePoint3d onOther;
-      const QxGePoint3d onThis = curve->closestPointTo(*second, onOther, tolerance);
-      setPoints(onThis, onOther);
-      break;
-    }
-    case 3: {
-      QxGePointOnCurve3d onThis;
-      QxGePointOnCurve3d onOther;
-      curve->getClosestPointTo(*second, onThis, onOther, tolerance);
-      setParams(onThis.parameter(), onOther.parameter());
-      break;
-    }
     case 4:
       setPoint(curve->closestPointAlong(point, projDir, tolerance));
       break;
@@ -521,26 +512,9 @@ bool QxGeReplayClosestPointTo::run()
       setParams(onThis.parameter(), onOther.parameter());
       break;
     }
-    case 9: {
-      QxGePointOnCurve3d record;
-      record.setParameter(thisParam);
-      record.setCurve(*curve);
-      curve->getLocalClosestPoints(point, record, thisIvNull ? nullptr : &thisInterval, tolerance);
-      setParam(record.parameter());
+    default:
+      runCurveQuery<QxGePointOnCurve3d>(*this, *curve, second, point);
       break;
-    }
-    default: {
-      QxGePointOnCurve3d onThis;
-      onThis.setParameter(thisParam);
-      onThis.setCurve(*curve);
-      QxGePointOnCurve3d onOther;
-      onOther.setParameter(otherParam);
-      onOther.setCurve(*second);
-      curve->getLocalClosestPoints(*second, onThis, onOther, thisIvNull ? nullptr : &thisInterval,
-                                   otherIvNull ? nullptr : &otherInterval, tolerance);
-      setParams(onThis.parameter(), onOther.parameter());
-      break;
-    }
     }
     return true;
   }
