@@ -192,29 +192,27 @@ void QxGeNurbSurfaceImpl::getEnvelope(QxGeInterval& intervalU, QxGeInterval& int
 
 bool QxGeNurbSurfaceImpl::isClosedInU(const QxGeTolerance& tol) const
 {
-  if (!isDefined())
-    return false;
-  QxGeInterval u;
-  QxGeInterval v;
-  getEnvelope(u, v);
-  for (int k = 0; k <= kClosedSamples; ++k) {
-    const double at = v.lowerBound() + v.length() * k / kClosedSamples;
-    if (!evalPoint({u.lowerBound(), at}).isEqualTo(evalPoint({u.upperBound(), at}), tol))
-      return false;
-  }
-  return true;
+  return isClosedAlong(true, tol);
 }
 
 bool QxGeNurbSurfaceImpl::isClosedInV(const QxGeTolerance& tol) const
+{
+  return isClosedAlong(false, tol);
+}
+
+bool QxGeNurbSurfaceImpl::isClosedAlong(bool inU, const QxGeTolerance& tol) const
 {
   if (!isDefined())
     return false;
   QxGeInterval u;
   QxGeInterval v;
   getEnvelope(u, v);
+  const QxGeInterval& closing = inU ? u : v;
+  const QxGeInterval& across = inU ? v : u;
   for (int k = 0; k <= kClosedSamples; ++k) {
-    const double at = u.lowerBound() + u.length() * k / kClosedSamples;
-    if (!evalPoint({at, v.lowerBound()}).isEqualTo(evalPoint({at, v.upperBound()}), tol))
+    const double at = across.lowerBound() + across.length() * k / kClosedSamples;
+    const auto point = [&](double along) { return evalPoint(inU ? QxGePoint2d{along, at} : QxGePoint2d{at, along}); };
+    if (!point(closing.lowerBound()).isEqualTo(point(closing.upperBound()), tol))
       return false;
   }
   return true;

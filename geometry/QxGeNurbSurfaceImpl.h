@@ -89,6 +89,8 @@ public:
   QxGeNurbCurve3dImpl* isoLineAtV(double v) const;
 
 private:
+  // Whether the two ends of the u (inU) or v range give the same points.
+  bool isClosedAlong(bool inU, const QxGeTolerance& tol) const;
   double weightAt(int i, int j) const;
   const QxGePoint3d& pointAt(int i, int j) const;
   // The parameter moved into the knot range of a direction.

@@ -122,6 +122,9 @@ TEST(QxGeNurbSurfaceConvert, CylindersAndConesBecomeExactRationalSurfaces)
     std::unique_ptr<QxGeNurbSurface> nurbs(QxGeNurbSurface::convertFrom(source));
     ASSERT_TRUE(nurbs);
     EXPECT_TRUE(nurbs->isRational());
+    // The cone runs a full turn, the cylinder does not.
+    EXPECT_EQ(nurbs->isClosedInV(), source == &cone);
+    EXPECT_FALSE(nurbs->isClosedInU());
     QxGeInterval u, v, su, sv;
     nurbs->getEnvelopeUV(u, v);
     source->getEnvelopeUV(su, sv);

@@ -113,6 +113,7 @@ TEST(QxGeNurbSurface, EnvelopeAndPeriodicityFollowTheKnotsAndProps)
   EXPECT_FALSE(surface.isPeriodicInU(period));
   EXPECT_FALSE(surface.isPeriodicInV(period));
   EXPECT_FALSE(surface.isClosedInU());
+  EXPECT_FALSE(surface.isClosedInV());
 
   QxGePoint3dArray net;
   QxGeDoubleArray weights;
