@@ -4,6 +4,7 @@
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGeSweepOptions.h"
+#include "geometry/QxGeSweepSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,9 +99,7 @@ double qxGeSweepProfileExtent(const QxGeNurbCurve3d& contour, const QxGeNurbCurv
   QxGePoint3d start;
   QxGeVector3d tangent;
   path.evaluate(range.lowerBound(), 1, start, &tangent);
-  QxGeVector3d x0 = qxGeXAxis.orthoProject(tangent);
-  if (x0.length() < options.tolerance.equalPoint)
-    x0 = qxGeYAxis.orthoProject(tangent);
+  QxGeVector3d x0 = qxGeSweepStartAxis(tangent, options.tolerance.equalPoint);
   x0.normalize();
   QxGeVector3d y0 = x0;
   y0.rotateBy(M_PI / 2, tangent);

@@ -118,6 +118,12 @@ int referenceFrame(const PathJet& jet, const Carried& tangent, const Carried& re
 
 } // namespace
 
+QxGeVector3d qxGeSweepStartAxis(const QxGeVector3d& tangent, double tol)
+{
+  const QxGeVector3d x = qxGeXAxis.orthoProject(tangent);
+  return x.length() < tol ? qxGeYAxis.orthoProject(tangent) : x;
+}
+
 QxGeInterpSourceCurve_Sweep::~QxGeInterpSourceCurve_Sweep() = default;
 
 void QxGeInterpSourceCurve_Sweep::getParamRange(QxGeInterval& range) const
@@ -211,9 +217,7 @@ QxGeInterpSourceCurve_SweepRMF::QxGeInterpSourceCurve_SweepRMF(const QxGeNurbCur
   QxGePoint3d start;
   QxGeVector3d t0;
   path_.evaluate(range.lowerBound(), 1, start, &t0);
-  m_initialAxis = qxGeXAxis.orthoProject(t0);
-  if (m_initialAxis.length() < tolerance)
-    m_initialAxis = qxGeYAxis.orthoProject(t0);
+  m_initialAxis = qxGeSweepStartAxis(t0, tolerance);
   int status = 0;
   m_initialAxis.normalizeWithStatus(qxGeDefaultTol, status);
 }

@@ -14,6 +14,10 @@ class QxGeNurbCurve3d;
 class QxGeSurface;
 struct QxGeSweptSurfaceOptions;
 
+// The X axis less its component along `tangent`, or the Y axis the same way
+// when that is shorter than `tol`; not normalised.
+QxGeVector3d qxGeSweepStartAxis(const QxGeVector3d& tangent, double tol);
+
 // Nine values (point, a, b) and their nine derivatives.
 struct QxGeSweepSample {
   double values[9] = {};
