@@ -7,6 +7,8 @@
 #include "geometry/QxGeSurfaceImpl.h"
 #include "geometry/QxGeSurfaceReplay.h"
 
+#include <cmath>
+
 namespace {
 
 using Writer = QxGeReplayQuery::Writer;
@@ -197,4 +199,34 @@ bool QxGeSurface::findDegenerateEdges(QxGeDoubleArray* paramsU, QxGeDoubleArray*
                                       QxGePoint3dArray* pointsV, double tol) const
 {
   return surfaceImpl()->getSingularities(*this, paramsU, paramsV, pointsU, pointsV, tol);
+}
+
+bool qxGeExamineSurfaceGrid(const QxGeSurface& surface, int& rows, int& columns, const QxGeTolerance&)
+{
+  constexpr int kGrid = 6;
+  rows = 0;
+  columns = 0;
+  if (surface.type() != kNurbSurface)
+    return false;
+  QxGeUvBox box;
+  surface.getEnvelope(box);
+  if (!box.isBounded())
+    return false;
+  const double u0 = box.u.lowerBound(), du = (box.u.upperBound() - u0) / (kGrid - 1);
+  const double v0 = box.v.lowerBound(), dv = (box.v.upperBound() - v0) / (kGrid - 1);
+  bool finite = true;
+  for (int i = 0; i < kGrid; ++i) {
+    for (int j = 0; j < kGrid; ++j) {
+      const QxGePoint3d p = surface.evalPoint(QxGePoint2d{u0 + i * du, v0 + j * dv});
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    }
+  }
+  rows = kGrid;
+  columns = kGrid;
+  return finite;
+}
+
+bool QxGeSurface::examineGrid(int& rows, int& columns, const QxGeTolerance& tol) const
+{
+  return qxGeExamineSurfaceGrid(*this, rows, columns, tol);
 }

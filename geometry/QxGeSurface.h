@@ -13,6 +13,10 @@ class QxGeExtents3d;
 class QxGePointOnSurface;
 class QxGeCurve3d;
 
+class QxGeSurface;
+// The grid examination behind QxGeSurface::examineGrid.
+bool qxGeExamineSurfaceGrid(const QxGeSurface& surface, int& rows, int& columns, const QxGeTolerance& tol);
+
 // The public surface: a handle over a QxGeSurfaceImpl.
 class QxGeSurface : public QxGeEntity3d {
 public:
@@ -58,6 +62,11 @@ public:
   // opposite corners of the envelope.
   bool findDegenerateEdges(QxGeDoubleArray* paramsU, QxGeDoubleArray* paramsV, QxGePoint3dArray* pointsU,
                            QxGePoint3dArray* pointsV, double tol = 1e-10) const;
+
+  // Evaluates a NURBS surface with a bounded parameter box on a 6 x 6 grid
+  // of that box: true when every grid point is finite, with the grid's
+  // rows and columns; false (both 0) for any other surface.
+  bool examineGrid(int& rows, int& columns, const QxGeTolerance& tol = qxGeDefaultTol) const;
 
   // The implementation; never null in a handle the library built.
   const QxGeSurfaceImpl* surfaceImpl() const;

@@ -3,6 +3,7 @@
 #include "geometry/QxGeNurbCurve3dImpl.h"
 #include "geometry/QxGeNurbSurface.h"
 #include "geometry/QxGeNurbSurfaceImpl.h"
+#include "geometry/QxGePlane.h"
 #include "tests/geometry/QxGeValuesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,21 @@ TEST(QxGeNurbSurface, TransformMovesTheNet)
   QxGeNurbSurface surface = quarterCylinder();
   surface.translateBy({1, 2, 3});
   expectNear(surface.evalPoint({1.0, 0.0}), {3, 2, 6});
+}
+
+// The grid examination takes only NURBS surfaces, over their whole box.
+TEST(QxGeNurbSurface, ExamineGrid)
+{
+  int rows = -1, columns = -1;
+  EXPECT_TRUE(quarterCylinder().examineGrid(rows, columns));
+  EXPECT_EQ(rows, 6);
+  EXPECT_EQ(columns, 6);
+  EXPECT_TRUE(bumpyPatch().examineGrid(rows, columns));
+
+  const QxGePlane plane;
+  EXPECT_FALSE(plane.examineGrid(rows, columns));
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(columns, 0);
 }
 
 } // namespace
