@@ -29,6 +29,22 @@ bool QxGeCurve3dImpl::isPlanar(QxGePlane& plane, const QxGeTolerance& tol) const
   // say otherwise.
   QxGePoint3dArray samples;
   appendSamplePoints(3, samples, nullptr);
+  if (samples.length() < 3) {
+    // A closed curve gives its start point once: take the lower, middle and
+    // upper points directly.
+    QxGeInterval interval;
+    getInterval(interval);
+    const double lower = interval.lowerBound();
+    const double upper = interval.upperBound();
+    samples.clear();
+    for (const double t : {lower, 0.5 * (lower + upper), upper})
+      samples.append(evalPoint(t));
+  }
+  if (samples[0].isEqualTo(samples[1], tol) && samples[0].isEqualTo(samples[2], tol)) {
+    // All within the tolerance of one point: any plane through it holds it.
+    plane = QxGePlane(samples[0], qxGeXAxis, qxGeYAxis);
+    return true;
+  }
   const QxGeVector3d first = samples[1] - samples[0];
   const QxGeVector3d second = samples[2] - samples[1];
   if (first.isCodirectionalTo(second)) {

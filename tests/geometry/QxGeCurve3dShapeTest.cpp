@@ -58,6 +58,52 @@ TEST(QxGeCurve3dShape, Planarity)
   EXPECT_FALSE(slanted.isCoplanarWith(circle, untouched));
 }
 
+// A closed curve well within the point tolerance of its (zero) chord, whose
+// sampling by count gives its start point only once.
+class TinyLoop : public QxGeCurve3dImpl {
+public:
+  int type() const override { return kExternalCurve3d; }
+  QxGeEntity3dImpl* copy() const override { return new TinyLoop(*this); }
+  void getInterval(QxGeInterval& interval) const override { interval = QxGeInterval(0.0, 2 * M_PI); }
+  void evaluate(double t, int numDeriv, QxGePoint3d& p, QxGeVector3d* d) const override
+  {
+    p = {1 + 1e-13 * std::cos(t), 2 + 1e-13 * std::sin(t), 3};
+    for (int i = 0; i < numDeriv; ++i)
+      d[i] = {0, 0, 0};
+  }
+  // Within tolerance of the chord: the ends only.
+  void appendSamplePoints(double from, double to, double, QxGePoint3dArray& points,
+                          QxGeDoubleArray* params) const override
+  {
+    points.append(evalPoint(from));
+    points.append(evalPoint(to));
+    if (params) {
+      params->append(from);
+      params->append(to);
+    }
+  }
+  using QxGeCurve3dImpl::appendSamplePoints;
+  void appendSamplePoints(int numSample, QxGePoint3dArray& points, QxGeDoubleArray* params) const override
+  {
+    for (int i = 0; i + 1 < numSample; ++i) {
+      const double t = 2 * M_PI * i / (numSample - 1);
+      points.append(evalPoint(t));
+      if (params)
+        params->append(t);
+    }
+  }
+};
+
+// The planarity test reads three samples: it must answer for such a curve
+// rather than fail on a missing third sample.
+TEST(QxGeCurve3dShape, PlanarityOfATinyClosedCurve)
+{
+  const QxGeCurve3d tiny(new TinyLoop);
+  QxGePlane plane;
+  EXPECT_TRUE(tiny.isPlanar(plane));
+  EXPECT_NEAR(distanceToPlane(plane, {1, 2, 3}), 0.0, 1e-12);
+}
+
 TEST(QxGeCurve3dShape, Linearity)
 {
   QxGeLine3d line;
