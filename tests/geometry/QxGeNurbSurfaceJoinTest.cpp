@@ -2,8 +2,10 @@
 #include "geometry/QxGeCylinder.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeKnotVector.h"
+#include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGeNurbSurface.h"
 #include "geometry/QxGePlane.h"
+#include "tests/geometry/QxGeReplayTestSupport.h"
 #include "tests/geometry/QxGeValuesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -177,63 +179,10 @@ TEST(QxGeNurbSurfaceConvert, PlanesNurbsPiecesAndUnboundedSources)
 
 } // namespace
 
-#include "geometry/QxGeNurbCurve3d.h"
-#include "geometry/QxGeReplay.h"
-
-#include <dirent.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <fstream>
-#include <sstream>
-
 namespace {
 
-// The records written while recording into a fresh folder; recording is
-// switched off again at the end.
-class QxGeNurbSurfaceReplayTest : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/qxreplaynurbsXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    qxReplaySettings() = QxReplaySettings();
-    qxReplaySettings().folder = QxString(folder_.c_str());
-  }
-
-  void TearDown() override
-  {
-    qxReplaySettings() = QxReplaySettings();
-    for (const std::string& f : files())
-      unlink((folder_ + "/" + f).c_str());
-    rmdir(folder_.c_str());
-  }
-
-  std::vector<std::string> files() const
-  {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder_.c_str())) {
-      while (const dirent* e = readdir(dir))
-        if (e->d_name[0] != '.')
-          names.push_back(e->d_name);
-      closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::string text(const std::string& name) const
-  {
-    std::ifstream in(folder_ + "/" + name);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
-  std::string folder_;
-};
+// Records written while recording into a fresh folder.
+using QxGeNurbSurfaceReplayTest = QxGeReplayFolderTest;
 
 TEST_F(QxGeNurbSurfaceReplayTest, RecordedOperationsWriteTheirKeysAndAnswerTheSame)
 {
@@ -276,7 +225,7 @@ TEST_F(QxGeNurbSurfaceReplayTest, RecordedOperationsWriteTheirKeysAndAnswerTheSa
   };
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_NE(names[i].find(expected[i].name), std::string::npos) << names[i];
-    const std::string record = text(names[i]);
+    const std::string record = read(names[i]);
     for (const char* part : expected[i].parts)
       EXPECT_NE(record.find(part), std::string::npos) << part << " in " << record;
   }
