@@ -141,6 +141,10 @@ QxReplaySettings& qxReplaySettings()
 bool qxReplayIsEnabled(const char16_t* name, const char16_t* subName)
 {
   Manager& m = manager();
+  // Recording off is the common case on every curve query: answer it
+  // without the lock (the settings are made before geometry work starts).
+  if (!m.settings.enabled)
+    return false;
   std::lock_guard<std::mutex> hold(m.lock);
   const QxReplaySettings& s = m.settings;
   if (!s.enabled || static_cast<int>(m.stack.size()) >= s.nestingLimit)
