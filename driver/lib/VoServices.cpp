@@ -5,9 +5,13 @@
 #include "driver/lib/VoResultMessages.h"
 #include "driver/lib/VoText.h"
 #include "driver/lib/VoWinOps.h"
+#include "modeler/QxModelerGeometryCreator.h"
 #include "runtime/core/QxAssert.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxInit.h"
+#include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/io/QxFileStream.h"
 
 #include <iostream>
@@ -86,6 +90,21 @@ void HostProgressMeter::step() {}
 void HostProgressMeter::setLimit(int) {}
 
 ExHostAppServices::~ExHostAppServices() = default;
+
+QxResult ExHostAppServices::createBrepBuilder(QxBrepBuilder& builder, int kind)
+{
+  const QxRxDictionaryPtr services = qxServiceDictionary();
+  const QxRxObjectPtr entry = services ? services->getAt(QxString(kQxModelerGeometryCreatorKey)) : nullptr;
+  if (!entry)
+    return eNoInterface;
+  // Both conversions test the class and raise the wrong-class error.
+  const QxRxClassPtr creatorClass = entry;
+  const QxModelerGeometryCreatorPtr creator = creatorClass->create();
+  // A class whose creation yields nothing offers no creator either.
+  if (!creator)
+    return eNoInterface;
+  return creator->createBrepBuilder(builder, kind);
+}
 
 QxString ExHostAppServices::findFile(const QxString& name, QxDbDatabase* database, int hint)
 {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class QxBrepBuilder;
 class QxDbDatabase;
 class QxError;
 
@@ -57,6 +58,14 @@ public:
   ~ExHostAppServices() override;
 
   HostProgressMeter* progressMeter() { return this; }
+
+  // Lets the modeler geometry creator published in the service dictionary
+  // install a builder for the body type `kind` in `builder`, and answers
+  // the creator's result. Without a creator, or when its class makes no
+  // object, the answer is eNoInterface; an entry that is not a run-time
+  // class, or a class whose objects are no creators, raises
+  // QxError_NotThatKindOfClass.
+  QxResult createBrepBuilder(QxBrepBuilder& builder, int kind);
 
   // The path of a file a drawing names, or empty. Default: the kit's
   // standard search.
