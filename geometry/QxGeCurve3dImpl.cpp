@@ -517,7 +517,11 @@ void QxGeCurve3dImpl::appendSamplePoints(double from, double to, double approxEp
   qxGeSampleCurveAdaptive(*this, from, to, approxEps, points, params);
 }
 
-QxGeCurve2dImpl* QxGeCurve3dImpl::convertTo2d(const QxGeCurve3d&, bool, const QxGeTolerance&) const
+QxGeCurve2dImpl* QxGeCurve3dImpl::convertTo2d(const QxGeCurve3d& handle, bool sameParametrization,
+                                              const QxGeTolerance& tol) const
 {
-  qxGeNotImplemented("QxGeCurve3dImpl::convertTo2d", type());
+  const std::unique_ptr<QxGeNurbCurve3d> nurbs(qxGeCurveToNurbsWhole(handle, tol, sameParametrization));
+  if (!nurbs)
+    return nullptr;
+  return nurbs->curveImpl()->convertTo2d(*nurbs, sameParametrization, tol);
 }

@@ -3,6 +3,7 @@
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeCurve3d.h"
 #include "geometry/QxGeExtents.h"
+#include "geometry/QxGeNurbCurve2dImpl.h"
 #include "geometry/QxGeNurbs.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePointOnCurve.h"
@@ -1076,4 +1077,23 @@ void QxGeNurbCurve3dImpl::getIntervalWithEnds(QxGeInterval& interval, QxGePoint3
   getInterval(interval);
   start = startPoint();
   end = endPoint();
+}
+
+// ------------------------------------------------------------ 2D form
+
+QxGeCurve2dImpl* QxGeNurbCurve3dImpl::convertTo2d(const QxGeCurve3d&, bool, const QxGeTolerance&) const
+{
+  const Definition d = definitionData();
+  QxGePoint2dArray points(d.points.length(), 8);
+  for (const QxGePoint3d& p : d.points)
+    points.append(QxGePoint2d{p.x, p.y});
+  auto* result = d.rational ? new QxGeNurbCurve2dImpl(d.degree, d.knots, points, d.weights, d.periodic)
+                            : new QxGeNurbCurve2dImpl(d.degree, d.knots, points, d.periodic);
+  // An empty curve has no knot range to take an interval from.
+  if (!points.isEmpty()) {
+    QxGeInterval interval(QxGeInterval::kDefaultTolerance);
+    getInterval(interval);
+    result->setInterval(interval);
+  }
+  return result;
 }

@@ -123,6 +123,11 @@ public:
   void evaluate(double param, int numDeriv, QxGePoint3d& point, QxGeVector3d* derivs) const override;
   void appendSamplePoints(double from, double to, double approxEps, QxGePoint3dArray& points,
                           QxGeDoubleArray* params) const override;
+  // A new 2D NURBS curve of the control points' x and y with the same
+  // knots, weights, degree, periodic flag and interval; the arguments are
+  // not used.
+  QxGeCurve2dImpl* convertTo2d(const QxGeCurve3d& handle, bool sameParametrization,
+                               const QxGeTolerance& tol = qxGeDefaultTol) const override;
 
   // Spline operations.
   bool isRational() const override;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -201,9 +202,12 @@ TEST(QxGeCurve3dConvert, ToTwoDimensions)
   QxGePointOnCurve2d record(*flat, 0.5);
   EXPECT_TRUE(record.point().isEqualTo({1, 2}));
   delete flat;
-  // The base has no conversion of its own.
+  // The base converts through the curve's NURBS form.
   const QxGeCurve3d parabola = makeCurve(T::kParabola, QxGeInterval(0.0, 1.0));
-  EXPECT_THROW(parabola.convert(), QxError_GeNotImplemted);
+  const std::unique_ptr<QxGeCurve2d> flatParabola(parabola.convert());
+  ASSERT_NE(flatParabola, nullptr);
+  EXPECT_EQ(flatParabola->type(), kNurbCurve2d);
+  EXPECT_LE(flatParabola->evalPoint(0.5).distanceTo({0.5, 0.25}), 1e-10);
   QxGePointOnCurve2d empty;
   EXPECT_THROW(empty.point(), QxError);
 }
