@@ -6,73 +6,34 @@
 #include "geometry/QxGeCurve3dImpl.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGePointOnCurve.h"
-#include "geometry/QxGeSurfaceReplay.h"
+#include "geometry/QxGeReplayOperators.h"
 
 namespace {
 
 constexpr const char16_t* kClosestPoint = u"closestpoint";
-constexpr const char16_t* kBoundingBox = u"Findboundingbox";
-constexpr const char16_t* kProjectPoint = u"ProjectPoint";
 
-using Writer = QxGeReplayQuery::Writer;
-
-QxGePoint3d onXYPlane(const QxGePoint2d& p)
+// The oriented or the axis-aligned block over the range (the whole
+// interval when null), recorded as "Findboundingbox" (the unbounded
+// interval standing for the whole one).
+QxGeBoundBlock2d& recordedBlock(const QxGeCurve2d& curve, QxGeBoundBlock2d& block, const QxGeInterval* range,
+                                bool oriented)
 {
-  return {p.x, p.y, 0.0};
-}
-
-// The inputs of a closest-point record between two curves.
-Writer twoCurves(const QxGeCurve2d& curve, const QxGeCurve2d& other, const QxGeTolerance& tol)
-{
-  return [&curve, &other, tol](QxReplayJsonWriter& json) {
-    qxGeReplayWriteCurve2d(json, "curve", curve);
-    qxGeReplayWriteCurve2d(json, "curve2", other);
-    qxGeReplayWriteTolerance(json, tol);
-  };
-}
-
-// The inputs of a closest-point record of a curve and a point.
-Writer curveAndPoint(const QxGeCurve2d& curve, const QxGePoint2d& point, const QxGeTolerance& tol)
-{
-  return [&curve, point, tol](QxReplayJsonWriter& json) {
-    qxGeReplayWriteCurve2d(json, "curve", curve);
-    json.writePoint3d("point", onXYPlane(point));
-    qxGeReplayWriteTolerance(json, tol);
-  };
-}
-
-Writer params(double param, const double* otherParam)
-{
-  const bool two = otherParam != nullptr;
-  const double other = two ? *otherParam : 0.0;
-  return [param, two, other](QxReplayJsonWriter& json) {
-    json.writeReal("param", param);
-    if (two)
-      json.writeReal("param2", other);
-  };
-}
-
-// A bounding-block record over `range` (the whole interval when null).
-template <class Call>
-QxGeBoundBlock2d& recordedBlock(const QxGeCurve2d& curve, const QxGeInterval* range, bool oriented,
-                                QxGeBoundBlock2d& block, Call call)
-{
-  const QxGeInterval recordedRange = range ? *range : QxGeInterval();
-  return *qxGeReplayRecorded(
-      kBoundingBox,
-      [&curve, recordedRange, oriented](QxReplayJsonWriter& json) {
-        qxGeReplayWriteCurve2d(json, "curve", curve);
-        json.writeInterval("range", recordedRange);
-        json.writeBool("oriented", oriented);
-      },
+  const QxGeCurve2dImpl& impl = *curve.curveImpl();
+  return *qxReplayRecorded<QxGeReplayFindBoundingBox>(
+      u"Findboundingbox", nullptr,
+      [&] { return QxGeReplayFindBoundingBox::create(curve, range ? *range : QxGeInterval(1e-12), oriented); },
       [&] {
-        call();
+        if (oriented && range)
+          impl.orthoBoundBlock(block, range);
+        else if (oriented)
+          impl.orthoBoundBlock(block);
+        else if (range)
+          impl.boundBlock(block, range);
+        else
+          impl.boundBlock(block);
         return &block;
       },
-      [](const QxGeBoundBlock2d* result) {
-        const QxGeBoundBlock2d copied(*result);
-        return Writer([copied](QxReplayJsonWriter& json) { qxGeReplayWriteBlock2d(json, copied); });
-      });
+      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock2d* b) { r.setBlock(*b); });
 }
 
 } // namespace
@@ -145,25 +106,18 @@ double QxGeCurve2d::distanceTo(const QxGeCurve2d& curve, const QxGeTolerance& to
 QxGePoint2d QxGeCurve2d::closestPointTo(const QxGeCurve2d& curve, QxGePoint2d& pntOnOtherCrv,
                                         const QxGeTolerance& tol) const
 {
-  return qxGeReplayRecorded(
-      kClosestPoint, twoCurves(*this, curve, tol),
+  return qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, curve, tol, false); },
       [&] { return curveImpl()->closestPointTo(*this, curve, pntOnOtherCrv, tol); },
-      [&](const QxGePoint2d& point) {
-        const QxGePoint2d other = pntOnOtherCrv;
-        return Writer([point, other](QxReplayJsonWriter& json) {
-          json.writePoint3d("point", onXYPlane(point));
-          json.writePoint3d("point2", onXYPlane(other));
-        });
-      });
+      [&](QxGeReplayClosestPointTo& r, const QxGePoint2d& p) { r.setPoints(p, pntOnOtherCrv); });
 }
 
 QxGePoint2d QxGeCurve2d::closestPointTo(const QxGePoint2d& point, const QxGeTolerance& tol) const
 {
-  return qxGeReplayRecorded(
-      kClosestPoint, curveAndPoint(*this, point, tol), [&] { return curveImpl()->closestPointTo(*this, point, tol); },
-      [](const QxGePoint2d& found) {
-        return Writer([found](QxReplayJsonWriter& json) { json.writePoint3d("point", onXYPlane(found)); });
-      });
+  return qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, point, tol, false); },
+      [&] { return curveImpl()->closestPointTo(*this, point, tol); },
+      [](QxGeReplayClosestPointTo& r, const QxGePoint2d& p) { r.setPoint(p); });
 }
 
 void QxGeCurve2d::getClosestPointTo(const QxGeCurve2d& curve, QxGePointOnCurve2d& pntOnThisCrv,
@@ -171,29 +125,26 @@ void QxGeCurve2d::getClosestPointTo(const QxGeCurve2d& curve, QxGePointOnCurve2d
 {
   pntOnThisCrv.setCurve(*this);
   pntOnOtherCrv.setCurve(curve);
-  qxGeReplayRecorded(
-      kClosestPoint, twoCurves(*this, curve, tol),
+  qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, curve, tol, true); },
       [&] {
         curveImpl()->getClosestPointTo(*this, curve, pntOnThisCrv, pntOnOtherCrv, tol);
         return true;
       },
-      [&](bool) {
-        const double other = pntOnOtherCrv.parameter();
-        return params(pntOnThisCrv.parameter(), &other);
-      });
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParams(pntOnThisCrv.parameter(), pntOnOtherCrv.parameter()); });
 }
 
 void QxGeCurve2d::getClosestPointTo(const QxGePoint2d& point, QxGePointOnCurve2d& pntOnCrv,
                                     const QxGeTolerance& tol) const
 {
   pntOnCrv.setCurve(*this);
-  qxGeReplayRecorded(
-      kClosestPoint, curveAndPoint(*this, point, tol),
+  qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, point, tol, true); },
       [&] {
         curveImpl()->getClosestPointTo(*this, point, pntOnCrv, tol);
         return true;
       },
-      [&](bool) { return params(pntOnCrv.parameter(), nullptr); });
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParam(pntOnCrv.parameter()); });
 }
 
 void QxGeCurve2d::getLocalClosestPoints(const QxGeCurve2d& curve, QxGePointOnCurve2d& approxPntOnThisCrv,
@@ -202,27 +153,18 @@ void QxGeCurve2d::getLocalClosestPoints(const QxGeCurve2d& curve, QxGePointOnCur
 {
   approxPntOnThisCrv.setCurve(*this);
   approxPntOnOtherCrv.setCurve(curve);
-  const double start1 = approxPntOnThisCrv.parameter();
-  const double start2 = approxPntOnOtherCrv.parameter();
-  const QxGeInterval recorded1 = range1 ? *range1 : QxGeInterval();
-  const QxGeInterval recorded2 = range2 ? *range2 : QxGeInterval();
-  const Writer curves = twoCurves(*this, curve, tol);
-  qxGeReplayRecorded(
-      kClosestPoint,
-      [curves, start1, start2, recorded1, recorded2](QxReplayJsonWriter& json) {
-        curves(json);
-        json.writeReal("param", start1);
-        json.writeReal("param2", start2);
-        json.writeInterval("range", recorded1);
-        json.writeInterval("range2", recorded2);
+  qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr,
+      [&] {
+        return QxGeReplayClosestPointTo::createLocal(*this, curve, approxPntOnThisCrv.parameter(),
+                                                     approxPntOnOtherCrv.parameter(), range1, range2, tol, true);
       },
       [&] {
         curveImpl()->getLocalClosestPoints(curve, approxPntOnThisCrv, approxPntOnOtherCrv, range1, range2, tol);
         return true;
       },
-      [&](bool) {
-        const double zero = 0.0;
-        return params(approxPntOnThisCrv.parameter(), &zero);
+      [&](QxGeReplayClosestPointTo& r, bool) {
+        r.setParams(approxPntOnThisCrv.parameter(), approxPntOnOtherCrv.parameter());
       });
 }
 
@@ -230,21 +172,16 @@ void QxGeCurve2d::getLocalClosestPoints(const QxGePoint2d& point, QxGePointOnCur
                                         const QxGeInterval* range, const QxGeTolerance& tol) const
 {
   approxPntOnThisCrv.setCurve(*this);
-  const double start = approxPntOnThisCrv.parameter();
-  const QxGeInterval recordedRange = range ? *range : QxGeInterval();
-  const Writer inputs = curveAndPoint(*this, point, tol);
-  qxGeReplayRecorded(
-      kClosestPoint,
-      [inputs, start, recordedRange](QxReplayJsonWriter& json) {
-        inputs(json);
-        json.writeReal("param", start);
-        json.writeInterval("range", recordedRange);
+  qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr,
+      [&] {
+        return QxGeReplayClosestPointTo::createLocal(*this, point, approxPntOnThisCrv.parameter(), range, tol, true);
       },
       [&] {
         curveImpl()->getLocalClosestPoints(point, approxPntOnThisCrv, range, tol);
         return true;
       },
-      [&](bool) { return params(approxPntOnThisCrv.parameter(), nullptr); });
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParam(approxPntOnThisCrv.parameter()); });
 }
 
 bool QxGeCurve2d::getNormalPoint(const QxGePoint2d& point, QxGePointOnCurve2d& pntOnCrv,
@@ -255,22 +192,22 @@ bool QxGeCurve2d::getNormalPoint(const QxGePoint2d& point, QxGePointOnCurve2d& p
 
 QxGeBoundBlock2d& QxGeCurve2d::getBoundBlock(QxGeBoundBlock2d& block, const QxGeInterval& range) const
 {
-  return recordedBlock(*this, &range, true, block, [&] { curveImpl()->orthoBoundBlock(block, &range); });
+  return recordedBlock(*this, block, &range, true);
 }
 
 QxGeBoundBlock2d& QxGeCurve2d::getBoundBlock(QxGeBoundBlock2d& block) const
 {
-  return recordedBlock(*this, nullptr, true, block, [&] { curveImpl()->orthoBoundBlock(block); });
+  return recordedBlock(*this, block, nullptr, true);
 }
 
 QxGeBoundBlock2d& QxGeCurve2d::getExtentsBlock(QxGeBoundBlock2d& block, const QxGeInterval& range) const
 {
-  return recordedBlock(*this, &range, false, block, [&] { curveImpl()->boundBlock(block, &range); });
+  return recordedBlock(*this, block, &range, false);
 }
 
 QxGeBoundBlock2d& QxGeCurve2d::getExtentsBlock(QxGeBoundBlock2d& block) const
 {
-  return recordedBlock(*this, nullptr, false, block, [&] { curveImpl()->boundBlock(block); });
+  return recordedBlock(*this, block, nullptr, false);
 }
 
 QxGeExtents2d& QxGeCurve2d::getExtents(QxGeExtents2d& extents, const QxGeInterval* range,
@@ -282,22 +219,10 @@ QxGeExtents2d& QxGeCurve2d::getExtents(QxGeExtents2d& extents, const QxGeInterva
 
 double QxGeCurve2d::paramOf(const QxGePoint2d& point, const QxGeTolerance& tol) const
 {
-  return qxGeReplayRecorded(
-      kProjectPoint,
-      [this, point, pointTol = tol.equalPoint](QxReplayJsonWriter& json) {
-        qxGeReplayWriteCurve2d(json, "curve", *this);
-        json.writePoint3d("point", onXYPlane(point));
-        json.writeReal("tolerance", pointTol);
-        json.writeBool("handleAnalytic", true);
-      },
+  return qxReplayRecorded<QxGeReplayProjectPoint>(
+      u"ProjectPoint", nullptr, [&] { return QxGeReplayProjectPoint::create(*this, point, tol.equalPoint, true); },
       [&] { return curveImpl()->paramOf(*this, point, tol); },
-      [](double param) {
-        return Writer([param](QxReplayJsonWriter& json) {
-          json.writePoint2d("param", {param, 0.0});
-          json.writeInt("coords", 1);
-          json.writeBool("executed", true);
-        });
-      });
+      [](QxGeReplayProjectPoint& r, double t) { r.setCurveParam(t); });
 }
 
 double QxGeCurve2d::paramOf(const QxGePoint2d& point, const QxGeInterval* range, const QxGeTolerance& tol) const

@@ -9,21 +9,6 @@
 
 namespace {
 
-// Runs `call`; when the operation `name` is recorded, the recorder built
-// by `make` is begun before and, handed the result by `store`, ended
-// after. The result is the call's in every case.
-template <class Recorder, class Make, class Call, class Store>
-auto recorded(const char16_t* name, Make make, Call call, Store store)
-{
-  QxReplayScope scope(qxReplayIsEnabled(name) ? make() : nullptr);
-  auto result = call();
-  if (scope.get()) {
-    store(static_cast<Recorder&>(*scope.get()), result);
-    scope.end();
-  }
-  return result;
-}
-
 constexpr const char16_t* kClosestPoint = u"closestpoint";
 constexpr const char16_t* kBoundingBox = u"Findboundingbox";
 
@@ -34,8 +19,8 @@ QxGeBoundBlock3d& recordedBlock(const QxGeCurve3d& curve, QxGeBoundBlock3d& bloc
                                 bool oriented)
 {
   const QxGeCurve3dImpl& impl = *curve.curveImpl();
-  return *recorded<QxGeReplayFindBoundingBox>(
-      kBoundingBox,
+  return *qxReplayRecorded<QxGeReplayFindBoundingBox>(
+      kBoundingBox, nullptr,
       [&] { return QxGeReplayFindBoundingBox::create(curve, range ? *range : QxGeInterval(), oriented); },
       [&] {
         if (oriented && range)
@@ -118,8 +103,8 @@ double QxGeCurve3d::distanceTo(const QxGePoint3d& point, const QxGeTolerance& to
 QxGePoint3d QxGeCurve3d::closestPointTo(const QxGeCurve3d& curve, QxGePoint3d& pointOnOther,
                                         const QxGeTolerance& tol) const
 {
-  return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, curve, tol, false); },
+  return qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, curve, tol, false); },
       [&] { return curveImpl()->closestPointTo(*this, curve, pointOnOther, tol); },
       [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setPoints(p, pointOnOther); });
 }
@@ -132,8 +117,8 @@ QxGePoint3d QxGeCurve3d::closestPointTo(const QxGePoint3d& point, double& param,
 
 QxGePoint3d QxGeCurve3d::closestPointTo(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, point, tol, false); },
+  return qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, point, tol, false); },
       [&] { return curveImpl()->closestPointTo(*this, point, tol); },
       [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setPoint(p); });
 }
@@ -141,8 +126,8 @@ QxGePoint3d QxGeCurve3d::closestPointTo(const QxGePoint3d& point, const QxGeTole
 void QxGeCurve3d::getClosestPointTo(const QxGeCurve3d& curve, QxGePointOnCurve3d& pntOnThis,
                                     QxGePointOnCurve3d& pntOnOther, const QxGeTolerance& tol) const
 {
-  recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, curve, tol, true); },
+  qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, curve, tol, true); },
       [&] {
         curveImpl()->getClosestPointTo(*this, curve, pntOnThis, pntOnOther, tol);
         return true;
@@ -153,8 +138,8 @@ void QxGeCurve3d::getClosestPointTo(const QxGeCurve3d& curve, QxGePointOnCurve3d
 void QxGeCurve3d::getClosestPointTo(const QxGePoint3d& point, QxGePointOnCurve3d& pntOnCurve,
                                     const QxGeTolerance& tol) const
 {
-  recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, point, tol, true); },
+  qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, point, tol, true); },
       [&] {
         curveImpl()->getClosestPointTo(*this, point, pntOnCurve, tol);
         return true;
@@ -165,8 +150,8 @@ void QxGeCurve3d::getClosestPointTo(const QxGePoint3d& point, QxGePointOnCurve3d
 QxGePoint3d QxGeCurve3d::closestPointAlong(const QxGeCurve3d& curve, const QxGeVector3d& direction,
                                            QxGePoint3d& pointOnOther, const QxGeTolerance& tol) const
 {
-  return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, curve, direction, tol, false); },
+  return qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, curve, direction, tol, false); },
       [&] { return curveImpl()->projClosestPointTo(*this, curve, direction, pointOnOther, tol); },
       [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setPoints(p, pointOnOther); });
 }
@@ -174,8 +159,8 @@ QxGePoint3d QxGeCurve3d::closestPointAlong(const QxGeCurve3d& curve, const QxGeV
 QxGePoint3d QxGeCurve3d::closestPointAlong(const QxGePoint3d& point, const QxGeVector3d& direction,
                                            const QxGeTolerance& tol) const
 {
-  return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, point, direction, tol, false); },
+  return qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, point, direction, tol, false); },
       [&] { return curveImpl()->projClosestPointTo(*this, point, direction, tol); },
       [&](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setPoint(p); });
 }
@@ -184,8 +169,8 @@ void QxGeCurve3d::getClosestPointAlong(const QxGeCurve3d& curve, const QxGeVecto
                                        QxGePointOnCurve3d& pntOnThis, QxGePointOnCurve3d& pntOnOther,
                                        const QxGeTolerance& tol) const
 {
-  recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, curve, direction, tol, true); },
+  qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, curve, direction, tol, true); },
       [&] {
         curveImpl()->getProjClosestPointTo(*this, curve, direction, pntOnThis, pntOnOther, tol);
         return true;
@@ -196,8 +181,8 @@ void QxGeCurve3d::getClosestPointAlong(const QxGeCurve3d& curve, const QxGeVecto
 void QxGeCurve3d::getClosestPointAlong(const QxGePoint3d& point, const QxGeVector3d& direction,
                                        QxGePointOnCurve3d& pntOnCurve, const QxGeTolerance& tol) const
 {
-  recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint, [&] { return QxGeReplayClosestPointTo::create(*this, point, direction, tol, true); },
+  qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, point, direction, tol, true); },
       [&] {
         curveImpl()->getProjClosestPointTo(*this, point, direction, pntOnCurve, tol);
         return true;
@@ -209,8 +194,8 @@ bool QxGeCurve3d::getLocalClosestPoints(const QxGeCurve3d& curve, QxGePointOnCur
                                         QxGePointOnCurve3d& pntOnOther, const QxGeInterval* thisRange,
                                         const QxGeInterval* otherRange, const QxGeTolerance& tol) const
 {
-  return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint,
+  return qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr,
       [&] {
         return QxGeReplayClosestPointTo::createLocal(*this, curve, pntOnThis.parameter(), pntOnOther.parameter(),
                                                      thisRange, otherRange, tol, true);
@@ -222,8 +207,8 @@ bool QxGeCurve3d::getLocalClosestPoints(const QxGeCurve3d& curve, QxGePointOnCur
 bool QxGeCurve3d::getLocalClosestPoints(const QxGePoint3d& point, QxGePointOnCurve3d& pntOnCurve,
                                         const QxGeInterval* range, const QxGeTolerance& tol) const
 {
-  return recorded<QxGeReplayClosestPointTo>(
-      kClosestPoint,
+  return qxReplayRecorded<QxGeReplayClosestPointTo>(
+      kClosestPoint, nullptr,
       [&] { return QxGeReplayClosestPointTo::createLocal(*this, point, pntOnCurve.parameter(), range, tol, true); },
       [&] { return curveImpl()->getLocalClosestPoints(point, pntOnCurve, range, tol); },
       [&](QxGeReplayClosestPointTo& r, bool) { r.setParam(pntOnCurve.parameter()); });
@@ -286,8 +271,8 @@ double QxGeCurve3d::paramOf(const QxGePoint3d& point, const QxGeInterval* range,
 
 double QxGeCurve3d::paramOf(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  return recorded<QxGeReplayProjectPoint>(
-      u"ProjectPoint", [&] { return QxGeReplayProjectPoint::create(*this, point, tol.equalPoint, true); },
+  return qxReplayRecorded<QxGeReplayProjectPoint>(
+      u"ProjectPoint", nullptr, [&] { return QxGeReplayProjectPoint::create(*this, point, tol.equalPoint, true); },
       [&] { return curveImpl()->paramOf(*this, point, tol); },
       [&](QxGeReplayProjectPoint& r, double t) {
         r.setCurveParam(t);

@@ -13,8 +13,7 @@
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeNurbCurve3dImpl.h"
 #include "geometry/QxGePolyline3d.h"
-#include "geometry/QxGeReplayOpJson.h"
-#include "geometry/QxGeSurfaceReplay.h"
+#include "geometry/QxGeReplayOpConvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,32 +145,17 @@ QxGeNurbCurve3d* hermiteForm(const QxGeCurve3d& curve, double lo, double hi, dou
   return result;
 }
 
-void writeConversionInput(QxReplayJsonWriter& json, const QxGeCurve3d& curve, const QxGeInterval* range,
-                          const QxGeTolerance& tol, bool sameParametrization)
-{
-  QxGeJson::writeCurve3d(json, "curve", curve);
-  QxGeJson::writeTolerance(json, "tolerance", QxGeTolerance{tol.equalPoint, tol.equalPoint});
-  json.writeBool("sameParametrization", sameParametrization);
-  if (range)
-    json.writeInterval("interval", *range);
-}
-
 QxGeNurbCurve3d* recordedConversion(const QxGeCurve3d& curve, const QxGeInterval* range, const QxGeTolerance& tol,
                                     bool sameParametrization)
 {
-  return qxGeReplayRecorded(
-      u"Converttonurbs",
-      [&](QxReplayJsonWriter& json) { writeConversionInput(json, curve, range, tol, sameParametrization); },
+  return qxReplayRecorded<QxGeReplayConvertToNurbs>(
+      u"Converttonurbs", nullptr,
+      [&] { return QxGeReplayConvertToNurbs::create(curve, range, tol, sameParametrization); },
       [&] {
         return range ? qxGeCurveToNurbs(curve, *range, tol, sameParametrization)
                      : qxGeCurveToNurbsWhole(curve, tol, sameParametrization);
       },
-      [](QxGeNurbCurve3d* result) -> QxGeReplayQuery::Writer {
-        return [result](QxReplayJsonWriter& json) {
-          if (result)
-            QxGeJson::writeCurve3d(json, "nurbs", *result);
-        };
-      });
+      [](QxGeReplayConvertToNurbs& op, QxGeNurbCurve3d* result) { op.setOutput(static_cast<QxGeCurve3d*>(result)); });
 }
 
 } // namespace

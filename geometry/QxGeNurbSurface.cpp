@@ -215,21 +215,6 @@ void QxGeNurbSurface::computeVIsoLine(double v, QxGeNurbCurve3d& curve) const
 
 QxGePoint2d QxGeNurbSurface::paramOf(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  QxGePoint2d param;
-  recordedEdit(
-      u"ProjectPoint", u"nurbssurfaceprec",
-      [this, point, pointTol = tol.equalPoint](QxReplayJsonWriter& json) {
-        qxGeReplayWriteSurface(json, "surface", *this);
-        json.beginArray("points");
-        json.writePoint3d(nullptr, point);
-        json.endArray();
-        json.writeReal("tolerance", pointTol);
-        json.writeBool("handleAnalytic", true);
-      },
-      [&] { param = surfaceImpl()->paramOf(*this, point, tol); },
-      [&param](QxReplayJsonWriter& json) {
-        json.writePoint2d("param", param);
-        json.writeInt("coords", 2);
-      });
-  return param;
+  return qxGeReplayRecordedSurfaceParam(*this, point, tol, u"nurbssurfaceprec",
+                                        [&] { return surfaceImpl()->paramOf(*this, point, tol); });
 }

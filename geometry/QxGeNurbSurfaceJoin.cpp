@@ -8,7 +8,8 @@
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeNurbSurfaceImpl.h"
 #include "geometry/QxGeNurbs.h"
-#include "geometry/QxGeSurfaceReplay.h"
+#include "geometry/QxGeReplayOpConvert.h"
+#include "geometry/QxGeReplayOpJoin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -314,14 +315,7 @@ QxGeNurbSurface* toNurbs(const QxGeSurface& source, const QxGeUvBox& box, const 
 QxGeNurbSurface& QxGeNurbSurface::joinWith(const QxGeNurbSurface& other, int side, int otherSide,
                                            const QxGeTolerance& tol)
 {
-  QxReplayScope scope(qxReplayIsEnabled(u"joinwith") ? new QxGeReplayQuery(u"joinwith",
-                                                                            [&](QxReplayJsonWriter& json) {
-                                                                              qxGeReplayWriteSurface(json, "surface", *this);
-                                                                              qxGeReplayWriteSurface(json, "other", other);
-                                                                              json.writeInt("side", side);
-                                                                              json.writeInt("otherSide", otherSide);
-                                                                              qxGeReplayWriteTolerance(json, tol);
-                                                                            })
+  QxReplayScope scope(qxReplayIsEnabled(u"joinwith") ? QxGeReplayJoinWith::create(*this, other, side, otherSide, tol)
                                                       : nullptr);
   bool joined = false;
   const bool alongV = side > 2;
@@ -333,8 +327,8 @@ QxGeNurbSurface& QxGeNurbSurface::joinWith(const QxGeNurbSurface& other, int sid
       joined = true;
     }
   }
-  if (auto* query = static_cast<QxGeReplayQuery*>(scope.get())) {
-    query->setOutput([this](QxReplayJsonWriter& json) { qxGeReplayWriteSurface(json, "surface", *this); });
+  if (auto* op = static_cast<QxGeReplayJoinWith*>(scope.get())) {
+    op->setJoined(*this);
     scope.end();
   }
   if (!joined)
@@ -342,42 +336,35 @@ QxGeNurbSurface& QxGeNurbSurface::joinWith(const QxGeNurbSurface& other, int sid
   return *this;
 }
 
+namespace {
+
+QxGeNurbSurface* recordedConversion(const QxGeSurface& source, const QxGeUvBox* range, const QxGeTolerance& tol,
+                                    bool sameParametrization)
+{
+  return qxReplayRecorded<QxGeReplayConvertToNurbs>(
+      u"Converttonurbs", nullptr,
+      [&] { return QxGeReplayConvertToNurbs::create(source, range, tol, sameParametrization); },
+      [&] {
+        QxGeUvBox box;
+        if (range)
+          box = *range;
+        else
+          source.getEnvelope(box);
+        return toNurbs(source, box, tol, sameParametrization);
+      },
+      [](QxGeReplayConvertToNurbs& op, QxGeNurbSurface* result) { op.setOutput(static_cast<QxGeSurface*>(result)); });
+}
+
+} // namespace
+
 QxGeNurbSurface* QxGeNurbSurface::convertFrom(const QxGeSurface* source, const QxGeTolerance& tol,
                                               bool sameParametrization)
 {
-  if (!source)
-    return nullptr;
-  QxGeUvBox box;
-  source->getEnvelope(box);
-  return convertFrom(source, box, tol, sameParametrization);
+  return source ? recordedConversion(*source, nullptr, tol, sameParametrization) : nullptr;
 }
 
 QxGeNurbSurface* QxGeNurbSurface::convertFrom(const QxGeSurface* source, const QxGeUvBox& range,
                                               const QxGeTolerance& tol, bool sameParametrization)
 {
-  if (!source)
-    return nullptr;
-  QxReplayScope scope(qxReplayIsEnabled(u"Converttonurbs")
-                          ? new QxGeReplayQuery(u"Converttonurbs",
-                                                [source, tol, sameParametrization](QxReplayJsonWriter& json) {
-                                                  qxGeReplayWriteSurface(json, "surface", *source);
-                                                  json.beginArray("tolerance");
-                                                  json.writeReal(nullptr, tol.equalPoint);
-                                                  json.writeReal(nullptr, tol.equalPoint);
-                                                  json.endArray();
-                                                  json.writeBool("sameParametrization", sameParametrization);
-                                                  json.writeInt("mode", 0);
-                                                })
-                          : nullptr);
-  QxGeNurbSurface* result = toNurbs(*source, range, tol, sameParametrization);
-  if (auto* query = static_cast<QxGeReplayQuery*>(scope.get())) {
-    query->setOutput([result](QxReplayJsonWriter& json) {
-      if (result)
-        qxGeReplayWriteSurface(json, "surface", *result);
-      else
-        json.writeInt("kind", 0);
-    });
-    scope.end();
-  }
-  return result;
+  return source ? recordedConversion(*source, &range, tol, sameParametrization) : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "geometry/QxGeCurve3d.h"
 #include "geometry/QxGeInterval.h"
+#include "geometry/QxGeReplayOpJson.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxCodePageMap.h"
 
@@ -190,6 +191,22 @@ bool QxReplay::Operator::run()
 QxReplayVerdict QxReplay::Operator::validate() const
 {
   return {true, QxString(u"Validation not implemented")};
+}
+
+QxReplayVerdict QxReplay::Operator::compareOutput(const void* first, const void* second) const
+{
+  QxReplayVerdict verdict = qxReplayResultOk();
+  if (second) {
+    verdict.ok = qxJsonCompareTrees(first, second, verdict.message);
+    return verdict;
+  }
+  QxReplayJsonWriter json;
+  json.beginObject();
+  writeOutput(json);
+  json.endObject();
+  const QxJsonDocument own(json.text());
+  verdict.ok = qxJsonCompareTrees(first, own.root(), verdict.message);
+  return verdict;
 }
 
 bool qxReplayBeginOperator(QxReplay::Operator* op)

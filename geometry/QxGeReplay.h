@@ -106,6 +106,13 @@ public:
   virtual bool run();
   // Checks the outputs against the inputs; the base knows no check.
   virtual QxReplayVerdict validate() const;
+  // Compares an output section (a JSON node, as a QxJsonReadCursor sees
+  // it) with a reference one, or with the output this operator writes now
+  // when `second` is null: member names, value types and values must
+  // agree, numbers within 1e-10 scaled by the larger magnitude above 1.
+  // Not ok when they differ; the message lists each difference with its
+  // path.
+  virtual QxReplayVerdict compareOutput(const void* first, const void* second = nullptr) const;
 };
 
 } // namespace QxReplay
@@ -140,6 +147,22 @@ private:
   QxReplay::Operator* op_;
   bool ended_ = false;
 };
+
+// Runs `call` and returns its result; when the operation `name` (with an
+// optional sub-name) is recorded, the recorder `make` builds is begun
+// before the call and, handed the result by `store`, ended after it. An
+// error of the call drops the record and passes on.
+template <class Recorder, class Make, class Call, class Store>
+auto qxReplayRecorded(const char16_t* name, const char16_t* subName, Make make, Call call, Store store)
+{
+  QxReplayScope scope(qxReplayIsEnabled(name, subName) ? make() : nullptr);
+  auto result = call();
+  if (scope.get()) {
+    store(static_cast<Recorder&>(*scope.get()), result);
+    scope.end();
+  }
+  return result;
+}
 
 // A reference from a recorder to a geometry handle.
 struct QxGeReplayOperand {

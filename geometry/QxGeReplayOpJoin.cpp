@@ -6,10 +6,12 @@
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGeNurbCurve3d.h"
+#include "geometry/QxGeNurbSurface.h"
 #include "geometry/QxGeReplayOpJson.h"
 #include "geometry/QxGeSurface.h"
 #include "runtime/core/QxError.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -112,6 +114,24 @@ QxGeReplayJoinWith* QxGeReplayJoinWith::create(const QxGeCurve3d& first, const Q
   return op;
 }
 
+QxGeReplayJoinWith* QxGeReplayJoinWith::create(const QxGeSurface& first, const QxGeSurface& second, int firstSide,
+                                               int secondSide, const QxGeTolerance& tol)
+{
+  auto* op = new QxGeReplayJoinWith();
+  op->first.set(QxGeReplayOperand::kSurface, qxGeHandleCopy(first), true);
+  op->second.set(QxGeReplayOperand::kSurface, &second, false);
+  op->firstSide = firstSide;
+  op->secondSide = secondSide;
+  op->sidesSpecified = true;
+  op->tolerance = tol;
+  return op;
+}
+
+void QxGeReplayJoinWith::setJoined(const QxGeSurface& surface)
+{
+  joined.set(QxGeReplayOperand::kSurface, &surface, false);
+}
+
 void QxGeReplayJoinWith::setJoined(const QxGeCurve2d& curve)
 {
   joined.set(QxGeReplayOperand::kCurve2d, &curve, false);
@@ -181,9 +201,17 @@ bool QxGeReplayJoinWith::run()
     joined.set(QxGeReplayOperand::kCurve3d, result, true);
     return true;
   }
-  // 2D joins need two 2D NURBS curves and surface joins two NURBS surfaces
-  // with their sides; neither is offered by this library's 2D curves and
-  // surfaces, so such records cannot run.
+  if (first.kind == QxGeReplayOperand::kSurface) {
+    const QxGeSurface* surface = first.surface();
+    const QxGeSurface* other = second.surface();
+    if (!surface || !other || !surface->isKindOf(kNurbSurface) || !other->isKindOf(kNurbSurface) || !sidesSpecified)
+      throw QxError(eNotInitializedYet);
+    auto result = std::make_unique<QxGeNurbSurface>(as<QxGeNurbSurface>(first));
+    result->joinWith(as<QxGeNurbSurface>(second), firstSide, secondSide, tolerance);
+    joined.set(QxGeReplayOperand::kSurface, result.release(), true);
+    return true;
+  }
+  // 2D joins need two 2D NURBS curves, which this library does not offer.
   throw QxError(eNotInitializedYet);
 }
 

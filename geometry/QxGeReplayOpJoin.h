@@ -1,5 +1,6 @@
 // The replay operator of joins: a curve joined with another one at a
-// shared end. The record keeps the first curve as it was before the join.
+// shared end, or a NURBS surface with another one along a side. The record
+// keeps the first object as it was before the join.
 #pragma once
 
 #include "geometry/QxGeReplayOperators.h"
@@ -14,6 +15,9 @@ public:
   // The first curve is copied (owned), the other referred to.
   static QxGeReplayJoinWith* create(const QxGeCurve2d& first, const QxGeCurve2d& second, const QxGeTolerance& tol);
   static QxGeReplayJoinWith* create(const QxGeCurve3d& first, const QxGeCurve3d& second, const QxGeTolerance& tol);
+  // The same for surfaces joined along the given sides.
+  static QxGeReplayJoinWith* create(const QxGeSurface& first, const QxGeSurface& second, int firstSide,
+                                    int secondSide, const QxGeTolerance& tol);
 
   QxString name() const override { return QxString(u"joinwith"); }
   void readInput(QxJsonReadCursor& json) override;
@@ -25,6 +29,7 @@ public:
   // The joined object: the caller's own handle, not owned.
   void setJoined(const QxGeCurve2d& curve);
   void setJoined(const QxGeCurve3d& curve);
+  void setJoined(const QxGeSurface& surface);
 
   QxGeReplayEntityRef first;
   QxGeReplayEntityRef second;

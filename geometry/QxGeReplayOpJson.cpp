@@ -9,6 +9,7 @@
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGeNurbCurve3d.h"
+#include "geometry/QxGeNurbSurface.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGeRay2d.h"
 #include "geometry/QxGeRay3d.h"
@@ -18,6 +19,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -178,6 +180,104 @@ void QxJsonReadCursor::exitNode()
 {
   if (levels_.size() > 1)
     levels_.pop_back();
+}
+
+namespace {
+
+QxString fromUtf8(const char* text, std::size_t length)
+{
+  std::u16string wide;
+  QxCodePageMap::utf8ToUtf16(text, static_cast<int>(length), wide);
+  return QxString(wide.c_str(), static_cast<int>(wide.size()));
+}
+
+// The differences below `path` between `a` (the first, older tree) and `b`.
+void compareValues(const JsonValue& a, const JsonValue& b, const std::string& path, QxString& report)
+{
+  const QxString where = fromUtf8(path.c_str(), path.size());
+  const int typeA = typeOfValue(a);
+  const int typeB = typeOfValue(b);
+  QxString line;
+  if (typeA != typeB) {
+    line.format(u"%ls: different property types %d != %d.\n", where.c_str(), typeA, typeB);
+    report += line;
+    return;
+  }
+  switch (typeA) {
+  case QxJsonReadCursor::kNumber: {
+    const double x = a.GetDouble();
+    const double y = b.GetDouble();
+    const double allowed = std::max({1.0, std::fabs(x), std::fabs(y)}) * 1e-10;
+    const double diff = std::fabs(x - y);
+    if (!(diff <= allowed)) {
+      line.format(u"%ls: different value [%.12g != %.12g (diff = %.6g < %.6g)].\n", where.c_str(), x, y, diff,
+                  allowed);
+      report += line;
+    }
+    return;
+  }
+  case QxJsonReadCursor::kString:
+    if (a.GetStringLength() != b.GetStringLength() || std::string(a.GetString()) != b.GetString()) {
+      line.format(u"%ls: different value [%ls != %ls].\n", where.c_str(),
+                  fromUtf8(a.GetString(), a.GetStringLength()).c_str(),
+                  fromUtf8(b.GetString(), b.GetStringLength()).c_str());
+      report += line;
+    }
+    return;
+  case QxJsonReadCursor::kBool:
+    if (a.GetBool() != b.GetBool()) {
+      line.format(u"%ls: different value [%ls != %ls].\n", where.c_str(), a.GetBool() ? u"true" : u"false",
+                  b.GetBool() ? u"true" : u"false");
+      report += line;
+    }
+    return;
+  case QxJsonReadCursor::kObject: {
+    auto i = a.MemberBegin();
+    auto j = b.MemberBegin();
+    for (; i != a.MemberEnd() && j != b.MemberEnd(); ++i, ++j) {
+      const std::string nameA(i->name.GetString(), i->name.GetStringLength());
+      const std::string nameB(j->name.GetString(), j->name.GetStringLength());
+      if (nameA != nameB) {
+        line.format(u"%ls: different property names \"%ls\" != \"%ls\".\n", where.c_str(),
+                    fromUtf8(nameA.c_str(), nameA.size()).c_str(), fromUtf8(nameB.c_str(), nameB.size()).c_str());
+        report += line;
+        continue;
+      }
+      compareValues(i->value, j->value, path + "/" + nameA, report);
+    }
+    if (i != a.MemberEnd() || j != b.MemberEnd()) {
+      line.format(i != a.MemberEnd() ? u"%ls: old result contains more data.\n"
+                                     : u"%ls: new result contains more data.\n",
+                  where.c_str());
+      report += line;
+    }
+    return;
+  }
+  case QxJsonReadCursor::kArray: {
+    const rapidjson::SizeType n = std::min(a.Size(), b.Size());
+    for (rapidjson::SizeType k = 0; k < n; ++k)
+      compareValues(a[k], b[k], path + "/" + std::to_string(k), report);
+    if (a.Size() != b.Size()) {
+      line.format(a.Size() > b.Size() ? u"%ls: old result contains more data.\n"
+                                      : u"%ls: new result contains more data.\n",
+                  where.c_str());
+      report += line;
+    }
+    return;
+  }
+  default:
+    return;
+  }
+}
+
+} // namespace
+
+bool qxJsonCompareTrees(const void* first, const void* second, QxString& report)
+{
+  QxString found;
+  compareValues(value(first), value(second), std::string(), found);
+  report += found;
+  return found.isEmpty();
 }
 
 void qxJsonWriteEnum(QxReplayJsonWriter& json, const char* name, int value, const QxJsonName* names, int count)
@@ -507,7 +607,122 @@ constexpr QxJsonName kCurve2dTypes[] = {
 constexpr QxJsonName kCurve3dTypes[] = {
     {kLine3d, "line3d"}, {kRay3d, "ray3d"}, {kLineSeg3d, "lineseg3d"}, {kCircArc3d, "circarc3d"},
     {kNurbCurve3d, "nurbcurve3d"}};
-constexpr QxJsonName kSurfaceTypes[] = {{kPlane, "plane"}};
+constexpr QxJsonName kSurfaceTypes[] = {{kPlane, "plane"}, {kNurbSurface, "nurbsurface"}};
+
+// The flags of one direction of a NURBS surface by their names; the pole
+// bits 32, 64 and 128 are written as "poleMin" and "poleMax".
+void writeSurfaceProps(QxReplayJsonWriter& json, int props, const char* closed, const char* periodic,
+                       const char* rational, const char* poleMin, const char* poleMax)
+{
+  if (props & 2)
+    json.writeBool(closed, true);
+  if (props & 4)
+    json.writeBool(periodic, true);
+  if (props & 8)
+    json.writeBool(rational, true);
+  if (props & (32 | 128))
+    json.writeBool(poleMin, true);
+  if (props & (64 | 128))
+    json.writeBool(poleMax, true);
+}
+
+int readSurfaceProps(QxJsonReadCursor& json, const char* closed, const char* periodic, const char* rational,
+                     const char* poleMin, const char* poleMax)
+{
+  const bool low = json.readBoolOr(poleMin, false);
+  const bool high = json.readBoolOr(poleMax, false);
+  return (json.readBoolOr(closed, false) ? 2 : 1) | (json.readBoolOr(periodic, false) ? 4 : 0) |
+         (json.readBoolOr(rational, false) ? 8 : 0) | (low ? (high ? 128 : 32) : (high ? 64 : 16));
+}
+
+void writeNurbSurface(QxReplayJsonWriter& json, const QxGeNurbSurface& surface)
+{
+  int degreeU = 0, degreeV = 0, propsU = 0, propsV = 0, countU = 0, countV = 0;
+  QxGePoint3dArray points;
+  QxGeDoubleArray weights;
+  QxGeKnotVector knotsU;
+  QxGeKnotVector knotsV;
+  surface.getDefinition(degreeU, degreeV, propsU, propsV, countU, countV, points, weights, knotsU, knotsV);
+  json.writeReal("degreeU", degreeU);
+  json.writeReal("degreeV", degreeV);
+  json.writeReal("pointsCountU", countU);
+  json.writeReal("pointsCountV", countV);
+  writeSurfaceProps(json, propsU, "closedU", "periodicU", "rationalU", "poleMinU", "poleMaxU");
+  writeSurfaceProps(json, propsV, "closedV", "periodicV", "rationalV", "poleMinV", "poleMaxV");
+  QxGeJson::writeKnotVector(json, "knotsU", knotsU);
+  QxGeJson::writeKnotVector(json, "knotsV", knotsV);
+  const bool rational = ((propsU | propsV) & 8) != 0 && weights.length() == points.length();
+  json.beginArray("points");
+  for (std::uint32_t i = 0; i < points.length(); ++i) {
+    json.beginArray();
+    json.writeReal(nullptr, points[i].x);
+    json.writeReal(nullptr, points[i].y);
+    json.writeReal(nullptr, points[i].z);
+    if (rational)
+      json.writeReal(nullptr, weights[i]);
+    json.endArray();
+  }
+  json.endArray();
+  QxGeUvBox box;
+  surface.getEnvelope(box);
+  const auto natural = [](const QxGeInterval& interval, const QxGeKnotVector& knots, int degree, int count) {
+    return interval.isBounded() && degree < knots.length() && count < knots.length() &&
+           interval.lowerBound() == knots[degree] && interval.upperBound() == knots[count];
+  };
+  if (!natural(box.u, knotsU, degreeU, countU) || !natural(box.v, knotsV, degreeV, countV))
+    QxGeJson::writeUvBox(json, "envelope", box);
+}
+
+QxGeSurface* readNurbSurface(QxJsonReadCursor& json)
+{
+  const int degreeU = json.readInt("degreeU");
+  const int degreeV = json.readInt("degreeV");
+  const int countU = json.readInt("pointsCountU");
+  const int countV = json.readInt("pointsCountV");
+  const int propsU = readSurfaceProps(json, "closedU", "periodicU", "rationalU", "poleMinU", "poleMaxU");
+  const int propsV = readSurfaceProps(json, "closedV", "periodicV", "rationalV", "poleMinV", "poleMaxV");
+  const QxGeKnotVector knotsU = QxGeJson::readKnotVector(json, "knotsU");
+  const QxGeKnotVector knotsV = QxGeJson::readKnotVector(json, "knotsV");
+  const bool rational = ((propsU | propsV) & 8) != 0;
+  QxGePoint3dArray points;
+  QxGeDoubleArray weights;
+  const int count = json.beginArray("points");
+  for (int i = 0; i < count; ++i) {
+    const int size = json.beginArray(nullptr);
+    if (size != (rational ? 4 : 3)) {
+      json.exitNode();
+      json.exitNode();
+      throw QxError::fromFormat(eInvalidInput, rational ? "Point4d: expected 4 elements, found %d"
+                                                        : "Vector3d: expected 3 elements, found %d",
+                                size);
+    }
+    QxGePoint3d p;
+    p.x = json.readReal(nullptr);
+    p.y = json.readReal(nullptr);
+    p.z = json.readReal(nullptr);
+    points.append(p);
+    if (rational)
+      weights.append(json.readReal(nullptr));
+    json.exitNode();
+  }
+  json.exitNode();
+  auto surface = std::make_unique<QxGeNurbSurface>(degreeU, degreeV, propsU, propsV, countU, countV, points,
+                                                   weights, knotsU, knotsV);
+  if (json.has("envelope")) {
+    // NURBS surfaces here keep the parameter range of their knots: an
+    // envelope that is that range is already in place.
+    const QxGeUvBox box = QxGeJson::readUvBox(json, "envelope");
+    QxGeUvBox own;
+    surface->getEnvelope(own);
+    const auto same = [](const QxGeInterval& a, const QxGeInterval& b) {
+      return a.isBoundedBelow() == b.isBoundedBelow() && a.isBoundedAbove() == b.isBoundedAbove() &&
+             a.lowerBound() == b.lowerBound() && a.upperBound() == b.upperBound();
+    };
+    if (!same(box.u, own.u) || !same(box.v, own.v))
+      surface->setEnvelope(box.u, box.v);
+  }
+  return surface.release();
+}
 
 template <int N>
 int kindOfType(const QxJsonReadCursor& json, const char* name, const QxJsonName (&table)[N])
@@ -674,8 +889,13 @@ QxGeCurve3d* readCurve3d(QxJsonReadCursor& json, const char* name)
 void writeSurface(QxReplayJsonWriter& json, const char* name, const QxGeSurface& surface)
 {
   json.beginObject(name);
-  qxJsonWriteEnum(json, "type", surface.type(), kSurfaceTypes, 1);
-  if (surface.type() == kPlane) {
+  const int kind = surface.type();
+  qxJsonWriteEnum(json, "type", kind, kSurfaceTypes, 2);
+  if (kind == kPlane || kind == kNurbSurface) {
+    if (surface.isNormalReversed())
+      json.writeBool("reversed", true);
+  }
+  if (kind == kPlane) {
     QxGePoint3d origin;
     QxGeVector3d u;
     QxGeVector3d v;
@@ -686,21 +906,32 @@ void writeSurface(QxReplayJsonWriter& json, const char* name, const QxGeSurface&
     QxGeUvBox box;
     surface.getEnvelope(box);
     writeUvBox(json, "dom", box);
+  } else if (kind == kNurbSurface) {
+    writeNurbSurface(json, static_cast<const QxGeNurbSurface&>(surface));
   }
   json.endObject();
 }
 
 QxGeSurface* readSurface(QxJsonReadCursor& json, const char* name)
 {
-  enterGeometry(json, name, kSurfaceTypes, "unknown surface type");
-  const QxGePoint3d origin = readPoint3d(json, "origin");
-  const QxGeVector3d u = readVector3d(json, "u");
-  const QxGeVector3d v = readVector3d(json, "v");
-  const QxGeUvBox box = readUvBox(json, "dom");
+  const int kind = enterGeometry(json, name, kSurfaceTypes, "unknown surface type");
+  const bool reversed = json.readBoolOr("reversed", false);
+  std::unique_ptr<QxGeSurface> surface;
+  if (kind == kNurbSurface) {
+    surface.reset(readNurbSurface(json));
+  } else {
+    const QxGePoint3d origin = readPoint3d(json, "origin");
+    const QxGeVector3d u = readVector3d(json, "u");
+    const QxGeVector3d v = readVector3d(json, "v");
+    const QxGeUvBox box = readUvBox(json, "dom");
+    auto plane = std::make_unique<QxGePlane>(origin, u, v);
+    plane->setEnvelope(box.u, box.v);
+    surface = std::move(plane);
+  }
   json.exitNode();
-  auto plane = std::make_unique<QxGePlane>(origin, u, v);
-  plane->setEnvelope(box.u, box.v);
-  return plane.release();
+  if (reversed)
+    surface->reverseNormal();
+  return surface.release();
 }
 
 bool isCurve2d(const QxJsonReadCursor& json, const char* name)

@@ -85,6 +85,12 @@ private:
   std::vector<Level> levels_;
 };
 
+// Compares two JSON trees member by member and element by element: names,
+// value types and values must agree, numbers within 1e-10 scaled by the
+// larger magnitude when that is above 1. Each difference is appended to
+// `report` with its path; true when there is none.
+bool qxJsonCompareTrees(const void* first, const void* second, QxString& report);
+
 // Writes `value` by its name in `names`, "?unknown?" when it has none.
 void qxJsonWriteEnum(QxReplayJsonWriter& json, const char* name, int value, const QxJsonName* names, int count);
 

@@ -11,6 +11,7 @@
 #include "geometry/QxGeSurface.h"
 #include "runtime/core/QxError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -83,6 +84,73 @@ std::vector<QxGePoint3d> samplePoints(const QxGeCurve2d* curve2d, const QxGeCurv
   return points;
 }
 
+// The distance of `p` (z = 0 for a 2D curve) from the referenced geometry,
+// a surface within `box` when given.
+double distanceFrom(const QxGeReplayOperand& ref, const QxGePoint3d& p, const QxGeTolerance& tol,
+                    const QxGeUvBox* box)
+{
+  switch (ref.kind) {
+  case QxGeReplayOperand::kCurve2d:
+    return std::fabs(p.z) + static_cast<const QxGeCurve2d*>(ref.entity)->distanceTo(flat(p), tol);
+  case QxGeReplayOperand::kCurve3d:
+    return static_cast<const QxGeCurve3d*>(ref.entity)->distanceTo(p, tol);
+  default: {
+    const auto* surface = static_cast<const QxGeSurface*>(ref.entity);
+    if (!box)
+      return surface->distanceTo(p, tol);
+    QxGePoint2d param;
+    return surface->closestPointTo(p, &param, box, tol).distanceTo(p);
+  }
+  }
+}
+
+// The point of the referenced geometry at (u, v) (a curve at u).
+QxGePoint3d pointAt(const QxGeReplayOperand& ref, double u, double v)
+{
+  switch (ref.kind) {
+  case QxGeReplayOperand::kCurve2d:
+    return lifted(static_cast<const QxGeCurve2d*>(ref.entity)->evalPoint(u));
+  case QxGeReplayOperand::kCurve3d:
+    return static_cast<const QxGeCurve3d*>(ref.entity)->evalPoint(u);
+  default:
+    return static_cast<const QxGeSurface*>(ref.entity)->evalPoint(QxGePoint2d{u, v});
+  }
+}
+
+// The sample parameters of a reference: (t, 0) along a curve, a grid over
+// a surface, narrowed to the bounded sides of `box` when given.
+std::vector<QxGePoint2d> coincidenceParams(const QxGeReplayOperand& ref, const QxGeUvBox* box)
+{
+  std::vector<QxGePoint2d> params;
+  if (ref.kind == QxGeReplayOperand::kSurface) {
+    QxGeUvBox envelope;
+    static_cast<const QxGeSurface*>(ref.entity)->getEnvelope(envelope);
+    const std::vector<double> us = sampleParams(box ? within(envelope.u, box->u) : envelope.u, 10);
+    for (const double u : us)
+      for (const double v : sampleParams(box ? within(envelope.v, box->v) : envelope.v, 10))
+        params.push_back({u, v});
+    return params;
+  }
+  QxGeInterval interval;
+  if (ref.kind == QxGeReplayOperand::kCurve2d)
+    static_cast<const QxGeCurve2d*>(ref.entity)->getInterval(interval);
+  else
+    static_cast<const QxGeCurve3d*>(ref.entity)->getInterval(interval);
+  for (const double t : sampleParams(interval, kSamples))
+    params.push_back({t, 0.0});
+  return params;
+}
+
+// Every sample of `from` (at `params`) lies on `to` (within `box`).
+bool liesOn(const QxGeReplayOperand& from, const std::vector<QxGePoint2d>& params, const QxGeReplayOperand& to,
+            double distance, const QxGeTolerance& tol, const QxGeUvBox* box)
+{
+  for (const QxGePoint2d& uv : params)
+    if (!(distanceFrom(to, pointAt(from, uv.x, uv.y), tol, box) <= distance))
+      return false;
+  return !params.empty();
+}
+
 constexpr QxJsonName kMethods[] = {
     {0, "closestPointToPoint"},      {1, "getClosestPointToPoint"},    {2, "closestPointToCurve"},
     {3, "getClosestPointToCurve"},   {4, "projClosestPointToPoint"},   {5, "getProjClosestPointToPoint"},
@@ -101,6 +169,22 @@ bool namedMethod(int method)
 }
 
 } // namespace
+
+bool qxGeReplayIsCoincident(const QxGeReplayOperand& a, const QxGeReplayOperand& b, double epsilon,
+                            const QxGeTolerance& tol, bool sameParametrization, const QxGeUvBox* box)
+{
+  if (a.kind != b.kind || !a.entity || !b.entity || a.kind == QxGeReplayOperand::kNone)
+    return false;
+  const double distance = std::max(epsilon, tol.equalPoint);
+  const std::vector<QxGePoint2d> params = coincidenceParams(a, box);
+  if (!sameParametrization)
+    return liesOn(a, params, b, distance, tol, nullptr) &&
+           liesOn(b, coincidenceParams(b, nullptr), a, distance, tol, box);
+  for (const QxGePoint2d& uv : params)
+    if (!(pointAt(a, uv.x, uv.y).distanceTo(pointAt(b, uv.x, uv.y)) <= distance))
+      return false;
+  return !params.empty();
+}
 
 // ---------------------------------------------------------------------------
 // Entity references
@@ -626,6 +710,9 @@ QxReplayVerdict QxGeReplayClosestPointTo::validate() const
 // ---------------------------------------------------------------------------
 // Bounding blocks
 
+QxGeReplayFindBoundingBox::QxGeReplayFindBoundingBox() = default;
+QxGeReplayFindBoundingBox::~QxGeReplayFindBoundingBox() = default;
+
 QxGeReplayFindBoundingBox* QxGeReplayFindBoundingBox::create(const QxGeCurve2d& curve, const QxGeInterval& domain,
                                                              bool oriented)
 {
@@ -761,6 +848,9 @@ QxReplayVerdict QxGeReplayFindBoundingBox::validate() const
 
 // ---------------------------------------------------------------------------
 // Parameters of points
+
+QxGeReplayProjectPoint::QxGeReplayProjectPoint() = default;
+QxGeReplayProjectPoint::~QxGeReplayProjectPoint() = default;
 
 QxGeReplayProjectPoint* QxGeReplayProjectPoint::create(const QxGeCurve2d& curve, const QxGePoint2d& at, double tol,
                                                        bool handleAnalytic)

@@ -32,6 +32,17 @@ struct QxGeReplayEntityRef : QxGeReplayOperand {
   const QxGeSurface* surface() const;
 };
 
+// Whether two referenced geometries coincide: both of the same kind and
+// present; curves compared on 100 samples over their intervals, surfaces
+// on a 10 by 10 grid over their envelopes. With `sameParametrization` the
+// second is evaluated at the first one's parameters, otherwise each sample
+// of either must lie on the other; points agree within the larger of
+// `epsilon` and the point tolerance. Nothing to sample (an unbounded
+// interval or envelope) is no coincidence. With `box` the first surface
+// counts as narrowed to the bounded sides of that parameter box.
+bool qxGeReplayIsCoincident(const QxGeReplayOperand& a, const QxGeReplayOperand& b, double epsilon,
+                            const QxGeTolerance& tol, bool sameParametrization, const QxGeUvBox* box = nullptr);
+
 // A geometry of one fixed kind, destroyed on release only when owned.
 template <class T>
 class QxGeReplayOwned {
@@ -52,6 +63,7 @@ public:
 private:
   void release()
   {
+    static_assert(sizeof(T) > 0, "the owned type must be complete where it is released");
     if (owned_)
       delete object_;
     object_ = nullptr;
@@ -141,7 +153,8 @@ private:
 // over a parameter range.
 class QxGeReplayFindBoundingBox : public QxReplay::Operator {
 public:
-  QxGeReplayFindBoundingBox() = default;
+  QxGeReplayFindBoundingBox();
+  ~QxGeReplayFindBoundingBox() override;
   // The domain is unbounded for the whole curve.
   static QxGeReplayFindBoundingBox* create(const QxGeCurve2d& curve, const QxGeInterval& domain, bool oriented);
   static QxGeReplayFindBoundingBox* create(const QxGeCurve3d& curve, const QxGeInterval& domain, bool oriented);
@@ -172,7 +185,8 @@ public:
 // without handleAnalytic, the closest point.
 class QxGeReplayProjectPoint : public QxReplay::Operator {
 public:
-  QxGeReplayProjectPoint() = default;
+  QxGeReplayProjectPoint();
+  ~QxGeReplayProjectPoint() override;
   static QxGeReplayProjectPoint* create(const QxGeCurve2d& curve, const QxGePoint2d& point, double tol,
                                         bool handleAnalytic);
   static QxGeReplayProjectPoint* create(const QxGeCurve3d& curve, const QxGePoint3d& point, double tol,

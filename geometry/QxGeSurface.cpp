@@ -9,26 +9,6 @@
 
 #include <cmath>
 
-namespace {
-
-using Writer = QxGeReplayQuery::Writer;
-
-Writer surfaceAndPoint(const QxGeSurface& surface, const QxGePoint3d& point, const QxGeTolerance& tol)
-{
-  return [&surface, point, tol](QxReplayJsonWriter& json) {
-    qxGeReplayWriteSurface(json, "surface", surface);
-    json.writePoint3d("point", point);
-    qxGeReplayWriteTolerance(json, tol);
-  };
-}
-
-Writer pointOutput(const QxGePoint3d& point)
-{
-  return [point](QxReplayJsonWriter& json) { json.writePoint3d("point", point); };
-}
-
-} // namespace
-
 QxGeSurface::QxGeSurface(QxGeSurfaceImpl* impl) : QxGeEntity3d(impl)
 {
 }
@@ -51,24 +31,8 @@ QxGeSurfaceImpl* QxGeSurface::surfaceImpl()
 
 QxGePoint2d QxGeSurface::paramOf(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  return qxGeReplayRecorded(
-      u"ProjectPoint",
-      [this, point, pointTol = tol.equalPoint](QxReplayJsonWriter& json) {
-        qxGeReplayWriteSurface(json, "surface", *this);
-        json.beginArray("points");
-        json.writePoint3d(nullptr, point);
-        json.endArray();
-        json.writeReal("tolerance", pointTol);
-        json.writeBool("handleAnalytic", true);
-      },
-      [&] { return surfaceImpl()->paramOf(*this, point, tol); },
-      [](const QxGePoint2d& param) {
-        return Writer([param](QxReplayJsonWriter& json) {
-          json.writePoint2d("param", param);
-          json.writeInt("coords", 2);
-          json.writeBool("executed", true);
-        });
-      });
+  return qxGeReplayRecordedSurfaceParam(*this, point, tol, nullptr,
+                                        [&] { return surfaceImpl()->paramOf(*this, point, tol); });
 }
 
 QxGePoint2d QxGeSurface::paramOf(const QxGePoint3d& point, const QxGeUvBox* uvBox, const QxGeTolerance& tol) const
@@ -88,9 +52,10 @@ bool QxGeSurface::isOn(const QxGePoint3d& point, QxGePoint2d& param, const QxGeT
 
 QxGePoint3d QxGeSurface::closestPointTo(const QxGePoint3d& point, const QxGeTolerance& tol) const
 {
-  return qxGeReplayRecorded(
-      u"closestpoint", surfaceAndPoint(*this, point, tol),
-      [&] { return surfaceImpl()->closestPointTo(*this, point, tol); }, pointOutput);
+  return qxReplayRecorded<QxGeReplayClosestPointTo>(
+      u"closestpoint", nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, point, tol, false); },
+      [&] { return surfaceImpl()->closestPointTo(*this, point, tol); },
+      [](QxGeReplayClosestPointTo& r, const QxGePoint3d& p) { r.setPoint(p); });
 }
 
 QxGePoint3d QxGeSurface::closestPointTo(const QxGePoint3d& point, QxGePoint2d* param, const QxGeUvBox* uvBox,
@@ -106,13 +71,13 @@ void QxGeSurface::getClosestPointTo(const QxGePoint3d& point, QxGePointOnSurface
                                     const QxGeTolerance& tol) const
 {
   result.setSurface(*this);
-  qxGeReplayRecorded(
-      u"closestpoint", surfaceAndPoint(*this, point, tol),
+  qxReplayRecorded<QxGeReplayClosestPointTo>(
+      u"closestpoint", nullptr, [&] { return QxGeReplayClosestPointTo::create(*this, point, tol, true); },
       [&] {
         surfaceImpl()->getClosestPointTo(*this, point, result, tol);
         return true;
       },
-      [&](bool) { return pointOutput(result.point()); });
+      [&](QxGeReplayClosestPointTo& r, bool) { r.setParamUv(result.parameter()); });
 }
 
 double QxGeSurface::distanceTo(const QxGePoint3d& point, const QxGeTolerance& tol) const

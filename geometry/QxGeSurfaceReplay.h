@@ -1,11 +1,13 @@
-// Replay recording of the queries of 2D curves and surfaces: closest
-// points, bounding blocks and parameters of points. A recorded query
-// writes its inputs when it begins and its outputs once the query has
-// given them; recording never changes what the query answers.
+// Replay recording of surface operations: the parameter of a point on a
+// surface through its replay operator, and a plain recorder for the
+// surface edits and iso-lines whose records are written by callbacks. A
+// recorded operation writes its inputs when it begins and its outputs once
+// it has given them; recording never changes what it answers.
 #pragma once
 
 #include "geometry/QxGeBasics.h"
 #include "geometry/QxGeReplay.h"
+#include "geometry/QxGeReplayOperators.h"
 
 #include <functional>
 #include <utility>
@@ -14,6 +16,22 @@ class QxGeCurve2d;
 class QxGeSurface;
 class QxGeBoundBlock2d;
 
+// The (u, v) parameter of `point` on `surface` that `call` computes,
+// recorded as "ProjectPoint" (with `subName`) when that is on.
+template <class Call>
+QxGePoint2d qxGeReplayRecordedSurfaceParam(const QxGeSurface& surface, const QxGePoint3d& point,
+                                           const QxGeTolerance& tol, const char16_t* subName, Call call)
+{
+  return qxReplayRecorded<QxGeReplayProjectPoint>(
+      u"ProjectPoint", subName, [&] { return QxGeReplayProjectPoint::create(surface, point, tol.equalPoint, true); },
+      call,
+      [&](QxGeReplayProjectPoint& r, const QxGePoint2d& uv) {
+        r.setSurfaceParam(uv);
+        r.projection.push_back(point);
+      });
+}
+
+// A recorder whose sections callbacks write.
 class QxGeReplayQuery : public QxReplay::Operator {
 public:
   using Writer = std::function<void(QxReplayJsonWriter&)>;

@@ -219,9 +219,9 @@ TEST_F(QxGeNurbSurfaceReplayTest, RecordedOperationsWriteTheirKeysAndAnswerTheSa
       {"_nurbsurfacemodification",
        {"\"operationName\": \"setFitData\"", "\"arrTangentsInU\": []", "\"arrMixedDerivs\"", "\"knotsV\""}},
       {"_projectcomputeisolines", {"\"operationName\": \"computeUIsoLine\"", "\"kind\": 4098"}},
-      {"_ProjectPoint", {"\"coords\": 2", "\"points\": ["}},
-      {"_joinwith", {"\"otherSide\": 4", "\"kind\": 4099"}},
-      {"_Converttonurbs", {"\"sameParametrization\": false", "\"type\": \"kNurbSurface\""}},
+      {"_ProjectPoint", {"\"coords\": 2", "\"type\": 2", "\"projection\": [["}},
+      {"_joinwith", {"\"firstSide\": \"kLowerU\"", "\"secondSide\": \"kUpperV\"", "\"joined\": {\"type\": \"nurbsurface\""}},
+      {"_Converttonurbs", {"\"surface\": {\"type\": \"nurbsurface\"", "\"nurbsurface\": {"}},
   };
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_NE(names[i].find(expected[i].name), std::string::npos) << names[i];

@@ -13,6 +13,7 @@
 #include "geometry/QxGeReplayOperators.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxCodePageMap.h"
+#include "tests/geometry/QxGeReplayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,55 +23,9 @@
 
 namespace {
 
-// The input or output section an operator writes, as JSON text.
-std::string section(const QxReplay::Operator& op, bool input)
-{
-  QxReplayJsonWriter json;
-  json.beginObject();
-  input ? op.writeInput(json) : op.writeOutput(json);
-  json.endObject();
-  return json.text();
-}
-
-// A new operator of the same class read back from `op`'s input section.
-template <class Op>
-std::unique_ptr<Op> readBack(const Op& op)
-{
-  const QxJsonDocument document(section(op, true));
-  QxJsonReadCursor cursor(document);
-  auto copy = std::make_unique<Op>();
-  copy->readInput(cursor);
-  return copy;
-}
-
-template <class Op>
-void readInputText(Op& op, const std::string& text)
-{
-  const QxJsonDocument document(text);
-  QxJsonReadCursor cursor(document);
-  op.readInput(cursor);
-}
-
-std::string utf8(const QxString& text)
-{
-  std::string out;
-  QxCodePageMap::utf16ToUtf8(text.c_str(), 0, out);
-  return out;
-}
-
 bool contains(const std::string& text, const std::string& part)
 {
   return text.find(part) != std::string::npos;
-}
-
-QxResult codeOf(const std::function<void()>& call)
-{
-  try {
-    call();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return eOk;
 }
 
 void expectNear(const QxGePoint3d& a, const QxGePoint3d& b)
@@ -88,14 +43,14 @@ TEST(QxGeReplayEntityRef, WritingNothingOrReadingAnUnknownTypeIsTheWrongObjectTy
   QxGeReplayEntityRef ref;
   QxReplayJsonWriter json;
   json.beginObject();
-  EXPECT_EQ(codeOf([&] { ref.write(json, "this"); }), eBadObjType);
+  EXPECT_EQ(qxReplayErrorCode([&] { ref.write(json, "this"); }), eBadObjType);
 
   const QxJsonDocument document(R"({"this": {"type": "spiral"}, "number": 3})");
   QxJsonReadCursor cursor(document);
   const QxGeLineSeg3d kept{QxGePoint3d{0, 0, 0}, QxGePoint3d{1, 0, 0}};
   ref.set(QxGeReplayOperand::kCurve3d, &kept, false);
-  EXPECT_EQ(codeOf([&] { ref.read(cursor, "this"); }), eBadObjType);
-  EXPECT_EQ(codeOf([&] { ref.read(cursor, "number"); }), eBadObjType);
+  EXPECT_EQ(qxReplayErrorCode([&] { ref.read(cursor, "this"); }), eBadObjType);
+  EXPECT_EQ(qxReplayErrorCode([&] { ref.read(cursor, "number"); }), eBadObjType);
   EXPECT_EQ(ref.curve3d(), &kept);
 }
 
@@ -170,16 +125,16 @@ TEST_F(ClosestFixture, RecordedQueriesReplayToTheSameOutput)
   };
   for (const auto& c : cases) {
     std::unique_ptr<QxGeReplayClosestPointTo> recorded(c.op);
-    const std::string input = section(*recorded, true);
+    const std::string input = qxReplaySection(*recorded, true);
     EXPECT_TRUE(contains(input, std::string("\"method\": \"") + c.method + "\"")) << input;
     ASSERT_TRUE(recorded->run());
     // Replayed from the record: the same inputs, the same answer.
-    const auto replayed = readBack(*recorded);
-    EXPECT_EQ(section(*replayed, true), input);
+    const auto replayed = qxReplayReadBack(*recorded);
+    EXPECT_EQ(qxReplaySection(*replayed, true), input);
     ASSERT_TRUE(replayed->run());
-    EXPECT_EQ(section(*replayed, false), section(*recorded, false)) << c.method;
+    EXPECT_EQ(qxReplaySection(*replayed, false), qxReplaySection(*recorded, false)) << c.method;
     const QxReplayVerdict verdict = replayed->validate();
-    EXPECT_TRUE(verdict.ok) << c.method << ": " << utf8(verdict.message);
+    EXPECT_TRUE(verdict.ok) << c.method << ": " << qxReplayUtf8(verdict.message);
   }
 }
 
@@ -187,14 +142,14 @@ TEST_F(ClosestFixture, OutputShapes)
 {
   std::unique_ptr<QxGeReplayClosestPointTo> op(QxGeReplayClosestPointTo::create(base, above, tol, false));
   op->run();
-  EXPECT_EQ(section(*op, false), "{\"hasPoint\": true, \"coords\": 2, \"ptOnThis\": [1, 0, 0], "
+  EXPECT_EQ(qxReplaySection(*op, false), "{\"hasPoint\": true, \"coords\": 2, \"ptOnThis\": [1, 0, 0], "
                                  "\"ptOnOther\": [1, 2, 0]}");
   op.reset(QxGeReplayClosestPointTo::create(base, point, tol, true));
   op->run();
-  EXPECT_EQ(section(*op, false), "{\"param\": 0.5}");
+  EXPECT_EQ(qxReplaySection(*op, false), "{\"param\": 0.5}");
   op.reset(QxGeReplayClosestPointTo::create(base, above, tol, true));
   op->run();
-  EXPECT_EQ(section(*op, false), "{\"coords\": 1, \"thisParam\": 0.25, \"otherParam\": 0}");
+  EXPECT_EQ(qxReplaySection(*op, false), "{\"coords\": 1, \"thisParam\": 0.25, \"otherParam\": 0}");
 }
 
 TEST_F(ClosestFixture, LocalSearchRecordsItsStartsAndIntervals)
@@ -202,7 +157,7 @@ TEST_F(ClosestFixture, LocalSearchRecordsItsStartsAndIntervals)
   const QxGeInterval range(0.25, 0.75);
   std::unique_ptr<QxGeReplayClosestPointTo> op(
       QxGeReplayClosestPointTo::createLocal(base, above, 0.1, 0.2, nullptr, &range, tol, true));
-  const std::string input = section(*op, true);
+  const std::string input = qxReplaySection(*op, true);
   for (const char* part : {"\"thisParam\": 0.10000000000000001, \"thisIvNull\": true, \"otherParam\"",
                            "\"otherIvNull\": false, \"otherInterval\": {\"lowerBound\": 0.25"})
     EXPECT_TRUE(contains(input, part)) << input;
@@ -218,7 +173,7 @@ TEST_F(ClosestFixture, ValidationCatchesWrongResults)
   op->setPoint(QxGePoint3d{2, 0, 0});
   QxReplayVerdict verdict = op->validate();
   EXPECT_FALSE(verdict.ok);
-  EXPECT_EQ(utf8(verdict.message), "Point distance: 5.3852 vs 3.0083 with tol=1e-10");
+  EXPECT_EQ(qxReplayUtf8(verdict.message), "Point distance: 5.3852 vs 3.0083 with tol=1e-10");
   op->run();
   EXPECT_TRUE(op->validate().ok);
 
@@ -259,30 +214,30 @@ TEST(QxGeReplayClosestPointTo, TwoDimensionalAndSurfaceRecords)
   EXPECT_EQ(op->validate().message, QxString(u"eNotInitializedYet"));
   // Projected queries do not exist in 2D.
   op->method = 4;
-  EXPECT_EQ(codeOf([&] { op->run(); }), eNotInitializedYet);
+  EXPECT_EQ(qxReplayErrorCode([&] { op->run(); }), eNotInitializedYet);
   // Without geometry nothing runs.
   op->thisRef.set(QxGeReplayOperand::kCurve2d, nullptr, false);
   EXPECT_TRUE(op->run());
   EXPECT_FALSE(op->hasPoint);
   // Unnamed method values.
   op->method = 12;
-  EXPECT_EQ(codeOf([&] { op->run(); }), eNotInitializedYet);
+  EXPECT_EQ(qxReplayErrorCode([&] { op->run(); }), eNotInitializedYet);
 
   // A second curve of the other dimension is not passed on.
   const QxGeLineSeg3d other3d{QxGePoint3d{0, 1, 0}, QxGePoint3d{1, 1, 0}};
   op.reset(QxGeReplayClosestPointTo::create(segment, segment, tol, false));
   op->other.set(QxGeReplayOperand::kCurve3d, &other3d, false);
-  EXPECT_EQ(codeOf([&] { op->run(); }), eNotInitializedYet);
+  EXPECT_EQ(qxReplayErrorCode([&] { op->run(); }), eNotInitializedYet);
 
   const QxGePlane plane({0, 0, 1}, QxGeVector3d{1, 0, 0}, QxGeVector3d{0, 1, 0});
   op.reset(QxGeReplayClosestPointTo::create(plane, {2, 3, 5}, tol, true));
   op->run();
   EXPECT_EQ(op->coords, 2);
-  EXPECT_EQ(section(*op, false), "{\"coords\": 2, \"param\": [2, 3]}");
-  const auto replayed = readBack(*op);
+  EXPECT_EQ(qxReplaySection(*op, false), "{\"coords\": 2, \"param\": [2, 3]}");
+  const auto replayed = qxReplayReadBack(*op);
   EXPECT_EQ(replayed->thisRef.kind, QxGeReplayOperand::kSurface);
   op->method = 2;
-  EXPECT_EQ(codeOf([&] { op->run(); }), eNotInitializedYet);
+  EXPECT_EQ(qxReplayErrorCode([&] { op->run(); }), eNotInitializedYet);
 }
 
 // ---------------------------------------------------------------------------
@@ -301,7 +256,7 @@ TEST(QxGeReplayFindBoundingBox, TwoDimensionalBoxLiesAtZ0)
   EXPECT_NEAR(low.x, 1.0, 1e-7);
   EXPECT_NEAR(high.y, 5.0, 1e-7);
   EXPECT_TRUE(op->validate().ok);
-  EXPECT_EQ(section(*op, true).rfind("{\"curve2d\": {\"type\": \"lineseg2d\"", 0), 0u);
+  EXPECT_EQ(qxReplaySection(*op, true).rfind("{\"curve2d\": {\"type\": \"lineseg2d\"", 0), 0u);
 }
 
 TEST(QxGeReplayFindBoundingBox, OneSidedDomainRunsTheRangeForm)
@@ -309,13 +264,13 @@ TEST(QxGeReplayFindBoundingBox, OneSidedDomainRunsTheRangeForm)
   const QxGeLineSeg3d segment{QxGePoint3d{0, 0, 0}, QxGePoint3d{4, 0, 0}};
   std::unique_ptr<QxGeReplayFindBoundingBox> op(
       QxGeReplayFindBoundingBox::create(segment, QxGeInterval(true, 0.5, 1e-12), false));
-  const auto replayed = readBack(*op);
+  const auto replayed = qxReplayReadBack(*op);
   EXPECT_EQ(replayed->kind, kCurve3d);
   EXPECT_TRUE(replayed->domain.isBoundedBelow());
   EXPECT_FALSE(replayed->domain.isBoundedAbove());
   // The segment's block over a range open above is infinite: the range
   // reached the query.
-  EXPECT_EQ(codeOf([&] { replayed->run(); }), eInfinite);
+  EXPECT_EQ(qxReplayErrorCode([&] { replayed->run(); }), eInfinite);
   replayed->domain = QxGeInterval();
   EXPECT_TRUE(replayed->run());
   EXPECT_TRUE(replayed->validate().ok);
@@ -336,11 +291,11 @@ TEST(QxGeReplayFindBoundingBox, ValidationAndOutputRecord)
   EXPECT_FALSE(verdict.ok);
   EXPECT_EQ(verdict.message, QxString(u"Bad input geometry."));
   EXPECT_FALSE(empty.run());
-  EXPECT_EQ(section(empty, true), "{}");
+  EXPECT_EQ(qxReplaySection(empty, true), "{}");
 
   // A parallelepiped written and read back.
   op->block.set(QxGePoint3d{1, 2, 3}, QxGeVector3d{1, 1, 0}, QxGeVector3d{0, 1, 0}, QxGeVector3d{0, 0, 2});
-  const std::string output = section(*op, false);
+  const std::string output = qxReplaySection(*op, false);
   EXPECT_EQ(output, "{\"block\": {\"box\": false, \"base\": [1, 2, 3], \"side1\": [1, 1, 0], "
                     "\"side2\": [0, 1, 0], \"side3\": [0, 0, 2]}}");
   QxGeReplayFindBoundingBox read;
@@ -348,7 +303,7 @@ TEST(QxGeReplayFindBoundingBox, ValidationAndOutputRecord)
   QxJsonReadCursor cursor(document);
   read.readOutput(cursor);
   EXPECT_FALSE(read.block.isBox());
-  EXPECT_EQ(section(read, false), output);
+  EXPECT_EQ(qxReplaySection(read, false), output);
 }
 
 // ---------------------------------------------------------------------------
@@ -362,19 +317,19 @@ TEST(QxGeReplayProjectPoint, ProjectionArraysOfRecordedAndReplayedQueries)
   // What the recording query stores.
   op->setCurveParam(0.25);
   op->projection.push_back(point);
-  EXPECT_TRUE(contains(section(*op, false), "\"projection\": [[1, 1, 0]]"));
+  EXPECT_TRUE(contains(qxReplaySection(*op, false), "\"projection\": [[1, 1, 0]]"));
 
-  const auto replayed = readBack(*op);
+  const auto replayed = qxReplayReadBack(*op);
   ASSERT_TRUE(replayed->run());
-  EXPECT_EQ(section(*replayed, false),
+  EXPECT_EQ(qxReplaySection(*replayed, false),
             "{\"point2d\": [0.25, 0], \"hasPoint\": false, \"coords\": 1, \"projection\": [[1, 1, 0], [1, 0, 0]]}");
   EXPECT_EQ(replayed->validate().message, QxString(u"Validation succeeded"));
 
   const QxGeLineSeg2d flat{QxGePoint2d{0, 0}, QxGePoint2d{4, 0}};
   op.reset(QxGeReplayProjectPoint::create(flat, QxGePoint2d{1, 1}, 1e-10, true));
   op->setCurveParam(0.25);
-  EXPECT_TRUE(contains(section(*op, false), "\"projection\": []"));
-  EXPECT_TRUE(contains(section(*op, true), "\"point3d\": [1, 1, 0], \"type\": 0"));
+  EXPECT_TRUE(contains(qxReplaySection(*op, false), "\"projection\": []"));
+  EXPECT_TRUE(contains(qxReplaySection(*op, true), "\"point3d\": [1, 1, 0], \"type\": 0"));
 }
 
 TEST(QxGeReplayProjectPoint, ClosestPointInsteadOfParameter)
@@ -390,16 +345,16 @@ TEST(QxGeReplayProjectPoint, ClosestPointInsteadOfParameter)
                {QxGeReplayProjectPoint::create(segment, point, 1e-10, false), 2, {1, 0, 0}}};
   for (const auto& c : cases) {
     std::unique_ptr<QxGeReplayProjectPoint> op(c.op);
-    EXPECT_TRUE(contains(section(*op, true), "\"handleAnalytic\": false"));
-    const auto replayed = readBack(*op);
+    EXPECT_TRUE(contains(qxReplaySection(*op, true), "\"handleAnalytic\": false"));
+    const auto replayed = qxReplayReadBack(*op);
     EXPECT_FALSE(replayed->handleAnalytic);
     ASSERT_TRUE(replayed->run());
     EXPECT_EQ(replayed->coords, c.coords);
     EXPECT_TRUE(replayed->hasPoint);
     expectNear(*replayed->resultPoint.get(), c.found);
-    EXPECT_TRUE(contains(section(*replayed, false), "\"point3d\": "));
+    EXPECT_TRUE(contains(qxReplaySection(*replayed, false), "\"point3d\": "));
     // No parameter was computed: the record holds (0, 0).
-    EXPECT_EQ(section(*replayed, false).rfind("{\"point2d\": [0, 0]", 0), 0u);
+    EXPECT_EQ(qxReplaySection(*replayed, false).rfind("{\"point2d\": [0, 0]", 0), 0u);
     EXPECT_TRUE(replayed->validate().ok);
   }
 }
@@ -407,12 +362,12 @@ TEST(QxGeReplayProjectPoint, ClosestPointInsteadOfParameter)
 TEST(QxGeReplayProjectPoint, ReadingAndValidationEdges)
 {
   QxGeReplayProjectPoint op;
-  readInputText(op, R"({"point3d": [1, 2, 0], "type": 3, "tol3d": 1e-6})");
+  qxReplayReadInputText(op, R"({"point3d": [1, 2, 0], "type": 3, "tol3d": 1e-6})");
   EXPECT_TRUE(op.handleAnalytic);
   EXPECT_EQ(op.tol3d.equalPoint, 1e-6);
   EXPECT_EQ(op.tol3d.equalVector, 1e-10);
   EXPECT_EQ(op.validate().message, QxString(u"Execution failed."));
-  EXPECT_EQ(codeOf([&] { op.run(); }), eNotInitializedYet);
+  EXPECT_EQ(qxReplayErrorCode([&] { op.run(); }), eNotInitializedYet);
   op.executed = true;
   EXPECT_EQ(op.validate().message, QxString(u"NULL point generated."));
   op.setCurveParam(0.5);
@@ -442,9 +397,9 @@ TEST(QxJsonReadCursor, ReaderErrors)
   for (const auto& c : cases) {
     try {
       c.read();
-      ADD_FAILURE() << utf8(QxString(c.message));
+      ADD_FAILURE() << qxReplayUtf8(QxString(c.message));
     } catch (const QxError& e) {
-      EXPECT_GE(e.description().findText(c.message), 0) << utf8(e.description());
+      EXPECT_GE(e.description().findText(c.message), 0) << qxReplayUtf8(e.description());
     }
   }
   const QxGeInterval interval = QxGeJson::readInterval(json, "i");
@@ -511,12 +466,12 @@ TEST(QxGeReplayJoinWith, SegmentsReplayAndValidate)
   // The record keeps the first curve as it was.
   first.joinWith(second);
   op->setJoined(first);
-  EXPECT_TRUE(contains(section(*op, true), "\"first\": {\"type\": \"lineseg3d\", \"start\": [0, 0, 0], \"end\": [1, 0, 0]"));
+  EXPECT_TRUE(contains(qxReplaySection(*op, true), "\"first\": {\"type\": \"lineseg3d\", \"start\": [0, 0, 0], \"end\": [1, 0, 0]"));
   EXPECT_TRUE(op->validate().ok);
 
-  const auto replayed = readBack(*op);
+  const auto replayed = qxReplayReadBack(*op);
   ASSERT_TRUE(replayed->run());
-  EXPECT_EQ(section(*replayed, false), section(*op, false));
+  EXPECT_EQ(qxReplaySection(*replayed, false), qxReplaySection(*op, false));
   EXPECT_TRUE(replayed->validate().ok);
 
   // A result that misses the end of the second segment.
@@ -524,14 +479,14 @@ TEST(QxGeReplayJoinWith, SegmentsReplayAndValidate)
   op->setJoined(shorter);
   const QxReplayVerdict verdict = op->validate();
   EXPECT_FALSE(verdict.ok);
-  EXPECT_EQ(utf8(verdict.message), "10/40 points from the input objects do not lie on the resulting object.");
+  EXPECT_EQ(qxReplayUtf8(verdict.message), "10/40 points from the input objects do not lie on the resulting object.");
   // And one that reaches beyond both.
   const QxGeLineSeg3d longer{P{0, 0, 0}, P{4, 0, 0}};
   op->setJoined(longer);
-  EXPECT_EQ(utf8(op->validate().message), "5/20 points from the resulting object do not lie on the input objects.");
+  EXPECT_EQ(qxReplayUtf8(op->validate().message), "5/20 points from the resulting object do not lie on the input objects.");
   const QxGeCircArc3d arc(P{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 1.0, 0.0, 1.0);
   op->setJoined(arc);
-  EXPECT_EQ(utf8(op->validate().message), "Geometry types mismatch");
+  EXPECT_EQ(qxReplayUtf8(op->validate().message), "Geometry types mismatch");
 }
 
 TEST(QxGeReplayJoinWith, ReplayUsesTheDefaultToleranceAndKnownKinds)
@@ -547,17 +502,17 @@ TEST(QxGeReplayJoinWith, ReplayUsesTheDefaultToleranceAndKnownKinds)
 
   const QxGeCircArc3d arc(P{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 1.0, 0.0, 1.0);
   op.reset(QxGeReplayJoinWith::create(first, arc, QxGeTolerance()));
-  EXPECT_EQ(codeOf([&] { op->run(); }), eWrongObjectType);
+  EXPECT_EQ(qxReplayErrorCode([&] { op->run(); }), eWrongObjectType);
   const QxGeLine3d line(P{0, 0, 0}, QxGeVector3d{1, 0, 0});
   op.reset(QxGeReplayJoinWith::create(line, line, QxGeTolerance()));
-  EXPECT_EQ(codeOf([&] { op->run(); }), eWrongObjectType);
+  EXPECT_EQ(qxReplayErrorCode([&] { op->run(); }), eWrongObjectType);
 
   QxGeReplayJoinWith empty;
-  EXPECT_EQ(codeOf([&] { empty.run(); }), eNotInitializedYet);
+  EXPECT_EQ(qxReplayErrorCode([&] { empty.run(); }), eNotInitializedYet);
   // Writing the output before a join produced anything.
   QxReplayJsonWriter json;
   json.beginObject();
-  EXPECT_EQ(codeOf([&] { empty.writeOutput(json); }), eBadObjType);
+  EXPECT_EQ(qxReplayErrorCode([&] { empty.writeOutput(json); }), eBadObjType);
 }
 
 TEST(QxGeReplayJoinWith, SurfaceRecordsReadTheirSides)
@@ -565,15 +520,15 @@ TEST(QxGeReplayJoinWith, SurfaceRecordsReadTheirSides)
   QxGeReplayJoinWith op;
   const std::string plane = R"({"type": "plane", "origin": [0, 0, 0], "u": [1, 0, 0], "v": [0, 1, 0],
       "dom": {"u": {"lowerBound": 0, "upperBound": 1}, "v": {"lowerBound": 0, "upperBound": 1}}})";
-  readInputText(op, "{\"first\": " + plane + ", \"second\": " + plane +
+  qxReplayReadInputText(op, "{\"first\": " + plane + ", \"second\": " + plane +
                         ", \"sidesSpecified\": true, \"firstSide\": \"kUpperU\", \"secondSide\": \"kLowerU\", "
                         "\"tolerance\": [1e-6, 1e-6]}");
   EXPECT_EQ(op.first.kind, QxGeReplayOperand::kSurface);
   EXPECT_EQ(op.firstSide, QxGeReplayJoinWith::kUpperU);
   EXPECT_EQ(op.secondSide, QxGeReplayJoinWith::kLowerU);
-  EXPECT_TRUE(contains(section(op, true), "\"sidesSpecified\": true, \"firstSide\": \"kUpperU\""));
+  EXPECT_TRUE(contains(qxReplaySection(op, true), "\"sidesSpecified\": true, \"firstSide\": \"kUpperU\""));
   // Planes are no NURBS surfaces.
-  EXPECT_EQ(codeOf([&] { op.run(); }), eNotInitializedYet);
+  EXPECT_EQ(qxReplayErrorCode([&] { op.run(); }), eNotInitializedYet);
   // A join of a surface with itself passes on the 20 by 20 grid.
   op.joined.set(QxGeReplayOperand::kSurface, op.first.entity, false);
   EXPECT_TRUE(op.validate().ok);
@@ -642,10 +597,10 @@ TEST(QxGeReplayCurve2d3dModification, EditsReplayOnACopy)
     QxGeNurbCurve3d edited(curve);
     c.edit(edited);
     op->setResultObject(edited);
-    EXPECT_TRUE(contains(section(*op, true), c.inputKeys)) << section(*op, true);
-    const auto replayed = readBack(*op);
+    EXPECT_TRUE(contains(qxReplaySection(*op, true), c.inputKeys)) << qxReplaySection(*op, true);
+    const auto replayed = qxReplayReadBack(*op);
     ASSERT_TRUE(replayed->run());
-    EXPECT_EQ(section(*replayed, false), section(*op, false)) << c.operation;
+    EXPECT_EQ(qxReplaySection(*replayed, false), qxReplaySection(*op, false)) << c.operation;
     EXPECT_TRUE(replayed->validate().ok);
   }
 }
@@ -655,26 +610,26 @@ TEST(QxGeReplayCurve2d3dModification, QueriesAndUnknownNames)
   const QxGeNurbCurve3d curve = quadratic();
   std::unique_ptr<Op> op(Op::create(curve, "evalMode"));
   ASSERT_TRUE(op->run());
-  EXPECT_EQ(section(*op, false), "{\"type\": \"curve3d\", \"operationName\": \"evalMode\", \"result\": false}");
+  EXPECT_EQ(qxReplaySection(*op, false), "{\"type\": \"curve3d\", \"operationName\": \"evalMode\", \"result\": false}");
   EXPECT_EQ(op->resultObject.kind, QxGeReplayOperand::kNone);
 
   // A query of 2D curves only: no output object for a 3D curve.
   op.reset(Op::create(curve, "intersectWith"));
-  EXPECT_TRUE(contains(section(*op, true), "\"line2d\": {\"type\": \"line2d\""));
-  const auto replayed = readBack(*op);
+  EXPECT_TRUE(contains(qxReplaySection(*op, true), "\"line2d\": {\"type\": \"line2d\""));
+  const auto replayed = qxReplayReadBack(*op);
   ASSERT_TRUE(replayed->run());
   EXPECT_EQ(replayed->resultObject.kind, QxGeReplayOperand::kNone);
-  EXPECT_TRUE(contains(section(*replayed, false), "\"points\": [], \"an_array_of_parameter\": []"));
+  EXPECT_TRUE(contains(qxReplaySection(*replayed, false), "\"points\": [], \"an_array_of_parameter\": []"));
 
   op.reset(Op::create(curve, "twist"));
   EXPECT_TRUE(op->run());
-  EXPECT_EQ(section(*op, false), "{\"type\": \"curve3d\", \"operationName\": \"twist\"}");
+  EXPECT_EQ(qxReplaySection(*op, false), "{\"type\": \"curve3d\", \"operationName\": \"twist\"}");
 
   Op empty;
-  EXPECT_EQ(codeOf([&] { empty.run(); }), eNotInitializedYet);
+  EXPECT_EQ(qxReplayErrorCode([&] { empty.run(); }), eNotInitializedYet);
   op.reset(Op::create(curve, "joinWith"));
-  EXPECT_EQ(codeOf([&] { section(*op, true); }), eBadObjType);
-  EXPECT_EQ(codeOf([&] { op->run(); }), eNotInitializedYet);
+  EXPECT_EQ(qxReplayErrorCode([&] { qxReplaySection(*op, true); }), eBadObjType);
+  EXPECT_EQ(qxReplayErrorCode([&] { op->run(); }), eNotInitializedYet);
 }
 
 } // namespace modify
@@ -727,26 +682,26 @@ TEST(QxGeReplaySetFitInfo, RecordsTheKeysOfEachEdit)
   for (const auto& c : cases) {
     std::unique_ptr<Op> op(Op::create(curve, c.operation));
     c.arguments(*op);
-    const std::string input = section(*op, true);
+    const std::string input = qxReplaySection(*op, true);
     EXPECT_TRUE(contains(input, c.inputKeys)) << input;
-    const auto replayed = readBack(*op);
+    const auto replayed = qxReplayReadBack(*op);
     // The keys of the edit read back as written.
     const auto edit = [](const std::string& text) { return text.substr(text.find("\"type\": \"curve3d\"")); };
-    EXPECT_EQ(edit(section(*replayed, true)), edit(input));
+    EXPECT_EQ(edit(qxReplaySection(*replayed, true)), edit(input));
     ASSERT_TRUE(replayed->run());
-    EXPECT_EQ(section(*replayed, false).rfind(c.outputStart, 0), 0u) << section(*replayed, false);
+    EXPECT_EQ(qxReplaySection(*replayed, false).rfind(c.outputStart, 0), 0u) << qxReplaySection(*replayed, false);
     EXPECT_TRUE(replayed->validate().ok);
   }
   // setFitData4 carries no tangents; setFitData3 its knots and periodic flag.
   std::unique_ptr<Op> op(Op::create(curve, "setFitData4"));
-  EXPECT_FALSE(contains(section(*op, true), "Tangent"));
+  EXPECT_FALSE(contains(qxReplaySection(*op, true), "Tangent"));
   op.reset(Op::create(curve, "setFitData3"));
   const double k[] = {0, 0, 0, 0, 1, 1, 1, 1};
   op->knots = QxGeKnotVector(8, k, 1e-9);
-  EXPECT_TRUE(contains(section(*op, true), "\"vector\": {\"array\": [0, 0, 0, 0, 1, 1, 1, 1]}, \"isPeriodic\": false"));
+  EXPECT_TRUE(contains(qxReplaySection(*op, true), "\"vector\": {\"array\": [0, 0, 0, 0, 1, 1, 1, 1]}, \"isPeriodic\": false"));
   op->knots.setTolerance(1e-6);
-  EXPECT_TRUE(contains(section(*op, true), "1, 1], \"tolerance\": 9.9999999999999995e-07}"));
-  EXPECT_DOUBLE_EQ(readBack(*op)->knots.tolerance(), 1e-6);
+  EXPECT_TRUE(contains(qxReplaySection(*op, true), "1, 1], \"tolerance\": 9.9999999999999995e-07}"));
+  EXPECT_DOUBLE_EQ(qxReplayReadBack(*op)->knots.tolerance(), 1e-6);
 }
 
 TEST(QxGeReplaySetFitInfo, EditsApplyToACopyAndFailuresStay)
@@ -770,12 +725,12 @@ TEST(QxGeReplaySetFitInfo, EditsApplyToACopyAndFailuresStay)
   EXPECT_FALSE(op->result);
 
   Op empty;
-  EXPECT_EQ(codeOf([&] { empty.run(); }), eNotInitializedYet);
+  EXPECT_EQ(qxReplayErrorCode([&] { empty.run(); }), eNotInitializedYet);
   QxReplayJsonWriter json;
   json.beginObject();
-  EXPECT_EQ(codeOf([&] { empty.writeOutput(json); }), eOk);
+  EXPECT_EQ(qxReplayErrorCode([&] { empty.writeOutput(json); }), eOk);
   op.reset(Op::create(curve, "setFitData1"));
-  EXPECT_EQ(codeOf([&] { section(*op, false); }), eBadObjType);
+  EXPECT_EQ(qxReplayErrorCode([&] { qxReplaySection(*op, false); }), eBadObjType);
 }
 
 } // namespace fit

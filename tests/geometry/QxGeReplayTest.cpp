@@ -211,11 +211,12 @@ TEST_F(QxGeReplayTest, ConversionToNurbsIsRecorded)
   const std::string first = read(names[0]), second = read(names[1]);
   EXPECT_NE(names[0].find("Converttonurbs"), std::string::npos) << names[0];
   EXPECT_NE(names[2].find("Converttonurbs"), std::string::npos) << names[2];
-  for (const char* part : {"\"tolerance\": [0.25, 0.25]", "\"sameParametrization\": true", "\"nurbs\": {"})
+  for (const char* part : {"\"tolerance\": [0.25, 0.25]", "\"sameParametrization\": true", "\"nurbcurve3d\": {"})
     EXPECT_NE(first.find(part), std::string::npos) << part << " in " << first;
   EXPECT_EQ(first.find("\"interval\""), std::string::npos);
-  for (const char* part : {"\"sameParametrization\": false", "\"interval\": {", "\"upperBound\": 1"})
+  for (const char* part : {"\"interval\": {", "\"upperBound\": 1"})
     EXPECT_NE(second.find(part), std::string::npos) << part << " in " << second;
+  EXPECT_EQ(second.find("\"sameParametrization\""), std::string::npos);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
-// Fixture of the replay recording tests: recording goes into a fresh
+// Support of the replay tests: the sections an operator writes, operators
+// read back from them, and a fixture whose recording goes into a fresh
 // folder for each test and is switched off again after it.
 #pragma once
 
 #include "geometry/QxGeReplay.h"
+#include "geometry/QxGeReplayOpJson.h"
+#include "runtime/core/QxError.h"
+#include "runtime/text/QxCodePageMap.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +16,58 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// The input or output section an operator writes, as JSON text.
+inline std::string qxReplaySection(const QxReplay::Operator& op, bool input)
+{
+  QxReplayJsonWriter json;
+  json.beginObject();
+  input ? op.writeInput(json) : op.writeOutput(json);
+  json.endObject();
+  return json.text();
+}
+
+// A new operator of the same class read back from `op`'s input section.
+template <class Op>
+std::unique_ptr<Op> qxReplayReadBack(const Op& op)
+{
+  const QxJsonDocument document(qxReplaySection(op, true));
+  QxJsonReadCursor cursor(document);
+  auto copy = std::make_unique<Op>();
+  copy->readInput(cursor);
+  return copy;
+}
+
+template <class Op>
+void qxReplayReadInputText(Op& op, const std::string& text)
+{
+  const QxJsonDocument document(text);
+  QxJsonReadCursor cursor(document);
+  op.readInput(cursor);
+}
+
+inline std::string qxReplayUtf8(const QxString& text)
+{
+  std::string out;
+  QxCodePageMap::utf16ToUtf8(text.c_str(), 0, out);
+  return out;
+}
+
+// The code of the QxError `call` throws, eOk when it throws none.
+inline QxResult qxReplayErrorCode(const std::function<void()>& call)
+{
+  try {
+    call();
+  } catch (const QxError& e) {
+    return e.code();
+  }
+  return eOk;
+}
 
 class QxGeReplayFolderTest : public ::testing::Test {
 protected:

@@ -87,12 +87,12 @@ TEST_F(QxGeSurfaceReplayTest, CurveQueriesAnswerTheSameWhenRecorded)
   EXPECT_EQ(circle.closestPointTo(QxGePoint2d{0, 3}), plainPoint);
   EXPECT_EQ(circle.paramOf(QxGePoint2d{0, -1}), plainParam);
   expectRecords({
-      {"_Findboundingbox", {"\"oriented\": true", "\"kind\": 4097", "\"type\": \"kCurve2d\"", "\"box\": false"}},
+      {"_Findboundingbox", {"\"oriented\": true", "\"curve2d\": {", "\"boundedBelow\": false", "\"box\": false", "\"side3\": [0, 0, 0]"}},
       {"_Findboundingbox", {"\"oriented\": true", "\"upperBound\": 3.14159"}},
-      {"_Findboundingbox", {"\"oriented\": false", "\"boundedBelow\": false", "\"side3\": [0, 0, 0]"}},
-      {"_Findboundingbox", {"\"oriented\": false"}},
-      {"_closestpoint", {"\"point\": [0, 3, 0]", "\"output\": {\"point\": [", ", 1, 0]}}"}},
-      {"_ProjectPoint", {"\"param\": [4.71238", "\"coords\": 1", "\"executed\": true"}},
+      {"_Findboundingbox", {"\"input\": {\"curve2d\"", "\"boundedBelow\": false", "\"min\": [-1.0000000099999999, -1.0000000099999999, 0]"}},
+      {"_Findboundingbox", {"\"input\": {\"curve2d\"", "\"upperBound\": 3.14159"}},
+      {"_closestpoint", {"\"method\": \"closestPointToPoint\"", "\"point\": [0, 3, 0]", "\"output\": {\"hasPoint\": true, \"coords\": 1, \"ptOnThis\": [", ", 1, 0]}}"}},
+      {"_ProjectPoint", {"\"type\": 0", "\"point2d\": [4.71238", "\"coords\": 1", "\"projection\": []"}},
   });
 }
 
@@ -110,8 +110,8 @@ TEST_F(QxGeSurfaceReplayTest, ClosestPairKeepsBothParameters)
   EXPECT_EQ(a.closestPointTo(b, onOther), (QxGePoint2d{0.25, 0.5}));
   EXPECT_EQ(onOther, (QxGePoint2d{0.75, 0.5625}));
   expectRecords({
-      {"_closestpoint", {"\"curve2\": {", "\"output\": {\"param\": 0.25, \"param2\": 0.75}"}},
-      {"_closestpoint", {"\"point\": [0.25, 0.5, 0]", "\"point2\": [0.75, 0.5625, 0]"}},
+      {"_closestpoint", {"\"other\": {", "\"output\": {\"coords\": 1, \"thisParam\": 0.25, \"otherParam\": 0.75}"}},
+      {"_closestpoint", {"\"ptOnThis\": [0.25, 0.5, 0]", "\"ptOnOther\": [0.75, 0.5625, 0]"}},
   });
 }
 
@@ -126,9 +126,9 @@ TEST_F(QxGeSurfaceReplayTest, SurfaceQueries)
   QxGePointOnSurface record;
   surface.getClosestPointTo({0, 0, -1}, record);
   expectRecords({
-      {"_ProjectPoint", {"\"kind\": 4099", "\"points\": [[0.5, 0.5, 0.5]]", "\"param\": [0.5, 0.5]", "\"coords\": 2"}},
-      {"_closestpoint", {"\"surface\": {", "\"output\": {\"point\": [0, 0, 0]"}},
-      {"_closestpoint", {"\"output\": {\"point\": [0, 0, 0]"}},
+      {"_ProjectPoint", {"\"type\": 2", "\"projection\": [[0.5, 0.5, 0.5]]", "\"point2d\": [0.5, 0.5]", "\"coords\": 2"}},
+      {"_closestpoint", {"\"this\": {", "\"output\": {\"hasPoint\": true, \"coords\": 1, \"ptOnThis\": [0, 0, 0]"}},
+      {"_closestpoint", {"\"method\": \"getClosestPointToPoint\"", "\"output\": {\"coords\": 2, \"param\": [0, 0]"}},
   });
 }
 
