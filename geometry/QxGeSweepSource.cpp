@@ -67,16 +67,20 @@ QxGeVector3d vectorAt(const double* in)
   return {in[0], in[1], in[2]};
 }
 
-void putFrame(QxGeSweepSample& sample, const PathJet& jet, const Carried& a, const Carried& b)
+void putFrame(QxGeHermiteCurveInterpolation::Sample& sample, const PathJet& jet, const Carried& a, const Carried& b)
 {
-  sample.values[0] = jet.point.x;
-  sample.values[1] = jet.point.y;
-  sample.values[2] = jet.point.z;
-  putVector(sample.values + 3, a.v);
-  putVector(sample.values + 6, b.v);
-  putVector(sample.derivatives, jet.d[0]);
-  putVector(sample.derivatives + 3, a.d);
-  putVector(sample.derivatives + 6, b.d);
+  sample.values.resize(9);
+  sample.derivatives.resize(9);
+  double* values = sample.values.data();
+  double* derivatives = sample.derivatives.data();
+  values[0] = jet.point.x;
+  values[1] = jet.point.y;
+  values[2] = jet.point.z;
+  putVector(values + 3, a.v);
+  putVector(values + 6, b.v);
+  putVector(derivatives, jet.d[0]);
+  putVector(derivatives + 3, a.d);
+  putVector(derivatives + 6, b.d);
 }
 
 void pathInterval(const QxGeNurbCurve3d& path, QxGeInterval& range)
@@ -85,13 +89,25 @@ void pathInterval(const QxGeNurbCurve3d& path, QxGeInterval& range)
   range.setTolerance(1e-12);
 }
 
+// upper - lower of the path interval. Scaling and twist are spread over it,
+// so a path of a single parameter value is invalid input (1 when the error
+// function returns).
+double pathWidth(const QxGeInterval& range)
+{
+  const double width = range.upperBound() - range.lowerBound();
+  if (width != 0.0)
+    return width;
+  qxGeErrorFunc(eInvalidInput);
+  return 1.0;
+}
+
 // Twist angle and rate at x: linear over the path interval; the divisor is
 // -1 for an interval not bounded on both sides.
 void twistAt(const QxGeNurbCurve3d& path, double span, double x, double& angle, double& rate)
 {
   QxGeInterval range;
   pathInterval(path, range);
-  const double divisor = range.isBounded() ? range.upperBound() - range.lowerBound() : -1.0;
+  const double divisor = range.isBounded() ? pathWidth(range) : -1.0;
   angle = (x - range.lowerBound()) * span / divisor;
   rate = span / divisor;
 }
@@ -99,7 +115,7 @@ void twistAt(const QxGeNurbCurve3d& path, double span, double x, double& angle, 
 // Frame of a reference direction V (with derivative) seen across the
 // tangent, rotated by the twist, written into the sample.
 int referenceFrame(const PathJet& jet, const Carried& tangent, const Carried& reference, double angle, double rate,
-                   QxGeSweepSample& sample)
+                   QxGeHermiteCurveInterpolation::Sample& sample)
 {
   const double vt = reference.v.dotProduct(tangent.v);
   const double vtd = reference.d.dotProduct(tangent.v) + reference.v.dotProduct(tangent.d);
@@ -131,15 +147,8 @@ void QxGeInterpSourceCurve_Sweep::getParamRange(QxGeInterval& range) const
   pathInterval(*path, range);
 }
 
-bool QxGeInterpSourceCurve_Sweep::isSequential() const
-{
-  return false;
-}
-
-void QxGeInterpSourceCurve_Sweep::setPrevious(const double*, const double*) {}
-
 int QxGeInterpSourceCurve_Sweep::estimateError(double x, double& error, const double* predicted, bool& evaluated,
-                                               QxGeSweepSample& sample)
+                                               QxGeHermiteCurveInterpolation::Sample& sample)
 {
   if (!evaluated) {
     const int status = evalFrame(x, sample);
@@ -154,7 +163,7 @@ int QxGeInterpSourceCurve_Sweep::estimateError(double x, double& error, const do
   }
   QxGeInterval range;
   pathInterval(*path, range);
-  const double scale = startScaling + (endScaling - startScaling) * x / (range.upperBound() - range.lowerBound());
+  const double scale = startScaling + (endScaling - startScaling) * x / pathWidth(range);
   const double sA = extentAlongA * scale;
   const double sB = extentAlongB * scale;
   double sum = 0.0;
@@ -168,7 +177,7 @@ int QxGeInterpSourceCurve_Sweep::estimateError(double x, double& error, const do
   return 0;
 }
 
-int QxGeInterpSourceCurve_SweepRefVec::evalFrame(double x, QxGeSweepSample& sample)
+int QxGeInterpSourceCurve_SweepRefVec::evalFrame(double x, QxGeHermiteCurveInterpolation::Sample& sample)
 {
   const PathJet jet = pathJet(*path, x);
   Carried tangent;
@@ -181,7 +190,7 @@ int QxGeInterpSourceCurve_SweepRefVec::evalFrame(double x, QxGeSweepSample& samp
   return referenceFrame(jet, tangent, {v, {}}, angle, rate, sample);
 }
 
-int QxGeInterpSourceCurve_SweepRefSurf::evalFrame(double x, QxGeSweepSample& sample)
+int QxGeInterpSourceCurve_SweepRefSurf::evalFrame(double x, QxGeHermiteCurveInterpolation::Sample& sample)
 {
   const PathJet jet = pathJet(*path, x);
   Carried tangent;
@@ -233,7 +242,7 @@ void QxGeInterpSourceCurve_SweepRMF::setPrevious(const double* param, const doub
   m_previousValues = values;
 }
 
-int QxGeInterpSourceCurve_SweepRMF::evalFrame(double x, QxGeSweepSample& sample)
+int QxGeInterpSourceCurve_SweepRMF::evalFrame(double x, QxGeHermiteCurveInterpolation::Sample& sample)
 {
   const PathJet jet = pathJet(*path, x);
   Carried tangent;
@@ -241,7 +250,7 @@ int QxGeInterpSourceCurve_SweepRMF::evalFrame(double x, QxGeSweepSample& sample)
     return eInvalidInput;
   QxGeInterval range;
   pathInterval(*path, range);
-  const double rate = m_twistSpan / std::fabs(range.upperBound() - range.lowerBound());
+  const double rate = m_twistSpan / std::fabs(pathWidth(range));
   QxGeVector3d r;
   double angle = 0.0;
   if (!m_previousParam || !m_previousValues) {
@@ -291,7 +300,7 @@ int QxGeInterpSourceCurve_SweepRMF::evalFrame(double x, QxGeSweepSample& sample)
   return 0;
 }
 
-int QxGeInterpSourceCurve_SweepFrenet::evalFrame(double x, QxGeSweepSample& sample)
+int QxGeInterpSourceCurve_SweepFrenet::evalFrame(double x, QxGeHermiteCurveInterpolation::Sample& sample)
 {
   const PathJet jet = pathJet(*path, x);
   const QxGeVector3d binormal = jet.d[0].crossProduct(jet.d[1]);

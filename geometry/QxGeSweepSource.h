@@ -8,8 +8,8 @@
 // size and the scaling and estimates the interpolation error of a sample.
 
 #include "geometry/QxGeBasics.h"
+#include "geometry/QxGeHermite.h"
 
-class QxGeInterval;
 class QxGeNurbCurve3d;
 class QxGeSurface;
 struct QxGeSweptSurfaceOptions;
@@ -18,32 +18,29 @@ struct QxGeSweptSurfaceOptions;
 // when that is shorter than `tol`; not normalised.
 QxGeVector3d qxGeSweepStartAxis(const QxGeVector3d& tangent, double tol);
 
-// Nine values (point, a, b) and their nine derivatives.
-struct QxGeSweepSample {
-  double values[9] = {};
-  double derivatives[9] = {};
+// A sample record of the frame sources: nine values (point, a, b) and
+// their nine derivatives.
+struct QxGeSweepSample : QxGeHermiteCurveInterpolation::Sample {
+  QxGeSweepSample() : Sample(9) {}
 };
 
-class QxGeInterpSourceCurve_Sweep {
+class QxGeInterpSourceCurve_Sweep : public QxGeHermiteCurveInterpolation::SourceCurve2 {
 public:
+  using Sample = QxGeHermiteCurveInterpolation::Sample;
+
   // Status of evalFrame: the frame has no valid orientation at x.
   static constexpr int kDegenerateFrame = 3;
 
-  QxGeInterpSourceCurve_Sweep() = default;
-  QxGeInterpSourceCurve_Sweep(const QxGeInterpSourceCurve_Sweep&) = delete;
-  QxGeInterpSourceCurve_Sweep& operator=(const QxGeInterpSourceCurve_Sweep&) = delete;
-  virtual ~QxGeInterpSourceCurve_Sweep();
+  QxGeInterpSourceCurve_Sweep() : SourceCurve2(9) {}
+  ~QxGeInterpSourceCurve_Sweep() override;
 
   // The path's parameter interval (tolerance 1e-12).
-  virtual void getParamRange(QxGeInterval& range) const;
-  virtual bool isSequential() const;
-  virtual void setPrevious(const double* param, const double* values);
+  void getParamRange(QxGeInterval& range) const override;
   // 0 done, kDegenerateFrame when the frame is degenerate at x.
-  virtual int evalFrame(double x, QxGeSweepSample& sample) = 0;
+  int evalFrame(double x, Sample& sample) override = 0;
   // The error of `predicted` (nine values) against the sample at x, in units
   // of half the tolerance; evaluates the sample first unless `evaluated`.
-  virtual int estimateError(double x, double& error, const double* predicted, bool& evaluated,
-                            QxGeSweepSample& sample);
+  int estimateError(double x, double& error, const double* predicted, bool& evaluated, Sample& sample) override;
 
   double extentAlongA = 0.0;
   double extentAlongB = 0.0;
@@ -56,7 +53,7 @@ public:
 // Axes from a fixed reference vector, twisted linearly along the path.
 class QxGeInterpSourceCurve_SweepRefVec : public QxGeInterpSourceCurve_Sweep {
 public:
-  int evalFrame(double x, QxGeSweepSample& sample) override;
+  int evalFrame(double x, Sample& sample) override;
 
   QxGeVector3d referenceVector{1.0, 0.0, 0.0};
   double twistSpan = 0.0;
@@ -66,7 +63,7 @@ public:
 // projection, twisted linearly along the path.
 class QxGeInterpSourceCurve_SweepRefSurf : public QxGeInterpSourceCurve_Sweep {
 public:
-  int evalFrame(double x, QxGeSweepSample& sample) override;
+  int evalFrame(double x, Sample& sample) override;
 
   const QxGeSurface* referenceSurface = nullptr;
   double twistSpan = 0.0;
@@ -82,7 +79,7 @@ public:
 
   bool isSequential() const override;
   void setPrevious(const double* param, const double* values) override;
-  int evalFrame(double x, QxGeSweepSample& sample) override;
+  int evalFrame(double x, Sample& sample) override;
 
   const QxGeVector3d& initialAxis() const { return m_initialAxis; }
 
@@ -96,7 +93,7 @@ private:
 // Frenet frame: a = principal normal, b = binormal.
 class QxGeInterpSourceCurve_SweepFrenet : public QxGeInterpSourceCurve_Sweep {
 public:
-  int evalFrame(double x, QxGeSweepSample& sample) override;
+  int evalFrame(double x, Sample& sample) override;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "geometry/QxGeSweepSource.h"
 
+#include "geometry/QxGeHermite.h"
+
 #include "geometry/QxGeCircArc3d.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeKnotVector.h"
@@ -106,7 +108,7 @@ TEST(QxGeSweepSource, DerivativesMatchDifferencesOfTheValues)
   QxGeSweepSample first;
   const double start = 0.0;
   ASSERT_EQ(rmf.evalFrame(start, first), 0);
-  rmf.setPrevious(&start, first.values);
+  rmf.setPrevious(&start, first.values.data());
   QxGeInterpSourceCurve_SweepFrenet frenet;
   QxGeInterpSourceCurve_Sweep* sources[] = {&refVec, &refSurf, &rmf, &frenet};
   const double h = 1e-5;
@@ -141,7 +143,7 @@ TEST(QxGeSweepSource, RotationMinimisingFrameKeepsThePlaneNormalAlongACircle)
   QxGeSweepSample previous;
   ASSERT_EQ(source.evalFrame(range.lowerBound(), previous), 0);
   double x0 = range.lowerBound();
-  source.setPrevious(&x0, previous.values);
+  source.setPrevious(&x0, previous.values.data());
   for (double f : {0.0, 0.3, 1.0}) {  // 0: a step that does not move
     QxGeSweepSample s;
     ASSERT_EQ(source.evalFrame(range.lowerBound() + f * range.length(), s), 0);
@@ -196,7 +198,7 @@ TEST(QxGeSweepSource, ErrorEstimateWeighsAxesByTheScaledExtent)
   for (const auto& c : cases) {
     source.extentAlongA = source.extentAlongB = c.extent;
     double predicted[9];
-    std::copy(s.values, s.values + 9, predicted);
+    std::copy(s.values.begin(), s.values.end(), predicted);
     predicted[0] -= c.dPoint;
     predicted[3] -= c.dAxis;
     predicted[6] -= c.dAxis;
@@ -216,6 +218,48 @@ TEST(QxGeSweepSource, ReferenceAlongThePathIsInvalidInput)
   EXPECT_EQ(codeOf([&] { source.evalFrame(0.5, s); }), eInvalidInput);
   double error = 0.0;
   bool evaluated = false;
+  const double predicted[9] = {};
+  EXPECT_EQ(codeOf([&] { source.estimateError(0.5, error, predicted, evaluated, s); }), eInvalidInput);
+}
+
+// The sources run through the interpolator: the rotation-minimising frame
+// keeps the circle's plane normal in every sample, also when run again
+// (each run starts from the initial axis, not from the old samples); the
+// Frenet frame of a straight path stops the run with its status.
+TEST(QxGeSweepSource, SourcesRunThroughTheInterpolator)
+{
+  const QxGeNurbCurve3d circle = quarterCircle({1, 0, 0}, {0, 1, 0});
+  QxGeInterpSourceCurve_SweepRMF rmf(circle, 1.0, 1.0, QxGeSweptSurfaceOptions());
+  QxGeHermiteCurveInterpolator interpolator;
+  interpolator.setSource(&rmf);
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(interpolator.run(), 0);
+    ASSERT_GT(interpolator.sampleCount(), 2);
+    for (const auto& s : interpolator.samples())
+      expectVector({s.values[3], s.values[4], s.values[5]}, {1, 0, 0}, 1e-8);
+  }
+
+  const QxGeNurbCurve3d line = segment({0, 0, 0}, {1, 1, 0});
+  QxGeInterpSourceCurve_SweepFrenet frenet;
+  frenet.path = &line;
+  interpolator.setSource(&frenet);
+  EXPECT_EQ(interpolator.run(), QxGeInterpSourceCurve_Sweep::kDegenerateFrame);
+}
+
+// Scaling and twist are spread over the path interval: a path of one
+// parameter value is invalid input rather than a frame of NaNs.
+TEST(QxGeSweepSource, PathOfOneParameterValueIsInvalidInput)
+{
+  const QxGeNurbCurve3d path = segment({0, 0, 0}, {2, 0, 0});
+  QxGeNurbCurve3d point(path);
+  point.setInterval(QxGeInterval(0.5, 0.5));
+  QxGeInterpSourceCurve_SweepRefVec source;
+  source.path = &point;
+  source.referenceVector = {0, 0, 1};
+  QxGeSweepSample s;
+  EXPECT_EQ(codeOf([&] { source.evalFrame(0.5, s); }), eInvalidInput);
+  double error = 0.0;
+  bool evaluated = true;
   const double predicted[9] = {};
   EXPECT_EQ(codeOf([&] { source.estimateError(0.5, error, predicted, evaluated, s); }), eInvalidInput);
 }
