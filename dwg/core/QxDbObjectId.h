@@ -1,0 +1,68 @@
+// The identity of an object of a DWG database: one pointer to the object's
+// id stub (the null pointer is the null id). Ids are plain values; the
+// stub lives as long as its database. An id of an external reference can
+// stand for a stub of another database; comparisons and the database and
+// handle queries then follow the redirection.
+#pragma once
+
+#include "dwg/core/QxDbHandle.h"
+#include "runtime/core/QxResult.h"
+
+class QxDbDatabase;
+class QxError;
+class QxString;
+struct QxDbStub;
+
+namespace QxDb {
+// The modes an object is opened in.
+enum OpenMode : int {
+  kForRead = 0,
+  kForWrite = 1,
+  kForNotify = 2,
+};
+} // namespace QxDb
+
+class QxDbObjectId {
+public:
+  constexpr QxDbObjectId() noexcept = default;
+  constexpr QxDbObjectId(QxDbStub* stub) noexcept : stub_(stub) {}
+
+  static const QxDbObjectId kNull;
+
+  constexpr bool isNull() const noexcept { return stub_ == nullptr; }
+  void setNull() noexcept { stub_ = nullptr; }
+  constexpr QxDbStub* stub() const noexcept { return stub_; }
+
+  // Equality and order: when both ids are set and their stubs belong to
+  // different databases, the stubs they stand for are compared; otherwise
+  // the stubs themselves.
+  bool operator==(const QxDbObjectId& other) const;
+  bool operator!=(const QxDbObjectId& other) const;
+  bool operator<(const QxDbObjectId& other) const;
+
+  // The database of the object the id stands for: null for the null id and
+  // for a redirection without a target.
+  QxDbDatabase* database() const;
+  // The database that made the stub, without following a redirection.
+  QxDbDatabase* originalDatabase() const;
+  // The handle of the stub the id stands for; a shared zero handle for the
+  // null id or a redirection without a target.
+  const QxDbHandle& handle() const;
+  // The stub's own handle, without following a redirection.
+  const QxDbHandle& nonForwardedHandle() const;
+
+  // Bit 0x20000000 of the stub: the object held is a placeholder.
+  bool needsLoad() const;
+
+private:
+  QxDbStub* stub_ = nullptr;
+};
+
+// An error of `code` that carries `id` (and its handle); its description
+// is `message`, or the code's message when `message` is null.
+QxError qxMakeErrorWithId(QxResult code, QxDbObjectId id, const QxString* message = nullptr);
+// The id carried by an error made by qxMakeErrorWithId; false for any
+// other error.
+bool qxErrorObjectId(const QxError& error, QxDbObjectId& id);
+// The handle of an id as hexadecimal text, "(0)" for the null id.
+QxString qxDbIdHandleText(QxDbObjectId id);
