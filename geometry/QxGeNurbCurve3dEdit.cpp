@@ -5,6 +5,8 @@
 
 #include "geometry/QxGeBoundBlock3d.h"
 #include "geometry/QxGeContext.h"
+#include "geometry/QxGeHermiteToNurbs.h"
+#include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGeNurbs.h"
 #include "geometry/QxGePlane.h"
 
@@ -364,8 +366,8 @@ bool QxGeNurbCurve3dImpl::buildFitData(QxGe::QxGeKnotParameterization knotParam)
     }
   } restore{*this, savedDegree, savedKnots, savedPoints, savedWeights};
 
-  if (degree_ >= 4)
-    approximateByCubics(1e-6);
+  if (degree_ >= 4 && !approximateByCubics(1e-6))
+    return false;
   if (degree_ < 3)
     elevateDegree(3 - degree_);
   purgeFitData(true);
@@ -421,55 +423,41 @@ bool QxGeNurbCurve3dImpl::buildFitData(QxGe::QxGeKnotParameterization knotParam)
   return true;
 }
 
-void QxGeNurbCurve3dImpl::approximateByCubics(double tol)
+bool QxGeNurbCurve3dImpl::approximateByCubics(double tol)
 {
   const double kt = knots_.tolerance();
   QxGeNurbsData d = dataOf(controlPoints_, weights_, knots_, degree_);
-  if (!qxNurbsIsClamped(d.knots, d.degree, kt) && qxNurbsExtractRange(d, kt))
-    storeData(d);
-  auto sample = [&](double t, QxGePoint3d& point, QxGeVector3d& derivative) { evaluate(t, 1, point, &derivative); };
-  // The cubic between two samples, at a fraction of its span.
-  auto hermiteAt = [](const QxGePoint3d& p0, const QxGeVector3d& d0, const QxGePoint3d& p1, const QxGeVector3d& d1,
-                      double h, double s) {
-    const double r = 1 - s;
-    const QxGeVector3d v = p0.asVector() * (r * r * r) + (p0.asVector() + d0 * h) * (3 * r * r * s) +
-                           (p1.asVector() - d1 * h) * (3 * r * s * s) + p1.asVector() * (s * s * s);
-    return QxGePoint3d{v.x, v.y, v.z};
-  };
+  if (!qxNurbsIsClamped(d.knots, d.degree, kt) && !qxNurbsExtractRange(d, kt))
+    return false;
   QxGeDoubleArray distinct;
-  knots_.getDistinctKnots(distinct, nullptr);
+  QxGeKnotVector(d.numKnots(), d.knots.data(), kt).getDistinctKnots(distinct, nullptr);
+  // Span by span: the piece up to the next distinct knot as a curve of its
+  // own, approximated by a clamped cubic; the pieces' cubics meet in triple
+  // knots.
   std::vector<double> knots(4, distinct[0]);
-  std::vector<QxGePoint3d> points{controlPoints_[0]};
+  std::vector<QxGePoint3d> points{d.points.front()};
+  QxGeNurbsData remaining = d;
   for (std::uint32_t span = 1; span < distinct.length(); ++span) {
-    const double a = distinct[span - 1];
-    const double b = distinct[span];
-    std::vector<double> params{a, b};
-    for (std::size_t k = 0; k + 1 < params.size() && params.size() < 4096;) {
-      const double t0 = params[k];
-      const double t1 = params[k + 1];
-      QxGePoint3d p0, p1, q;
-      QxGeVector3d d0, d1, unused;
-      sample(t0, p0, d0);
-      sample(t1, p1, d1);
-      bool fits = true;
-      for (double s : {0.25, 0.5, 0.75}) {
-        sample(t0 + s * (t1 - t0), q, unused);
-        fits = fits && hermiteAt(p0, d0, p1, d1, (t1 - t0) / 3, s).distanceTo(q) <= tol;
-      }
-      if (fits || t1 - t0 <= 1e-9 * (b - a))
-        ++k;
-      else
-        params.insert(params.begin() + static_cast<std::ptrdiff_t>(k + 1), (t0 + t1) / 2);
+    QxGeNurbsData piece;
+    if (span + 1 < distinct.length()) {
+      QxGeNurbsData rest;
+      if (!qxNurbsSplit(remaining, distinct[span], piece, rest, 1e-9))
+        return false;
+      remaining = rest;
+    } else {
+      piece = remaining;
     }
-    const int count = static_cast<int>(params.size());
-    std::vector<QxGePoint3d> p(params.size());
-    std::vector<QxGeVector3d> dv(params.size());
-    for (int i = 0; i < count; ++i)
-      sample(params[i], p[i], dv[i]);
-    QxGeNurbsData cubic;
-    qxGeHermiteToNurbs(p.data(), dv.data(), params.data(), count, cubic);
-    knots.insert(knots.end(), cubic.knots.begin() + 4, cubic.knots.end() - 1);
-    points.insert(points.end(), cubic.points.begin() + 1, cubic.points.end());
+    const QxGeNurbCurve3d curve(piece.degree, QxGeKnotVector(piece.numKnots(), piece.knots.data(), 1e-9),
+                                piece.points.data(), piece.numPoints(), piece.isRational() ? piece.weights.data() : nullptr,
+                                static_cast<int>(piece.weights.size()));
+    QxGeInterval range;
+    curve.getInterval(range);
+    QxGeKnotVector cubicKnots;
+    QxGePoint3dArray cubicPoints;
+    if (qxGeCurveToCubic(curve, range, tol, cubicKnots, cubicPoints) != 0)
+      return false;
+    knots.insert(knots.end(), cubicKnots.getPtr() + 4, cubicKnots.getPtr() + cubicKnots.length() - 1);
+    points.insert(points.end(), cubicPoints.begin() + 1, cubicPoints.end());
   }
   knots.push_back(knots.back());
   QxGeNurbsData result;
@@ -477,6 +465,7 @@ void QxGeNurbCurve3dImpl::approximateByCubics(double tol)
   result.knots = knots;
   result.points = points;
   storeData(result);
+  return true;
 }
 
 QxGeNurbCurve3dImpl::FitSegment QxGeNurbCurve3dImpl::segmentOf(const QxGeNurbsData& piece) const

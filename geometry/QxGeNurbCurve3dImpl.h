@@ -276,8 +276,9 @@ private:
   void rebuildFitData() const;
   void storeArc(const QxGeEllipArc3d& arc, int numSegments);
   // Replaces the definition by a non-rational cubic within `tol` of it on
-  // every span between distinct knots, joined with position continuity.
-  void approximateByCubics(double tol);
+  // every span between distinct knots, joined with position continuity;
+  // false (nothing changed) when a span cannot be approximated.
+  bool approximateByCubics(double tol);
   // The fit data of one piece of the cubic form.
   FitSegment segmentOf(const QxGeNurbsData& piece) const;
   // Replaces degree, knots, control points and weights.

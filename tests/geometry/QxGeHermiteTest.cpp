@@ -7,6 +7,7 @@
 #include "geometry/QxGeNurbCurve3d.h"
 
 #include "QxGeNurbsTestSupport.h"
+#include "QxGeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,69 @@ TEST(QxGeInterpSourceCurveToNurbs, CircleCubicLiesWithinTheTolerance)
     for (int k = 0; k <= 400; ++k) {
       const double t = 0.5 + 5.0 * k / 400;
       ASSERT_LE(cubic.evalPoint(t).distanceTo(circle.evalPoint(t)), tol) << tol << " at " << t;
+    }
+  }
+}
+
+// Fit data of a curve of degree 5 comes from its cubic approximation: one
+// cubic per span between distinct knots, each within 1e-6; an unclamped
+// curve is first cut to its knot range. Fit points sit at the cubic's
+// distinct knots, so they lie on the curve, in order, and include the
+// curve's own distinct knots; the end tangents are the curve's.
+TEST(QxGeNurbCurve3dFitFromHighDegree, FitPointsAtTheCubicApproximationsKnots)
+{
+  const QxGePoint3dArray points =
+      nurbstest::pointsOf({{0, 0, 0}, {1, 3, 0}, {2, -2, 1}, {3, 4, 0}, {4, -1, 2}, {5, 2, 0}, {6, 0, 0}});
+  const struct {
+    const char* name;
+    QxGeKnotVector knots;
+    std::vector<double> distinct;  // of the knot range
+  } cases[] = {
+      {"clamped", nurbstest::knotsOf({0, 0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 2}), {0, 1, 2}},
+      {"unclamped", nurbstest::knotsOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), {5, 6, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QxGeNurbCurve3d quintic(5, c.knots, points);
+    QxGeNurbCurve3d curve = quintic;
+    ASSERT_TRUE(curve.buildFitData());
+    EXPECT_TRUE(curve.isEqualTo(quintic));
+    const int spans = static_cast<int>(c.distinct.size()) - 1;
+    const int count = curve.numFitPoints();
+    // Every span starts with the interpolator's 32 steps at least.
+    EXPECT_GE(count, 32 * spans + 1);
+    double previous = -1e300;
+    std::size_t own = 0;
+    for (int i = 0; i < count; ++i) {
+      QxGePoint3d fitPoint;
+      ASSERT_TRUE(curve.getFitPointAt(i, fitPoint));
+      double param = 0.0;
+      ASSERT_TRUE(quintic.isOn(fitPoint, param, QxGeTolerance{1e-9, 1e-9})) << i;
+      EXPECT_GT(param, previous) << i;
+      previous = param;
+      if (own < c.distinct.size() && std::fabs(param - c.distinct[own]) < 1e-9)
+        ++own;
+    }
+    EXPECT_EQ(own, c.distinct.size());
+    QxGeVector3d start, end;
+    ASSERT_TRUE(curve.getFitTangents(start, end));
+    QxGePoint3d p;
+    QxGeVector3d d0, d1;
+    quintic.evaluate(c.distinct.front(), 1, p, &d0);
+    quintic.evaluate(c.distinct.back(), 1, p, &d1);
+    expectNear(start, d0, 1e-9 * d0.length());
+    expectNear(end, d1, 1e-9 * d1.length());
+    // The cubic of every span stays within 1e-6 of the curve.
+    for (int span = 1; span <= spans; ++span) {
+      const QxGeInterval range(c.distinct[span - 1], c.distinct[span]);
+      QxGeKnotVector knots;
+      QxGePoint3dArray cubicPoints;
+      ASSERT_EQ(qxGeCurveToCubic(quintic, range, 1e-6, knots, cubicPoints), 0);
+      const QxGeNurbCurve3d cubic(3, knots, cubicPoints);
+      for (int k = 0; k <= 500; ++k) {
+        const double t = range.lowerBound() + range.length() * k / 500;
+        ASSERT_LE(cubic.evalPoint(t).distanceTo(quintic.evalPoint(t)), 1e-6) << t;
+      }
     }
   }
 }
