@@ -1,6 +1,7 @@
 #include "geometry/QxGeCircArc3d.h"
 
 #include "geometry/QxGeCircArc3dImpl.h"
+#include "geometry/QxGeReplayOpJoin.h"
 
 #include <cmath>
 
@@ -148,7 +149,7 @@ bool QxGeCircArc3d::tangent(const QxGePoint3d& point, QxGeLine3d& line, const Qx
 
 QxGeCircArc3d& QxGeCircArc3d::joinWith(const QxGeCircArc3d& other, const QxGeTolerance& tol)
 {
-  circImpl().joinWith(other.circImpl(), tol);
+  qxGeRecordedJoin(*this, other, tol, [&] { circImpl().joinWith(other.circImpl(), tol); });
   return *this;
 }
 

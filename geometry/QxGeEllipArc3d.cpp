@@ -5,6 +5,7 @@
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeEllipArc3dImpl.h"
 #include "geometry/QxGePlane.h"
+#include "geometry/QxGeReplayOpJoin.h"
 
 #include <cmath>
 
@@ -194,7 +195,7 @@ QxGeEllipArc3d& QxGeEllipArc3d::set(const QxGePoint3d& center, const QxGeVector3
 
 QxGeEllipArc3d& QxGeEllipArc3d::joinWith(const QxGeEllipArc3d& other, const QxGeTolerance& tol)
 {
-  ellipImpl().joinWith(other.ellipImpl(), tol);
+  qxGeRecordedJoin(*this, other, tol, [&] { ellipImpl().joinWith(other.ellipImpl(), tol); });
   return *this;
 }
 

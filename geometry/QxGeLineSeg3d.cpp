@@ -4,6 +4,7 @@
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGePosition3d.h"
+#include "geometry/QxGeReplayOpJoin.h"
 
 #include <cmath>
 
@@ -272,7 +273,8 @@ void QxGeLineSeg3d::getBisector(QxGePlane& plane) const
 
 QxGeLineSeg3d& QxGeLineSeg3d::joinWith(const QxGeLineSeg3d& other, const QxGeTolerance& tol)
 {
-  static_cast<QxGeLineSeg3dImpl&>(*impl()).joinWith(other.segImpl(), tol);
+  qxGeRecordedJoin(*this, other, tol,
+                   [&] { static_cast<QxGeLineSeg3dImpl&>(*impl()).joinWith(other.segImpl(), tol); });
   return *this;
 }
 

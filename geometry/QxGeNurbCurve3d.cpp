@@ -1,9 +1,83 @@
 #include "geometry/QxGeNurbCurve3d.h"
 
 #include "geometry/QxGeNurbCurve3dImpl.h"
+#include "geometry/QxGeReplayOpFit.h"
+#include "geometry/QxGeReplayOpJoin.h"
+#include "geometry/QxGeReplayOpModify.h"
+#include "runtime/core/QxError.h"
+
+#include <memory>
+#include <type_traits>
 
 namespace {
+
 constexpr int k3d = 3;
+
+using Modification = QxGeReplayCurve2d3dModification;
+using FitInfo = QxGeReplaySetFitInfo;
+
+void storeCurve(Modification& recorder, const QxGeNurbCurve3d& curve)
+{
+  recorder.setResultObject(curve);
+}
+
+void storeCurve(FitInfo& recorder, const QxGeNurbCurve3d& curve)
+{
+  recorder.setObject(curve);
+}
+
+// Runs `call`, an edit of `curve`. When the operator `op` is recorded, its
+// record holds a copy of the curve before the edit `name` with the
+// arguments `fill` stores, and afterwards the curve itself and the edit's
+// flag result where it has one. The result is the call's either way; an
+// error of the call drops the record and passes on.
+template <class Recorder, class Fill, class Call>
+auto recordedEdit(const char16_t* op, QxGeNurbCurve3d& curve, const char* name, Fill fill, Call call)
+{
+  std::unique_ptr<Recorder> made;
+  if (qxReplayIsEnabled(op)) {
+    made.reset(Recorder::create(curve, name));
+    fill(*made);
+  }
+  Recorder* recorder = made.get();
+  QxReplayScope scope(made.release());
+  const auto finish = [&] {
+    if (recorder) {
+      storeCurve(*recorder, curve);
+      scope.end();
+    }
+  };
+  if constexpr (std::is_void_v<decltype(call())>) {
+    call();
+    finish();
+  } else {
+    const auto result = call();
+    if (recorder)
+      recorder->result = result;
+    finish();
+    return result;
+  }
+}
+
+// An edit of the definition, recorded as "curve2d3dmodification".
+template <class Fill, class Call>
+auto modification(QxGeNurbCurve3d& curve, const char* name, Fill fill, Call call)
+{
+  return recordedEdit<Modification>(u"curve2d3dmodification", curve, name, fill, call);
+}
+
+// An edit of the fit data, recorded as "setfitinfo".
+template <class Fill, class Call>
+auto fitEdit(QxGeNurbCurve3d& curve, const char* name, Fill fill, Call call)
+{
+  return recordedEdit<FitInfo>(u"setfitinfo", curve, name, fill, call);
+}
+
+std::vector<QxGePoint3d> pointVector(const QxGePoint3dArray& points)
+{
+  return std::vector<QxGePoint3d>(points.begin(), points.end());
+}
+
 } // namespace
 
 QxGeNurbCurve3d::QxGeNurbCurve3d() : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d)) {}
@@ -69,11 +143,16 @@ QxGeNurbCurve3d& QxGeNurbCurve3d::operator=(const QxGeNurbCurve3d& source)
 
 const QxGeNurbCurve3dImpl& QxGeNurbCurve3d::nurbImpl() const
 {
+  // The base's assignment may have left another kind of curve here.
+  if (type() != kNurbCurve3d)
+    throw QxError(eWrongObjectType);
   return static_cast<const QxGeNurbCurve3dImpl&>(*impl());
 }
 
 QxGeNurbCurve3dImpl& QxGeNurbCurve3d::nurbImpl()
 {
+  if (type() != kNurbCurve3d)
+    throw QxError(eWrongObjectType);
   return static_cast<QxGeNurbCurve3dImpl&>(*impl());
 }
 
@@ -116,7 +195,9 @@ QxGeNurbCurve3d& QxGeNurbCurve3d::setWeightAt(int index, double weight)
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::setEvalMode(bool newEvalMode)
 {
-  nurbImpl().setEvalMode(newEvalMode);
+  modification(
+      *this, "setEvalMode", [&](Modification& r) { r.evalMode = newEvalMode; },
+      [&] { nurbImpl().setEvalMode(newEvalMode); });
   return *this;
 }
 
@@ -139,7 +220,16 @@ void QxGeNurbCurve3d::getDefinitionData(int& degree, bool& rational, bool& perio
 QxGeNurbCurve3d& QxGeNurbCurve3d::set(int degree, const QxGeKnotVector& knots, const QxGePoint3dArray& controlPoints,
                                       const QxGeDoubleArray& weights, bool isPeriodic)
 {
-  nurbImpl().set(degree, knots, controlPoints, weights, isPeriodic, true);
+  modification(
+      *this, "set",
+      [&](Modification& r) {
+        r.degree = degree;
+        r.knots = knots;
+        r.controlPoints3d = pointVector(controlPoints);
+        r.weights.assign(weights.begin(), weights.end());
+        r.isPeriodic = isPeriodic;
+      },
+      [&] { nurbImpl().set(degree, knots, controlPoints, weights, isPeriodic, true); });
   return *this;
 }
 
@@ -156,52 +246,75 @@ QxGeNurbCurve3d& QxGeNurbCurve3d::set(int degree, const QxGePoint3dArray& contro
 
 bool QxGeNurbCurve3d::addControlPointAt(double newKnot, const QxGePoint3d& point, double weight)
 {
-  return nurbImpl().addControlPointAt(newKnot, point, weight);
+  return modification(
+      *this, "addControlPointAt",
+      [&](Modification& r) {
+        r.knotOrEnd = newKnot;
+        r.point3d = point;
+        r.weightOrStart = weight;
+      },
+      [&] { return nurbImpl().addControlPointAt(newKnot, point, weight); });
 }
 
 bool QxGeNurbCurve3d::deleteControlPointAt(int index)
 {
-  return nurbImpl().deleteControlPointAt(index);
+  return modification(
+      *this, "deleteControlPointAt", [&](Modification& r) { r.countOrIndex = index; },
+      [&] { return nurbImpl().deleteControlPointAt(index); });
 }
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::addKnot(double newKnot)
 {
-  nurbImpl().addKnot(newKnot);
+  modification(
+      *this, "addKnot", [&](Modification& r) { r.knotOrEnd = newKnot; }, [&] { nurbImpl().addKnot(newKnot); });
   return *this;
 }
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::insertKnot(double newKnot)
 {
-  nurbImpl().insertKnot(newKnot);
+  modification(
+      *this, "insertKnot", [&](Modification& r) { r.knotOrEnd = newKnot; }, [&] { nurbImpl().insertKnot(newKnot); });
   return *this;
 }
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::elevateDegree(int plusDegree)
 {
-  nurbImpl().elevateDegree(plusDegree);
+  modification(
+      *this, "elevateDegree", [&](Modification& r) { r.countOrIndex = plusDegree; },
+      [&] { nurbImpl().elevateDegree(plusDegree); });
   return *this;
 }
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::hardTrimByParams(double newStartParam, double newEndParam)
 {
-  nurbImpl().hardTrimByParams(newStartParam, newEndParam);
+  modification(
+      *this, "hardTrimByParams",
+      [&](Modification& r) {
+        r.weightOrStart = newStartParam;
+        r.knotOrEnd = newEndParam;
+      },
+      [&] { nurbImpl().hardTrimByParams(newStartParam, newEndParam); });
   return *this;
 }
 
 bool QxGeNurbCurve3d::buildFitData(QxGe::QxGeKnotParameterization knotParam)
 {
-  return nurbImpl().buildFitData(knotParam);
+  return fitEdit(
+      *this, "buildFitData", [&](FitInfo& r) { r.knotParam = knotParam; },
+      [&] { return nurbImpl().buildFitData(knotParam); });
 }
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::joinWith(const QxGeNurbCurve3d& other, const QxGeTolerance& tol)
 {
-  nurbImpl().joinWith(other.nurbImpl(), tol);
+  qxGeRecordedJoin(*this, other, tol, [&] { nurbImpl().joinWith(other.nurbImpl(), tol); });
   return *this;
 }
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::makeRational(double weight)
 {
-  nurbImpl().makeRational(weight);
+  modification(
+      *this, "makeRational", [&](Modification& r) { r.weightOrStart = weight; },
+      [&] { nurbImpl().makeRational(weight); });
   return *this;
 }
 
@@ -227,6 +340,11 @@ QxGeNurbCurve3d& QxGeNurbCurve3d::makeOpen()
 {
   nurbImpl().makeOpen();
   return *this;
+}
+
+void QxGeNurbCurve3d::reknotUniform()
+{
+  nurbImpl().reknotUniform();
 }
 
 bool QxGeNurbCurve3d::getFitPointAt(int index, QxGePoint3d& point) const
@@ -259,44 +377,84 @@ bool QxGeNurbCurve3d::getFitData(QxGePoint3dArray& fitPoints, QxGeTolerance& fit
 
 bool QxGeNurbCurve3d::addFitPointAt(int index, const QxGePoint3d& point)
 {
-  return nurbImpl().addFitPointAt(index, point);
+  return fitEdit(
+      *this, "addFitPointAt",
+      [&](FitInfo& r) {
+        r.index = index;
+        r.point3d = point;
+      },
+      [&] { return nurbImpl().addFitPointAt(index, point); });
 }
 
 bool QxGeNurbCurve3d::deleteFitPointAt(int index)
 {
-  return nurbImpl().deleteFitPointAt(index);
+  return fitEdit(
+      *this, "deleteFitPointAt", [&](FitInfo& r) { r.index = index; },
+      [&] { return nurbImpl().deleteFitPointAt(index); });
 }
 
 bool QxGeNurbCurve3d::setFitPointAt(int index, const QxGePoint3d& point)
 {
-  return nurbImpl().setFitPointAt(index, point);
+  return fitEdit(
+      *this, "setFitPointAt",
+      [&](FitInfo& r) {
+        r.index = index;
+        r.point3d = point;
+      },
+      [&] { return nurbImpl().setFitPointAt(index, point); });
 }
 
 bool QxGeNurbCurve3d::setFitTolerance(const QxGeTolerance& fitTol)
 {
-  return nurbImpl().setFitTolerance(fitTol);
+  return fitEdit(
+      *this, "setFitTolerance", [&](FitInfo& r) { r.tolerance = fitTol; },
+      [&] { return nurbImpl().setFitTolerance(fitTol); });
 }
 
 bool QxGeNurbCurve3d::setFitKnotParameterization(QxGe::QxGeKnotParameterization knotParam)
 {
-  return nurbImpl().setFitKnotParameterization(knotParam);
+  return fitEdit(
+      *this, "setFitKnotParameterization", [&](FitInfo& r) { r.knotParam = knotParam; },
+      [&] { return nurbImpl().setFitKnotParameterization(knotParam); });
 }
 
 bool QxGeNurbCurve3d::setFitTangents(const QxGeVector3d& startTangent, const QxGeVector3d& endTangent)
 {
-  return nurbImpl().setFitTangents(startTangent, endTangent);
+  return fitEdit(
+      *this, "setFitTangents1",
+      [&](FitInfo& r) {
+        r.startTangent3d = startTangent;
+        r.endTangent3d = endTangent;
+      },
+      [&] { return nurbImpl().setFitTangents(startTangent, endTangent); });
 }
 
 bool QxGeNurbCurve3d::setFitTangents(const QxGeVector3d& startTangent, const QxGeVector3d& endTangent,
                                      bool startTangentDefined, bool endTangentDefined)
 {
-  return nurbImpl().setFitTangents(startTangent, endTangent, startTangentDefined, endTangentDefined);
+  return fitEdit(
+      *this, "setFitTangents2",
+      [&](FitInfo& r) {
+        r.startTangent3d = startTangent;
+        r.endTangent3d = endTangent;
+        r.startTangentDefined = startTangentDefined;
+        r.endTangentDefined = endTangentDefined;
+      },
+      [&] { return nurbImpl().setFitTangents(startTangent, endTangent, startTangentDefined, endTangentDefined); });
 }
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::setFitData(const QxGePoint3dArray& fitPoints, const QxGeVector3d& startTangent,
                                              const QxGeVector3d& endTangent, const QxGeTolerance& fitTol)
 {
-  nurbImpl().setFitData(fitPoints, startTangent, endTangent, fitTol);
+  fitEdit(
+      *this, "setFitData1",
+      [&](FitInfo& r) {
+        r.points3d = pointVector(fitPoints);
+        r.startTangent3d = startTangent;
+        r.endTangent3d = endTangent;
+        r.tolerance = fitTol;
+      },
+      [&] { nurbImpl().setFitData(fitPoints, startTangent, endTangent, fitTol); });
   return *this;
 }
 
@@ -304,7 +462,16 @@ QxGeNurbCurve3d& QxGeNurbCurve3d::setFitData(const QxGePoint3dArray& fitPoints, 
                                              const QxGeVector3d& endTangent, QxGe::QxGeKnotParameterization knotParam,
                                              const QxGeTolerance& fitTol)
 {
-  nurbImpl().setFitData(fitPoints, startTangent, endTangent, knotParam, fitTol);
+  fitEdit(
+      *this, "setFitData2",
+      [&](FitInfo& r) {
+        r.points3d = pointVector(fitPoints);
+        r.startTangent3d = startTangent;
+        r.endTangent3d = endTangent;
+        r.knotParam = knotParam;
+        r.tolerance = fitTol;
+      },
+      [&] { nurbImpl().setFitData(fitPoints, startTangent, endTangent, knotParam, fitTol); });
   return *this;
 }
 
@@ -312,13 +479,30 @@ QxGeNurbCurve3d& QxGeNurbCurve3d::setFitData(const QxGeKnotVector& fitKnots, con
                                              const QxGeVector3d& startTangent, const QxGeVector3d& endTangent,
                                              const QxGeTolerance& fitTol, bool isPeriodic)
 {
-  nurbImpl().setFitData(fitKnots, fitPoints, startTangent, endTangent, fitTol, isPeriodic);
+  fitEdit(
+      *this, "setFitData3",
+      [&](FitInfo& r) {
+        r.knots = fitKnots;
+        r.points3d = pointVector(fitPoints);
+        r.startTangent3d = startTangent;
+        r.endTangent3d = endTangent;
+        r.tolerance = fitTol;
+        r.isPeriodic = isPeriodic;
+      },
+      [&] { nurbImpl().setFitData(fitKnots, fitPoints, startTangent, endTangent, fitTol, isPeriodic); });
   return *this;
 }
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::setFitData(int degree, const QxGePoint3dArray& fitPoints,
                                              const QxGeTolerance& fitTol)
 {
-  nurbImpl().setFitData(degree, fitPoints, fitTol);
+  fitEdit(
+      *this, "setFitData4",
+      [&](FitInfo& r) {
+        r.degree = degree;
+        r.points3d = pointVector(fitPoints);
+        r.tolerance = fitTol;
+      },
+      [&] { nurbImpl().setFitData(degree, fitPoints, fitTol); });
   return *this;
 }

@@ -46,6 +46,9 @@ public:
   // The NURBS form of any bounded curve over its interval, within the
   // default tolerance.
   explicit QxGeNurbCurve3d(const QxGeCurve3d& curve);
+  // The same, with circular and elliptical arcs in rational form of at
+  // least `numSegments` pieces.
+  QxGeNurbCurve3d(const QxGeCurve3d& curve, int numSegments);
 
   // New NURBS curves (the caller's) approximating `curve` within the point
   // tolerance, over `interval` or the curve's own interval. With
@@ -59,6 +62,8 @@ public:
   // Between two NURBS curves the implementation is copied in place.
   QxGeNurbCurve3d& operator=(const QxGeNurbCurve3d& source);
 
+  // The implementation; QxError eWrongObjectType when the handle was
+  // given another kind of curve through the assignment of its base.
   const QxGeNurbCurve3dImpl& nurbImpl() const;
   QxGeNurbCurve3dImpl& nurbImpl();
 
@@ -105,6 +110,9 @@ public:
   QxGeNurbCurve3d& makePeriodic();
   QxGeNurbCurve3d& makeNonPeriodic();
   QxGeNurbCurve3d& makeOpen();
+  // The control polygon over uniform knots as an open curve (the shape
+  // changes to that of the uniform B-spline of the polygon).
+  void reknotUniform();
 
   int numFitPoints() const;
   bool getFitPointAt(int index, QxGePoint3d& point) const;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -60,13 +61,22 @@ QxGeNurbCurve3d* polygonForm(const QxGeCurve3d& curve, double lo, double hi)
   return degreeOne(params, points);
 }
 
+bool isArc(const QxGeCurve3d& curve)
+{
+  return curve.type() == kCircArc3d || curve.type() == kEllipArc3d;
+}
+
+// A circular or elliptical arc as an elliptical arc.
+QxGeEllipArc3d ellipseOf(const QxGeCurve3d& curve)
+{
+  if (curve.type() == kCircArc3d)
+    return QxGeEllipArc3d(QxGeCircArc3d(static_cast<QxGeCircArc3dImpl*>(curve.impl()->copy())));
+  return QxGeEllipArc3d(static_cast<QxGeEllipArc3dImpl*>(curve.impl()->copy()));
+}
+
 QxGeNurbCurve3d* arcForm(const QxGeCurve3d& curve, double lo, double hi)
 {
-  QxGeEllipArc3d arc;
-  if (curve.type() == kCircArc3d)
-    arc = QxGeEllipArc3d(QxGeCircArc3d(static_cast<QxGeCircArc3dImpl*>(curve.impl()->copy())));
-  else
-    arc = QxGeEllipArc3d(static_cast<QxGeEllipArc3dImpl*>(curve.impl()->copy()));
+  QxGeEllipArc3d arc = ellipseOf(curve);
   arc.setInterval(QxGeInterval(lo, hi));
   return new QxGeNurbCurve3d(arc);
 }
@@ -225,11 +235,30 @@ QxGeNurbCurve3d* QxGeNurbCurve3d::convertFrom(const QxGeCurve3d& curve, const Qx
   return qxGeConvertCurveToNurbs(curve, tol, sameParametrization);
 }
 
-QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGeCurve3d& curve) : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d))
+// The whole-curve conversion gives an arc its rational form with the
+// fewest pieces, which is what the segment count 0 asks for.
+QxGeNurbCurve3dImpl::QxGeNurbCurve3dImpl(int flags, const QxGeCurve3d& curve) : QxGeNurbCurve3dImpl(flags, curve, 0)
 {
-  QxGeNurbCurve3d* converted = qxGeCurveToNurbsWhole(curve, qxGeDefaultTol, false);
-  if (converted) {
-    nurbImpl() = converted->nurbImpl();
-    delete converted;
+}
+
+QxGeNurbCurve3dImpl::QxGeNurbCurve3dImpl(int flags, const QxGeCurve3d& curve, int numSegments)
+    : QxGeNurbCurve3dImpl(flags)
+{
+  if (curve.impl() && isArc(curve)) {
+    storeArc(ellipseOf(curve), numSegments);
+    return;
   }
+  // Without a conversion the curve stays empty.
+  const std::unique_ptr<QxGeNurbCurve3d> converted(qxGeCurveToNurbsWhole(curve, qxGeDefaultTol, false));
+  if (converted) {
+    copyFrom(converted->nurbImpl());
+    is3d_ = (flags & 1) != 0;
+  }
+}
+
+QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGeCurve3d& curve) : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, curve)) {}
+
+QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGeCurve3d& curve, int numSegments)
+    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, curve, numSegments))
+{
 }

@@ -62,6 +62,12 @@ public:
   // The rational quadratic of the arc, parametrised by the arc angle, with
   // at least `numSegments` pieces.
   QxGeNurbCurve3dImpl(int flags, const QxGeEllipArc3d& arc, int numSegments);
+  // The NURBS form of any curve over its own interval within the default
+  // tolerance, with circular and elliptical arcs in rational form of at
+  // least `numSegments` pieces (the fewest for 0). Empty when the curve
+  // has no NURBS form.
+  QxGeNurbCurve3dImpl(int flags, const QxGeCurve3d& curve, int numSegments);
+  QxGeNurbCurve3dImpl(int flags, const QxGeCurve3d& curve);
   ~QxGeNurbCurve3dImpl() override;
 
   // Same object: nothing; else copyFrom.
@@ -207,6 +213,12 @@ public:
   // Re-reads the curve as one period with uniform knots: fit data through
   // a periodic interpolation, a definition through knots 0, 1, .., n.
   void makeUniformPeriodic();
+  // Re-reads the control points and weights of the definition over the
+  // uniform knots 0, 1, .., n + degree as an open curve, which the
+  // clamping cuts to [degree, n]: the shape becomes that of the uniform
+  // B-spline of the control polygon. Nothing without a definition;
+  // eInvalidInput when the weights are not one per control point.
+  void reknotUniform();
   virtual bool isOnInInterval(const QxGeCurve3d& handle, const QxGePoint3d& point, double& param,
                               const QxGeInterval* range, const QxGeTolerance& tol = qxGeDefaultTol) const;
 
@@ -289,6 +301,9 @@ private:
   // The knots of the cubic interpolation of the current fit points.
   QxGeKnotVector fitKnots() const;
   void interpolatePeriodic();
+  // Stores the definition's control points and weights over the knots 0,
+  // 1, .. (one period of them when periodic).
+  void setUniformKnots(bool isPeriodic);
 
   bool is3d_ = true;
   bool startTangentDefined_ = false;

@@ -549,17 +549,32 @@ void QxGeNurbCurve3dImpl::makeUniformPeriodic()
   }
   if (knots_.isEmpty() || isClosed(qxGeDefaultTol))
     return;
+  setUniformKnots(true);
+}
+
+void QxGeNurbCurve3dImpl::reknotUniform()
+{
+  settle();
+  if (!knots_.isEmpty())
+    setUniformKnots(false);
+}
+
+void QxGeNurbCurve3dImpl::setUniformKnots(bool isPeriodic)
+{
   const Definition d = definitionData();
   const int n = static_cast<int>(d.points.length());
   if (!d.weights.isEmpty() && static_cast<int>(d.weights.length()) != n) {
     qxGeErrorFunc(eInvalidInput);
     return;
   }
-  std::vector<double> uniform(static_cast<std::size_t>(n + 1));
-  for (int i = 0; i <= n; ++i)
+  // One period holds a knot more than control points; an open curve has
+  // the full count of its degree.
+  const int count = isPeriodic ? n + 1 : n + d.degree + 1;
+  std::vector<double> uniform(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
     uniform[static_cast<std::size_t>(i)] = i;
-  setNurbsData(d.degree, uniform.data(), n + 1, 1e-9, d.points.data(), n,
-               d.weights.isEmpty() ? nullptr : d.weights.data(), true, true, true);
+  setNurbsData(d.degree, uniform.data(), count, 1e-9, d.points.data(), n,
+               d.weights.isEmpty() ? nullptr : d.weights.data(), isPeriodic, true, true);
 }
 
 void QxGeNurbCurve3dImpl::interpolatePeriodic()

@@ -39,3 +39,18 @@ public:
   QxGeTolerance tolerance;
   QxGeReplayEntityRef joined;
 };
+
+// Runs `join`, which joins `other` onto `curve`. When "joinwith" is
+// recorded, the record holds a copy of the curve before the join, the
+// other curve and the tolerance, and afterwards the curve itself. An error
+// of the join drops the record and passes on.
+template <class Join>
+void qxGeRecordedJoin(QxGeCurve3d& curve, const QxGeCurve3d& other, const QxGeTolerance& tol, Join join)
+{
+  QxReplayScope scope(qxReplayIsEnabled(u"joinwith") ? QxGeReplayJoinWith::create(curve, other, tol) : nullptr);
+  join();
+  if (auto* recorder = static_cast<QxGeReplayJoinWith*>(scope.get())) {
+    recorder->setJoined(curve);
+    scope.end();
+  }
+}
