@@ -2,6 +2,7 @@
 
 #include "geometry/QxGeCurve2d.h"
 #include "geometry/QxGeCurve3d.h"
+#include "geometry/QxGeNurbCurve2d.h"
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGeNurbSurface.h"
 #include "geometry/QxGeReplayOpJson.h"
@@ -143,6 +144,16 @@ void QxGeReplayConvertToNurbs::readOutput(QxJsonReadCursor& json)
 bool QxGeReplayConvertToNurbs::run()
 {
   const QxGeInterval* range = hasDomain ? &interval : nullptr;
+  if (kind == kCurve2d && curve2d.get()) {
+    // A 2D curve converts as the 3D curve it is at z = 0; the NURBS form of
+    // that comes back to the plane.
+    const std::unique_ptr<QxGeCurve3d> lifted(curve2d.get()->convertTo3d());
+    const std::unique_ptr<QxGeNurbCurve3d> nurbs(
+        range ? qxGeCurveToNurbs(*lifted, *range, tolerance, sameParametrization)
+              : qxGeCurveToNurbsWhole(*lifted, tolerance, sameParametrization));
+    nurbCurve2d.set(nurbs ? qxGeReplayFlatNurbCurve(*nurbs) : nullptr, true);
+    return true;
+  }
   if (kind == kCurve3d && curve3d.get()) {
     const QxGeCurve3d& source = *curve3d.get();
     nurbCurve3d.set(range ? QxGeNurbCurve3d::convertFrom(source, *range, tolerance, sameParametrization)

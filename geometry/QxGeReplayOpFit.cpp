@@ -1,5 +1,6 @@
 #include "geometry/QxGeReplayOpFit.h"
 
+#include "geometry/QxGeNurbCurve2d.h"
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGeReplayOpJson.h"
 #include "runtime/core/QxError.h"
@@ -64,9 +65,23 @@ QxGeReplaySetFitInfo* QxGeReplaySetFitInfo::create(const QxGeNurbCurve3d& curve,
   return op;
 }
 
+QxGeReplaySetFitInfo* QxGeReplaySetFitInfo::create(const QxGeNurbCurve2d& curve, const char* operation)
+{
+  auto* op = new QxGeReplaySetFitInfo();
+  op->geometryInput.set(QxGeReplayOperand::kCurve2d, qxGeHandleCopy(curve), true);
+  op->outputKind = QxGeReplayOperand::kCurve2d;
+  op->operationName = QxString(operation);
+  return op;
+}
+
 void QxGeReplaySetFitInfo::setObject(const QxGeNurbCurve3d& curve)
 {
   object.set(QxGeReplayOperand::kCurve3d, &curve, false);
+}
+
+void QxGeReplaySetFitInfo::setObject(const QxGeNurbCurve2d& curve)
+{
+  object.set(QxGeReplayOperand::kCurve2d, &curve, false);
 }
 
 void QxGeReplaySetFitInfo::writeInput(QxReplayJsonWriter& json) const
@@ -207,9 +222,19 @@ bool QxGeReplaySetFitInfo::run()
       (geometryInput.kind != QxGeReplayOperand::kCurve2d && geometryInput.kind != QxGeReplayOperand::kCurve3d))
     throw QxError(eNotInitializedYet);
   outputKind = geometryInput.kind;
+  // The edit runs on a copy of a NURBS curve of the record's dimension;
+  // names without an edit of that dimension apply nothing.
+  if (const QxGeCurve2d* flat = geometryInput.curve2d()) {
+    if (flat->type() != kNurbCurve2d)
+      return true;
+    auto w = std::make_unique<QxGeNurbCurve2d>(static_cast<const QxGeNurbCurve2d&>(*flat));
+    if (is(operationName, "addFitPointAt"))
+      result = w->addFitPointAt(index, point2d);
+    object.set(QxGeReplayOperand::kCurve2d, w.release(), true);
+    return true;
+  }
   const QxGeCurve3d* source = geometryInput.curve3d();
-  // The library has no 2D NURBS curve: 2D records apply nothing.
-  if (!source || source->type() != kNurbCurve3d)
+  if (source->type() != kNurbCurve3d)
     return true;
   auto w = std::make_unique<QxGeNurbCurve3d>(static_cast<const QxGeNurbCurve3d&>(*source));
   const QxString& op = operationName;

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QxGeNurbCurve2d;
 class QxGeNurbCurve3d;
 
 // "setfitinfo"
@@ -17,6 +18,7 @@ public:
   // A copy of the curve before the edit `operation`; the arguments are
   // stored in the members of the same meaning afterwards.
   static QxGeReplaySetFitInfo* create(const QxGeNurbCurve3d& curve, const char* operation);
+  static QxGeReplaySetFitInfo* create(const QxGeNurbCurve2d& curve, const char* operation);
 
   QxString name() const override { return QxString(u"setfitinfo"); }
   void readInput(QxJsonReadCursor& json) override;
@@ -27,6 +29,7 @@ public:
 
   // The curve after the edit: the caller's own, not owned.
   void setObject(const QxGeNurbCurve3d& curve);
+  void setObject(const QxGeNurbCurve2d& curve);
 
   int index = 0;
   int degree = 0;

@@ -5,6 +5,7 @@
 #include "geometry/QxGeCurve3d.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeLineSeg3d.h"
+#include "geometry/QxGeNurbCurve2d.h"
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGeNurbSurface.h"
 #include "geometry/QxGeReplayOpJson.h"
@@ -211,7 +212,19 @@ bool QxGeReplayJoinWith::run()
     joined.set(QxGeReplayOperand::kSurface, result.release(), true);
     return true;
   }
-  // 2D joins need two 2D NURBS curves, which this library does not offer.
+  if (first.kind == QxGeReplayOperand::kCurve2d) {
+    const QxGeCurve2d* curve = first.curve2d();
+    const QxGeCurve2d* other = second.curve2d();
+    if (!curve || !other || !curve->isKindOf(kNurbCurve2d) || !other->isKindOf(kNurbCurve2d))
+      throw QxError(eNotInitializedYet);
+    // Joined as the 3D curves at z = 0 that hold the definitions, with the
+    // library's default tolerance (the 2D join takes none).
+    const std::unique_ptr<QxGeNurbCurve3d> lifted(qxGeReplayLiftedNurbCurve(as<QxGeNurbCurve2d>(first)));
+    const std::unique_ptr<QxGeNurbCurve3d> otherLifted(qxGeReplayLiftedNurbCurve(as<QxGeNurbCurve2d>(second)));
+    lifted->joinWith(*otherLifted, qxGeDefaultTol);
+    joined.set(QxGeReplayOperand::kCurve2d, qxGeReplayFlatNurbCurve(*lifted), true);
+    return true;
+  }
   throw QxError(eNotInitializedYet);
 }
 

@@ -1,19 +1,32 @@
 #include "geometry/QxGeReplayOpJson.h"
 
 #include "geometry/QxGeBoundBlock3d.h"
+#include "geometry/QxGeArc2dImpl.h"
+#include "geometry/QxGeArc3dImpl.h"
+#include "geometry/QxGeCircArc2d.h"
+#include "geometry/QxGeCircArc2dImpl.h"
 #include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeCircArc3dImpl.h"
+#include "geometry/QxGeEllipArc2d.h"
+#include "geometry/QxGeEllipArc2dImpl.h"
+#include "geometry/QxGeEllipArc3d.h"
+#include "geometry/QxGeEllipArc3dImpl.h"
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg2d.h"
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeLineSeg3d.h"
+#include "geometry/QxGeNurbCurve2d.h"
+#include "geometry/QxGeNurbCurve2dImpl.h"
 #include "geometry/QxGeNurbCurve3d.h"
+#include "geometry/QxGeNurbCurve3dImpl.h"
 #include "geometry/QxGeNurbSurface.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGeRay2d.h"
 #include "geometry/QxGeRay3d.h"
 #include "geometry/QxGeReplay.h"
+#include "geometry/QxGeReplayOperators.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxCodePageMap.h"
 
@@ -485,8 +498,20 @@ constexpr QxJsonName kKnotParams[] = {
     {QxGe::kChord, "chord"}, {QxGe::kSqrtChord, "sqrtChord"}, {QxGe::kUniform, "uniform"},
     {QxGe::kCustomParameterization, "custom"}, {QxGe::kNotDefinedKnotParam, "undefined"}};
 
-// The definition by control points and the fit data of a NURBS curve.
-void writeNurbCurve3d(QxReplayJsonWriter& json, const QxGeNurbCurve3d& curve)
+// A point or vector as [x, y, z], or as [x, y] for a 2D curve.
+void writeXyz(QxReplayJsonWriter& json, const char* name, double x, double y, double z, bool flat)
+{
+  json.beginArray(name);
+  json.writeReal(nullptr, x);
+  json.writeReal(nullptr, y);
+  if (!flat)
+    json.writeReal(nullptr, z);
+  json.endArray();
+}
+
+// The definition by control points and the fit data of a NURBS curve; a
+// 2D curve (`flat`, its points at z = 0) is written without z.
+void writeNurbCurve3d(QxReplayJsonWriter& json, const QxGeNurbCurve3d& curve, bool flat = false)
 {
   double period = 0.0;
   if (curve.isPeriodic(period))
@@ -508,7 +533,8 @@ void writeNurbCurve3d(QxReplayJsonWriter& json, const QxGeNurbCurve3d& curve)
       json.beginArray();
       json.writeReal(nullptr, points[i].x);
       json.writeReal(nullptr, points[i].y);
-      json.writeReal(nullptr, points[i].z);
+      if (!flat)
+        json.writeReal(nullptr, points[i].z);
       if (rational)
         json.writeReal(nullptr, weights[i]);
       json.endArray();
@@ -526,17 +552,27 @@ void writeNurbCurve3d(QxReplayJsonWriter& json, const QxGeNurbCurve3d& curve)
     qxJsonWriteEnum(json, "fitKnotParametrization", param, kKnotParams, 5);
     json.beginArray("fitPoints");
     for (const QxGePoint3d& p : fitPoints)
-      json.writePoint3d(nullptr, p);
+      writeXyz(json, nullptr, p.x, p.y, p.z, flat);
     json.endArray();
     QxGeJson::writeTolerance(json, "fitTolerance", fitTol);
     if (tangents) {
-      json.writeVector3d("startTangent", start);
-      json.writeVector3d("endTangent", end);
+      writeXyz(json, "startTangent", start.x, start.y, start.z, flat);
+      writeXyz(json, "endTangent", end.x, end.y, end.z, flat);
     }
   }
 }
 
-QxGeNurbCurve3d* readNurbCurve3d(QxJsonReadCursor& json)
+// [x, y, z], or [x, y] at z = 0 for a 2D curve.
+QxGePoint3d readXyz(QxJsonReadCursor& json, const char* name, bool flat)
+{
+  if (!flat)
+    return QxGeJson::readPoint3d(json, name);
+  const QxGePoint2d p = QxGeJson::readPoint2d(json, name);
+  return {p.x, p.y, 0.0};
+}
+
+// A NURBS curve as written above; a 2D one (`flat`) comes back at z = 0.
+QxGeNurbCurve3d* readNurbCurve3d(QxJsonReadCursor& json, bool flat = false)
 {
   auto curve = std::make_unique<QxGeNurbCurve3d>();
   const bool periodic = json.readBoolOr("periodic", false);
@@ -554,12 +590,14 @@ QxGeNurbCurve3d* readNurbCurve3d(QxJsonReadCursor& json)
   if (hasFit) {
     const int count = json.beginArray("fitPoints");
     for (int i = 0; i < count; ++i)
-      fitPoints.append(QxGeJson::readPoint3d(json, nullptr));
+      fitPoints.append(readXyz(json, nullptr, flat));
     json.exitNode();
     fitTol = QxGeJson::readTolerance(json, "fitTolerance");
     if (tangents) {
-      start = QxGeJson::readVector3d(json, "startTangent");
-      end = QxGeJson::readVector3d(json, "endTangent");
+      const QxGePoint3d s = readXyz(json, "startTangent", flat);
+      const QxGePoint3d e = readXyz(json, "endTangent", flat);
+      start = {s.x, s.y, s.z};
+      end = {e.x, e.y, e.z};
     }
     param = json.readEnum("fitKnotParametrization", kKnotParams, 5, QxGe::kNotDefinedKnotParam);
     if (hasKnots && param == QxGe::kCustomParameterization)
@@ -573,19 +611,22 @@ QxGeNurbCurve3d* readNurbCurve3d(QxJsonReadCursor& json)
     QxGePoint3dArray points;
     QxGeDoubleArray weights;
     const int count = json.beginArray("points");
+    const int wanted = (flat ? 2 : 3) + (rational ? 1 : 0);
     for (int i = 0; i < count; ++i) {
       const int size = json.beginArray(nullptr);
-      if (size != (rational ? 4 : 3)) {
+      if (size != wanted) {
         json.exitNode();
         json.exitNode();
-        throw QxError::fromFormat(eInvalidInput, rational ? "Point4d: expected 4 elements, found %d"
-                                                          : "Vector3d: expected 3 elements, found %d",
-                                  size);
+        const char* message = wanted == 4   ? "Point4d: expected 4 elements, found %d"
+                              : wanted == 3 ? (rational ? "Point3d: expected 3 elements, found %d"
+                                                        : "Vector3d: expected 3 elements, found %d")
+                                            : "Vector2d: expected 2 elements, found %d";
+        throw QxError::fromFormat(eInvalidInput, message, size);
       }
       QxGePoint3d p;
       p.x = json.readReal(nullptr);
       p.y = json.readReal(nullptr);
-      p.z = json.readReal(nullptr);
+      p.z = flat ? 0.0 : json.readReal(nullptr);
       points.append(p);
       if (rational)
         weights.append(json.readReal(nullptr));
@@ -601,12 +642,89 @@ QxGeNurbCurve3d* readNurbCurve3d(QxJsonReadCursor& json)
   return curve.release();
 }
 
+} // namespace
+
+QxGeNurbCurve3d* qxGeReplayLiftedNurbCurve(const QxGeNurbCurve2d& curve)
+{
+  return new QxGeNurbCurve3d(new QxGeNurbCurve3dImpl(curve.nurbImpl().nurbs3d()));
+}
+
+QxGeNurbCurve2d* qxGeReplayFlatNurbCurve(const QxGeNurbCurve3d& curve)
+{
+  if (curve.numControlPoints() == 0 && curve.numFitPoints() == 0)
+    return new QxGeNurbCurve2d();
+  int degree = 0;
+  bool rational = false;
+  bool periodic = false;
+  QxGeKnotVector knots;
+  QxGePoint3dArray points;
+  QxGeDoubleArray weights;
+  curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
+  QxGePoint2dArray flat;
+  for (const QxGePoint3d& p : points)
+    flat.append(QxGePoint2d{p.x, p.y});
+  auto* result = rational ? new QxGeNurbCurve2d(degree, knots, flat, weights, periodic)
+                          : new QxGeNurbCurve2d(degree, knots, flat, periodic);
+  QxGeInterval interval;
+  curve.getInterval(interval);
+  result->setInterval(interval);
+  return result;
+}
+
+namespace {
+
+// The start and end angles of an arc (parameters plus the offset) and,
+// when the offset is not 0, the offset and the parameters.
+void writeArcAngles(QxReplayJsonWriter& json, double startParam, double endParam, double offset)
+{
+  json.writeReal("startAngle", startParam + offset);
+  json.writeReal("endAngle", endParam + offset);
+  if (offset != 0.0) {
+    json.writeReal("paramToAngle", offset);
+    json.writeReal("startParam", startParam);
+    json.writeReal("endParam", endParam);
+  }
+}
+
+struct ArcAngles {
+  double startAngle;
+  double endAngle;
+  double offset;
+  double startParam;
+  double endParam;
+};
+
+ArcAngles readArcAngles(QxJsonReadCursor& json)
+{
+  ArcAngles a{};
+  a.startAngle = json.readReal("startAngle");
+  a.endAngle = json.readReal("endAngle");
+  a.startParam = json.has("startParam") ? json.readReal("startParam") : a.startAngle;
+  a.offset = json.has("paramToAngle") ? json.readReal("paramToAngle") : a.startAngle - a.startParam;
+  a.endParam = json.has("endParam") ? json.readReal("endParam") : a.endAngle - a.offset;
+  return a;
+}
+
+// Gives an arc built over [startAngle, endAngle] the offset and the
+// parameters read.
+template <class Impl, class Curve>
+void applyArcAngles(Curve& arc, const ArcAngles& a)
+{
+  if (a.offset == 0.0)
+    return;
+  static_cast<Impl&>(*arc.impl()).setAngleOffset(a.offset);
+  arc.setInterval(QxGeInterval(a.startParam, a.endParam));
+}
+
 // The geometry kinds that have a JSON form, by family.
-constexpr QxJsonName kCurve2dTypes[] = {
-    {kLine2d, "line2d"}, {kRay2d, "ray2d"}, {kLineSeg2d, "lineseg2d"}};
-constexpr QxJsonName kCurve3dTypes[] = {
-    {kLine3d, "line3d"}, {kRay3d, "ray3d"}, {kLineSeg3d, "lineseg3d"}, {kCircArc3d, "circarc3d"},
-    {kNurbCurve3d, "nurbcurve3d"}};
+constexpr QxJsonName kCurve2dTypes[] = {{kLine2d, "line2d"},         {kRay2d, "ray2d"},
+                                        {kLineSeg2d, "lineseg2d"},   {kCircArc2d, "circarc2d"},
+                                        {kEllipArc2d, "elliparc2d"}, {kNurbCurve2d, "nurbcurve2d"}};
+constexpr QxJsonName kCurve3dTypes[] = {{kLine3d, "line3d"},         {kRay3d, "ray3d"},
+                                        {kLineSeg3d, "lineseg3d"},   {kCircArc3d, "circarc3d"},
+                                        {kEllipArc3d, "elliparc3d"}, {kNurbCurve3d, "nurbcurve3d"}};
+constexpr int kCurve2dTypeCount = sizeof kCurve2dTypes / sizeof kCurve2dTypes[0];
+constexpr int kCurve3dTypeCount = sizeof kCurve3dTypes / sizeof kCurve3dTypes[0];
 constexpr QxJsonName kSurfaceTypes[] = {{kPlane, "plane"}, {kNurbSurface, "nurbsurface"}};
 
 // The flags of one direction of a NURBS surface by their names; the pole
@@ -766,21 +884,47 @@ void writeCurve2d(QxReplayJsonWriter& json, const char* name, const QxGeCurve2d&
 {
   json.beginObject(name);
   const int kind = curve.type();
-  qxJsonWriteEnum(json, "type", kind, kCurve2dTypes, 3);
-  const QxGePoint2d origin = curve.evalPoint(0.0);
-  const QxGePoint2d one = curve.evalPoint(1.0);
-  const QxGeVector2d direction{one.x - origin.x, one.y - origin.y};
-  QxGeInterval interval;
-  curve.getInterval(interval);
-  if (kind == kLine2d || kind == kRay2d) {
-    json.writePoint2d("origin", origin);
-    json.writePoint2d("direction", {direction.x, direction.y});
-    if (kind == kRay2d && interval.isBoundedAbove())
-      json.writeBool("reversed", true);
-  } else if (kind == kLineSeg2d) {
-    json.writePoint2d("start", origin);
-    json.writePoint2d("end", one);
-    json.writeInterval("interval", interval);
+  qxJsonWriteEnum(json, "type", kind, kCurve2dTypes, kCurve2dTypeCount);
+  if (kind == kLine2d || kind == kRay2d || kind == kLineSeg2d) {
+    const QxGePoint2d origin = curve.evalPoint(0.0);
+    const QxGePoint2d one = curve.evalPoint(1.0);
+    QxGeInterval interval;
+    curve.getInterval(interval);
+    if (kind == kLineSeg2d) {
+      json.writePoint2d("start", origin);
+      json.writePoint2d("end", one);
+      json.writeInterval("interval", interval);
+    } else {
+      json.writePoint2d("origin", origin);
+      json.writePoint2d("direction", {one.x - origin.x, one.y - origin.y});
+      if (kind == kRay2d && interval.isBoundedAbove())
+        json.writeBool("reversed", true);
+    }
+  } else if (kind == kCircArc2d) {
+    const auto& arc = static_cast<const QxGeCircArc2d&>(curve).circImpl();
+    const QxGeVector2d ref = arc.majorAxis();
+    const QxGeVector2d minor = arc.minorAxis();
+    json.writePoint2d("center", arc.center());
+    json.writePoint2d("refVec", {ref.x, ref.y});
+    json.writePoint2d("minorAxis", {minor.x, minor.y});
+    json.writeReal("radius", static_cast<const QxGeCircArc2d&>(curve).radius());
+    writeArcAngles(json, arc.startAngle(), arc.endAngle(), arc.angleOffset());
+    json.writeBool("clockwise", arc.isClockWise());
+  } else if (kind == kEllipArc2d) {
+    const auto& arc = static_cast<const QxGeEllipArc2d&>(curve);
+    const EllipImpl2d& impl = arc.ellipImpl();
+    const QxGeVector2d major = impl.majorAxis();
+    const QxGeVector2d minor = impl.minorAxis();
+    json.writePoint2d("center", impl.center());
+    json.writePoint2d("majorAxis", {major.x, major.y});
+    json.writePoint2d("minorAxis", {minor.x, minor.y});
+    json.writeReal("majorRadius", arc.majorRadius());
+    json.writeReal("minorRadius", impl.minorRadius());
+    writeArcAngles(json, impl.startAngle(), impl.endAngle(), impl.angleOffset());
+  } else if (kind == kNurbCurve2d) {
+    const std::unique_ptr<QxGeNurbCurve3d> embedded(
+        qxGeReplayLiftedNurbCurve(static_cast<const QxGeNurbCurve2d&>(curve)));
+    writeNurbCurve3d(json, *embedded, true);
   }
   json.endObject();
 }
@@ -794,6 +938,35 @@ QxGeCurve2d* readCurve2d(QxJsonReadCursor& json, const char* name)
     auto segment = std::make_unique<QxGeLineSeg2d>(start, readPoint2d(json, "end"));
     segment->setInterval(segmentInterval(json, true));
     curve = std::move(segment);
+  } else if (kind == kCircArc2d) {
+    const QxGePoint2d center = readPoint2d(json, "center");
+    const QxGeVector2d refVec = readVector2d(json, "refVec");
+    bool clockwise = false;
+    if (json.has("minorAxis")) {
+      const QxGeVector2d minor = readVector2d(json, "minorAxis");
+      clockwise = refVec.x * minor.y - refVec.y * minor.x < 0.0;
+    } else {
+      clockwise = json.readBool("clockwise");
+    }
+    const double radius = std::fabs(json.readReal("radius"));
+    const ArcAngles angles = readArcAngles(json);
+    auto arc = std::make_unique<QxGeCircArc2d>(center, radius, angles.startAngle, angles.endAngle, refVec, clockwise);
+    applyArcAngles<EllipImpl2d>(*arc, angles);
+    curve = std::move(arc);
+  } else if (kind == kEllipArc2d) {
+    const QxGePoint2d center = readPoint2d(json, "center");
+    const QxGeVector2d major = readVector2d(json, "majorAxis");
+    const QxGeVector2d minor = readVector2d(json, "minorAxis");
+    const double majorRadius = std::fabs(json.readReal("majorRadius"));
+    const double minorRadius = std::fabs(json.readReal("minorRadius"));
+    const ArcAngles angles = readArcAngles(json);
+    auto arc = std::make_unique<QxGeEllipArc2d>(center, major, minor, majorRadius, minorRadius, angles.startAngle,
+                                                angles.endAngle);
+    applyArcAngles<EllipImpl2d>(*arc, angles);
+    curve = std::move(arc);
+  } else if (kind == kNurbCurve2d) {
+    const std::unique_ptr<QxGeNurbCurve3d> embedded(readNurbCurve3d(json, true));
+    curve.reset(qxGeReplayFlatNurbCurve(*embedded));
   } else {
     const QxGePoint2d origin = readPoint2d(json, "origin");
     const QxGeVector2d direction = readVector2d(json, "direction");
@@ -814,7 +987,7 @@ void writeCurve3d(QxReplayJsonWriter& json, const char* name, const QxGeCurve3d&
 {
   json.beginObject(name);
   const int kind = curve.type();
-  qxJsonWriteEnum(json, "type", kind, kCurve3dTypes, 5);
+  qxJsonWriteEnum(json, "type", kind, kCurve3dTypes, kCurve3dTypeCount);
   if (kind == kLine3d || kind == kRay3d || kind == kLineSeg3d) {
     const QxGePoint3d origin = curve.evalPoint(0.0);
     const QxGePoint3d one = curve.evalPoint(1.0);
@@ -837,8 +1010,17 @@ void writeCurve3d(QxReplayJsonWriter& json, const char* name, const QxGeCurve3d&
     json.writeVector3d("refVec", arc.refVec());
     json.writeVector3d("minorAxis", arc.normal().crossProduct(arc.refVec()));
     json.writeReal("radius", arc.radius());
-    json.writeReal("startAngle", arc.startAng());
-    json.writeReal("endAngle", arc.endAng());
+    const EllipImpl& impl = arc.circImpl();
+    writeArcAngles(json, impl.startAngle(), impl.endAngle(), impl.angleOffset());
+  } else if (kind == kEllipArc3d) {
+    const auto& arc = static_cast<const QxGeEllipArc3d&>(curve);
+    const EllipImpl& impl = arc.ellipImpl();
+    json.writePoint3d("center", impl.center());
+    json.writeVector3d("majorAxis", impl.majorAxis());
+    json.writeVector3d("minorAxis", impl.minorAxis());
+    json.writeReal("majorRadius", arc.majorRadius());
+    json.writeReal("minorRadius", impl.minorRadius());
+    writeArcAngles(json, impl.startAngle(), impl.endAngle(), impl.angleOffset());
   } else if (kind == kNurbCurve3d) {
     writeNurbCurve3d(json, static_cast<const QxGeNurbCurve3d&>(curve));
   }
@@ -865,11 +1047,23 @@ QxGeCurve3d* readCurve3d(QxJsonReadCursor& json, const char* name)
     else
       normal = readVector3d(json, "normal");
     const double radius = std::fabs(json.readReal("radius"));
-    const double startAngle = json.readReal("startAngle");
-    const double endAngle = json.readReal("endAngle");
-    curve = std::make_unique<QxGeCircArc3d>(center, normal, refVec, radius, startAngle, endAngle);
+    const ArcAngles angles = readArcAngles(json);
+    auto arc = std::make_unique<QxGeCircArc3d>(center, normal, refVec, radius, angles.startAngle, angles.endAngle);
+    applyArcAngles<EllipImpl>(*arc, angles);
+    curve = std::move(arc);
     if (json.readBoolOr("reversed", false))
       curve->reverseParam();
+  } else if (kind == kEllipArc3d) {
+    const QxGePoint3d center = readPoint3d(json, "center");
+    const QxGeVector3d major = readVector3d(json, "majorAxis");
+    const QxGeVector3d minor = readVector3d(json, "minorAxis");
+    const double majorRadius = std::fabs(json.readReal("majorRadius"));
+    const double minorRadius = std::fabs(json.readReal("minorRadius"));
+    const ArcAngles angles = readArcAngles(json);
+    auto arc = std::make_unique<QxGeEllipArc3d>(center, major, minor, majorRadius, minorRadius, angles.startAngle,
+                                                angles.endAngle);
+    applyArcAngles<EllipImpl>(*arc, angles);
+    curve = std::move(arc);
   } else {
     const QxGePoint3d origin = readPoint3d(json, "origin");
     const QxGeVector3d direction = readVector3d(json, "direction");

@@ -1,6 +1,7 @@
 #include "geometry/QxGeReplayOpModify.h"
 
 #include "geometry/QxGeCurve2d.h"
+#include "geometry/QxGeNurbCurve2d.h"
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGeReplayOpJson.h"
 #include "runtime/core/QxError.h"
@@ -67,9 +68,25 @@ QxGeReplayCurve2d3dModification* QxGeReplayCurve2d3dModification::create(const Q
   return op;
 }
 
+QxGeReplayCurve2d3dModification* QxGeReplayCurve2d3dModification::create(const QxGeNurbCurve2d& curve,
+                                                                         const char* operation)
+{
+  auto* op = new QxGeReplayCurve2d3dModification();
+  op->object.set(QxGeReplayOperand::kCurve2d, qxGeHandleCopy(curve), true);
+  op->type = QxGeReplayOperand::kCurve2d;
+  op->operationName = QxString(operation);
+  op->outputName = op->operationName;
+  return op;
+}
+
 void QxGeReplayCurve2d3dModification::setResultObject(const QxGeNurbCurve3d& curve)
 {
   resultObject.set(QxGeReplayOperand::kCurve3d, &curve, false);
+}
+
+void QxGeReplayCurve2d3dModification::setResultObject(const QxGeNurbCurve2d& curve)
+{
+  resultObject.set(QxGeReplayOperand::kCurve2d, &curve, false);
 }
 
 void QxGeReplayCurve2d3dModification::writeInput(QxReplayJsonWriter& json) const
@@ -201,6 +218,80 @@ void QxGeReplayCurve2d3dModification::writeOutput(QxReplayJsonWriter& json) cons
   }
 }
 
+namespace {
+
+// The edits of a 2D NURBS curve; false for a name without one.
+bool apply2d(QxGeReplayCurve2d3dModification& op, QxGeNurbCurve2d& w)
+{
+  const QxString& name = op.operationName;
+  if (is(name, "addKnot"))
+    w.addKnot(op.knotOrEnd);
+  else if (is(name, "addControlPointAt"))
+    op.result = w.addControlPointAt(op.knotOrEnd, op.point2d, op.weightOrStart);
+  else
+    return false;
+  return true;
+}
+
+// The edits and queries of a 3D NURBS curve; false for a name without one.
+bool apply3d(QxGeReplayCurve2d3dModification& op, QxGeNurbCurve3d& w)
+{
+  const QxString& name = op.operationName;
+  if (is(name, "makeRational")) {
+    w.makeRational(op.weightOrStart);
+  } else if (is(name, "purgeFitData")) {
+    op.result = w.purgeFitData();
+  } else if (is(name, "elevateDegree")) {
+    w.elevateDegree(op.countOrIndex);
+  } else if (is(name, "joinWith")) {
+    const QxGeCurve3d* other = op.objectInput.curve3d();
+    if (!other || other->type() != kNurbCurve3d)
+      throw QxError(eNotInitializedYet);
+    w.joinWith(static_cast<const QxGeNurbCurve3d&>(*other), qxGeDefaultTol);
+  } else if (is(name, "makeClosed")) {
+    w.makeClosed();
+  } else if (is(name, "makePeriodic")) {
+    w.makePeriodic();
+  } else if (is(name, "makeNonPeriodic")) {
+    w.makeNonPeriodic();
+  } else if (is(name, "insertKnot")) {
+    w.insertKnot(op.knotOrEnd);
+  } else if (is(name, "addKnot")) {
+    w.addKnot(op.knotOrEnd);
+  } else if (is(name, "hardTrimByParams")) {
+    w.hardTrimByParams(op.weightOrStart, op.knotOrEnd);
+  } else if (is(name, "set")) {
+    QxGePoint3dArray points;
+    for (const QxGePoint3d& p : op.controlPoints3d)
+      points.append(p);
+    QxGeDoubleArray weightArray;
+    for (const double v : op.weights)
+      weightArray.append(v);
+    w.set(op.degree, op.knots, points, weightArray, op.isPeriodic);
+  } else if (is(name, "evalMode")) {
+    op.result = w.evalMode();
+  } else if (is(name, "getParamsOfC1Discontinuity") || is(name, "getParamsOfG1Discontinuity")) {
+    QxGeDoubleArray found;
+    op.result = is(name, "getParamsOfC1Discontinuity") ? w.getParamsOfC1Discontinuity(found, op.tolerance)
+                                                       : w.getParamsOfG1Discontinuity(found, op.tolerance);
+    op.params.assign(found.begin(), found.end());
+  } else if (is(name, "setEvalMode")) {
+    w.setEvalMode(op.evalMode);
+  } else if (is(name, "makeOpen")) {
+    w.makeOpen();
+  } else if (is(name, "addControlPointAt")) {
+    op.result = w.addControlPointAt(op.knotOrEnd, op.point3d, op.weightOrStart);
+  } else if (is(name, "deleteControlPointAt")) {
+    op.result = w.deleteControlPointAt(op.countOrIndex);
+  } else {
+    // "intersectWith" is a query of 2D curves only.
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
 bool QxGeReplayCurve2d3dModification::run()
 {
   if (!object.entity || (object.kind != QxGeReplayOperand::kCurve2d && object.kind != QxGeReplayOperand::kCurve3d))
@@ -208,61 +299,21 @@ bool QxGeReplayCurve2d3dModification::run()
   outputName = operationName;
   type = object.kind;
   const Operation* op = find(operationName);
-  // The library has no 2D NURBS curve: 2D records apply nothing.
+  // The edits run on a copy of a NURBS curve of the record's dimension;
+  // names without an edit of that dimension apply nothing.
+  if (const QxGeCurve2d* source = object.curve2d()) {
+    if (!op || source->type() != kNurbCurve2d)
+      return true;
+    auto w = std::make_unique<QxGeNurbCurve2d>(static_cast<const QxGeNurbCurve2d&>(*source));
+    if (apply2d(*this, *w) && op->object)
+      resultObject.set(QxGeReplayOperand::kCurve2d, w.release(), true);
+    return true;
+  }
   const QxGeCurve3d* source = object.curve3d();
-  if (!op || !source || source->type() != kNurbCurve3d)
+  if (!op || source->type() != kNurbCurve3d)
     return true;
   auto w = std::make_unique<QxGeNurbCurve3d>(static_cast<const QxGeNurbCurve3d&>(*source));
-  const QxString& name = operationName;
-  if (is(name, "makeRational")) {
-    w->makeRational(weightOrStart);
-  } else if (is(name, "purgeFitData")) {
-    result = w->purgeFitData();
-  } else if (is(name, "elevateDegree")) {
-    w->elevateDegree(countOrIndex);
-  } else if (is(name, "joinWith")) {
-    const QxGeCurve3d* other = objectInput.curve3d();
-    if (!other || other->type() != kNurbCurve3d)
-      throw QxError(eNotInitializedYet);
-    w->joinWith(static_cast<const QxGeNurbCurve3d&>(*other), qxGeDefaultTol);
-  } else if (is(name, "makeClosed")) {
-    w->makeClosed();
-  } else if (is(name, "makePeriodic")) {
-    w->makePeriodic();
-  } else if (is(name, "makeNonPeriodic")) {
-    w->makeNonPeriodic();
-  } else if (is(name, "insertKnot")) {
-    w->insertKnot(knotOrEnd);
-  } else if (is(name, "addKnot")) {
-    w->addKnot(knotOrEnd);
-  } else if (is(name, "hardTrimByParams")) {
-    w->hardTrimByParams(weightOrStart, knotOrEnd);
-  } else if (is(name, "set")) {
-    QxGePoint3dArray points;
-    for (const QxGePoint3d& p : controlPoints3d)
-      points.append(p);
-    QxGeDoubleArray weightArray;
-    for (const double v : weights)
-      weightArray.append(v);
-    w->set(degree, knots, points, weightArray, isPeriodic);
-  } else if (is(name, "evalMode")) {
-    result = w->evalMode();
-  } else if (is(name, "getParamsOfC1Discontinuity") || is(name, "getParamsOfG1Discontinuity")) {
-    QxGeDoubleArray found;
-    result = is(name, "getParamsOfC1Discontinuity") ? w->getParamsOfC1Discontinuity(found, tolerance)
-                                                   : w->getParamsOfG1Discontinuity(found, tolerance);
-    params.assign(found.begin(), found.end());
-  } else if (is(name, "setEvalMode")) {
-    w->setEvalMode(evalMode);
-  } else if (is(name, "makeOpen")) {
-    w->makeOpen();
-  } else if (is(name, "addControlPointAt")) {
-    result = w->addControlPointAt(knotOrEnd, point3d, weightOrStart);
-  } else if (is(name, "deleteControlPointAt")) {
-    result = w->deleteControlPointAt(countOrIndex);
-  }
-  // "intersectWith" is a query of 2D curves only.
-  if (op->object && !is(name, "intersectWith"))
+  if (apply3d(*this, *w) && op->object)
     resultObject.set(QxGeReplayOperand::kCurve3d, w.release(), true);
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QxGeNurbCurve2d;
 class QxGeNurbCurve3d;
 
 // "curve2d3dmodification"
@@ -18,6 +19,7 @@ public:
   // A copy of the curve before the edit `operation`; the arguments are
   // stored in the members of the same meaning afterwards.
   static QxGeReplayCurve2d3dModification* create(const QxGeNurbCurve3d& curve, const char* operation);
+  static QxGeReplayCurve2d3dModification* create(const QxGeNurbCurve2d& curve, const char* operation);
 
   QxString name() const override { return QxString(u"curve2d3dmodification"); }
   void readInput(QxJsonReadCursor& json) override;
@@ -28,6 +30,7 @@ public:
 
   // The curve after the edit: the caller's own, not owned.
   void setResultObject(const QxGeNurbCurve3d& curve);
+  void setResultObject(const QxGeNurbCurve2d& curve);
 
   QxString operationName;
   QxGeReplayEntityRef object;

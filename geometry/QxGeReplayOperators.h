@@ -16,6 +16,8 @@ class QxGeCurve2d;
 class QxGeCurve3d;
 class QxGeSurface;
 class QxGeBoundBlock2d;
+class QxGeNurbCurve2d;
+class QxGeNurbCurve3d;
 
 // An input or output of an operator that may be a 2D curve, a 3D curve or
 // a surface.
@@ -42,6 +44,13 @@ struct QxGeReplayEntityRef : QxGeReplayOperand {
 // counts as narrowed to the bounded sides of that parameter box.
 bool qxGeReplayIsCoincident(const QxGeReplayOperand& a, const QxGeReplayOperand& b, double epsilon,
                             const QxGeTolerance& tol, bool sameParametrization, const QxGeUvBox* box = nullptr);
+
+// A 2D NURBS curve as the 3D one at z = 0 that holds its definition, and
+// back: the 2D curve of a 3D one's control points (those interpolated
+// through its fit points when it has no others), with its interval. New
+// curves, the caller's.
+QxGeNurbCurve3d* qxGeReplayLiftedNurbCurve(const QxGeNurbCurve2d& curve);
+QxGeNurbCurve2d* qxGeReplayFlatNurbCurve(const QxGeNurbCurve3d& curve);
 
 // A geometry of one fixed kind, destroyed on release only when owned.
 template <class T>

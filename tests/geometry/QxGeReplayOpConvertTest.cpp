@@ -1,3 +1,4 @@
+#include "geometry/QxGeCircArc2d.h"
 #include "geometry/QxGeCircArc3d.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeKnotVector.h"
@@ -125,6 +126,27 @@ TEST_F(ConvertFixture, CurveConversionIsRecordedReplayedAndValidated)
   EXPECT_EQ(qxReplayUtf8(verdict.message), "Resulting geometry doesnt coincide with input one");
   // ... and differs from the recorded output.
   EXPECT_FALSE(compareWith(*op, qxReplaySection(*replayed, false)).ok);
+}
+
+TEST_F(ConvertFixture, TwoDimensionalCurveConvertsInItsPlane)
+{
+  const QxGeCircArc2d flat({1, 1}, 2.0, 0.0, M_PI, {1, 0}, false);
+  std::unique_ptr<QxGeReplayConvertToNurbs> op(QxGeReplayConvertToNurbs::create(flat, &half, tol, false));
+  EXPECT_TRUE(contains(qxReplaySection(*op, true), "{\"curve2d\": {\"type\": \"circarc2d\""));
+  const auto replayed = qxReplayReadBack(*op);
+  EXPECT_EQ(replayed->kind, kCurve2d);
+  ASSERT_TRUE(replayed->run());
+  ASSERT_NE(replayed->nurbCurve2d.get(), nullptr);
+  EXPECT_EQ(replayed->nurbCurve2d.get()->type(), kNurbCurve2d);
+  EXPECT_TRUE(contains(qxReplaySection(*replayed, false), "{\"nurbcurve2d\": {\"type\": \"nurbcurve2d\""));
+  const QxReplayVerdict verdict = replayed->validate();
+  EXPECT_TRUE(verdict.ok) << qxReplayUtf8(verdict.message);
+  // Its end is the arc's point at the end of the range.
+  QxGeInterval range;
+  replayed->nurbCurve2d.get()->getInterval(range);
+  const QxGePoint2d end = replayed->nurbCurve2d.get()->evalPoint(range.upperBound());
+  EXPECT_NEAR(end.x, 1 + 2 * std::cos(M_PI / 4), 1e-9);
+  EXPECT_NEAR(end.y, 1 + 2 * std::sin(M_PI / 4), 1e-9);
 }
 
 TEST_F(ConvertFixture, FlagsDomainsAndKinds)

@@ -1,7 +1,13 @@
 #include "geometry/QxGeBoundBlock2d.h"
+#include "geometry/QxGeCircArc2d.h"
 #include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeEllipArc2d.h"
+#include "geometry/QxGeEllipArc3d.h"
+#include "geometry/QxGeNurbCurve2d.h"
+#include "geometry/QxGeRay2d.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg2d.h"
+#include "geometry/QxGeNurbCurve2d.h"
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGeNurbCurve3d.h"
@@ -426,9 +432,17 @@ TEST(QxGeJson, CurvesReadBackEqual)
   weights.append(1.0);
   const QxGeNurbCurve3d rational(2, QxGeKnotVector(6, knotValues, 1e-6), points, weights);
   const QxGeNurbCurve3d fitted(points, QxGeTolerance());
+  const QxGeEllipArc3d ellipse({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 3.0, 1.0, -0.5, 2.0);
+  // Reversed arcs run by an angle offset.
+  QxGeCircArc3d reversedArc = arc;
+  reversedArc.reverseParam();
+  QxGeEllipArc3d reversedEllipse = ellipse;
+  reversedEllipse.reverseParam();
   for (const QxGeCurve3d* curve : {static_cast<const QxGeCurve3d*>(&segment), static_cast<const QxGeCurve3d*>(&arc),
                                    static_cast<const QxGeCurve3d*>(&line), static_cast<const QxGeCurve3d*>(&rational),
-                                   static_cast<const QxGeCurve3d*>(&fitted)}) {
+                                   static_cast<const QxGeCurve3d*>(&fitted), static_cast<const QxGeCurve3d*>(&ellipse),
+                                   static_cast<const QxGeCurve3d*>(&reversedArc),
+                                   static_cast<const QxGeCurve3d*>(&reversedEllipse)}) {
     QxReplayJsonWriter json;
     json.beginObject();
     QxGeJson::writeCurve3d(json, "c", *curve);
@@ -446,6 +460,62 @@ TEST(QxGeJson, CurvesReadBackEqual)
     EXPECT_TRUE(a.isEqual(b)) << json.text();
     for (const double t : {0.25, 0.5, 1.5})
       expectNear(read->evalPoint(t), curve->evalPoint(t));
+  }
+}
+
+TEST(QxGeJson, Curves2dReadBackEqual)
+{
+  QxGeLineSeg2d segment{QxGePoint2d{0, 0}, QxGePoint2d{4, 0}};
+  segment.setInterval(QxGeInterval(0.25, 0.5));
+  QxGeRay2d ray{QxGePoint2d{1, 1}, QxGeVector2d{0, 2}};
+  ray.reverseParam();
+  const QxGeCircArc2d arc({1, 1}, 2.0, 0.5, 2.0, {0, 1}, true);
+  QxGeCircArc2d reversedArc = arc;
+  reversedArc.reverseParam();
+  const QxGeEllipArc2d ellipse({1, 0}, {0, 1}, {-1, 0}, 3.0, 1.0, -0.5, 2.0);
+  const double knotValues[] = {0, 0, 0, 2, 2, 2};
+  QxGePoint2dArray points;
+  points.append({0, 0});
+  points.append({1, 2});
+  points.append({3, 0});
+  QxGeDoubleArray weights;
+  weights.append(1.0);
+  weights.append(0.5);
+  weights.append(1.0);
+  const QxGeNurbCurve2d rational(2, QxGeKnotVector(6, knotValues, 1e-6), points, weights);
+  const QxGeCurve2d* curves[] = {&segment, &ray, &arc, &reversedArc, &ellipse, &rational};
+  for (const QxGeCurve2d* curve : curves) {
+    QxReplayJsonWriter json;
+    json.beginObject();
+    QxGeJson::writeCurve2d(json, "c", *curve);
+    json.endObject();
+    const QxJsonDocument document(json.text());
+    QxJsonReadCursor cursor(document);
+    ASSERT_TRUE(QxGeJson::isCurve2d(cursor, "c")) << json.text();
+    EXPECT_FALSE(QxGeJson::isCurve3d(cursor, "c"));
+    std::unique_ptr<QxGeCurve2d> read(QxGeJson::readCurve2d(cursor, "c"));
+    EXPECT_EQ(read->type(), curve->type()) << json.text();
+    QxGeInterval a;
+    QxGeInterval b;
+    curve->getInterval(a);
+    read->getInterval(b);
+    EXPECT_TRUE(a.isEqual(b)) << json.text();
+    for (const double t : {-1.0, 0.25, 0.5, 1.5}) {
+      const QxGePoint2d p = read->evalPoint(t);
+      const QxGePoint2d q = curve->evalPoint(t);
+      EXPECT_NEAR(p.x, q.x, 1e-9) << json.text();
+      EXPECT_NEAR(p.y, q.y, 1e-9) << json.text();
+    }
+  }
+  // A rational 2D curve writes [x, y, w] and reads no other count.
+  const QxJsonDocument document(R"({"c": {"type": "nurbcurve2d", "degree": 1, "rational": true,
+      "knots": [0, 0, 1, 1], "points": [[0, 0, 1], [1, 1]]}})");
+  QxJsonReadCursor cursor(document);
+  try {
+    delete QxGeJson::readCurve2d(cursor, "c");
+    FAIL();
+  } catch (const QxError& e) {
+    EXPECT_GE(e.description().findText(u"Point3d: expected 3 elements, found 2"), 0);
   }
 }
 
@@ -532,6 +602,32 @@ TEST(QxGeReplayJoinWith, SurfaceRecordsReadTheirSides)
   // A join of a surface with itself passes on the 20 by 20 grid.
   op.joined.set(QxGeReplayOperand::kSurface, op.first.entity, false);
   EXPECT_TRUE(op.validate().ok);
+}
+
+TEST(QxGeReplayJoinWith, TwoDimensionalNurbsCurvesJoin)
+{
+  const double knotValues[] = {0, 0, 1, 1};
+  QxGePoint2dArray left;
+  left.append({0, 0});
+  left.append({1, 1});
+  QxGePoint2dArray right;
+  right.append({1, 1});
+  right.append({3, 0});
+  const QxGeNurbCurve2d first(1, QxGeKnotVector(4, knotValues, 1e-9), left);
+  const QxGeNurbCurve2d second(1, QxGeKnotVector(4, knotValues, 1e-9), right);
+  std::unique_ptr<QxGeReplayJoinWith> op(QxGeReplayJoinWith::create(first, second, QxGeTolerance()));
+  EXPECT_TRUE(contains(qxReplaySection(*op, true), "{\"first\": {\"type\": \"nurbcurve2d\""));
+  const auto replayed = qxReplayReadBack(*op);
+  ASSERT_TRUE(replayed->run());
+  ASSERT_EQ(replayed->joined.kind, QxGeReplayOperand::kCurve2d);
+  EXPECT_EQ(replayed->joined.curve2d()->type(), kNurbCurve2d);
+  const QxReplayVerdict verdict = replayed->validate();
+  EXPECT_TRUE(verdict.ok) << qxReplayUtf8(verdict.message);
+
+  // Both must be 2D NURBS curves.
+  const QxGeLineSeg2d segment{QxGePoint2d{1, 1}, QxGePoint2d{3, 0}};
+  op.reset(QxGeReplayJoinWith::create(first, segment, QxGeTolerance()));
+  EXPECT_EQ(qxReplayErrorCode([&] { op->run(); }), eNotInitializedYet);
 }
 
 } // namespace join
@@ -632,6 +728,47 @@ TEST(QxGeReplayCurve2d3dModification, QueriesAndUnknownNames)
   EXPECT_EQ(qxReplayErrorCode([&] { op->run(); }), eNotInitializedYet);
 }
 
+// A 2D record runs the edits of the 2D NURBS curve on a copy; names without
+// a 2D edit apply nothing.
+TEST(QxGeReplayCurve2d3dModification, TwoDimensionalRecords)
+{
+  const double knotValues[] = {0, 0, 0, 1, 1, 1};
+  QxGePoint2dArray points;
+  points.append({0, 0});
+  points.append({1, 2});
+  points.append({2, 0});
+  const QxGeNurbCurve2d curve(2, QxGeKnotVector(6, knotValues, 1e-9), points);
+
+  std::unique_ptr<Op> op(Op::create(curve, "addControlPointAt"));
+  op->knotOrEnd = 0.5;
+  op->point2d = {1, 3};
+  op->weightOrStart = 1.0;
+  QxGeNurbCurve2d edited(curve);
+  op->result = edited.addControlPointAt(0.5, {1, 3});
+  op->setResultObject(edited);
+  EXPECT_TRUE(contains(qxReplaySection(*op, true), "\"type\": \"curve2d\", \"operationName\": \"addControlPointAt\", "
+                                                   "\"knot\": 0.5, \"point2d\": [1, 3], \"weight\": 1"));
+  auto replayed = qxReplayReadBack(*op);
+  ASSERT_TRUE(replayed->run());
+  EXPECT_TRUE(replayed->result);
+  EXPECT_EQ(qxReplaySection(*replayed, false), qxReplaySection(*op, false));
+  EXPECT_TRUE(contains(qxReplaySection(*op, false), "{\"type\": \"curve2d\", \"operationName\": \"addControlPointAt\", "
+                                                    "\"object\": {\"type\": \"nurbcurve2d\""));
+  EXPECT_EQ(static_cast<const QxGeNurbCurve2d*>(replayed->resultObject.curve2d())->numControlPoints(), 4);
+  EXPECT_EQ(curve.numControlPoints(), 3);
+
+  op.reset(Op::create(curve, "addKnot"));
+  op->knotOrEnd = 0.25;
+  replayed = qxReplayReadBack(*op);
+  ASSERT_TRUE(replayed->run());
+  EXPECT_EQ(static_cast<const QxGeNurbCurve2d*>(replayed->resultObject.curve2d())->numKnots(), 7);
+
+  // No 2D edit of that name: no output object.
+  op.reset(Op::create(curve, "makeRational"));
+  ASSERT_TRUE(op->run());
+  EXPECT_EQ(op->resultObject.kind, QxGeReplayOperand::kNone);
+}
+
 } // namespace modify
 
 // ---------------------------------------------------------------------------
@@ -702,6 +839,37 @@ TEST(QxGeReplaySetFitInfo, RecordsTheKeysOfEachEdit)
   op->knots.setTolerance(1e-6);
   EXPECT_TRUE(contains(qxReplaySection(*op, true), "1, 1], \"tolerance\": 9.9999999999999995e-07}"));
   EXPECT_DOUBLE_EQ(qxReplayReadBack(*op)->knots.tolerance(), 1e-6);
+}
+
+TEST(QxGeReplaySetFitInfo, TwoDimensionalRecords)
+{
+  const double knotValues[] = {0, 0, 1, 1};
+  QxGePoint2dArray points;
+  points.append({0, 0});
+  points.append({2, 0});
+  const QxGeNurbCurve2d curve(1, QxGeKnotVector(4, knotValues, 1e-9), points);
+  // A 2D curve has no edit of the tangents' defined flags: an unchanged
+  // copy and the result false.
+  std::unique_ptr<Op> op(Op::create(curve, "setFitTangents2"));
+  op->startTangent2d = {1, 0};
+  op->startTangentDefined = true;
+  EXPECT_TRUE(contains(qxReplaySection(*op, true), "\"startTangent\": [1, 0], \"endTangent\": [0, 0], "
+                                                   "\"startTangentDefined\": true"));
+  auto replayed = qxReplayReadBack(*op);
+  ASSERT_TRUE(replayed->run());
+  EXPECT_FALSE(replayed->result);
+  ASSERT_EQ(replayed->object.kind, QxGeReplayOperand::kCurve2d);
+  EXPECT_TRUE(replayed->object.curve2d()->isEqualTo(curve));
+  EXPECT_TRUE(contains(qxReplaySection(*replayed, false), "\"type\": \"curve2d\", \"result\": false, \"object\": {"));
+
+  op.reset(Op::create(curve, "addFitPointAt"));
+  op->index = 0;
+  op->point2d = {1, 1};
+  EXPECT_TRUE(contains(qxReplaySection(*op, true), "\"index\": 0, \"point2d\": [1, 1]"));
+  replayed = qxReplayReadBack(*op);
+  ASSERT_TRUE(replayed->run());
+  QxGeNurbCurve2d edited(curve);
+  EXPECT_EQ(replayed->result, edited.addFitPointAt(0, {1, 1}));
 }
 
 TEST(QxGeReplaySetFitInfo, EditsApplyToACopyAndFailuresStay)
