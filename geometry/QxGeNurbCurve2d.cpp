@@ -1,6 +1,8 @@
 #include "geometry/QxGeNurbCurve2d.h"
 
 #include "geometry/QxGeNurbCurve2dImpl.h"
+#include "geometry/QxGeReplayOpFit.h"
+#include "geometry/QxGeReplayOpModify.h"
 
 QxGeNurbCurve2d::QxGeNurbCurve2d() : QxGeCurve2d(new QxGeNurbCurve2dImpl()) {}
 
@@ -91,18 +93,66 @@ void QxGeNurbCurve2d::getDefinitionData(int& degree, bool& rational, bool& perio
   nurbImpl().getDefinitionData(degree, rational, periodic, knots, controlPoints, weights);
 }
 
+namespace {
+
+using Modification = QxGeReplayCurve2d3dModification;
+
+// A new recorder of the edit `name` of `curve` (a copy of it as it is now)
+// with the arguments `fill` stores.
+template <class Recorder, class Fill>
+Recorder* recorderOf(const QxGeNurbCurve2d& curve, const char* name, Fill fill)
+{
+  Recorder* recorder = Recorder::create(curve, name);
+  fill(*recorder);
+  return recorder;
+}
+
+} // namespace
+
 bool QxGeNurbCurve2d::addControlPointAt(double newKnot, const QxGePoint2d& point, double weight)
 {
-  return nurbImpl().addControlPointAt(newKnot, point, weight);
+  return qxReplayRecorded<Modification>(
+      u"curve2d3dmodification", nullptr,
+      [&] {
+        return recorderOf<Modification>(*this, "addControlPointAt", [&](Modification& r) {
+          r.knotOrEnd = newKnot;
+          r.point2d = point;
+          r.weightOrStart = weight;
+        });
+      },
+      [&] { return nurbImpl().addControlPointAt(newKnot, point, weight); },
+      [&](Modification& r, bool added) {
+        r.result = added;
+        r.setResultObject(*this);
+      });
 }
 
 bool QxGeNurbCurve2d::addFitPointAt(int index, const QxGePoint2d& point)
 {
-  return nurbImpl().addFitPointAt(index, point);
+  return qxReplayRecorded<QxGeReplaySetFitInfo>(
+      u"setfitinfo", nullptr,
+      [&] {
+        return recorderOf<QxGeReplaySetFitInfo>(*this, "addFitPointAt", [&](QxGeReplaySetFitInfo& r) {
+          r.index = index;
+          r.point2d = point;
+        });
+      },
+      [&] { return nurbImpl().addFitPointAt(index, point); },
+      [&](QxGeReplaySetFitInfo& r, bool added) {
+        r.result = added;
+        r.setObject(*this);
+      });
 }
 
 QxGeNurbCurve2d& QxGeNurbCurve2d::addKnot(double newKnot)
 {
-  nurbImpl().addKnot(newKnot);
+  qxReplayRecorded<Modification>(
+      u"curve2d3dmodification", nullptr,
+      [&] { return recorderOf<Modification>(*this, "addKnot", [&](Modification& r) { r.knotOrEnd = newKnot; }); },
+      [&] {
+        nurbImpl().addKnot(newKnot);
+        return true;
+      },
+      [&](Modification& r, bool) { r.setResultObject(*this); });
   return *this;
 }

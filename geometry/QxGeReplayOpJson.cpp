@@ -11,7 +11,10 @@
 #include "geometry/QxGeEllipArc2dImpl.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeEllipArc3dImpl.h"
+#include "geometry/QxGeCone.h"
 #include "geometry/QxGeContext.h"
+#include "geometry/QxGeCylinder.h"
+#include "geometry/QxGeCylinderImpl.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg2d.h"
@@ -725,7 +728,84 @@ constexpr QxJsonName kCurve3dTypes[] = {{kLine3d, "line3d"},         {kRay3d, "r
                                         {kEllipArc3d, "elliparc3d"}, {kNurbCurve3d, "nurbcurve3d"}};
 constexpr int kCurve2dTypeCount = sizeof kCurve2dTypes / sizeof kCurve2dTypes[0];
 constexpr int kCurve3dTypeCount = sizeof kCurve3dTypes / sizeof kCurve3dTypes[0];
-constexpr QxJsonName kSurfaceTypes[] = {{kPlane, "plane"}, {kNurbSurface, "nurbsurface"}};
+constexpr QxJsonName kSurfaceTypes[] = {
+    {kPlane, "plane"}, {kCylinder, "cylinder"}, {kCone, "cone"}, {kNurbSurface, "nurbsurface"}};
+constexpr int kSurfaceTypeCount = sizeof kSurfaceTypes / sizeof kSurfaceTypes[0];
+
+// The placement of a cylinder or cone after its size members.
+void writeAxialFrame(QxReplayJsonWriter& json, const QxGeAxialFrame& frame)
+{
+  json.writeVector3d("axisOfSymmetry", frame.axis);
+  json.writeVector3d("refAxis", frame.refAxis);
+  json.writeInterval("height", frame.height);
+  json.writeReal("startAngle", frame.startAngle);
+  json.writeReal("endAngle", frame.endAngle);
+}
+
+void writeCylinder(QxReplayJsonWriter& json, const QxGeCylinder& cylinder)
+{
+  const QxGeCylinderImpl& impl = cylinder.cylinderImpl();
+  const double radius = std::fabs(impl.radius());
+  json.writeReal("radius", radius);
+  json.writePoint3d("origin", impl.frame().origin);
+  writeAxialFrame(json, impl.frame());
+  // The signed radius scales u; its sign is the outer-normal flag.
+  if (impl.radius() != radius)
+    json.writeReal("uScale", impl.radius());
+  if (!((impl.radius() > 0.0) != cylinder.isNormalReversed()))
+    json.writeBool("outerNormal", false);
+}
+
+QxGeSurface* readCylinder(QxJsonReadCursor& json)
+{
+  const double radius = std::fabs(json.readReal("radius"));
+  const QxGePoint3d origin = QxGeJson::readPoint3d(json, "origin");
+  const QxGeVector3d axis = QxGeJson::readVector3d(json, "axisOfSymmetry");
+  const QxGeVector3d refAxis = QxGeJson::readVector3d(json, "refAxis");
+  const QxGeInterval height = QxGeJson::readInterval(json, "height");
+  const double startAngle = json.readReal("startAngle");
+  const double endAngle = json.readReal("endAngle");
+  const double uScale = json.typeOf("uScale") == QxJsonReadCursor::kNumber ? json.readReal("uScale") : radius;
+  const bool outerNormal = json.readBoolOr("outerNormal", true);
+  auto cylinder = std::make_unique<QxGeCylinder>(radius, origin, axis, refAxis, height, startAngle, endAngle);
+  cylinder->setOuterNormal(outerNormal);
+  cylinder->setRadiusValue(uScale);
+  // A change of sign of the scale exchanged the height's ends.
+  cylinder->setHeight(height);
+  return cylinder.release();
+}
+
+void writeCone(QxReplayJsonWriter& json, const QxGeCone& cone)
+{
+  const QxGeConeImpl& impl = cone.coneImpl();
+  json.writeReal("baseRadius", impl.baseRadius());
+  json.writePoint3d("baseCenter", impl.frame().origin);
+  writeAxialFrame(json, impl.frame());
+  double c = 0.0;
+  double s = 0.0;
+  impl.getHalfAngle(c, s);
+  json.writeReal("halfAngle", std::atan2(s, c));
+  if (impl.radiusValue() != impl.baseRadius())
+    json.writeReal("uScale", impl.radiusValue());
+}
+
+QxGeSurface* readCone(QxJsonReadCursor& json)
+{
+  const double baseRadius = json.readReal("baseRadius");
+  const QxGePoint3d center = QxGeJson::readPoint3d(json, "baseCenter");
+  const QxGeVector3d axis = QxGeJson::readVector3d(json, "axisOfSymmetry");
+  const QxGeVector3d refAxis = QxGeJson::readVector3d(json, "refAxis");
+  const QxGeInterval height = QxGeJson::readInterval(json, "height");
+  const double startAngle = json.readReal("startAngle");
+  const double endAngle = json.readReal("endAngle");
+  const double halfAngle = json.readReal("halfAngle");
+  const double uScale = json.typeOf("uScale") == QxJsonReadCursor::kNumber ? json.readReal("uScale") : baseRadius;
+  auto cone = std::make_unique<QxGeCone>(std::cos(halfAngle), std::sin(halfAngle), center, baseRadius, axis, refAxis,
+                                         height, startAngle, endAngle);
+  cone->setRadiusValue(uScale);
+  cone->setHeight(height);
+  return cone.release();
+}
 
 // The flags of one direction of a NURBS surface by their names; the pole
 // bits 32, 64 and 128 are written as "poleMin" and "poleMax".
@@ -1084,8 +1164,8 @@ void writeSurface(QxReplayJsonWriter& json, const char* name, const QxGeSurface&
 {
   json.beginObject(name);
   const int kind = surface.type();
-  qxJsonWriteEnum(json, "type", kind, kSurfaceTypes, 2);
-  if (kind == kPlane || kind == kNurbSurface) {
+  qxJsonWriteEnum(json, "type", kind, kSurfaceTypes, kSurfaceTypeCount);
+  if (kind == kPlane || kind == kCylinder || kind == kCone || kind == kNurbSurface) {
     if (surface.isNormalReversed())
       json.writeBool("reversed", true);
   }
@@ -1100,6 +1180,10 @@ void writeSurface(QxReplayJsonWriter& json, const char* name, const QxGeSurface&
     QxGeUvBox box;
     surface.getEnvelope(box);
     writeUvBox(json, "dom", box);
+  } else if (kind == kCylinder) {
+    writeCylinder(json, static_cast<const QxGeCylinder&>(surface));
+  } else if (kind == kCone) {
+    writeCone(json, static_cast<const QxGeCone&>(surface));
   } else if (kind == kNurbSurface) {
     writeNurbSurface(json, static_cast<const QxGeNurbSurface&>(surface));
   }
@@ -1113,6 +1197,10 @@ QxGeSurface* readSurface(QxJsonReadCursor& json, const char* name)
   std::unique_ptr<QxGeSurface> surface;
   if (kind == kNurbSurface) {
     surface.reset(readNurbSurface(json));
+  } else if (kind == kCylinder) {
+    surface.reset(readCylinder(json));
+  } else if (kind == kCone) {
+    surface.reset(readCone(json));
   } else {
     const QxGePoint3d origin = readPoint3d(json, "origin");
     const QxGeVector3d u = readVector3d(json, "u");

@@ -1,5 +1,7 @@
 #include "geometry/QxGeCircArc2d.h"
 #include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeCone.h"
+#include "geometry/QxGeCylinder.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeNurbCurve3d.h"
@@ -256,6 +258,52 @@ TEST(QxGeJsonNurbSurface, EnvelopeWeightsAndFlags)
   nurbs.getDefinition(du, dv, pu, pv, nu, nv, points, weights, ku, kv);
   EXPECT_EQ(pu, 2 | 16);
   EXPECT_EQ(pv, 1 | 128);
+}
+
+// Cylinders and cones read back with the same points and normals, whatever
+// the sign of their scale and the side of their normal.
+TEST(QxGeJsonSurfaces, CylindersAndConesReadBackEqual)
+{
+  const QxGeInterval height(-1.0, 2.0);
+  QxGeCylinder cylinder(1.5, {1, 2, 3}, {0, 0, 1}, {1, 0, 0}, height, -1.0, 2.0);
+  QxGeCylinder inward = cylinder;
+  inward.setOuterNormal(false);
+  QxGeCylinder reversed = cylinder;
+  reversed.reverseNormal();
+  QxGeCylinder scaled = cylinder;
+  scaled.setRadiusValue(-3.0);
+  QxGeCone cone(std::cos(0.3), std::sin(0.3), {0, 1, 0}, 2.0, {0, 1, 0}, {1, 0, 0}, height, 0.0, 3.0);
+  QxGeCone scaledCone = cone;
+  scaledCone.setRadiusValue(-1.0);
+  QxGeCone reversedCone = cone;
+  reversedCone.reverseNormal();
+  const QxGeSurface* surfaces[] = {&cylinder, &inward, &reversed, &scaled, &cone, &scaledCone, &reversedCone};
+  for (const QxGeSurface* surface : surfaces) {
+    QxReplayJsonWriter json;
+    json.beginObject();
+    QxGeJson::writeSurface(json, "s", *surface);
+    json.endObject();
+    SCOPED_TRACE(json.text());
+    const QxJsonDocument document(json.text());
+    QxJsonReadCursor cursor(document);
+    ASSERT_TRUE(QxGeJson::isSurface(cursor, "s"));
+    std::unique_ptr<QxGeSurface> read(QxGeJson::readSurface(cursor, "s"));
+    EXPECT_EQ(read->type(), surface->type());
+    EXPECT_EQ(read->isNormalReversed(), surface->isNormalReversed());
+    QxGeUvBox a, b;
+    surface->getEnvelope(a);
+    read->getEnvelope(b);
+    EXPECT_TRUE(a.u.isEqual(b.u));
+    EXPECT_TRUE(a.v.isEqual(b.v));
+    for (const QxGePoint2d uv : {QxGePoint2d{0.5, 0.5}, QxGePoint2d{-0.5, 1.5}}) {
+      QxGeVector3dArray derivatives;
+      QxGeVector3d n1, n2;
+      const QxGePoint3d p = surface->evalPointDerivs(uv, 1, derivatives, n1);
+      const QxGePoint3d q = read->evalPointDerivs(uv, 1, derivatives, n2);
+      EXPECT_NEAR(p.distanceTo(q), 0.0, 1e-12);
+      EXPECT_NEAR((n1 - n2).length(), 0.0, 1e-12);
+    }
+  }
 }
 
 TEST(QxGeReplayJoinWith, SurfaceJoinIsRecordedReplayedAndValidated)

@@ -1,6 +1,8 @@
 #include "geometry/QxGeBoundBlock3d.h"
 #include "geometry/QxGeContext.h"
 #include "geometry/QxGeInterval.h"
+#include "geometry/QxGeKnotVector.h"
+#include "geometry/QxGeNurbCurve2d.h"
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGePlane.h"
 #include "geometry/QxGeReplay.h"
@@ -217,6 +219,52 @@ TEST_F(QxGeReplayTest, ConversionToNurbsIsRecorded)
   for (const char* part : {"\"interval\": {", "\"upperBound\": 1"})
     EXPECT_NE(second.find(part), std::string::npos) << part << " in " << second;
   EXPECT_EQ(second.find("\"sameParametrization\""), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The edits of a 2D NURBS curve are recorded with the curve before the
+// edit and the curve after it, and change the curve as without recording.
+TEST_F(QxGeReplayTest, TwoDimensionalNurbsEditsAreRecorded)
+{
+  const double knotValues[] = {0, 0, 0, 1, 1, 1};
+  QxGePoint2dArray points;
+  points.append({0, 0});
+  points.append({1, 2});
+  points.append({2, 0});
+  const QxGeNurbCurve2d original(2, QxGeKnotVector(6, knotValues, 1e-9), points);
+  QxGeNurbCurve2d plain = original;
+  const bool plainAdded = plain.addControlPointAt(0.5, {1, 3});
+  plain.addKnot(0.25);
+  const bool plainFit = plain.addFitPointAt(0, {5, 5});
+
+  qxReplaySettings().enabled = true;
+  QxGeNurbCurve2d curve = original;
+  EXPECT_EQ(curve.addControlPointAt(0.5, {1, 3}), plainAdded);
+  curve.addKnot(0.25);
+  EXPECT_EQ(curve.addFitPointAt(0, {5, 5}), plainFit);
+  EXPECT_TRUE(curve.isEqualTo(plain));
+  const std::vector<std::string> names = files();
+  ASSERT_EQ(names.size(), 3u);
+  const struct {
+    const char* name;
+    std::vector<const char*> parts;
+  } expected[] = {
+      {"_curve2d3dmodification",
+       {"\"type\": \"curve2d\", \"operationName\": \"addControlPointAt\", \"knot\": 0.5, \"point2d\": [1, 3]",
+        "\"result\": true", "\"output\": {\"type\": \"curve2d\", \"operationName\": \"addControlPointAt\", "
+                            "\"object\": {\"type\": \"nurbcurve2d\""}},
+      {"_curve2d3dmodification", {"\"operationName\": \"addKnot\", \"knot\": 0.25"}},
+      {"_setfitinfo", {"\"geometry_input\": {\"type\": \"nurbcurve2d\"", "\"index\": 0, \"point2d\": [5, 5]"}},
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_NE(names[i].find(expected[i].name), std::string::npos) << names[i];
+    const std::string record = read(names[i]);
+    for (const char* part : expected[i].parts)
+      EXPECT_NE(record.find(part), std::string::npos) << part << " in " << record;
+  }
 }
 
 } // namespace
