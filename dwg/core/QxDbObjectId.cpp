@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbObjectId.h"
 
+#include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbStub.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxErrorContext.h"
@@ -62,6 +63,31 @@ const QxDbHandle& QxDbObjectId::handle() const
 const QxDbHandle& QxDbObjectId::nonForwardedHandle() const { return stub_ ? stub_->handle : g_zeroHandle; }
 
 bool QxDbObjectId::needsLoad() const { return stub_ && stub_->hasFlag(kQxStubPlaceholder); }
+
+namespace {
+
+// The object is in memory or the database can load it when opened.
+bool objectAvailable(const QxDbStub* stub)
+{
+  if (stub->object)
+    return true;
+  const QxDbDatabaseImpl* impl = QxDbDatabaseImpl::of(stub->database);
+  return impl && impl->loadsOnDemand && stub->hasFlag(kQxStubLoadable);
+}
+
+} // namespace
+
+bool QxDbObjectId::isErased() const
+{
+  const QxDbStub* stub = qxDbStubResolve(stub_);
+  return !stub || !objectAvailable(stub) || stub->hasFlag(kQxStubErasedBits);
+}
+
+bool QxDbObjectId::isValid() const
+{
+  const QxDbStub* stub = qxDbStubResolve(stub_);
+  return stub && objectAvailable(stub);
+}
 
 QxString qxDbIdHandleText(QxDbObjectId id)
 {

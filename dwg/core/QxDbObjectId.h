@@ -54,6 +54,14 @@ public:
   // Bit 0x20000000 of the stub: the object held is a placeholder.
   bool needsLoad() const;
 
+  // True for the null id, for an object that is neither in memory nor
+  // loadable on demand, and for an erased object. A redirected id answers
+  // for the stub it stands for.
+  bool isErased() const;
+  // True when the id is set and its object is in memory or can be loaded
+  // on demand.
+  bool isValid() const;
+
 private:
   QxDbStub* stub_ = nullptr;
 };

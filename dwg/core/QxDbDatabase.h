@@ -1,0 +1,67 @@
+// A DWG drawing database: the thin public object over its implementation
+// record. A database is created empty (no tables, dictionaries or records)
+// and then either filled by a file loader or set up as a new drawing. It
+// makes the id stubs of its objects, keeps them in its handle tree and
+// hands out ids by handle.
+#pragma once
+
+#include "dwg/core/QxDbObjectId.h"
+#include "runtime/core/QxRxObject.h"
+
+class QxDbDatabaseImpl;
+class QxDbDatabaseReactor;
+class QxDbHostAppServices;
+class QxString;
+
+class QxDbDatabase : public QxRxObject {
+public:
+  // A new empty database; the pointer holds the creator's reference.
+  static QxSmartPtr<QxDbDatabase> createObject();
+
+  ~QxDbDatabase() override;
+
+  // The count lives in the record. The database's own stub holds one
+  // reference for the database's whole life, so the release that leaves
+  // only that one says farewell to the reactors and deletes the database.
+  void addReference() override;
+  void releaseReference() override;
+  std::int32_t referenceCount() const override;
+
+  QxDbDatabaseImpl* impl() const { return impl_; }
+
+  // The database's own id (a stub with handle 0 that refers to the
+  // database itself).
+  QxDbObjectId objectId() const;
+
+  // The id of `handle`. An unknown handle gives the null id, unless
+  // `createIfNotFound` asks for a new stub to be made for it. Handle 0
+  // never has an id.
+  QxDbObjectId getObjectId(QxDbHandle handle, bool createIfNotFound = false);
+  // The next free handle: one past the largest handle in use.
+  QxDbHandle handseed() const;
+
+  // Reactors, in registration order; adding one twice keeps one entry.
+  void addReactor(QxDbDatabaseReactor* reactor);
+  void removeReactor(QxDbDatabaseReactor* reactor);
+
+  // The threading mode: 0 normal, 1 shared reads while loading, 2
+  // multi-threaded loading.
+  int multiThreadedMode() const;
+  void setMultiThreadedMode(int mode);
+
+  QxDbHostAppServices* appServices() const;
+  QxString getFilename() const;
+  void setFilename(const QxString& name);
+
+  // The ids of the root dictionaries, symbol tables and standard records
+  // (null until the default objects are made or a file is read).
+#define QX_DB_STANDARD_ID(Name) QxDbObjectId get##Name##Id() const;
+#include "dwg/core/QxDbDatabaseIds.def"
+#undef QX_DB_STANDARD_ID
+
+protected:
+  QxDbDatabase();
+
+private:
+  QxDbDatabaseImpl* impl_ = nullptr;
+};
