@@ -89,6 +89,27 @@ bool QxDbObjectId::isValid() const
   return stub && objectAvailable(stub);
 }
 
+bool QxDbObjectId::isEffectivelyErased() const
+{
+  if (isErased())
+    return true;
+  // The owner chain, with a second walker at half speed to notice a loop.
+  const QxDbStub* slow = qxDbStubResolve(stub_);
+  const QxDbStub* fast = slow;
+  for (bool moveSlow = false;; moveSlow = !moveSlow) {
+    const QxDbObjectId owner(fast->owner);
+    if (owner.isNull())
+      return false;
+    if (owner.isErased())
+      return true;
+    fast = qxDbStubResolve(owner.stub());
+    if (moveSlow)
+      slow = qxDbStubResolve(slow->owner);
+    if (fast == slow)
+      return false;
+  }
+}
+
 QxString qxDbIdHandleText(QxDbObjectId id)
 {
   if (id.isNull())

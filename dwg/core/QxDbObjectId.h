@@ -61,6 +61,10 @@ public:
   // True when the id is set and its object is in memory or can be loaded
   // on demand.
   bool isValid() const;
+  // Erased as above, or owned (through the chain of owners) by an erased
+  // or missing object. A chain that ends at a null owner is not erased; a
+  // chain that comes back on itself (a damaged drawing) is not either.
+  bool isEffectivelyErased() const;
 
 private:
   QxDbStub* stub_ = nullptr;

@@ -206,3 +206,47 @@ TEST(QxDbDatabase, ErasedAndValidFollowTheStubAndOnDemandLoading)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QxDbDatabase, EffectivelyErasedFollowsTheOwnerChain)
+{
+  QxSmartPtr<QxDbDatabase> db = QxDbDatabase::createObject();
+  bool destroyed = false;
+  QxSmartPtr<QxRxObject> object(QxRxObjectImpl<Tracked, QxRxObject>::createObject(&destroyed));
+  // A chain of four objects: 1 owns 2 owns 3 owns 4; `owner` gives each
+  // stub's owner handle (0 none), `state` marks one link.
+  enum State { kPresent, kErased, kMissing };
+  const struct {
+    const char* what;
+    std::uint64_t owner[4];
+    State state[4];
+    bool effectivelyErased;
+  } cases[] = {
+      {"chain ends at a null owner", {0, 1, 2, 3}, {kPresent, kPresent, kPresent, kPresent}, false},
+      {"erased grand-owner", {0, 1, 2, 3}, {kPresent, kErased, kPresent, kPresent}, true},
+      {"missing top owner", {0, 1, 2, 3}, {kMissing, kPresent, kPresent, kPresent}, true},
+      {"the object itself erased", {0, 1, 2, 3}, {kPresent, kPresent, kPresent, kErased}, true},
+      {"owns itself", {0, 1, 2, 4}, {kPresent, kPresent, kPresent, kPresent}, false},
+      {"owners in a loop", {3, 1, 2, 3}, {kPresent, kPresent, kPresent, kPresent}, false},
+      {"loop through an erased owner", {3, 1, 2, 3}, {kPresent, kErased, kPresent, kPresent}, true},
+  };
+  std::uint64_t base = 0x1000;
+  for (const auto& c : cases) {
+    QxDbStub* stubs[4];
+    for (int i = 0; i < 4; ++i) {
+      stubs[i] = db->getObjectId(base + i + 1, true).stub();
+      if (c.state[i] != kMissing)
+        qxDbStubSetObject(stubs[i], object.get());
+      if (c.state[i] == kErased)
+        stubs[i]->setFlag(kQxStubErased);
+    }
+    for (int i = 0; i < 4; ++i)
+      stubs[i]->owner = c.owner[i] ? stubs[c.owner[i] - 1] : nullptr;
+    EXPECT_EQ(QxDbObjectId(stubs[3]).isEffectivelyErased(), c.effectivelyErased) << c.what;
+    base += 0x10;
+  }
+  EXPECT_TRUE(QxDbObjectId().isEffectivelyErased());
+}
+
+} // namespace
