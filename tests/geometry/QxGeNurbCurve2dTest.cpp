@@ -447,6 +447,21 @@ TEST(QxGeNurbCurve2d, ConvertTo2dDropsZ)
 
 }
 
+TEST(QxGeNurbCurve2d, EmptyCurvesConvertBothWays)
+{
+  // An empty curve has no knot range: its interval is not carried over.
+  const QxGeNurbCurve3d empty3d;
+  std::unique_ptr<QxGeCurve2d> flat(empty3d.convertTo2d());
+  ASSERT_TRUE(flat);
+  EXPECT_EQ(flat->type(), kNurbCurve2d);
+  EXPECT_EQ(static_cast<const QxGeNurbCurve2dImpl&>(*flat->impl()).numKnots(), 0);
+
+  std::unique_ptr<QxGeCurve3d> spatial(QxGeNurbCurve2d().convertTo3d());
+  ASSERT_TRUE(spatial);
+  EXPECT_EQ(spatial->type(), kNurbCurve3d);
+  EXPECT_EQ(static_cast<const QxGeNurbCurve3dImpl&>(*spatial->impl()).numKnots(), 0);
+}
+
 TEST(QxGeNurbCurve2d, AnyCurveConvertsTo2dThroughItsNurbsForm)
 {
   const QxGeCurve3d wave(new QxGeTestCurveImpl(QxGeTestCurveImpl::kWave, QxGeInterval(0.0, 3.0)));
