@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -1087,13 +1088,14 @@ QxGeCurve2dImpl* QxGeNurbCurve3dImpl::convertTo2d(const QxGeCurve3d&, bool, cons
   QxGePoint2dArray points(d.points.length(), 8);
   for (const QxGePoint3d& p : d.points)
     points.append(QxGePoint2d{p.x, p.y});
-  auto* result = d.rational ? new QxGeNurbCurve2dImpl(d.degree, d.knots, points, d.weights, d.periodic)
-                            : new QxGeNurbCurve2dImpl(d.degree, d.knots, points, d.periodic);
+  std::unique_ptr<QxGeNurbCurve2dImpl> result(
+      d.rational ? new QxGeNurbCurve2dImpl(d.degree, d.knots, points, d.weights, d.periodic)
+                 : new QxGeNurbCurve2dImpl(d.degree, d.knots, points, d.periodic));
   // An empty curve has no knot range to take an interval from.
-  if (!points.isEmpty()) {
+  if (result->nurbs3d().hasControlPoints()) {
     QxGeInterval interval(QxGeInterval::kDefaultTolerance);
     getInterval(interval);
     result->setInterval(interval);
   }
-  return result;
+  return result.release();
 }
