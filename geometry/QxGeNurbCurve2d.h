@@ -27,6 +27,14 @@ public:
   // Takes over the implementation.
   explicit QxGeNurbCurve2d(QxGeNurbCurve2dImpl* impl);
 
+  // New NURBS curves (the caller's) of `curve` within the point tolerance,
+  // over `interval` or the curve's own interval; recorded for replay as a
+  // conversion to NURBS form.
+  static QxGeNurbCurve2d* convertFrom(const QxGeCurve2d& curve, const QxGeInterval& interval,
+                                      const QxGeTolerance& tol, bool sameParametrization);
+  static QxGeNurbCurve2d* convertFrom(const QxGeCurve2d& curve, const QxGeTolerance& tol,
+                                      bool sameParametrization);
+
   // Between two NURBS curves the curve data is copied in place (nothing
   // on itself); otherwise the handle takes a copy of the source's curve.
   QxGeNurbCurve2d& operator=(const QxGeNurbCurve2d& source);
@@ -62,3 +70,14 @@ public:
   bool addFitPointAt(int index, const QxGePoint2d& point);
   QxGeNurbCurve2d& addKnot(double newKnot);
 };
+
+// The NURBS form of a 2D curve over an interval bounded on both sides: the
+// 3D NURBS form of the curve's 3D view (exact for NURBS curves, segments
+// and, unless the parameters must be kept, arcs; within the point
+// tolerance otherwise) brought back into the plane. Null, with
+// eInvalidInput reported, for an unbounded or empty interval.
+QxGeNurbCurve2d* qxGeCurve2dToNurbs(const QxGeCurve2d& curve, const QxGeInterval& interval, const QxGeTolerance& tol,
+                                    bool sameParametrization);
+// The same over the curve's own interval.
+QxGeNurbCurve2d* qxGeCurve2dToNurbsWhole(const QxGeCurve2d& curve, const QxGeTolerance& tol,
+                                         bool sameParametrization);

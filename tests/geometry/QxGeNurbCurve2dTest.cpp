@@ -2,9 +2,11 @@
 
 #include "QxGeNurbsTestSupport.h"
 #include "QxGeTestCurves.h"
+#include "QxGeTestCurves2d.h"
 #include "QxGeTestSupport.h"
 #include "QxGeValuesTestSupport.h"
 
+#include "geometry/QxGeCircArc2d.h"
 #include "geometry/QxGeEllipArc2d.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeInterval.h"
@@ -479,6 +481,73 @@ TEST(QxGeNurbCurve2d, AnyCurveConvertsTo2dThroughItsNurbsForm)
   std::unique_ptr<QxGeCurve2d> none(unbounded.convertTo2d());
   EXPECT_FALSE(none);
   EXPECT_EQ(QxGeErrorRecorder::codes(), std::vector<QxResult>{eInvalidInput});
+}
+
+// ------------------------------------------------ 2D curves to NURBS form
+
+TEST(QxGeNurbCurve2d, CurvesConvertToNurbsFormOverTheirInterval)
+{
+  struct Case {
+    const char* name;
+    std::shared_ptr<QxGeCurve2d> curve;
+    QxGeInterval interval;
+    bool sameParametrization;
+    // Keeps the parameters: compared point by point at equal parameters,
+    // else only the ends and the distance to the curve.
+    bool sameParams;
+  };
+  QxGeLineSeg2d segment(QxGePoint2d{1, 1}, QxGePoint2d{4, 5});
+  const std::vector<Case> cases = {
+      {"segment", std::make_shared<QxGeLineSeg2d>(segment), QxGeInterval(0.2, 0.9), false, true},
+      {"elliptical arc", std::make_shared<QxGeEllipArc2d>(QxGePoint2d{1, 2}, QxGeVector2d{0, 1}, QxGeVector2d{-1, 0},
+                                                          3, 1, 0.25, 4.0),
+       QxGeInterval(0.25, 4.0), false, false},
+      {"circular arc kept in its parameters", std::make_shared<QxGeCircArc2d>(QxGePoint2d{0, 0}, 2.0, 0.0, 2.0),
+       QxGeInterval(0.5, 2.0), true, true},
+      {"NURBS curve trimmed", std::make_shared<QxGeNurbCurve2d>(definitions()[0].curve2d()), QxGeInterval(0.5, 1.5),
+       false, true},
+      {"curve of its own kind", std::make_shared<QxGeCurve2d>(
+                                    qxGeTestCurve2d(QxGeTestCurve2dImpl::kParabola, QxGeInterval(-1.0, 2.0))),
+       QxGeInterval(-1.0, 1.5), true, true},
+  };
+  const QxGeTolerance tol{1e-7, 1e-7};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QxGeNurbCurve2d> nurbs(QxGeNurbCurve2d::convertFrom(*c.curve, c.interval, tol, c.sameParametrization));
+    ASSERT_TRUE(nurbs);
+    EXPECT_EQ(nurbs->type(), kNurbCurve2d);
+    const double lo = c.interval.lowerBound(), hi = c.interval.upperBound();
+    expectNear(nurbs->startPoint(), c.curve->evalPoint(lo), 1e-9);
+    expectNear(nurbs->endPoint(), c.curve->evalPoint(hi), 1e-9);
+    for (double f : {0.1, 0.33, 0.5, 0.8}) {
+      const double t = lo + f * (hi - lo);
+      if (c.sameParams) {
+        EXPECT_LE(nurbs->evalPoint(t).distanceTo(c.curve->evalPoint(t)), tol.equalPoint) << t;
+      } else {
+        const QxGePoint2d p = nurbs->evalPoint(nurbs->startParam() + f * (nurbs->endParam() - nurbs->startParam()));
+        EXPECT_LE(c.curve->distanceTo(p), 1e-9) << f;
+      }
+    }
+  }
+
+  // The whole curve when no interval is given.
+  std::unique_ptr<QxGeNurbCurve2d> whole(QxGeNurbCurve2d::convertFrom(segment, tol, false));
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->startParam(), 0.0);
+  EXPECT_EQ(whole->endParam(), 1.0);
+}
+
+TEST(QxGeNurbCurve2d, UnboundedCurveHasNoNurbsForm)
+{
+  QxGeErrorRecorder errors;
+  const QxGeLine2d line(QxGePoint2d{0, 0}, QxGeVector2d{1, 1});
+  std::unique_ptr<QxGeNurbCurve2d> none(QxGeNurbCurve2d::convertFrom(line, qxGeDefaultTol, false));
+  EXPECT_FALSE(none);
+  std::unique_ptr<QxGeNurbCurve2d> empty(
+      qxGeCurve2dToNurbs(QxGeLineSeg2d(QxGePoint2d{0, 0}, QxGePoint2d{1, 1}), QxGeInterval(0.5, 0.5), qxGeDefaultTol,
+                         false));
+  EXPECT_FALSE(empty);
+  EXPECT_EQ(QxGeErrorRecorder::codes(), (std::vector<QxResult>{eInvalidInput, eInvalidInput}));
 }
 
 } // namespace
