@@ -448,7 +448,8 @@ bool QxGeNurbCurve3dImpl::approximateByCubics(double tol)
       piece = remaining;
     }
     const QxGeNurbCurve3d curve(piece.degree, QxGeKnotVector(piece.numKnots(), piece.knots.data(), 1e-9),
-                                piece.points.data(), piece.numPoints(), piece.isRational() ? piece.weights.data() : nullptr,
+                                piece.points.data(), piece.numPoints(),
+                                piece.isRational() ? piece.weights.data() : nullptr,
                                 static_cast<int>(piece.weights.size()));
     QxGeInterval range;
     curve.getInterval(range);

@@ -209,17 +209,23 @@ TEST(QxGeSweepSource, ErrorEstimateWeighsAxesByTheScaledExtent)
   }
 }
 
+// evalFrame at x reports invalid input, and so does estimateError, given
+// an evaluated sample or not.
+void expectInvalidFrame(QxGeInterpSourceCurve_Sweep& source, double x, bool evaluated)
+{
+  QxGeSweepSample s;
+  EXPECT_EQ(codeOf([&] { source.evalFrame(x, s); }), eInvalidInput);
+  double error = 0.0;
+  const double predicted[9] = {};
+  EXPECT_EQ(codeOf([&] { source.estimateError(x, error, predicted, evaluated, s); }), eInvalidInput);
+}
+
 TEST(QxGeSweepSource, ReferenceAlongThePathIsInvalidInput)
 {
   const QxGeNurbCurve3d path = segment({0, 0, 0}, {2, 0, 0});
   QxGeInterpSourceCurve_SweepRefVec source;
   source.path = &path;
-  QxGeSweepSample s;
-  EXPECT_EQ(codeOf([&] { source.evalFrame(0.5, s); }), eInvalidInput);
-  double error = 0.0;
-  bool evaluated = false;
-  const double predicted[9] = {};
-  EXPECT_EQ(codeOf([&] { source.estimateError(0.5, error, predicted, evaluated, s); }), eInvalidInput);
+  expectInvalidFrame(source, 0.5, false);
 }
 
 // The sources run through the interpolator: the rotation-minimising frame
@@ -256,12 +262,7 @@ TEST(QxGeSweepSource, PathOfOneParameterValueIsInvalidInput)
   QxGeInterpSourceCurve_SweepRefVec source;
   source.path = &point;
   source.referenceVector = {0, 0, 1};
-  QxGeSweepSample s;
-  EXPECT_EQ(codeOf([&] { source.evalFrame(0.5, s); }), eInvalidInput);
-  double error = 0.0;
-  bool evaluated = true;
-  const double predicted[9] = {};
-  EXPECT_EQ(codeOf([&] { source.estimateError(0.5, error, predicted, evaluated, s); }), eInvalidInput);
+  expectInvalidFrame(source, 0.5, true);
 }
 
 } // namespace
