@@ -25,7 +25,9 @@ constexpr int kCurveSamples = 20;
 constexpr int kGridSamples = 20;
 
 // nu by nv points over the surface's parameter box, none when it is not
-// bounded; the steps accumulate.
+// bounded; the steps accumulate, so rounding decides whether the upper
+// bounds are reached. A direction of no width is sampled once (stepping by
+// nothing would never end).
 void appendGrid(const QxGeSurface& surface, int nu, int nv, std::vector<QxGePoint3d>& points)
 {
   QxGeUvBox box;
@@ -33,10 +35,12 @@ void appendGrid(const QxGeSurface& surface, int nu, int nv, std::vector<QxGePoin
   if (!box.isBounded())
     return;
   points.reserve(points.size() + static_cast<std::size_t>(nu * nv));
-  const double du = (box.u.upperBound() - box.u.lowerBound()) / (nu - 1);
-  const double dv = (box.v.upperBound() - box.v.lowerBound()) / (nv - 1);
-  for (double u = box.u.lowerBound(); u <= box.u.upperBound(); u += du)
-    for (double v = box.v.lowerBound(); v <= box.v.upperBound(); v += dv)
+  const double u0 = box.u.lowerBound(), u1 = box.u.upperBound();
+  const double v0 = box.v.lowerBound(), v1 = box.v.upperBound();
+  const double du = (u1 - u0) / (nu - 1);
+  const double dv = (v1 - v0) / (nv - 1);
+  for (double u = u0; u <= u1; u = du > 0.0 ? u + du : u1 + 1.0)
+    for (double v = v0; v <= v1; v = dv > 0.0 ? v + dv : v1 + 1.0)
       points.push_back(surface.evalPoint(QxGePoint2d{u, v}));
 }
 
@@ -94,6 +98,15 @@ const QxGeCurve3d* joinCopy(const QxGeReplayEntityRef& first, const QxGeReplayEn
 }
 
 } // namespace
+
+void qxGeReplayJoinNurbCurves(QxGeNurbCurve2d& curve, const QxGeNurbCurve2d& other)
+{
+  const std::unique_ptr<QxGeNurbCurve3d> lifted(qxGeReplayLiftedNurbCurve(curve));
+  const std::unique_ptr<QxGeNurbCurve3d> otherLifted(qxGeReplayLiftedNurbCurve(other));
+  lifted->joinWith(*otherLifted, qxGeDefaultTol);
+  const std::unique_ptr<QxGeNurbCurve2d> joined(qxGeReplayFlatNurbCurve(*lifted));
+  curve = *joined;
+}
 
 QxGeReplayJoinWith* QxGeReplayJoinWith::create(const QxGeCurve2d& first, const QxGeCurve2d& second,
                                                const QxGeTolerance& tol)
@@ -217,12 +230,9 @@ bool QxGeReplayJoinWith::run()
     const QxGeCurve2d* other = second.curve2d();
     if (!curve || !other || !curve->isKindOf(kNurbCurve2d) || !other->isKindOf(kNurbCurve2d))
       throw QxError(eNotInitializedYet);
-    // Joined as the 3D curves at z = 0 that hold the definitions, with the
-    // library's default tolerance (the 2D join takes none).
-    const std::unique_ptr<QxGeNurbCurve3d> lifted(qxGeReplayLiftedNurbCurve(as<QxGeNurbCurve2d>(first)));
-    const std::unique_ptr<QxGeNurbCurve3d> otherLifted(qxGeReplayLiftedNurbCurve(as<QxGeNurbCurve2d>(second)));
-    lifted->joinWith(*otherLifted, qxGeDefaultTol);
-    joined.set(QxGeReplayOperand::kCurve2d, qxGeReplayFlatNurbCurve(*lifted), true);
+    auto result = std::make_unique<QxGeNurbCurve2d>(as<QxGeNurbCurve2d>(first));
+    qxGeReplayJoinNurbCurves(*result, as<QxGeNurbCurve2d>(second));
+    joined.set(QxGeReplayOperand::kCurve2d, result.release(), true);
     return true;
   }
   throw QxError(eNotInitializedYet);

@@ -224,12 +224,18 @@ namespace {
 bool apply2d(QxGeReplayCurve2d3dModification& op, QxGeNurbCurve2d& w)
 {
   const QxString& name = op.operationName;
-  if (is(name, "addKnot"))
+  if (is(name, "joinWith")) {
+    const QxGeCurve2d* other = op.objectInput.curve2d();
+    if (!other || other->type() != kNurbCurve2d)
+      throw QxError(eNotInitializedYet);
+    qxGeReplayJoinNurbCurves(w, static_cast<const QxGeNurbCurve2d&>(*other));
+  } else if (is(name, "addKnot")) {
     w.addKnot(op.knotOrEnd);
-  else if (is(name, "addControlPointAt"))
+  } else if (is(name, "addControlPointAt")) {
     op.result = w.addControlPointAt(op.knotOrEnd, op.point2d, op.weightOrStart);
-  else
+  } else {
     return false;
+  }
   return true;
 }
 

@@ -51,6 +51,10 @@ bool qxGeReplayIsCoincident(const QxGeReplayOperand& a, const QxGeReplayOperand&
 // curves, the caller's.
 QxGeNurbCurve3d* qxGeReplayLiftedNurbCurve(const QxGeNurbCurve2d& curve);
 QxGeNurbCurve2d* qxGeReplayFlatNurbCurve(const QxGeNurbCurve3d& curve);
+// Joins `other` to `curve` as the 3D curves at z = 0 that hold their
+// definitions, with the library's default tolerance: the 2D NURBS join of
+// the replay operators.
+void qxGeReplayJoinNurbCurves(QxGeNurbCurve2d& curve, const QxGeNurbCurve2d& other);
 
 // A geometry of one fixed kind, destroyed on release only when owned.
 template <class T>

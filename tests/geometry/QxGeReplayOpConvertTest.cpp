@@ -335,6 +335,25 @@ TEST(QxGeReplayJoinWith, SurfaceJoinIsRecordedReplayedAndValidated)
   EXPECT_EQ(qxReplayErrorCode([&] { replayed->run(); }), eNotInitializedYet);
 }
 
+// A parameter box of no width in one direction is sampled along the other
+// once, not stepped through for ever.
+TEST(QxGeReplayJoinWith, SurfaceOfNoWidthIsSampledOnce)
+{
+  QxGePlane strip(QxGePoint3d{0, 0, 0}, QxGeVector3d{1, 0, 0}, QxGeVector3d{0, 1, 0});
+  strip.setEnvelope(QxGeInterval(0.5, 0.5), QxGeInterval(0.0, 1.0));
+  std::unique_ptr<QxGeReplayJoinWith> op(QxGeReplayJoinWith::create(strip, strip, 1, 2, QxGeTolerance()));
+  op->setJoined(strip);
+  EXPECT_TRUE(op->validate().ok);
+  // A result off the strip: all the strip's samples miss it.
+  QxGePlane shifted = strip;
+  shifted.translateBy({0, 0, 1});
+  op->setJoined(shifted);
+  const std::string message = qxReplayUtf8(op->validate().message);
+  EXPECT_TRUE(message == "40/40 points from the input objects do not lie on the resulting object." ||
+              message == "38/38 points from the input objects do not lie on the resulting object.")
+      << message;
+}
+
 TEST(QxGeReplayJoinWith, UnboundedSurfacesGiveNoSamplesAndPass)
 {
   const QxGePlane plane(QxGePoint3d{0, 0, 0}, QxGeVector3d{0, 0, 1});

@@ -763,6 +763,23 @@ TEST(QxGeReplayCurve2d3dModification, TwoDimensionalRecords)
   ASSERT_TRUE(replayed->run());
   EXPECT_EQ(static_cast<const QxGeNurbCurve2d*>(replayed->resultObject.curve2d())->numKnots(), 7);
 
+  // A 2D join record joins the curve recorded with it.
+  QxGePoint2dArray more;
+  more.append({2, 0});
+  more.append({4, 1});
+  const double lineKnots[] = {0, 0, 1, 1};
+  const QxGeNurbCurve2d next(1, QxGeKnotVector(4, lineKnots, 1e-9), more);
+  op.reset(Op::create(curve, "joinWith"));
+  op->objectInput.set(QxGeReplayOperand::kCurve2d, &next, false);
+  EXPECT_TRUE(contains(qxReplaySection(*op, true), "\"objectInput\": {\"type\": \"nurbcurve2d\""));
+  replayed = qxReplayReadBack(*op);
+  ASSERT_TRUE(replayed->run());
+  const auto* joined = static_cast<const QxGeNurbCurve2d*>(replayed->resultObject.curve2d());
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(joined->startPoint(), (QxGePoint2d{0, 0}));
+  EXPECT_NEAR(joined->endPoint().x, 4.0, 1e-12);
+  EXPECT_NEAR(joined->endPoint().y, 1.0, 1e-12);
+
   // No 2D edit of that name: no output object.
   op.reset(Op::create(curve, "makeRational"));
   ASSERT_TRUE(op->run());
