@@ -12,30 +12,6 @@ namespace {
 
 constexpr const char16_t* kClosestPoint = u"closestpoint";
 
-// The oriented or the axis-aligned block over the range (the whole
-// interval when null), recorded as "Findboundingbox" (the unbounded
-// interval standing for the whole one).
-QxGeBoundBlock2d& recordedBlock(const QxGeCurve2d& curve, QxGeBoundBlock2d& block, const QxGeInterval* range,
-                                bool oriented)
-{
-  const QxGeCurve2dImpl& impl = *curve.curveImpl();
-  return *qxReplayRecorded<QxGeReplayFindBoundingBox>(
-      u"Findboundingbox", nullptr,
-      [&] { return QxGeReplayFindBoundingBox::create(curve, range ? *range : QxGeInterval(1e-12), oriented); },
-      [&] {
-        if (oriented && range)
-          impl.orthoBoundBlock(block, range);
-        else if (oriented)
-          impl.orthoBoundBlock(block);
-        else if (range)
-          impl.boundBlock(block, range);
-        else
-          impl.boundBlock(block);
-        return &block;
-      },
-      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock2d* b) { r.setBlock(*b); });
-}
-
 } // namespace
 
 QxGeCurve2d::QxGeCurve2d(QxGeCurve2dImpl* impl) : QxGeEntity2d(impl)
@@ -192,22 +168,22 @@ bool QxGeCurve2d::getNormalPoint(const QxGePoint2d& point, QxGePointOnCurve2d& p
 
 QxGeBoundBlock2d& QxGeCurve2d::getBoundBlock(QxGeBoundBlock2d& block, const QxGeInterval& range) const
 {
-  return recordedBlock(*this, block, &range, true);
+  return qxGeReplayRecordedBlock(*this, block, &range, true);
 }
 
 QxGeBoundBlock2d& QxGeCurve2d::getBoundBlock(QxGeBoundBlock2d& block) const
 {
-  return recordedBlock(*this, block, nullptr, true);
+  return qxGeReplayRecordedBlock(*this, block, nullptr, true);
 }
 
 QxGeBoundBlock2d& QxGeCurve2d::getExtentsBlock(QxGeBoundBlock2d& block, const QxGeInterval& range) const
 {
-  return recordedBlock(*this, block, &range, false);
+  return qxGeReplayRecordedBlock(*this, block, &range, false);
 }
 
 QxGeBoundBlock2d& QxGeCurve2d::getExtentsBlock(QxGeBoundBlock2d& block) const
 {
-  return recordedBlock(*this, block, nullptr, false);
+  return qxGeReplayRecordedBlock(*this, block, nullptr, false);
 }
 
 QxGeExtents2d& QxGeCurve2d::getExtents(QxGeExtents2d& extents, const QxGeInterval* range,

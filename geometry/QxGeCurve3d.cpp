@@ -10,31 +10,6 @@
 namespace {
 
 constexpr const char16_t* kClosestPoint = u"closestpoint";
-constexpr const char16_t* kBoundingBox = u"Findboundingbox";
-
-// The oriented or the axis-aligned block over the range (the whole
-// interval when null), recorded as "Findboundingbox" (the unbounded
-// interval standing for the whole one).
-QxGeBoundBlock3d& recordedBlock(const QxGeCurve3d& curve, QxGeBoundBlock3d& block, const QxGeInterval* range,
-                                bool oriented)
-{
-  const QxGeCurve3dImpl& impl = *curve.curveImpl();
-  return *qxReplayRecorded<QxGeReplayFindBoundingBox>(
-      kBoundingBox, nullptr,
-      [&] { return QxGeReplayFindBoundingBox::create(curve, range ? *range : QxGeInterval(), oriented); },
-      [&] {
-        if (oriented && range)
-          impl.orthoBoundBlock(block, range);
-        else if (oriented)
-          impl.orthoBoundBlock(block);
-        else if (range)
-          impl.boundBlock(block, range);
-        else
-          impl.boundBlock(block);
-        return &block;
-      },
-      [](QxGeReplayFindBoundingBox& r, const QxGeBoundBlock3d* b) { r.setBlock(*b); });
-}
 
 } // namespace
 
@@ -216,22 +191,22 @@ bool QxGeCurve3d::getLocalClosestPoints(const QxGePoint3d& point, QxGePointOnCur
 
 QxGeBoundBlock3d& QxGeCurve3d::getBoundBlock(QxGeBoundBlock3d& block, const QxGeInterval& range) const
 {
-  return recordedBlock(*this, block, &range, true);
+  return qxGeReplayRecordedBlock(*this, block, &range, true);
 }
 
 QxGeBoundBlock3d& QxGeCurve3d::getBoundBlock(QxGeBoundBlock3d& block) const
 {
-  return recordedBlock(*this, block, nullptr, true);
+  return qxGeReplayRecordedBlock(*this, block, nullptr, true);
 }
 
 QxGeBoundBlock3d& QxGeCurve3d::getExtentsBlock(QxGeBoundBlock3d& block, const QxGeInterval& range) const
 {
-  return recordedBlock(*this, block, &range, false);
+  return qxGeReplayRecordedBlock(*this, block, &range, false);
 }
 
 QxGeBoundBlock3d& QxGeCurve3d::getExtentsBlock(QxGeBoundBlock3d& block) const
 {
-  return recordedBlock(*this, block, nullptr, false);
+  return qxGeReplayRecordedBlock(*this, block, nullptr, false);
 }
 
 QxGeExtents3d& QxGeCurve3d::getExtents(QxGeExtents3d& extents, const QxGeInterval* range,

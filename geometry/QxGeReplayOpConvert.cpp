@@ -12,51 +12,42 @@
 
 namespace {
 
-template <class Input>
+template <class Input, class Domain>
 QxGeReplayConvertToNurbs* newConversion(int kind, QxGeReplayOwned<Input> QxGeReplayConvertToNurbs::*slot,
-                                        const Input& input, const QxGeTolerance& tol, bool sameParametrization)
+                                        const Input& input, Domain QxGeReplayConvertToNurbs::*domainSlot,
+                                        const Domain* domain, const QxGeTolerance& tol, bool sameParametrization)
 {
   auto* op = new QxGeReplayConvertToNurbs();
   op->kind = kind;
   (op->*slot).set(&input, false);
   op->tolerance = QxGeTolerance{tol.equalPoint, tol.equalPoint};
   op->sameParametrization = sameParametrization;
+  op->hasDomain = domain != nullptr;
+  if (domain)
+    op->*domainSlot = *domain;
   return op;
 }
+
+using Op = QxGeReplayConvertToNurbs;
 
 } // namespace
 
-QxGeReplayConvertToNurbs::QxGeReplayConvertToNurbs() = default;
-QxGeReplayConvertToNurbs::~QxGeReplayConvertToNurbs() = default;
+Op::QxGeReplayConvertToNurbs() = default;
+Op::~QxGeReplayConvertToNurbs() = default;
 
-QxGeReplayConvertToNurbs* QxGeReplayConvertToNurbs::create(const QxGeCurve2d& curve, const QxGeInterval* range,
-                                                           const QxGeTolerance& tol, bool sameParametrization)
+Op* Op::create(const QxGeCurve2d& curve, const QxGeInterval* range, const QxGeTolerance& tol, bool same)
 {
-  auto* op = newConversion(kCurve2d, &QxGeReplayConvertToNurbs::curve2d, curve, tol, sameParametrization);
-  op->hasDomain = range != nullptr;
-  if (range)
-    op->interval = *range;
-  return op;
+  return newConversion(kCurve2d, &Op::curve2d, curve, &Op::interval, range, tol, same);
 }
 
-QxGeReplayConvertToNurbs* QxGeReplayConvertToNurbs::create(const QxGeCurve3d& curve, const QxGeInterval* range,
-                                                           const QxGeTolerance& tol, bool sameParametrization)
+Op* Op::create(const QxGeCurve3d& curve, const QxGeInterval* range, const QxGeTolerance& tol, bool same)
 {
-  auto* op = newConversion(kCurve3d, &QxGeReplayConvertToNurbs::curve3d, curve, tol, sameParametrization);
-  op->hasDomain = range != nullptr;
-  if (range)
-    op->interval = *range;
-  return op;
+  return newConversion(kCurve3d, &Op::curve3d, curve, &Op::interval, range, tol, same);
 }
 
-QxGeReplayConvertToNurbs* QxGeReplayConvertToNurbs::create(const QxGeSurface& source, const QxGeUvBox* box,
-                                                           const QxGeTolerance& tol, bool sameParametrization)
+Op* Op::create(const QxGeSurface& source, const QxGeUvBox* box, const QxGeTolerance& tol, bool same)
 {
-  auto* op = newConversion(kSurface, &QxGeReplayConvertToNurbs::surface, source, tol, sameParametrization);
-  op->hasDomain = box != nullptr;
-  if (box)
-    op->uvBox = *box;
-  return op;
+  return newConversion(kSurface, &Op::surface, source, &Op::uvBox, box, tol, same);
 }
 
 void QxGeReplayConvertToNurbs::setOutput(const QxGeCurve2d* result)

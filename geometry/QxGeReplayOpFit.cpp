@@ -56,22 +56,28 @@ QxGePoint3dArray toArray(const std::vector<QxGePoint3d>& points)
 
 } // namespace
 
-QxGeReplaySetFitInfo* QxGeReplaySetFitInfo::create(const QxGeNurbCurve3d& curve, const char* operation)
+namespace {
+
+template <class Curve>
+QxGeReplaySetFitInfo* newFitInfo(const Curve& curve, int kind, const char* operation)
 {
   auto* op = new QxGeReplaySetFitInfo();
-  op->geometryInput.set(QxGeReplayOperand::kCurve3d, qxGeHandleCopy(curve), true);
-  op->outputKind = QxGeReplayOperand::kCurve3d;
+  op->geometryInput.set(kind, qxGeHandleCopy(curve), true);
+  op->outputKind = kind;
   op->operationName = QxString(operation);
   return op;
 }
 
+} // namespace
+
+QxGeReplaySetFitInfo* QxGeReplaySetFitInfo::create(const QxGeNurbCurve3d& curve, const char* operation)
+{
+  return newFitInfo(curve, QxGeReplayOperand::kCurve3d, operation);
+}
+
 QxGeReplaySetFitInfo* QxGeReplaySetFitInfo::create(const QxGeNurbCurve2d& curve, const char* operation)
 {
-  auto* op = new QxGeReplaySetFitInfo();
-  op->geometryInput.set(QxGeReplayOperand::kCurve2d, qxGeHandleCopy(curve), true);
-  op->outputKind = QxGeReplayOperand::kCurve2d;
-  op->operationName = QxString(operation);
-  return op;
+  return newFitInfo(curve, QxGeReplayOperand::kCurve2d, operation);
 }
 
 void QxGeReplaySetFitInfo::setObject(const QxGeNurbCurve3d& curve)

@@ -956,6 +956,126 @@ QxGeInterval segmentInterval(QxJsonReadCursor& json, bool required)
   return QxGeJson::readInterval(json, "interval");
 }
 
+// What the JSON forms of straight curves and elliptical arcs need of the
+// dimension: 2D ones (Flat) and 3D ones (Space).
+struct Flat {
+  using Curve = QxGeCurve2d;
+  using Point = QxGePoint2d;
+  using Vector = QxGeVector2d;
+  using Line = QxGeLine2d;
+  using Ray = QxGeRay2d;
+  using Segment = QxGeLineSeg2d;
+  using Ellipse = QxGeEllipArc2d;
+  using EllipseImpl = EllipImpl2d;
+  static constexpr int kLine = kLine2d;
+  static constexpr int kRay = kRay2d;
+  static constexpr int kSegment = kLineSeg2d;
+  // A 2D segment's "interval" is required, a 3D one's defaults to [0, 1].
+  static constexpr bool kIntervalRequired = true;
+  static void write(QxReplayJsonWriter& json, const char* name, const Point& p) { json.writePoint2d(name, p); }
+  static void write(QxReplayJsonWriter& json, const char* name, const Vector& v) { json.writePoint2d(name, {v.x, v.y}); }
+  static Point readPoint(QxJsonReadCursor& json, const char* name) { return QxGeJson::readPoint2d(json, name); }
+  static Vector readVector(QxJsonReadCursor& json, const char* name) { return QxGeJson::readVector2d(json, name); }
+  static Vector difference(const Point& a, const Point& b) { return {a.x - b.x, a.y - b.y}; }
+  static Vector negated(const Vector& v) { return {-v.x, -v.y}; }
+};
+
+struct Space {
+  using Curve = QxGeCurve3d;
+  using Point = QxGePoint3d;
+  using Vector = QxGeVector3d;
+  using Line = QxGeLine3d;
+  using Ray = QxGeRay3d;
+  using Segment = QxGeLineSeg3d;
+  using Ellipse = QxGeEllipArc3d;
+  using EllipseImpl = EllipImpl;
+  static constexpr int kLine = kLine3d;
+  static constexpr int kRay = kRay3d;
+  static constexpr int kSegment = kLineSeg3d;
+  static constexpr bool kIntervalRequired = false;
+  static void write(QxReplayJsonWriter& json, const char* name, const Point& p) { json.writePoint3d(name, p); }
+  static void write(QxReplayJsonWriter& json, const char* name, const Vector& v) { json.writeVector3d(name, v); }
+  static Point readPoint(QxJsonReadCursor& json, const char* name) { return QxGeJson::readPoint3d(json, name); }
+  static Vector readVector(QxJsonReadCursor& json, const char* name) { return QxGeJson::readVector3d(json, name); }
+  static Vector difference(const Point& a, const Point& b) { return a - b; }
+  static Vector negated(const Vector& v) { return -v; }
+};
+
+bool isStraight(int kind)
+{
+  return kind == kLine2d || kind == kRay2d || kind == kLineSeg2d || kind == kLine3d || kind == kRay3d ||
+         kind == kLineSeg3d;
+}
+
+// A line or ray by its origin and its point at 1 less the origin, a
+// segment by its carrier's points at 0 and 1 and its interval.
+template <class D>
+void writeStraight(QxReplayJsonWriter& json, const typename D::Curve& curve, int kind)
+{
+  const typename D::Point origin = curve.evalPoint(0.0);
+  const typename D::Point one = curve.evalPoint(1.0);
+  QxGeInterval interval;
+  curve.getInterval(interval);
+  if (kind == D::kSegment) {
+    D::write(json, "start", origin);
+    D::write(json, "end", one);
+    json.writeInterval("interval", interval);
+    return;
+  }
+  D::write(json, "origin", origin);
+  D::write(json, "direction", D::difference(one, origin));
+  if (kind == D::kRay && interval.isBoundedAbove())
+    json.writeBool("reversed", true);
+}
+
+template <class D>
+typename D::Curve* readStraight(QxJsonReadCursor& json, int kind)
+{
+  if (kind == D::kSegment) {
+    const typename D::Point start = D::readPoint(json, "start");
+    auto segment = std::make_unique<typename D::Segment>(start, D::readPoint(json, "end"));
+    segment->setInterval(segmentInterval(json, D::kIntervalRequired));
+    return segment.release();
+  }
+  const typename D::Point origin = D::readPoint(json, "origin");
+  const typename D::Vector direction = D::readVector(json, "direction");
+  if (kind == D::kLine)
+    return new typename D::Line(origin, direction);
+  if (!json.readBoolOr("reversed", false))
+    return new typename D::Ray(origin, direction);
+  // Reversed: ends at its origin, with the written parameter direction.
+  auto ray = std::make_unique<typename D::Ray>(origin, D::negated(direction));
+  ray->reverseParam();
+  return ray.release();
+}
+
+template <class D>
+void writeEllipse(QxReplayJsonWriter& json, const typename D::Ellipse& arc)
+{
+  const typename D::EllipseImpl& impl = arc.ellipImpl();
+  D::write(json, "center", impl.center());
+  D::write(json, "majorAxis", impl.majorAxis());
+  D::write(json, "minorAxis", impl.minorAxis());
+  json.writeReal("majorRadius", arc.majorRadius());
+  json.writeReal("minorRadius", impl.minorRadius());
+  writeArcAngles(json, impl.startAngle(), impl.endAngle(), impl.angleOffset());
+}
+
+template <class D>
+typename D::Curve* readEllipse(QxJsonReadCursor& json)
+{
+  const typename D::Point center = D::readPoint(json, "center");
+  const typename D::Vector major = D::readVector(json, "majorAxis");
+  const typename D::Vector minor = D::readVector(json, "minorAxis");
+  const double majorRadius = std::fabs(json.readReal("majorRadius"));
+  const double minorRadius = std::fabs(json.readReal("minorRadius"));
+  const ArcAngles angles = readArcAngles(json);
+  auto arc = std::make_unique<typename D::Ellipse>(center, major, minor, majorRadius, minorRadius, angles.startAngle,
+                                                   angles.endAngle);
+  applyArcAngles<typename D::EllipseImpl>(*arc, angles);
+  return arc.release();
+}
+
 } // namespace
 
 namespace QxGeJson {
@@ -965,21 +1085,8 @@ void writeCurve2d(QxReplayJsonWriter& json, const char* name, const QxGeCurve2d&
   json.beginObject(name);
   const int kind = curve.type();
   qxJsonWriteEnum(json, "type", kind, kCurve2dTypes, kCurve2dTypeCount);
-  if (kind == kLine2d || kind == kRay2d || kind == kLineSeg2d) {
-    const QxGePoint2d origin = curve.evalPoint(0.0);
-    const QxGePoint2d one = curve.evalPoint(1.0);
-    QxGeInterval interval;
-    curve.getInterval(interval);
-    if (kind == kLineSeg2d) {
-      json.writePoint2d("start", origin);
-      json.writePoint2d("end", one);
-      json.writeInterval("interval", interval);
-    } else {
-      json.writePoint2d("origin", origin);
-      json.writePoint2d("direction", {one.x - origin.x, one.y - origin.y});
-      if (kind == kRay2d && interval.isBoundedAbove())
-        json.writeBool("reversed", true);
-    }
+  if (isStraight(kind)) {
+    writeStraight<Flat>(json, curve, kind);
   } else if (kind == kCircArc2d) {
     const auto& arc = static_cast<const QxGeCircArc2d&>(curve).circImpl();
     const QxGeVector2d ref = arc.majorAxis();
@@ -991,16 +1098,7 @@ void writeCurve2d(QxReplayJsonWriter& json, const char* name, const QxGeCurve2d&
     writeArcAngles(json, arc.startAngle(), arc.endAngle(), arc.angleOffset());
     json.writeBool("clockwise", arc.isClockWise());
   } else if (kind == kEllipArc2d) {
-    const auto& arc = static_cast<const QxGeEllipArc2d&>(curve);
-    const EllipImpl2d& impl = arc.ellipImpl();
-    const QxGeVector2d major = impl.majorAxis();
-    const QxGeVector2d minor = impl.minorAxis();
-    json.writePoint2d("center", impl.center());
-    json.writePoint2d("majorAxis", {major.x, major.y});
-    json.writePoint2d("minorAxis", {minor.x, minor.y});
-    json.writeReal("majorRadius", arc.majorRadius());
-    json.writeReal("minorRadius", impl.minorRadius());
-    writeArcAngles(json, impl.startAngle(), impl.endAngle(), impl.angleOffset());
+    writeEllipse<Flat>(json, static_cast<const QxGeEllipArc2d&>(curve));
   } else if (kind == kNurbCurve2d) {
     const std::unique_ptr<QxGeNurbCurve3d> embedded(
         qxGeReplayLiftedNurbCurve(static_cast<const QxGeNurbCurve2d&>(curve)));
@@ -1013,11 +1111,8 @@ QxGeCurve2d* readCurve2d(QxJsonReadCursor& json, const char* name)
 {
   const int kind = enterGeometry(json, name, kCurve2dTypes, "unknown curve2d type");
   std::unique_ptr<QxGeCurve2d> curve;
-  if (kind == kLineSeg2d) {
-    const QxGePoint2d start = readPoint2d(json, "start");
-    auto segment = std::make_unique<QxGeLineSeg2d>(start, readPoint2d(json, "end"));
-    segment->setInterval(segmentInterval(json, true));
-    curve = std::move(segment);
+  if (isStraight(kind)) {
+    curve.reset(readStraight<Flat>(json, kind));
   } else if (kind == kCircArc2d) {
     const QxGePoint2d center = readPoint2d(json, "center");
     const QxGeVector2d refVec = readVector2d(json, "refVec");
@@ -1034,30 +1129,10 @@ QxGeCurve2d* readCurve2d(QxJsonReadCursor& json, const char* name)
     applyArcAngles<EllipImpl2d>(*arc, angles);
     curve = std::move(arc);
   } else if (kind == kEllipArc2d) {
-    const QxGePoint2d center = readPoint2d(json, "center");
-    const QxGeVector2d major = readVector2d(json, "majorAxis");
-    const QxGeVector2d minor = readVector2d(json, "minorAxis");
-    const double majorRadius = std::fabs(json.readReal("majorRadius"));
-    const double minorRadius = std::fabs(json.readReal("minorRadius"));
-    const ArcAngles angles = readArcAngles(json);
-    auto arc = std::make_unique<QxGeEllipArc2d>(center, major, minor, majorRadius, minorRadius, angles.startAngle,
-                                                angles.endAngle);
-    applyArcAngles<EllipImpl2d>(*arc, angles);
-    curve = std::move(arc);
+    curve.reset(readEllipse<Flat>(json));
   } else if (kind == kNurbCurve2d) {
     const std::unique_ptr<QxGeNurbCurve3d> embedded(readNurbCurve3d(json, true));
     curve.reset(qxGeReplayFlatNurbCurve(*embedded));
-  } else {
-    const QxGePoint2d origin = readPoint2d(json, "origin");
-    const QxGeVector2d direction = readVector2d(json, "direction");
-    if (kind == kLine2d) {
-      curve = std::make_unique<QxGeLine2d>(origin, direction);
-    } else if (json.readBoolOr("reversed", false)) {
-      curve = std::make_unique<QxGeRay2d>(origin, QxGeVector2d{-direction.x, -direction.y});
-      curve->reverseParam();
-    } else {
-      curve = std::make_unique<QxGeRay2d>(origin, direction);
-    }
   }
   json.exitNode();
   return curve.release();
@@ -1068,21 +1143,8 @@ void writeCurve3d(QxReplayJsonWriter& json, const char* name, const QxGeCurve3d&
   json.beginObject(name);
   const int kind = curve.type();
   qxJsonWriteEnum(json, "type", kind, kCurve3dTypes, kCurve3dTypeCount);
-  if (kind == kLine3d || kind == kRay3d || kind == kLineSeg3d) {
-    const QxGePoint3d origin = curve.evalPoint(0.0);
-    const QxGePoint3d one = curve.evalPoint(1.0);
-    QxGeInterval interval;
-    curve.getInterval(interval);
-    if (kind == kLineSeg3d) {
-      json.writePoint3d("start", origin);
-      json.writePoint3d("end", one);
-      json.writeInterval("interval", interval);
-    } else {
-      json.writePoint3d("origin", origin);
-      json.writeVector3d("direction", one - origin);
-      if (kind == kRay3d && interval.isBoundedAbove())
-        json.writeBool("reversed", true);
-    }
+  if (isStraight(kind)) {
+    writeStraight<Space>(json, curve, kind);
   } else if (kind == kCircArc3d) {
     const auto& arc = static_cast<const QxGeCircArc3d&>(curve);
     json.writePoint3d("center", arc.center());
@@ -1093,14 +1155,7 @@ void writeCurve3d(QxReplayJsonWriter& json, const char* name, const QxGeCurve3d&
     const EllipImpl& impl = arc.circImpl();
     writeArcAngles(json, impl.startAngle(), impl.endAngle(), impl.angleOffset());
   } else if (kind == kEllipArc3d) {
-    const auto& arc = static_cast<const QxGeEllipArc3d&>(curve);
-    const EllipImpl& impl = arc.ellipImpl();
-    json.writePoint3d("center", impl.center());
-    json.writeVector3d("majorAxis", impl.majorAxis());
-    json.writeVector3d("minorAxis", impl.minorAxis());
-    json.writeReal("majorRadius", arc.majorRadius());
-    json.writeReal("minorRadius", impl.minorRadius());
-    writeArcAngles(json, impl.startAngle(), impl.endAngle(), impl.angleOffset());
+    writeEllipse<Space>(json, static_cast<const QxGeEllipArc3d&>(curve));
   } else if (kind == kNurbCurve3d) {
     writeNurbCurve3d(json, static_cast<const QxGeNurbCurve3d&>(curve));
   }
@@ -1113,11 +1168,8 @@ QxGeCurve3d* readCurve3d(QxJsonReadCursor& json, const char* name)
   std::unique_ptr<QxGeCurve3d> curve;
   if (kind == kNurbCurve3d) {
     curve.reset(readNurbCurve3d(json));
-  } else if (kind == kLineSeg3d) {
-    const QxGePoint3d start = readPoint3d(json, "start");
-    auto segment = std::make_unique<QxGeLineSeg3d>(start, readPoint3d(json, "end"));
-    segment->setInterval(segmentInterval(json, false));
-    curve = std::move(segment);
+  } else if (isStraight(kind)) {
+    curve.reset(readStraight<Space>(json, kind));
   } else if (kind == kCircArc3d) {
     const QxGePoint3d center = readPoint3d(json, "center");
     const QxGeVector3d refVec = readVector3d(json, "refVec");
@@ -1134,27 +1186,7 @@ QxGeCurve3d* readCurve3d(QxJsonReadCursor& json, const char* name)
     if (json.readBoolOr("reversed", false))
       curve->reverseParam();
   } else if (kind == kEllipArc3d) {
-    const QxGePoint3d center = readPoint3d(json, "center");
-    const QxGeVector3d major = readVector3d(json, "majorAxis");
-    const QxGeVector3d minor = readVector3d(json, "minorAxis");
-    const double majorRadius = std::fabs(json.readReal("majorRadius"));
-    const double minorRadius = std::fabs(json.readReal("minorRadius"));
-    const ArcAngles angles = readArcAngles(json);
-    auto arc = std::make_unique<QxGeEllipArc3d>(center, major, minor, majorRadius, minorRadius, angles.startAngle,
-                                                angles.endAngle);
-    applyArcAngles<EllipImpl>(*arc, angles);
-    curve = std::move(arc);
-  } else {
-    const QxGePoint3d origin = readPoint3d(json, "origin");
-    const QxGeVector3d direction = readVector3d(json, "direction");
-    if (kind == kLine3d) {
-      curve = std::make_unique<QxGeLine3d>(origin, direction);
-    } else if (json.readBoolOr("reversed", false)) {
-      curve = std::make_unique<QxGeRay3d>(origin, -direction);
-      curve->reverseParam();
-    } else {
-      curve = std::make_unique<QxGeRay3d>(origin, direction);
-    }
+    curve.reset(readEllipse<Space>(json));
   }
   json.exitNode();
   return curve.release();

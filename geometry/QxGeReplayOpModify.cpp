@@ -57,26 +57,31 @@ bool is(const QxString& name, const char* text)
 
 } // namespace
 
-QxGeReplayCurve2d3dModification* QxGeReplayCurve2d3dModification::create(const QxGeNurbCurve3d& curve,
-                                                                         const char* operation)
+namespace {
+
+template <class Curve>
+QxGeReplayCurve2d3dModification* newModification(const Curve& curve, int kind, const char* operation)
 {
   auto* op = new QxGeReplayCurve2d3dModification();
-  op->object.set(QxGeReplayOperand::kCurve3d, qxGeHandleCopy(curve), true);
-  op->type = QxGeReplayOperand::kCurve3d;
+  op->object.set(kind, qxGeHandleCopy(curve), true);
+  op->type = kind;
   op->operationName = QxString(operation);
   op->outputName = op->operationName;
   return op;
 }
 
+} // namespace
+
+QxGeReplayCurve2d3dModification* QxGeReplayCurve2d3dModification::create(const QxGeNurbCurve3d& curve,
+                                                                         const char* operation)
+{
+  return newModification(curve, QxGeReplayOperand::kCurve3d, operation);
+}
+
 QxGeReplayCurve2d3dModification* QxGeReplayCurve2d3dModification::create(const QxGeNurbCurve2d& curve,
                                                                          const char* operation)
 {
-  auto* op = new QxGeReplayCurve2d3dModification();
-  op->object.set(QxGeReplayOperand::kCurve2d, qxGeHandleCopy(curve), true);
-  op->type = QxGeReplayOperand::kCurve2d;
-  op->operationName = QxString(operation);
-  op->outputName = op->operationName;
-  return op;
+  return newModification(curve, QxGeReplayOperand::kCurve2d, operation);
 }
 
 void QxGeReplayCurve2d3dModification::setResultObject(const QxGeNurbCurve3d& curve)

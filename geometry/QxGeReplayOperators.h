@@ -194,6 +194,31 @@ public:
   QxGeReplayOwned<QxGeSurface> surface;
 };
 
+// The oriented or the axis-aligned block of a 2D or 3D curve over the
+// range (the whole interval when null) into `block`, recorded as
+// "Findboundingbox" when that is on (the unbounded interval standing for
+// the whole one).
+template <class Curve, class Block>
+Block& qxGeReplayRecordedBlock(const Curve& curve, Block& block, const QxGeInterval* range, bool oriented)
+{
+  const auto& impl = *curve.curveImpl();
+  return *qxReplayRecorded<QxGeReplayFindBoundingBox>(
+      u"Findboundingbox", nullptr,
+      [&] { return QxGeReplayFindBoundingBox::create(curve, range ? *range : QxGeInterval(1e-12), oriented); },
+      [&] {
+        if (oriented && range)
+          impl.orthoBoundBlock(block, range);
+        else if (oriented)
+          impl.orthoBoundBlock(block);
+        else if (range)
+          impl.boundBlock(block, range);
+        else
+          impl.boundBlock(block);
+        return &block;
+      },
+      [](QxGeReplayFindBoundingBox& r, const Block* found) { r.setBlock(*found); });
+}
+
 // "ProjectPoint": the parameter of a point on a curve or a surface, or,
 // without handleAnalytic, the closest point.
 class QxGeReplayProjectPoint : public QxReplay::Operator {
