@@ -12,9 +12,7 @@
 #include <functional>
 #include <utility>
 
-class QxGeCurve2d;
 class QxGeSurface;
-class QxGeBoundBlock2d;
 
 // The (u, v) parameter of `point` on `surface` that `call` computes,
 // recorded as "ProjectPoint" (with `subName`) when that is on.
@@ -53,26 +51,7 @@ private:
   Writer output_;
 };
 
-// The operands of the records: a 2D curve as its kind, interval and sample
-// points; a surface as its kind and envelope; a tolerance as its two values.
-void qxGeReplayWriteCurve2d(QxReplayJsonWriter& json, const char* name, const QxGeCurve2d& curve);
+// The operands of the records: a surface as its kind and envelope; a
+// tolerance as its two values.
 void qxGeReplayWriteSurface(QxReplayJsonWriter& json, const char* name, const QxGeSurface& surface);
 void qxGeReplayWriteTolerance(QxReplayJsonWriter& json, const QxGeTolerance& tol);
-// A 2D block as the 3D block it spans in the XY plane.
-void qxGeReplayWriteBlock2d(QxReplayJsonWriter& json, const QxGeBoundBlock2d& block);
-
-// Runs `call`; when the query `name` is recorded, a record whose inputs
-// `input` writes is begun before it and, with the outputs that `output`
-// makes of the result, ended after it. An error of the call drops the
-// record and passes on.
-template <class Call, class Output>
-auto qxGeReplayRecorded(const char16_t* name, const QxGeReplayQuery::Writer& input, Call call, Output output)
-{
-  QxReplayScope scope(qxReplayIsEnabled(name) ? new QxGeReplayQuery(name, input) : nullptr);
-  auto result = call();
-  if (auto* query = static_cast<QxGeReplayQuery*>(scope.get())) {
-    query->setOutput(output(result));
-    scope.end();
-  }
-  return result;
-}
