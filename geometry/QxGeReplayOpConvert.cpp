@@ -136,13 +136,10 @@ bool QxGeReplayConvertToNurbs::run()
 {
   const QxGeInterval* range = hasDomain ? &interval : nullptr;
   if (kind == kCurve2d && curve2d.get()) {
-    // A 2D curve converts as the 3D curve it is at z = 0; the NURBS form of
-    // that comes back to the plane.
-    const std::unique_ptr<QxGeCurve3d> lifted(curve2d.get()->convertTo3d());
-    const std::unique_ptr<QxGeNurbCurve3d> nurbs(
-        range ? qxGeCurveToNurbs(*lifted, *range, tolerance, sameParametrization)
-              : qxGeCurveToNurbsWhole(*lifted, tolerance, sameParametrization));
-    nurbCurve2d.set(nurbs ? qxGeReplayFlatNurbCurve(*nurbs) : nullptr, true);
+    const QxGeCurve2d& source = *curve2d.get();
+    nurbCurve2d.set(range ? QxGeNurbCurve2d::convertFrom(source, *range, tolerance, sameParametrization)
+                          : QxGeNurbCurve2d::convertFrom(source, tolerance, sameParametrization),
+                    true);
     return true;
   }
   if (kind == kCurve3d && curve3d.get()) {
