@@ -6,6 +6,7 @@
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGeNurbSurface.h"
 #include "geometry/QxGeSweepOptions.h"
+#include "geometry/QxGeSweepSamples.h"
 
 #include "QxGeNurbsTestSupport.h"
 
@@ -197,6 +198,34 @@ TEST(QxGeSweepBuilder, ThreeContoursAlongABendPassThroughTheirPlaces)
       EXPECT_NEAR((p - centre).dotProduct(tangent.normal()), 0.0, 1e-4) << j << " " << u;
     }
   }
+}
+
+TEST(QxGeSweepBuilder, TwoContoursOnAStraightPathStandAtTheirPathParameters)
+{
+  // The path runs over [0, 3]; contours at 0 and 1.5 take the first half
+  // of it, which the sweep runs over as its chord.
+  const QxGeNurbCurve3d path = segment({0, 0, 0}, {0, 0, 4});
+  const QxGeNurbCurve3d small = circleAt(qxGeOrigin, qxGeZAxis, 1.0);
+  const QxGeNurbCurve3d large = circleAt(qxGeOrigin, qxGeZAxis, 2.0);
+  QxGeSweptSurfaceOptions options;
+  options.contourParams = paramsOf({0, 1.5});
+  const auto surface = sweep(arrayOf({&small, &large}), path, options);
+  ASSERT_TRUE(surface);
+  QxGeUvBox box;
+  surface->getEnvelope(box);
+  for (double u : {0.0, 2.0}) {
+    const QxGePoint3d end = surface->evalPoint({u, box.v.upperBound()});
+    EXPECT_NEAR(end.z, 2.0, 1e-9);
+    EXPECT_NEAR(std::hypot(end.x, end.y), 2.0, 1e-9);
+  }
+}
+
+TEST(QxGeSweepBuilder, WithoutContoursOnlyTheFramesAreSampled)
+{
+  QxGeSweptSurfaceBuilder builder(QxGeCurve3dConstPtrArray(), bend(), QxGeSweptSurfaceOptions());
+  EXPECT_EQ(builder.takeSurface(), nullptr);
+  ASSERT_NE(builder.samples(), nullptr);
+  EXPECT_GT(builder.samples()->sampleCount(), 2);
 }
 
 TEST(QxGeSweepBuilder, ContourParametersMustCoverTheContours)

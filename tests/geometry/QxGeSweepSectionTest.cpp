@@ -2,6 +2,7 @@
 
 #include "geometry/QxGeCircArc3d.h"
 #include "geometry/QxGeEllipArc3d.h"
+#include "geometry/QxGeInterval.h"
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGeSweepOptions.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -138,6 +140,147 @@ TEST(QxGeSweepSection, ProfileExtentIsTheLargestLocalCoordinate)
   const QxGeNurbCurve3d offCentre = segment({3, 0, 4}, {3, -7, 4});
   EXPECT_NEAR(qxGeSweepProfileExtent(offCentre, path, options), 7.0, 1e-12);
   expectVector(origin - QxGePoint3d{0, 0, 4}, {});
+}
+
+} // namespace
+
+namespace {
+
+QxGeCurve3dConstPtrArray arrayOf(std::initializer_list<const QxGeCurve3d*> curves)
+{
+  QxGeCurve3dConstPtrArray a;
+  for (const QxGeCurve3d* c : curves)
+    a.append(c);
+  return a;
+}
+
+QxGeDoubleArray paramsOf(std::initializer_list<double> values)
+{
+  QxGeDoubleArray a;
+  for (double v : values)
+    a.append(v);
+  return a;
+}
+
+// A frame that moves up the Z axis at unit speed without turning: origin
+// (0, 0, t), a = X, b = Y.
+FixedSamples risingFrame(std::initializer_list<double> params)
+{
+  FixedSamples s;
+  for (double t : params)
+    s.samples.push_back({t, {0, 0, t, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 0, 0, 0, 0}});
+  return s;
+}
+
+// The record of that frame at the origin: X = a x b = Z, Y = a, Z = b.
+const QxGeSweepFrameRecord kRisingRecord{qxGeOrigin, qxGeZAxis, qxGeXAxis, qxGeYAxis};
+
+TEST(QxGeSweepSection, TwoContourLoftVariesLinearlyWithAConstantDerivative)
+{
+  // Concentric circles of radii 1 and 2 in the start plane: the section of
+  // a sample at the fraction f of the path is the circle of radius 1 + f.
+  const QxGeNurbCurve3d inner = circle(qxGeOrigin, qxGeZAxis, 1.0);
+  const QxGeNurbCurve3d outer = circle(qxGeOrigin, qxGeZAxis, 2.0);
+  SweptLoft loft(arrayOf({&inner, &outer}), nullptr, kRisingRecord, qxGeDefaultTol, nullptr);
+  ASSERT_TRUE(loft.isValid());
+  const FixedSamples samples = risingFrame({1.0, 1.5, 3.0});
+  int degree = 0, count = 0;
+  bool rational = false, periodic = false;
+  QxGeKnotVector knots;
+  QxGeDoubleArray weights;
+  loft.getSectionData(degree, rational, periodic, count, knots, weights);
+  EXPECT_EQ(degree, 2);
+  EXPECT_TRUE(rational);
+  EXPECT_FALSE(periodic);
+  ASSERT_EQ(count, inner.numControlPoints());
+  ASSERT_EQ(weights.length(), static_cast<std::uint32_t>(count));
+  // Sections are computed on demand in any order.
+  for (int i : {2, 0, 1})
+    for (int j = 0; j < count; ++j) {
+      const double f = (samples.samples[i].param - 1.0) / 2.0;
+      const QxGePoint3d unit = inner.controlPointAt(j);
+      expectVector(loft.controlPoint(samples, i, j) - qxGeOrigin,
+                   {unit.x * (1 + f), unit.y * (1 + f), samples.samples[i].param});
+      expectVector(loft.controlPointDerivative(samples, i, j), {unit.x / 2, unit.y / 2, 1.0});
+    }
+}
+
+TEST(QxGeSweepSection, LoftThroughThreeContoursDerivesAlongItsColumns)
+{
+  const QxGeNurbCurve3d c0 = circle(qxGeOrigin, qxGeZAxis, 1.0);
+  const QxGeNurbCurve3d c1 = circle(qxGeOrigin, qxGeZAxis, 2.0);
+  const QxGeNurbCurve3d c2 = circle(qxGeOrigin, qxGeZAxis, 1.5);
+  const QxGeNurbCurve3d path = segment({0, 0, 0}, {0, 0, 1});
+  const QxGeDoubleArray params = paramsOf({0, 0.25, 1});
+  SweptLoft loft(arrayOf({&c0, &c1, &c2}), &params, kRisingRecord, qxGeDefaultTol, &path);
+  ASSERT_TRUE(loft.isValid());
+  // At the contour parameters the sections are the contours.
+  const FixedSamples atContours = risingFrame({0, 0.25, 1});
+  const double radius[] = {1.0, 2.0, 1.5};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < c0.numControlPoints(); ++j) {
+      const QxGePoint3d unit = c0.controlPointAt(j);
+      expectVector(loft.controlPoint(atContours, i, j) - qxGeOrigin,
+                   {unit.x * radius[i], unit.y * radius[i], atContours.samples[i].param});
+    }
+  // Elsewhere the derivative is the slope of the sections.
+  const double h = 1e-5;
+  const FixedSamples around = risingFrame({0.6 - h, 0.6, 0.6 + h, 1.0});
+  SweptLoft fresh(arrayOf({&c0, &c1, &c2}), &params, kRisingRecord, qxGeDefaultTol, &path);
+  for (int j = 0; j < c0.numControlPoints(); ++j) {
+    const QxGeVector3d slope = (fresh.controlPoint(around, 2, j) - fresh.controlPoint(around, 0, j)) / (2 * h);
+    expectVector(fresh.controlPointDerivative(around, 1, j), slope, 1e-6);
+  }
+}
+
+TEST(QxGeSweepSection, LoftWithoutEnoughContoursOrParametersIsAnInvalidIndex)
+{
+  const QxGeNurbCurve3d c = circle(qxGeOrigin, qxGeZAxis, 1.0);
+  const QxGeNurbCurve3d path = segment({0, 0, 0}, {0, 0, 1});
+  const QxGeDoubleArray two = paramsOf({0, 1});
+  const struct {
+    QxGeCurve3dConstPtrArray contours;
+    const QxGeDoubleArray* params;
+  } cases[] = {{arrayOf({}), nullptr}, {arrayOf({&c}), &two}, {arrayOf({&c, &c, &c}), nullptr},
+               {arrayOf({&c, &c, &c}), &two}};
+  for (const auto& k : cases)
+    EXPECT_EQ(codeOf([&] { SweptLoft(k.contours, k.params, kRisingRecord, qxGeDefaultTol, &path); }),
+              eInvalidIndex)
+        << k.contours.length();
+  // A loft that cannot be built (a straight contour and a rational one).
+  const QxGeNurbCurve3d line = segment({0, 0, 0}, {1, 0, 0});
+  const SweptLoft mixed(arrayOf({&c, &line}), nullptr, kRisingRecord, qxGeDefaultTol, nullptr);
+  EXPECT_FALSE(mixed.isValid());
+}
+
+TEST(QxGeSweepSection, ContoursSpreadAlongALineKeepTheirShapes)
+{
+  // Along the quarter circle of radius 5 leaving the origin along -Z
+  // (parameter = angle): contour i moves by the arc length 5 (params[i] -
+  // params[0]) along the tangent at params[0].
+  const QxGeCircArc3d bend({5, 0, 0}, QxGeVector3d{0, -1, 0}, QxGeVector3d{-1, 0, 0}, 5.0, 0.0, M_PI / 2);
+  const QxGeNurbCurve3d c0 = circle({0, 0, 0}, qxGeZAxis, 1.0);
+  const QxGeNurbCurve3d c1 = segment({1, 2, 3}, {4, 5, 6});
+  const QxGeNurbCurve3d c2 = circle({1, 1, 1}, qxGeXAxis, 2.0);
+  const QxGeCurve3dConstPtrArray contours = arrayOf({&c0, &c1, &c2});
+  const QxGeDoubleArray params = paramsOf({0.2, 0.7, 1.5});
+  std::vector<std::unique_ptr<QxGeCurve3d>> spread;
+  qxGeSpreadContoursAlongLine(contours, params, bend, spread);
+  ASSERT_EQ(spread.size(), 3u);
+  QxGePoint3d start;
+  QxGeVector3d tangent;
+  bend.evaluate(params[0], 1, start, &tangent);
+  const QxGeVector3d along = tangent / tangent.length();
+  for (int i = 0; i < 3; ++i) {
+    const QxGeVector3d shift = along * (5.0 * (params[i] - params[0]));
+    QxGeInterval range;
+    contours[i]->getInterval(range);
+    for (double f : {0.0, 0.3, 1.0}) {
+      const double t = range.lowerBound() + f * (range.upperBound() - range.lowerBound());
+      expectVector(spread[i]->evalPoint(t) - contours[i]->evalPoint(t), shift, 1e-6);
+    }
+  }
+  EXPECT_EQ(codeOf([&] { qxGeSpreadContoursAlongLine(contours, paramsOf({0, 1}), bend, spread); }), eInvalidIndex);
 }
 
 } // namespace
