@@ -7,6 +7,7 @@
 
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeBasics.h"
+#include "geometry/QxGeLoft.h"
 
 #include <memory>
 
@@ -16,7 +17,6 @@ class QxGeInterval;
 class QxGeNurbSurface;
 struct QxGeSweptSurfaceOptions;
 
-using QxGeCurve3dConstPtrArray = QxArray<const QxGeCurve3d*, QxMemoryAllocator<const QxGeCurve3d*>>;
 
 class QxGeSweptSurfaceBuilder {
 public:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geometry/QxGeArrays.h"
+#include "geometry/QxGeLoft.h"
 #include "geometry/QxGeReplayOperators.h"
 
 #include <memory>
@@ -13,7 +14,6 @@ class QxGeCurve3d;
 class QxGeSurface;
 struct QxGeSweptSurfaceOptions;
 
-using QxGeCurve3dConstPtrArray = QxArray<const QxGeCurve3d*, QxMemoryAllocator<const QxGeCurve3d*>>;
 
 // "Sweptsurface"
 class QxGeReplaySweptSurface : public QxReplay::Operator {

@@ -9,6 +9,7 @@
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeBasics.h"
 #include "geometry/QxGeKnotVector.h"
+#include "geometry/QxGeLoft.h"
 
 #include <memory>
 #include <vector>
@@ -18,7 +19,6 @@ class QxGeNurbCurve3d;
 class QxGeNurbSurface;
 struct QxGeSweptSurfaceOptions;
 
-using QxGeCurve3dConstPtrArray = QxArray<const QxGeCurve3d*, QxMemoryAllocator<const QxGeCurve3d*>>;
 
 // The frame samples along the path: parameter, nine values (point, a, b)
 // and their nine derivatives.

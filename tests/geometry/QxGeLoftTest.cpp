@@ -7,6 +7,7 @@
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGeNurbSurface.h"
 
+#include "QxGeLoftTestSupport.h"
 #include "QxGeNurbsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,21 +42,8 @@ QxGeNurbCurve3d circle(double z, double radius)
   return QxGeNurbCurve3d(QxGeEllipArc3d(QxGeCircArc3d({0, 0, z}, qxGeZAxis, qxGeXAxis, radius, 0.0, 2 * M_PI)));
 }
 
-QxGeCurve3dConstPtrArray arrayOf(std::initializer_list<const QxGeCurve3d*> curves)
-{
-  QxGeCurve3dConstPtrArray a;
-  for (const QxGeCurve3d* c : curves)
-    a.append(c);
-  return a;
-}
-
-QxGeDoubleArray paramsOf(std::initializer_list<double> values)
-{
-  QxGeDoubleArray a;
-  for (double v : values)
-    a.append(v);
-  return a;
-}
+using lofttest::arrayOf;
+using lofttest::paramsOf;
 
 // The point of `curve` at the fraction f of its interval.
 QxGePoint3d atFraction(const QxGeCurve3d& curve, double f)

@@ -8,6 +8,7 @@
 #include "geometry/QxGeSweepOptions.h"
 #include "geometry/QxGeSweepSamples.h"
 
+#include "QxGeLoftTestSupport.h"
 #include "QxGeNurbsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -82,21 +83,8 @@ QxGeNurbCurve3d circleAt(const QxGePoint3d& center, const QxGeVector3d& normal, 
   return QxGeNurbCurve3d(QxGeEllipArc3d(QxGeCircArc3d(center, normal, ref, radius, 0.0, 2 * M_PI)));
 }
 
-QxGeCurve3dConstPtrArray arrayOf(std::initializer_list<const QxGeCurve3d*> curves)
-{
-  QxGeCurve3dConstPtrArray a;
-  for (const QxGeCurve3d* c : curves)
-    a.append(c);
-  return a;
-}
-
-QxGeDoubleArray paramsOf(std::initializer_list<double> values)
-{
-  QxGeDoubleArray a;
-  for (double v : values)
-    a.append(v);
-  return a;
-}
+using lofttest::arrayOf;
+using lofttest::paramsOf;
 
 std::unique_ptr<QxGeNurbSurface> sweep(const QxGeCurve3dConstPtrArray& contours, const QxGeCurve3d& path,
                                        const QxGeSweptSurfaceOptions& options, bool* sampled = nullptr)

@@ -6,6 +6,7 @@
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGeSweepOptions.h"
 
+#include "QxGeLoftTestSupport.h"
 #include "QxGeNurbsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -146,21 +147,8 @@ TEST(QxGeSweepSection, ProfileExtentIsTheLargestLocalCoordinate)
 
 namespace {
 
-QxGeCurve3dConstPtrArray arrayOf(std::initializer_list<const QxGeCurve3d*> curves)
-{
-  QxGeCurve3dConstPtrArray a;
-  for (const QxGeCurve3d* c : curves)
-    a.append(c);
-  return a;
-}
-
-QxGeDoubleArray paramsOf(std::initializer_list<double> values)
-{
-  QxGeDoubleArray a;
-  for (double v : values)
-    a.append(v);
-  return a;
-}
+using lofttest::arrayOf;
+using lofttest::paramsOf;
 
 // A frame that moves up the Z axis at unit speed without turning: origin
 // (0, 0, t), a = X, b = Y.
