@@ -40,23 +40,27 @@ QxGeNurbCurve3d unitCircle()
 }
 
 // The quarter circle of radius 5 leaving the origin along -Z.
-const QxGeCircArc3d kBend({5, 0, 0}, QxGeVector3d{0, -1, 0}, QxGeVector3d{-1, 0, 0}, 5.0, 0.0, M_PI / 2);
+QxGeCircArc3d bend()
+{
+  return QxGeCircArc3d({5, 0, 0}, QxGeVector3d{0, -1, 0}, QxGeVector3d{-1, 0, 0}, 5.0, 0.0, M_PI / 2);
+}
 
 using QxGeSweepReplayTest = QxGeReplayFolderTest;
 
 TEST_F(QxGeSweepReplayTest, ASweepIsRecordedWithItsInputsAndSurface)
 {
   const QxGeNurbCurve3d circle = unitCircle();
+  const QxGeCircArc3d path = bend();
   QxGeCurve3dConstPtrArray contours;
   contours.append(&circle);
   const QxGeSweptSurfaceOptions options;
-  const std::unique_ptr<QxGeNurbSurface> plain(QxGeSweptSurfaceBuilder(contours, kBend, options).takeSurface());
+  const std::unique_ptr<QxGeNurbSurface> plain(QxGeSweptSurfaceBuilder(contours, path, options).takeSurface());
   ASSERT_TRUE(plain);
   EXPECT_TRUE(files().empty());
 
   qxReplaySettings().enabled = true;
   qxReplaySettings().whiteList = {QxString(u"Sweptsurface")};
-  QxGeSweptSurfaceBuilder builder(contours, kBend, options);
+  QxGeSweptSurfaceBuilder builder(contours, path, options);
   const std::unique_ptr<QxGeNurbSurface> recorded(builder.takeSurface());
   ASSERT_TRUE(recorded);
   EXPECT_TRUE(recorded->isEqualTo(*plain));
@@ -72,13 +76,14 @@ TEST_F(QxGeSweepReplayTest, ASweepIsRecordedWithItsInputsAndSurface)
 TEST_F(QxGeSweepReplayTest, TheRecordReadsBackAndSweepsAgain)
 {
   const QxGeNurbCurve3d circle = unitCircle();
+  const QxGeCircArc3d path = bend();
   QxGeCurve3dConstPtrArray contours;
   contours.append(&circle);
   QxGeSweptSurfaceOptions options;
   options.endScaling = 2.0;
   options.tolerance.equalPoint = 1e-8;
   options.tolerance.equalVector = 1e-9;
-  const QxGeReplaySweptSurface op(contours, kBend, options);
+  const QxGeReplaySweptSurface op(contours, path, options);
   const std::string input = section(op, true);
   for (const char* part : {"\"startScaling\"", "\"endScaling\""})
     EXPECT_TRUE(contains(input, part)) << part;
