@@ -1,0 +1,191 @@
+// The base of every object of a DWG database: a thin handle over its
+// implementation record. Public operations that overrules may take over
+// dispatch to the first applicable overrule of the object's class, or to
+// the object's own operation (prefix "do") when none applies.
+#pragma once
+
+#include "dwg/core/QxDbObjectId.h"
+#include "runtime/core/QxGiDrawable.h"
+
+#include <cstdint>
+
+class QxDbAuditInfo;
+class QxDbDwgFiler;
+class QxDbDxfFiler;
+class QxDbIdMapping;
+class QxDbObject;
+class QxDbObjectImpl;
+class QxDbObjectReactor;
+class QxString;
+
+using QxDbObjectPtr = QxSmartPtr<QxDbObject>;
+
+class QxDbObject : public QxGiDrawable {
+public:
+  static QxRxClass* desc();
+  QxRxClass* classDescriptor() const override;
+  QxRxObject* queryProtocol(const QxRxClass* asked) const override;
+  // Registers the classes of the object module ("AcDbObject",
+  // "QxDbObjectOverrule", "QxDbObjectReactor", "QxDbPropertiesOverrule");
+  // each throws eExtendedError when its class is registered already.
+  static void rxInit();
+  // Removes them again; eNotInitializedYet for a class that is missing.
+  static void rxUninit();
+
+  QxDbObject();
+  ~QxDbObject() override;
+
+  // Reference counting on the record. Releasing the second-to-last
+  // reference of a resident object closes it (the id stub's reference
+  // remains); releasing the last one deletes the object.
+  void addReference() override;
+  void releaseReference() override;
+  std::int32_t referenceCount() const override;
+
+  // 2: objects are not ordered.
+  QxRxCompareResult compareWith(const QxRxObject* other) const override;
+
+  // Drawable protocol.
+  bool isPersistent() const override;
+  QxDbStub* id() const override;
+  void setGsNode(QxGsCache* gsNode) override;
+  QxGsCache* gsNode() const override;
+
+  // Identity and ownership.
+  QxDbObjectId objectId() const;
+  QxDbHandle handle() const;
+  bool isDatabaseResident() const;
+  QxDbObjectId ownerId() const;
+  virtual void setOwnerId(QxDbObjectId owner);
+  QxDbDatabase* database() const;
+  QxDbObjectId extensionDictionary() const;
+
+  // State queries. isErased, erasedStateChanged and isModified need the
+  // object open; the others read the flags as they are.
+  bool isErased() const;
+  bool erasedStateChanged() const;
+  bool isModified() const;
+  bool isGraphicsModified() const;
+  bool isAppendPending() const;
+  bool isNoUndo() const;
+  bool isModifiedByUndo() const;
+  bool isWriteEnabled() const;
+  bool isReadEnabled() const;
+  bool isNotifyEnabled() const;
+  bool isNotifying() const;
+  bool stateFlagBit0() const;
+
+  // The record when the object is open; throws eNotOpenForRead otherwise.
+  QxDbObjectImpl* requireOpenForRead() const;
+  // Throws eInvalidOpenState unless the object is open for notify.
+  void requireOpenForNotify() const;
+  // The write prologue of every modifying operation: throws
+  // eNotOpenForWrite with the object's id unless the object is open for
+  // write; marks a resident object modified when `notify` is set.
+  void requireOpenForWrite(bool saveWholeState = true, bool notify = true) const;
+  // Whether undo recording was suspended before; true suspends once more,
+  // false resumes once.
+  bool suspendUndoRecording(bool suspend);
+  // Opens the object for write through its own id when it is open but not
+  // for write.
+  void upgradeOpen();
+
+  // The version the object is filed in for a filer of `filerVersion`: the
+  // class's own version when kQxObjClassVersion is set and the class is
+  // newer; `maintenance` receives the filer's maintenance version unless
+  // the class version is taken.
+  int saveVersion(int filerVersion, int filerMaintenance, int* maintenance = nullptr) const;
+  // The class whose DXF name is written for the object.
+  QxRxClass* dxfClass() const;
+
+  // Open, close and erase.
+  // The object's side of an open through its id: the checks, the mode's
+  // bits and the open hook. eOk leaves one reference more on the object.
+  static QxResult openThroughId(QxDbObject* object, QxDb::OpenMode mode);
+  // Runs the close hook and sends what the open period collected.
+  void close();
+  // Erases or unerases; eNoDatabase without an id.
+  QxResult erase(bool erasing = true);
+  void addPersistentReactor(QxDbObjectId reactorId);
+  void addReactor(QxDbObjectReactor* reactor);
+  QxDbObjectReactor* reactorOfClass(const QxRxClass* reactorClass) const;
+  // Called on the owner when a sub-object closes after a modification.
+  virtual void subObjectModified(const QxDbObject* subObject);
+  // Sends the notifications collected in the flags; nothing in the base.
+  virtual void sendPendingNotifications();
+
+  // Clone entry points, through the object overrules.
+  QxDbObjectPtr deepClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary = true) const;
+  QxDbObjectPtr wblockClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary = true) const;
+  // Through the properties overrules; the base answers eNotImplementedYet.
+  QxResult propertiesQuery(QxRxObject* query) const;
+
+  // Filing of the common object data. Neutral in the base.
+  virtual void audit(QxDbAuditInfo* auditInfo);
+  virtual QxResult dwgInFields(QxDbDwgFiler* filer);
+  virtual void dwgOutFields(QxDbDwgFiler* filer) const;
+  virtual QxResult dxfInFields(QxDbDxfFiler* filer);
+  virtual void dxfOutFields(QxDbDxfFiler* filer) const;
+  // eNotApplicable.
+  virtual QxResult dxfInFields_R12(QxDbDxfFiler* filer);
+  virtual void dxfOutFields_R12(QxDbDxfFiler* filer) const;
+  // 1 in the base.
+  virtual int mergeStyle() const;
+  virtual void applyUndoRecord(QxDbDwgFiler* filer, std::int16_t opcode);
+  // Null in the base; an entity answers itself.
+  virtual QxGiDrawable* asDrawable();
+
+  // Receivers of the notifications of objects this one is a persistent
+  // reactor of; empty.
+  virtual void onCopied(const QxDbObject* object, const QxDbObject* copy);
+  virtual void onErased(const QxDbObject* object, bool erasing);
+  virtual void onOpenedForModify(const QxDbObject* object);
+  virtual void onModified(const QxDbObject* object);
+  virtual void onModifiedByUndo(const QxDbObject* object);
+  virtual void onXDataModified(const QxDbObject* object);
+  virtual void onCreationUndone(const QxDbObject* object);
+  virtual void onCreationRedone(const QxDbObject* object);
+  virtual void onClosing(QxDbObjectId objectId);
+  virtual void onGraphicsModified(const QxDbObject* object);
+
+  QxDbObjectImpl* impl() const { return impl_; }
+
+protected:
+  // Takes over `impl` (a record of the derived class).
+  explicit QxDbObject(QxDbObjectImpl* impl);
+
+  // The object's own operations behind the overrules.
+  virtual QxResult doOpen(QxDb::OpenMode mode);
+  virtual void doClose();
+  virtual QxResult doErase(bool erasing);
+  virtual QxDbObjectPtr doDeepClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary) const;
+  virtual QxDbObjectPtr doWblockClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary) const;
+  // eNotImplementedYet.
+  virtual QxResult doPropertiesQuery(QxRxObject* query) const;
+  // Hooks of identity transfer and id swapping; empty.
+  virtual void doTransferIdentityTo(QxDbObject* replacement);
+  virtual void doSwapIdWith(QxDbObject* other);
+
+  // Drawable own operations: 0, true, nothing.
+  std::uint32_t subSetAttributes(QxGiDrawableTraits* traits) const override;
+  bool subWorldDraw(QxGiWorldDraw* worldDraw) const override;
+  void subViewportDraw(QxGiViewportDraw* viewportDraw) const override;
+
+private:
+  friend class QxDbObjectOverrule;
+  friend class QxDbPropertiesOverrule;
+
+  // Tells the transient reactors that the object goes, then deletes it.
+  void deleteWithNotification();
+
+  QxDbObjectImpl* impl_;
+};
+
+// "Null" for no object, else the class name of the (open) object followed
+// by the handle text of its id.
+QxString qxDbObjectDescription(const QxDbObject* object);
+// "(" + the handle in upper-case hexadecimal + ")".
+QxString qxDbHandleText(const QxDbHandle& handle);
+// The message error for a kit class whose run-time class is not
+// registered: "<className> is not loaded", code eExtendedError.
+QxError qxDbClassNotLoadedError(const char* className);

@@ -1,0 +1,154 @@
+// The implementation record behind every database object: reference
+// count, identity, database, open state, reactors, extension dictionary
+// and graphics node. Derived objects pair their public class with a record
+// derived from this one.
+#pragma once
+
+#include "dwg/core/QxDbObjectId.h"
+#include "runtime/memory/QxArray.h"
+
+#include <atomic>
+#include <cstdint>
+
+class QxDbDatabase;
+class QxDbObject;
+class QxDbObjectContextDataManager;
+class QxDbObjectReactor;
+class QxEntityContainer;
+class QxGsCache;
+class QxRxClass;
+class QxRxObject;
+
+// State flags of an object record. Bits from kQxObjFirstDerivedBit up
+// belong to derived records and are never touched by the object base.
+enum QxDbObjectFlag : std::uint32_t {
+  kQxObjNoUndo = 0x2,              // undo recording off for good
+  kQxObjConstructed = 0x8,         // set at construction
+  kQxObjDsData = 0x20,             // has DS binary data
+  kQxObjClassVersion = 0x40,       // filed in its class's own version
+  kQxObjGraphicsModified = 0x80,
+  kQxObjXDataModified = 0x100,
+  kQxObjAppendPending = 0x200,     // the append notifications go out at the next close
+  kQxObjOpenForNotify = 0x400,
+  kQxObjNotifying = 0x800,
+  kQxObjOpen = 0x1000,
+  kQxObjModifiedByUndo = 0x2000,
+  kQxObjOpenForWrite = 0x4000,
+  kQxObjErasedAtOpen = 0x8000,
+  kQxObjQueued = 0x10000,          // on the database's modified-object queue
+  kQxObjModified = 0x20000,
+  kQxObjUndoneAppend = 0x40000,    // the erase state was changed by undo of an append
+  kQxObjFirstDerivedBit = 0x80000,
+};
+
+// The flags of a new record: open for write, modified, append pending.
+inline constexpr std::uint32_t kQxObjInitialFlags = 0x25208;
+// The bits a close clears (0x80 to 0x40000).
+inline constexpr std::uint32_t kQxObjCloseMask = 0x7FF80;
+// The bits cleared when an erased object is detached from its id.
+inline constexpr std::uint32_t kQxObjDetachMask = 0x5ADF7;
+// The epochs of a closed record.
+inline constexpr std::uint32_t kQxObjNoEpoch = 0xFFFFFFFFu;
+
+class QxDbObjectImpl {
+public:
+  QxDbObjectImpl();
+  virtual ~QxDbObjectImpl();
+  QxDbObjectImpl(const QxDbObjectImpl&) = delete;
+  QxDbObjectImpl& operator=(const QxDbObjectImpl&) = delete;
+
+  // With true sets kQxObjModified; with false clears it and
+  // kQxObjXDataModified.
+  virtual void setModified(bool modified);
+  // The container of owned entities; null in the base.
+  virtual QxEntityContainer* entityContainer() const;
+  // Whether an erased object without undo may leave its id at once: true.
+  virtual bool mayBeDropped() const;
+  // The class whose DXF name is written for the object: `rxClass`.
+  virtual QxRxClass* dxfClass(QxRxClass* rxClass) const;
+  // Called on an owner when one of its sub-objects closes modified; empty.
+  virtual void onSubObjectModified(QxDbObject* owner, const QxDbObject* subObject, QxDbObject* context);
+  // The context-data manager the close hook tells about changes; null.
+  virtual QxDbObjectContextDataManager* closeHelper() const;
+  // False in the base.
+  virtual bool isAnnotative() const;
+
+  // The open state: 0 read, 1 write, 2 notify set their bits; -1 closes
+  // (clears kQxObjCloseMask, resets both epochs and the suspension count).
+  void setOpenMode(int mode);
+  // 1 when open for write, else 0 when open, else 2 when open for notify,
+  // else -1.
+  int openMode() const;
+
+  std::uint32_t flags() const { return flags_; }
+  bool hasFlag(std::uint32_t bits) const { return (flags_ & bits) != 0; }
+  void setFlags(std::uint32_t flags) { flags_ = flags; }
+  void setFlag(std::uint32_t bits, bool on)
+  {
+    if (on)
+      flags_ |= bits;
+    else
+      flags_ &= ~bits;
+  }
+
+  QxDbStub* stub() const { return stub_; }
+  QxDbObjectId objectId() const { return QxDbObjectId(stub_); }
+  void setStub(QxDbStub* stub) { stub_ = stub; }
+  QxDbDatabase* database() const { return database_; }
+  void setDatabase(QxDbDatabase* database) { database_ = database; }
+
+  // The owner recorded in the id stub; null without an id.
+  QxDbObjectId ownerId() const;
+  // Records the owner in the id stub; eNotInDatabase without an id.
+  QxResult setOwnerId(QxDbObjectId owner);
+
+  std::uint32_t undoEpoch() const { return undoEpoch_; }
+  void setUndoEpoch(std::uint32_t epoch) { undoEpoch_ = epoch; }
+  std::uint32_t transactionEpoch() const { return transactionEpoch_; }
+  void setTransactionEpoch(std::uint32_t epoch) { transactionEpoch_ = epoch; }
+  std::int32_t undoSuspension() const { return undoSuspension_.load(std::memory_order_acquire); }
+  void setUndoSuspension(std::int32_t count) { undoSuspension_.store(count, std::memory_order_release); }
+  std::atomic<std::int32_t>& undoSuspensionCount() { return undoSuspension_; }
+
+  std::atomic<std::int32_t>& referenceCount() { return referenceCount_; }
+  std::int32_t references() const { return referenceCount_.load(std::memory_order_acquire); }
+
+  // The extension dictionary's id (null when there is none).
+  QxDbObjectId extensionDictionaryId() const { return extensionDictionary_; }
+  void setExtensionDictionaryId(QxDbObjectId id) { extensionDictionary_ = id; }
+  // An extension object kept by an object without an id (a reference is
+  // held and given back when the record goes).
+  QxRxObject* extensionObject() const { return extensionObject_; }
+  void setExtensionObject(QxRxObject* object);
+
+  QxArray<QxDbObjectId>& persistentReactors() { return persistentReactors_; }
+  const QxArray<QxDbObjectId>& persistentReactors() const { return persistentReactors_; }
+  QxArray<QxDbObjectReactor*>& transientReactors() { return transientReactors_; }
+  const QxArray<QxDbObjectReactor*>& transientReactors() const { return transientReactors_; }
+
+  QxGsCache* gsNode() const { return gsNode_; }
+  void setGsNode(QxGsCache* node) { gsNode_ = node; }
+
+  // Returns the record to the state of a new one, keeping the derived
+  // bits: used when an erased object leaves its id for good.
+  void resetToDetached();
+
+private:
+  std::atomic<std::int32_t> referenceCount_{-1};
+  QxDbStub* stub_ = nullptr;
+  QxDbDatabase* database_ = nullptr;
+  std::uint32_t undoEpoch_ = 0;
+  std::uint32_t transactionEpoch_ = 0;
+  std::atomic<std::int32_t> undoSuspension_{0};
+  std::uint32_t flags_ = kQxObjInitialFlags;
+  QxDbObjectId extensionDictionary_;
+  QxRxObject* extensionObject_ = nullptr;
+  QxArray<QxDbObjectId> persistentReactors_;
+  QxArray<QxDbObjectReactor*> transientReactors_;
+  QxGsCache* gsNode_ = nullptr;
+};
+
+// Whether `ids` holds `id` from `start` on (ids compared with redirection
+// followed). False for an empty array; QxError_InvalidIndex when `start`
+// is not below the length.
+bool qxDbContainsId(const QxArray<QxDbObjectId>& ids, QxDbObjectId id, std::uint32_t start = 0);
