@@ -94,7 +94,11 @@ TEST(QxGeReplayOperators, OperatorsWithoutOutputReaderThrow)
   QxJsonReadCursor cursor(document);
   QxGeReplayClosestPointTo closest;
   QxGeReplayProjectPoint project;
-  for (QxReplay::Operator* op : {static_cast<QxReplay::Operator*>(&closest), static_cast<QxReplay::Operator*>(&project)}) {
+  QxGeReplayJoinWith join;
+  QxGeReplaySetFitInfo fit;
+  QxGeReplayCurve2d3dModification modification;
+  QxReplay::Operator* const operators[] = {&closest, &project, &join, &fit, &modification};
+  for (QxReplay::Operator* op : operators) {
     try {
       op->readOutput(cursor);
       FAIL();
