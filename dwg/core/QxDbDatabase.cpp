@@ -6,6 +6,8 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbStubFactory.h"
 #include "dwg/core/QxDgMutexPool.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
 
 #include <algorithm>
 
@@ -19,94 +21,126 @@ QxDbDatabaseImpl::QxDbDatabaseImpl() : handleTree(new QxHandleTree(qxDbCreateStu
 QxDbDatabaseImpl::~QxDbDatabaseImpl()
 {
   beingDestroyed = true;
+  releaseStubs();
+}
+
+void QxDbDatabaseImpl::releaseStubs()
+{
   // The tree frees every stub, dropping the objects they hold.
   handleTree.reset();
-  if (ownStub) {
-    // The own stub's reference to the database is the one being given
-    // up: it is not released again.
-    ownStub->object = nullptr;
+  if (QxDbStub* own = stub()) {
+    own->object = nullptr;
     std::unique_ptr<QxDbStubFactory> factory(qxDbCreateStubFactory());
-    factory->freeStub(ownStub);
-    ownStub = nullptr;
+    factory->freeStub(own);
+    setStub(nullptr);
   }
 }
 
-QxDbDatabaseImpl* QxDbDatabaseImpl::of(const QxDbDatabase* database) { return database ? database->impl() : nullptr; }
-
-QxDgMutexPool& QxDbDatabaseImpl::objectLocks()
-{
-  if (!mutexPool)
-    mutexPool = std::make_unique<QxDgMutexPool>();
-  return *mutexPool;
-}
+QxDbDatabaseImpl* QxDbDatabaseImpl::of(const QxDbDatabase* database) { return database ? database->dbImpl() : nullptr; }
 
 // ---- database object ----
+
+namespace {
+QxRxObjectPtr newDatabase() { return QxRxObjectPtr(QxDbDatabase::createObject()); }
+} // namespace
+
+QX_DEFINE_RX_MEMBERS_CTOR(QxDbDatabase, QxDbObject, newDatabase)
 
 QxSmartPtr<QxDbDatabase> QxDbDatabase::createObject()
 {
   return QxSmartPtr<QxDbDatabase>(new QxDbDatabase, kQxAttach);
 }
 
-QxDbDatabase::QxDbDatabase() : impl_(new QxDbDatabaseImpl)
+QxDbDatabase::QxDbDatabase()
+    : QxDbObject(new QxDbDatabaseImpl), dbImpl_(static_cast<QxDbDatabaseImpl*>(QxDbObject::impl()))
 {
-  try {
-    impl_->database = this;
-    {
-      std::unique_ptr<QxDbStubFactory> factory(qxDbCreateStubFactory());
-      impl_->ownStub = factory->createStub(this, QxDbHandle());
-    }
-    // The stub refers to the database and holds one reference to it.
-    impl_->ownStub->object = this;
-    impl_->referenceCount.fetch_add(1);
-    impl_->ownStub->setFlag(kQxStubDatabaseOwn);
-  } catch (...) {
-    delete impl_;
-    throw;
+  // The record counts the creator's reference; the own stub, made with
+  // handle 0, adds one more and refers back to the database.
+  {
+    std::unique_ptr<QxDbStubFactory> factory(qxDbCreateStubFactory());
+    dbImpl_->setStub(factory->createStub(this, QxDbHandle()));
   }
+  dbImpl_->setUndoEpoch(kQxObjNoEpoch);
+  dbImpl_->setTransactionEpoch(kQxObjNoEpoch);
+  dbImpl_->setDatabase(this);
+  qxDbStubSetObject(dbImpl_->stub(), this);
+  dbImpl_->stub()->setFlag(kQxStubDatabaseOwn);
 }
 
 QxDbDatabase::~QxDbDatabase()
 {
-  delete impl_;
-  impl_ = nullptr;
+  // The objects go while the database is still whole: their closing may
+  // ask it for its state. The object part then deletes the record.
+  dbImpl_->beingDestroyed = true;
+  dbImpl_->releaseStubs();
 }
 
-void QxDbDatabase::addReference() { impl_->referenceCount.fetch_add(1, std::memory_order_relaxed); }
+void QxDbDatabase::addReference() { dbImpl_->referenceCount().fetch_add(1, std::memory_order_relaxed); }
 
 void QxDbDatabase::releaseReference()
 {
-  if (impl_->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 2)
+  std::atomic<std::int32_t>& count = dbImpl_->referenceCount();
+  if (count.fetch_sub(1, std::memory_order_acq_rel) != 2)
     return;
   // Only the stub's reference is left: farewell, then delete. The count
   // is held at 2 meanwhile so that a reactor taking and dropping a
   // reference does not start a second farewell.
-  impl_->referenceCount.store(2);
-  const std::vector<QxDbDatabaseReactor*> snapshot = impl_->reactors;
+  count.store(2);
+  const std::vector<QxDbDatabaseReactor*> snapshot = dbImpl_->reactors;
   for (QxDbDatabaseReactor* reactor : snapshot) {
-    const auto& current = impl_->reactors;
+    const auto& current = dbImpl_->reactors;
     if (std::find(current.begin(), current.end(), reactor) != current.end())
       reactor->onDatabaseDestroying(this);
   }
-  impl_->referenceCount.store(1);
+  count.store(1);
   delete this;
 }
 
-std::int32_t QxDbDatabase::referenceCount() const { return impl_->referenceCount.load(std::memory_order_acquire); }
+std::int32_t QxDbDatabase::referenceCount() const { return dbImpl_->references(); }
 
-QxDbObjectId QxDbDatabase::objectId() const { return QxDbObjectId(impl_->ownStub); }
+QxDbObjectId QxDbDatabase::addObject(QxDbObject* object, QxDbObjectId ownerId, QxDbHandle* handle)
+{
+  if (!object)
+    return QxDbObjectId();
+  QxDbObjectImpl* impl = object->requireOpenForRead();
+  if (impl->database() && impl->database() != this)
+    throw QxError(eWrongDatabase);
+  if (impl->database() == this && impl->stub())
+    return QxDbObjectId();
+  QxDbHandle wanted = handle ? *handle : QxDbHandle();
+  if (wanted.isNull())
+    wanted = handseed();
+  // A stub made ahead for a reference, or holding a placeholder or an
+  // erased object, takes the new object; a live object keeps its handle.
+  if (const QxDbStub* taken = dbImpl_->handleTree->findStub(wanted)) {
+    if (taken->object && !taken->hasFlag(kQxStubPlaceholderBits | kQxStubErasedBits))
+      throw qxMakeErrorWithId(eDuplicateHandle, QxDbObjectId(const_cast<QxDbStub*>(taken)));
+  }
+  const QxDbObjectId id = getObjectId(wanted, true);
+  id.stub()->owner = ownerId.stub();
+  id.bindObject(object);
+  if (!(dbImpl_->newDrawingFlag && dbImpl_->fileVersion <= 16))
+    id.stub()->setFlag(kQxStubDecomposed);
+  object->requireOpenForWrite();
+  impl->setTransactionEpoch(static_cast<std::uint32_t>(dbImpl_->transactionDepth));
+  object->setOwnerId(ownerId);
+  if (handle)
+    *handle = wanted;
+  return id;
+}
 
 QxDbObjectId QxDbDatabase::getObjectId(QxDbHandle handle, bool createIfNotFound)
 {
   if (handle.isNull())
     return QxDbObjectId();
-  if (QxDbStub* stub = impl_->handleTree->findStub(handle))
+  if (QxDbStub* stub = dbImpl_->handleTree->findStub(handle))
     return QxDbObjectId(stub);
   if (!createIfNotFound)
     return QxDbObjectId();
-  return QxDbObjectId(impl_->handleTree->addStub(this, handle));
+  return QxDbObjectId(dbImpl_->handleTree->addStub(this, handle));
 }
 
-QxDbHandle QxDbDatabase::handseed() const { return impl_->handleTree->nextHandle(); }
+QxDbHandle QxDbDatabase::handseed() const { return dbImpl_->handleTree->nextHandle(); }
 
 namespace {
 
@@ -137,33 +171,31 @@ void QxDbDatabase::addReactor(QxDbDatabaseReactor* reactor)
 {
   if (!reactor)
     return;
-  ReactorListLock hold(impl_);
-  auto& list = impl_->reactors;
-  if (std::find(list.begin(), list.end(), reactor) == list.end())
-    list.push_back(reactor);
+  ReactorListLock hold(dbImpl_);
+  dbImpl_->reactors.push_back(reactor);
 }
 
 void QxDbDatabase::removeReactor(QxDbDatabaseReactor* reactor)
 {
-  ReactorListLock hold(impl_);
-  auto& list = impl_->reactors;
+  ReactorListLock hold(dbImpl_);
+  auto& list = dbImpl_->reactors;
   auto found = std::find(list.begin(), list.end(), reactor);
   if (found != list.end())
     list.erase(found);
 }
 
-int QxDbDatabase::multiThreadedMode() const { return impl_->multiThreadedMode; }
+int QxDbDatabase::multiThreadedMode() const { return dbImpl_->multiThreadedMode; }
 
-void QxDbDatabase::setMultiThreadedMode(int mode) { impl_->multiThreadedMode = mode; }
+void QxDbDatabase::setMultiThreadedMode(int mode) { dbImpl_->multiThreadedMode = mode; }
 
-QxDbHostAppServices* QxDbDatabase::appServices() const { return impl_->hostServices; }
+QxDbHostAppServices* QxDbDatabase::appServices() const { return dbImpl_->hostServices; }
 
-QxString QxDbDatabase::getFilename() const { return impl_->fileName; }
+QxString QxDbDatabase::getFilename() const { return dbImpl_->fileName; }
 
-void QxDbDatabase::setFilename(const QxString& name) { impl_->fileName = name; }
+void QxDbDatabase::setFilename(const QxString& name) { dbImpl_->fileName = name; }
 
 #define QX_DB_STANDARD_ID(Name)                                                                    \
-  QxDbObjectId QxDbDatabase::get##Name##Id() const { return impl_->id##Name; }
+  QxDbObjectId QxDbDatabase::get##Name##Id() const { return dbImpl_->id##Name; }
 #include "dwg/core/QxDbDatabaseIds.def"
 #undef QX_DB_STANDARD_ID
 

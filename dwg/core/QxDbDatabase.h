@@ -5,16 +5,22 @@
 // hands out ids by handle.
 #pragma once
 
-#include "dwg/core/QxDbObjectId.h"
-#include "runtime/core/QxRxObject.h"
+#include "dwg/core/QxDbObject.h"
 
 class QxDbDatabaseImpl;
 class QxDbDatabaseReactor;
 class QxDbHostAppServices;
 class QxString;
 
-class QxDbDatabase : public QxRxObject {
+// A database is a database object of its own: it has a record, an id stub
+// (handle 0, flag 0x80000) and an open state, and belongs to itself.
+class QxDbDatabase : public QxDbObject {
+  // rxInit registers the class "QxDbDatabase" below the object class, with
+  // createObject as its pseudo-constructor.
+  QX_DECLARE_RX_MEMBERS(QxDbDatabase);
+
 public:
+
   // A new empty database; the pointer holds the creator's reference.
   static QxSmartPtr<QxDbDatabase> createObject();
 
@@ -27,11 +33,15 @@ public:
   void releaseReference() override;
   std::int32_t referenceCount() const override;
 
-  QxDbDatabaseImpl* impl() const { return impl_; }
+  QxDbDatabaseImpl* dbImpl() const { return dbImpl_; }
 
-  // The database's own id (a stub with handle 0 that refers to the
-  // database itself).
-  QxDbObjectId objectId() const;
+  // Adds `object` (open) to the database under `ownerId` and answers its
+  // new id. `handle`, when given, asks for that handle (0: the next free
+  // one) and receives the handle used. A null object gives the null id,
+  // and so does an object already in this database; an object of another
+  // database is refused with eWrongDatabase (40), a handle that a live
+  // object holds with eDuplicateHandle (15).
+  QxDbObjectId addObject(QxDbObject* object, QxDbObjectId ownerId = QxDbObjectId(), QxDbHandle* handle = nullptr);
 
   // The id of `handle`. An unknown handle gives the null id, unless
   // `createIfNotFound` asks for a new stub to be made for it. Handle 0
@@ -40,7 +50,8 @@ public:
   // The next free handle: one past the largest handle in use.
   QxDbHandle handseed() const;
 
-  // Reactors, in registration order; adding one twice keeps one entry.
+  // Reactors, in registration order (no duplicate check: a reactor added
+  // twice hears everything twice).
   void addReactor(QxDbDatabaseReactor* reactor);
   void removeReactor(QxDbDatabaseReactor* reactor);
 
@@ -63,5 +74,5 @@ protected:
   QxDbDatabase();
 
 private:
-  QxDbDatabaseImpl* impl_ = nullptr;
+  QxDbDatabaseImpl* dbImpl_;
 };

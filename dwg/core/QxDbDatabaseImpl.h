@@ -2,7 +2,8 @@
 // knows. Internal to the DWG core; users go through QxDbDatabase.
 #pragma once
 
-#include "dwg/core/QxDbObjectId.h"
+#include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDgMutexPool.h"
 #include "runtime/core/QxMutex.h"
 #include "runtime/text/QxString.h"
 
@@ -14,32 +15,24 @@
 class QxDbDatabase;
 class QxDbDatabaseReactor;
 class QxDbHostAppServices;
-class QxDgMutexPool;
 class QxHandleTree;
 
-class QxDbDatabaseImpl {
+// The object part (reference count, own stub, open state) is the base.
+class QxDbDatabaseImpl : public QxDbObjectImpl {
 public:
   QxDbDatabaseImpl();
-  ~QxDbDatabaseImpl();
+  ~QxDbDatabaseImpl() override;
   QxDbDatabaseImpl(const QxDbDatabaseImpl&) = delete;
   QxDbDatabaseImpl& operator=(const QxDbDatabaseImpl&) = delete;
 
   static QxDbDatabaseImpl* of(const QxDbDatabase* database);
 
-  // The database's reference count (1 after construction).
-  std::atomic<std::int32_t> referenceCount{1};
-  // The database's own id stub and the database.
-  QxDbStub* ownStub = nullptr;
-  QxDbDatabase* database = nullptr;
-  // Undo and transaction marks of the database object: not opened in any
-  // transaction.
-  std::int32_t undoMark = -1;
-  std::int32_t transactionMark = -1;
+  // Frees every stub of the handle tree and the database's own stub
+  // (whose reference to the database is the one being given up).
+  void releaseStubs();
+
   // Nothing is recorded for undo until a drawing is set up or loaded.
   std::atomic<std::int32_t> undoDisableCount{0};
-  // Open-state flags of the database object: open for read and write,
-  // already reported as modified.
-  std::uint32_t objectFlags = 0x25208;
   std::uint32_t undoFlags = 0x2;
 
   QxDbHostAppServices* hostServices = nullptr;
@@ -60,6 +53,10 @@ public:
   std::int32_t originalMaintenanceVersion = 55;
   std::int32_t transactionDepth = 0;
   bool transactionEnded = true;
+  // Read by the new-drawing setup; with it set, objects added to a drawing
+  // read from a file of version 16 or lower keep their round-trip data
+  // pending.
+  bool newDrawingFlag = false;
   bool beingDestroyed = false;
 
   QxString fileName;
@@ -68,7 +65,7 @@ public:
   // Threading: 0 normal, 1 shared reads while loading, 2 multi-threaded
   // loading with the per-object locks of the pool.
   int multiThreadedMode = 0;
-  std::unique_ptr<QxDgMutexPool> mutexPool;
+  QxDgMutexPool objectLocks;
   // Objects not in memory are loaded when opened (the loader sets this
   // when it leaves objects on file).
   bool loadsOnDemand = false;
@@ -76,6 +73,4 @@ public:
   // `keepsKilledTotal` is set.
   bool keepsKilledTotal = false;
   std::uint64_t killedTotal = 0;
-
-  QxDgMutexPool& objectLocks();
 };

@@ -7,8 +7,11 @@
 
 #include "dwg/core/QxDbHandle.h"
 #include "runtime/core/QxResult.h"
+#include "runtime/memory/QxSmartPtr.h"
 
 class QxDbDatabase;
+class QxDbObject;
+class QxRxClass;
 class QxError;
 class QxString;
 struct QxDbStub;
@@ -65,6 +68,32 @@ public:
   // or missing object. A chain that ends at a null owner is not erased; a
   // chain that comes back on itself (a damaged drawing) is not either.
   bool isEffectivelyErased() const;
+
+  // The class of the object (a placeholder is opened for read first); the
+  // class of QxRxObject for the null id or a missing object.
+  QxRxClass* objectClass() const;
+
+  // Opens the object in `mode`: the result code, and the object in
+  // `object` (null on any failure). eNullObjectId (21) for the null id;
+  // eWasErased (88) for an erased or missing object unless `openErased`;
+  // ePermanentlyErased (89) when there is no object at all; the object's
+  // own answers (eWasNotifying, eWasOpenForUndo, its open hook) otherwise.
+  // A redirected id opens the stub it stands for.
+  QxResult open(QxSmartPtr<QxDbObject>& object, QxDb::OpenMode mode = QxDb::kForRead,
+                bool openErased = false) const;
+  // The object, or null on any failure.
+  QxSmartPtr<QxDbObject> openObject(QxDb::OpenMode mode = QxDb::kForRead, bool openErased = false) const;
+  // The object; a failure throws an error carrying the result code and
+  // this id.
+  QxSmartPtr<QxDbObject> openObjectOrThrow(QxDb::OpenMode mode = QxDb::kForRead, bool openErased = false) const;
+
+  // Makes the stub hold `object` (the reference moves from the old object
+  // to the new one), clears the erased bits and gives the object this id
+  // and its database.
+  void bindObject(QxDbObject* object) const;
+  // Erases the object for good: the stub is marked permanently erased and
+  // lets go of the object.
+  void killObject() const;
 
 private:
   QxDbStub* stub_ = nullptr;

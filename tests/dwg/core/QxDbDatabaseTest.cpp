@@ -51,10 +51,14 @@ TEST(QxDbDatabase, NewDatabaseIsEmptyAndOwnsItsStub)
   for (Getter getter : getters)
     EXPECT_TRUE(((*db).*getter)().isNull());
 
-  const QxDbDatabaseImpl* impl = db->impl();
+  const QxDbDatabaseImpl* impl = db->dbImpl();
   EXPECT_EQ(impl->undoDisableCount.load(), 1);
   EXPECT_EQ(impl->transactionDepth, 0);
-  EXPECT_EQ(impl->objectFlags, 0x25208u);
+  EXPECT_EQ(impl->flags(), 0x25208u);
+  EXPECT_EQ(impl->undoEpoch(), 0xFFFFFFFFu);
+  EXPECT_EQ(impl->transactionEpoch(), 0xFFFFFFFFu);
+  EXPECT_EQ(impl->database(), db.get());
+  EXPECT_EQ(impl->stub(), own.stub());
   EXPECT_EQ(impl->fileVersion, 33);
   EXPECT_EQ(impl->fileMaintenanceVersion, 55);
   EXPECT_TRUE(impl->transactionEnded);
@@ -74,7 +78,7 @@ TEST(QxDbDatabase, ReleaseThatLeavesOnlyTheStubReferenceSaysFarewellAndDeletes)
     raw = db.get();
     db->addReactor(&a);
     db->addReactor(&b);
-    db->addReactor(&a); // a second registration keeps one entry
+    db->addReactor(&a); // registered twice: hears twice
     {
       QxSmartPtr<QxDbDatabase> second = db;
       EXPECT_EQ(raw->referenceCount(), 3);
@@ -83,7 +87,7 @@ TEST(QxDbDatabase, ReleaseThatLeavesOnlyTheStubReferenceSaysFarewellAndDeletes)
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(raw->referenceCount(), 2);
   }
-  EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a"}));
 }
 
 TEST(QxDbDatabase, ReactorsRemovedDuringTheFarewellAreSkipped)
@@ -180,7 +184,7 @@ TEST(QxDbDatabase, ErasedAndValidFollowTheStubAndOnDemandLoading)
   };
   std::uint64_t handle = 0x100;
   for (const auto& c : cases) {
-    db->impl()->loadsOnDemand = c.loadsOnDemand;
+    db->dbImpl()->loadsOnDemand = c.loadsOnDemand;
     const QxDbObjectId id = db->getObjectId(++handle, true);
     id.stub()->setFlag(c.flags);
     if (c.inMemory)
