@@ -16,6 +16,22 @@ constexpr int k3d = 3;
 using Modification = QxGeReplayCurve2d3dModification;
 using FitInfo = QxGeReplaySetFitInfo;
 
+// What the record of an edit keeps after it: the flag result where the
+// edit answers one, and the curve itself.
+struct NoFlag {};
+
+void storeResult(Modification& recorder, bool result)
+{
+  recorder.result = result;
+}
+
+void storeResult(FitInfo& recorder, bool result)
+{
+  recorder.result = result;
+}
+
+void storeResult(QxReplay::Operator&, NoFlag) {}
+
 void storeCurve(Modification& recorder, const QxGeNurbCurve3d& curve)
 {
   recorder.setResultObject(curve);
@@ -34,28 +50,25 @@ void storeCurve(FitInfo& recorder, const QxGeNurbCurve3d& curve)
 template <class Recorder, class Fill, class Call>
 auto recordedEdit(const char16_t* op, QxGeNurbCurve3d& curve, const char* name, Fill fill, Call call)
 {
-  std::unique_ptr<Recorder> made;
-  if (qxReplayIsEnabled(op)) {
-    made.reset(Recorder::create(curve, name));
-    fill(*made);
-  }
-  Recorder* recorder = made.get();
-  QxReplayScope scope(made.release());
-  const auto finish = [&] {
-    if (recorder) {
-      storeCurve(*recorder, curve);
-      scope.end();
-    }
+  const auto make = [&] {
+    std::unique_ptr<Recorder> recorder(Recorder::create(curve, name));
+    fill(*recorder);
+    return recorder.release();
   };
-  if constexpr (std::is_void_v<decltype(call())>) {
-    call();
-    finish();
+  const auto store = [&](Recorder& recorder, const auto& result) {
+    storeResult(recorder, result);
+    storeCurve(recorder, curve);
+  };
+  if constexpr (std::is_void_v<std::invoke_result_t<Call>>) {
+    qxReplayRecorded<Recorder>(
+        op, nullptr, make,
+        [&] {
+          call();
+          return NoFlag{};
+        },
+        store);
   } else {
-    const auto result = call();
-    if (recorder)
-      recorder->result = result;
-    finish();
-    return result;
+    return qxReplayRecorded<Recorder>(op, nullptr, make, call, store);
   }
 }
 
@@ -76,6 +89,16 @@ auto fitEdit(QxGeNurbCurve3d& curve, const char* name, Fill fill, Call call)
 std::vector<QxGePoint3d> pointVector(const QxGePoint3dArray& points)
 {
   return std::vector<QxGePoint3d>(points.begin(), points.end());
+}
+
+// The arguments the replacements of the whole fit data share.
+void storeFitData(FitInfo& r, const QxGePoint3dArray& points, const QxGeVector3d& startTangent,
+                  const QxGeVector3d& endTangent, const QxGeTolerance& tol)
+{
+  r.points3d = pointVector(points);
+  r.startTangent3d = startTangent;
+  r.endTangent3d = endTangent;
+  r.tolerance = tol;
 }
 
 } // namespace
@@ -448,12 +471,7 @@ QxGeNurbCurve3d& QxGeNurbCurve3d::setFitData(const QxGePoint3dArray& fitPoints, 
 {
   fitEdit(
       *this, "setFitData1",
-      [&](FitInfo& r) {
-        r.points3d = pointVector(fitPoints);
-        r.startTangent3d = startTangent;
-        r.endTangent3d = endTangent;
-        r.tolerance = fitTol;
-      },
+      [&](FitInfo& r) { storeFitData(r, fitPoints, startTangent, endTangent, fitTol); },
       [&] { nurbImpl().setFitData(fitPoints, startTangent, endTangent, fitTol); });
   return *this;
 }
@@ -465,11 +483,8 @@ QxGeNurbCurve3d& QxGeNurbCurve3d::setFitData(const QxGePoint3dArray& fitPoints, 
   fitEdit(
       *this, "setFitData2",
       [&](FitInfo& r) {
-        r.points3d = pointVector(fitPoints);
-        r.startTangent3d = startTangent;
-        r.endTangent3d = endTangent;
+        storeFitData(r, fitPoints, startTangent, endTangent, fitTol);
         r.knotParam = knotParam;
-        r.tolerance = fitTol;
       },
       [&] { nurbImpl().setFitData(fitPoints, startTangent, endTangent, knotParam, fitTol); });
   return *this;
@@ -482,11 +497,8 @@ QxGeNurbCurve3d& QxGeNurbCurve3d::setFitData(const QxGeKnotVector& fitKnots, con
   fitEdit(
       *this, "setFitData3",
       [&](FitInfo& r) {
+        storeFitData(r, fitPoints, startTangent, endTangent, fitTol);
         r.knots = fitKnots;
-        r.points3d = pointVector(fitPoints);
-        r.startTangent3d = startTangent;
-        r.endTangent3d = endTangent;
-        r.tolerance = fitTol;
         r.isPeriodic = isPeriodic;
       },
       [&] { nurbImpl().setFitData(fitKnots, fitPoints, startTangent, endTangent, fitTol, isPeriodic); });

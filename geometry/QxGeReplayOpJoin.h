@@ -47,10 +47,11 @@ public:
 template <class Join>
 void qxGeRecordedJoin(QxGeCurve3d& curve, const QxGeCurve3d& other, const QxGeTolerance& tol, Join join)
 {
-  QxReplayScope scope(qxReplayIsEnabled(u"joinwith") ? QxGeReplayJoinWith::create(curve, other, tol) : nullptr);
-  join();
-  if (auto* recorder = static_cast<QxGeReplayJoinWith*>(scope.get())) {
-    recorder->setJoined(curve);
-    scope.end();
-  }
+  qxReplayRecorded<QxGeReplayJoinWith>(
+      u"joinwith", nullptr, [&] { return QxGeReplayJoinWith::create(curve, other, tol); },
+      [&] {
+        join();
+        return true;
+      },
+      [&](QxGeReplayJoinWith& recorder, bool) { recorder.setJoined(curve); });
 }
