@@ -344,10 +344,8 @@ protected:
 
   // Joins `second` onto a copy of `first` with and without recording: the
   // same curve results, and the record replays to it.
-  // Records of curves without a JSON form hold an error in place of their
-  // sections; `replayable` is false for those.
   template <class Curve>
-  void expectRecordedJoin(const Curve& first, const Curve& second, const char* what, bool replayable = true)
+  void expectRecordedJoin(const Curve& first, const Curve& second, const char* what)
   {
     SCOPED_TRACE(what);
     Curve plain = first;
@@ -361,7 +359,7 @@ protected:
     EXPECT_FALSE(recorded.isEqualTo(first));
 
     const std::string record = takeRecord("joinwith");
-    if (!replayable || record.empty())
+    if (record.empty())
       return;
     for (const char* key : {"\"first\"", "\"second\"", "\"tolerance\": [0.001, 0.001]", "\"joined\""})
       EXPECT_NE(record.find(key), std::string::npos) << key << " in " << record;
@@ -445,7 +443,7 @@ TEST_F(QxGeNurbCurve3dReplayTest, JoinsOfEveryJoiningCurveAreRecorded)
   expectRecordedJoin(QxGeCircArc3d(c, {0, 0, 1}, {1, 0, 0}, 2.0, 0.0, 1.0),
                      QxGeCircArc3d(c, {0, 0, 1}, {1, 0, 0}, 2.0, 1.0, 2.5), "circular arcs");
   expectRecordedJoin(QxGeEllipArc3d(c, {1, 0, 0}, {0, 1, 0}, 3.0, 1.0, 0.0, 1.0),
-                     QxGeEllipArc3d(c, {1, 0, 0}, {0, 1, 0}, 3.0, 1.0, 1.0, 2.0), "elliptical arcs", false);
+                     QxGeEllipArc3d(c, {1, 0, 0}, {0, 1, 0}, 3.0, 1.0, 1.0, 2.0), "elliptical arcs");
   const QxGeNurbCurve3d a = openCubic();
   const QxGeNurbCurve3d b(3, knotsOf({0, 0, 0, 0, 1, 1, 1, 1}), pointsOf({{5, 1, 0}, {6, 2, 0}, {7, 0, 1}, {8, 1, 1}}));
   expectRecordedJoin(a, b, "NURBS curves");
