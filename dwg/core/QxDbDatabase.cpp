@@ -110,6 +110,9 @@ QxDbObjectId QxDbDatabase::addObject(QxDbObject* object, QxDbObjectId ownerId, Q
   QxDbHandle wanted = handle ? *handle : QxDbHandle();
   if (wanted.isNull())
     wanted = handseed();
+  // The largest handle in use leaves no next one (the seed wrapped to 0).
+  if (wanted.isNull())
+    throw QxError(eNullHandle);
   // A stub made ahead for a reference, or holding a placeholder or an
   // erased object, takes the new object; a live object keeps its handle.
   if (const QxDbStub* taken = dbImpl_->handleTree->findStub(wanted)) {

@@ -40,7 +40,8 @@ public:
   // one) and receives the handle used. A null object gives the null id,
   // and so does an object already in this database; an object of another
   // database is refused with eWrongDatabase (40), a handle that a live
-  // object holds with eDuplicateHandle (15).
+  // object holds with eDuplicateHandle (15); when the largest handle is
+  // in use there is no next one (eNullHandle, 16).
   QxDbObjectId addObject(QxDbObject* object, QxDbObjectId ownerId = QxDbObjectId(), QxDbHandle* handle = nullptr);
 
   // The id of `handle`. An unknown handle gives the null id, unless
