@@ -20,6 +20,13 @@ QxGeVector3d vectorAt(const double* in)
   return {in[0], in[1], in[2]};
 }
 
+// The parameter span of the samples; 1 when it is within 1e-10 of 0.
+double sampledSpan(const ISamples& samples)
+{
+  const double span = samples.sampleParam(samples.sampleCount() - 1) - samples.sampleParam(0);
+  return std::fabs(span) <= 1e-10 ? 1.0 : span;
+}
+
 } // namespace
 
 ISamples::~ISamples() = default;
@@ -157,13 +164,8 @@ void SweptLoft::ensureSection(const ISamples& samples, int i)
   if (!m_sections[i].isEmpty())
     return;
   double v = samples.sampleParam(i);
-  if (m_twoContours) {
-    const double t0 = samples.sampleParam(0);
-    double span = samples.sampleParam(n - 1) - t0;
-    if (std::fabs(span) <= 1e-10)
-      span = 1.0;
-    v = (v - t0) / span;
-  }
+  if (m_twoContours)
+    v = (v - samples.sampleParam(0)) / sampledSpan(samples);
   readSection(v, &m_sections[i]);
 }
 
@@ -183,10 +185,7 @@ QxGeVector3d SweptLoft::controlPointDerivative(const ISamples& samples, int i, i
   QxGeVector3d along;
   if (m_twoContours) {
     ensureSection(samples, 0);
-    double span = samples.sampleParam(last) - samples.sampleParam(0);
-    if (std::fabs(span) <= 1e-10)
-      span = 1.0;
-    along = (m_sections[last][j] - m_sections[0][j]) / span;
+    along = (m_sections[last][j] - m_sections[0][j]) / sampledSpan(samples);
   } else {
     // Column j of the net as a curve in v.
     const int offset = j * m_numV;

@@ -22,20 +22,8 @@ using nurbstest::expectNear;
 using nurbstest::knotsOf;
 using nurbstest::pointsOf;
 
-struct Definition {
-  int degreeU = 0, degreeV = 0, propsU = 0, propsV = 0, countU = 0, countV = 0;
-  QxGePoint3dArray points;
-  QxGeDoubleArray weights;
-  QxGeKnotVector knotsU, knotsV;
-};
-
-Definition definitionOf(const QxGeNurbSurface& s)
-{
-  Definition d;
-  s.getDefinition(d.degreeU, d.degreeV, d.propsU, d.propsV, d.countU, d.countV, d.points, d.weights, d.knotsU,
-                  d.knotsV);
-  return d;
-}
+using lofttest::Definition;
+using lofttest::definitionOf;
 
 QxGeNurbCurve3d circle(double z, double radius)
 {

@@ -155,6 +155,10 @@ TEST(QxGeSweepBuilder, ThreeContoursOnAStraightPathArePlainlyLofted)
       EXPECT_NEAR(p.z, a.z, 1e-9);
       EXPECT_NEAR(std::hypot(p.x, p.y), a.radius, 1e-9);
     }
+  // A loft that cannot be built (a straight contour among circles) leaves
+  // no surface.
+  const QxGeNurbCurve3d line = segment({0, 0, 0}, {1, 0, 0});
+  EXPECT_EQ(sweep(arrayOf({&c0, &line, &c2}), path, options), nullptr);
 }
 
 TEST(QxGeSweepBuilder, ThreeContoursAlongABendPassThroughTheirPlaces)

@@ -8,6 +8,7 @@
 #include "geometry/QxGeSweepOptions.h"
 #include "geometry/QxGeSweepSamples.h"
 
+#include "QxGeLoftTestSupport.h"
 #include "QxGeNurbsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +18,8 @@
 
 namespace {
 
-struct Definition {
-  int degreeU = 0, degreeV = 0, propsU = 0, propsV = 0, countU = 0, countV = 0;
-  QxGePoint3dArray points;
-  QxGeDoubleArray weights;
-  QxGeKnotVector knotsU, knotsV;
-};
-
-Definition definitionOf(const QxGeNurbSurface& s)
-{
-  Definition d;
-  s.getDefinition(d.degreeU, d.degreeV, d.propsU, d.propsV, d.countU, d.countV, d.points, d.weights, d.knotsU,
-                  d.knotsV);
-  return d;
-}
+using lofttest::Definition;
+using lofttest::definitionOf;
 
 double radiusAbout(const QxGePoint3d& p, const QxGePoint3d& onAxis)
 {
