@@ -13,7 +13,9 @@
 
 // ---- implementation record ----
 
-QxDbDatabaseImpl::QxDbDatabaseImpl() : handleTree(new QxHandleTree(qxDbCreateStubFactory()))
+QxDbDatabaseImpl::QxDbDatabaseImpl()
+    : classes(qxNewRxDictionary(QxDictionaryCompare::LessNoCase, QxDictionaryMutex::Always)),
+      handleTree(new QxHandleTree(qxDbCreateStubFactory()))
 {
   undoDisableCount.fetch_add(1);
 }

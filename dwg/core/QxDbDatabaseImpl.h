@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDgMutexPool.h"
 #include "runtime/core/QxMutex.h"
+#include "runtime/core/QxRxDictionary.h"
 #include "runtime/text/QxString.h"
 
 #include <atomic>
@@ -34,6 +35,10 @@ public:
   // Nothing is recorded for undo until a drawing is set up or loaded.
   std::atomic<std::int32_t> undoDisableCount{0};
   std::uint32_t undoFlags = 0x2;
+
+  // The classes the drawing uses, by name without regard to case; an
+  // entry's position plus 500 is the class number of the object stream.
+  QxRxDictionaryPtr classes;
 
   QxDbHostAppServices* hostServices = nullptr;
   std::vector<QxDbDatabaseReactor*> reactors;

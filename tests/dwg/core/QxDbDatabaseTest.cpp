@@ -62,6 +62,9 @@ TEST(QxDbDatabase, NewDatabaseIsEmptyAndOwnsItsStub)
   EXPECT_EQ(impl->fileVersion, 33);
   EXPECT_EQ(impl->fileMaintenanceVersion, 55);
   EXPECT_TRUE(impl->transactionEnded);
+  ASSERT_TRUE(impl->classes);
+  EXPECT_EQ(impl->classes->numEntries(), 0u);
+  EXPECT_FALSE(impl->classes->isCaseSensitive());
   EXPECT_EQ(impl->hostServices, nullptr);
   EXPECT_EQ(db->multiThreadedMode(), 0);
   EXPECT_EQ(db->handseed().value(), 1u);
