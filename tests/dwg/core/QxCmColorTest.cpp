@@ -1,0 +1,414 @@
+// Entity colours: methods and their normalisation, components from the
+// palette, display names, book colour keys, comparison, the DWG forms and
+// the check of colour indices read from files.
+#include "QxColorTestSupport.h"
+
+#include "../../support/VoKitTestHelpers.h"
+#include "dwg/core/QxCmColor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+QxCmColor indexColor(int index)
+{
+  QxCmColor color;
+  color.setColorIndex(std::int16_t(index));
+  return color;
+}
+
+TEST(CmColor, NewColorIsByLayer)
+{
+  const QxCmColor color;
+  EXPECT_EQ(color.color(), 0xC0000000u);
+  EXPECT_EQ(color.colorIndex(), 256);
+  EXPECT_EQ(voText(color.displayName()), u"BYLAYER");
+  EXPECT_TRUE(color.isByLayer());
+  EXPECT_TRUE(color.colorName().isEmpty());
+  EXPECT_TRUE(color.bookName().isEmpty());
+}
+
+TEST(CmColor, ColorIndexPicksTheMethod)
+{
+  struct Case {
+    int index;
+    std::uint32_t packed;
+    const char16_t* display;
+  };
+  const Case cases[] = {
+      {0, 0xC1000000u, u"BYBLOCK"}, {256, 0xC0000000u, u"BYLAYER"}, {257, 0xC8000000u, u"None"},
+      {1, 0xC3000001u, u"red"},     {7, 0xC3000007u, u"white"},     {8, 0xC3000008u, u"8"},
+      {255, 0xC30000FFu, u"255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    const QxCmColor color = indexColor(c.index);
+    EXPECT_EQ(color.color(), c.packed);
+    EXPECT_EQ(color.colorIndex(), c.index);
+    EXPECT_EQ(voText(color.displayName()), c.display);
+  }
+  EXPECT_TRUE(indexColor(7).isForeground());
+  EXPECT_FALSE(indexColor(6).isForeground());
+
+  QxCmColor color = indexColor(3);
+  for (int bad : {258, -1, 1000}) {
+    EXPECT_EQ(voThrownCode([&] { color.setColorIndex(std::int16_t(bad)); }), eInvalidInput);
+    EXPECT_EQ(color.color(), 0xC3000003u);
+  }
+}
+
+TEST(CmColor, ColorMethodRules)
+{
+  QxCmColor color = indexColor(42);
+  color.setColorMethod(QxCmEntityColor::kForeground);
+  EXPECT_EQ(color.color(), 0xC3000007u);
+  EXPECT_EQ(voText(color.displayName()), u"white");
+
+  // Index methods keep the low 16 bits; the others clear them.
+  color.setColorIndex(42);
+  color.setColorMethod(QxCmEntityColor::kByIndex16);
+  EXPECT_EQ(color.color(), 0xC400002Au);
+  EXPECT_EQ(color.colorIndex(), 7);
+  EXPECT_EQ(voText(color.displayName()), u"7");
+  color.setColorMethod(QxCmEntityColor::kByColor);
+  EXPECT_EQ(color.color(), 0xC2000000u);
+
+  for (std::uint8_t bad : {std::uint8_t(0xC6), std::uint8_t(0xBF), std::uint8_t(0xC9), std::uint8_t(0)}) {
+    EXPECT_EQ(voThrownCode([&] { color.setColorMethod(bad); }), eInvalidInput);
+    EXPECT_EQ(color.color(), 0xC2000000u);
+  }
+  EXPECT_EQ(QxCmColor(QxCmEntityColor::kNone).color(), 0xC8000000u);
+}
+
+TEST(CmColor, SetColorNormalises)
+{
+  QxCmColor color;
+  color.setColor(0xC3000000u);
+  EXPECT_TRUE(color.isByBlock());
+  EXPECT_EQ(color.colorMethod(), QxCmEntityColor::kByBlock);
+  color.setColor(0xC3000101u);
+  EXPECT_EQ(color.color(), 0xC8000000u);
+  color.setColor(0xC700FFFFu);
+  EXPECT_EQ(color.color(), 0xC0000000u);
+  color.setColor(0xC712FFFEu);
+  EXPECT_EQ(color.color(), 0xC1000000u);
+  color.setColor(0xC7000033u);
+  EXPECT_EQ(color.colorIndex(), 0x33);
+  EXPECT_FALSE(color.isByDgnIndex());
+  color.setColor(0xC2102030u);
+  EXPECT_EQ(color.color(), 0xC2102030u);
+
+  EXPECT_EQ(voThrownCode([&] { color.setColor(0xC6000001u); }), eInvalidInput);
+  EXPECT_EQ(color.color(), 0xC2102030u);
+  EXPECT_EQ(voThrownCode([&] { color.setColor(0xC3000200u); }), eInvalidInput);
+}
+
+TEST(CmColor, ComponentsOfTrueAndIndexColors)
+{
+  QxCmColor color;
+  color.setRGB(255, 128, 0);
+  EXPECT_EQ(color.color(), 0xC2FF8000u);
+  EXPECT_EQ(voText(color.displayName()), u"255,128,0");
+  EXPECT_EQ(color.red(), 255);
+  EXPECT_EQ(color.green(), 128);
+  EXPECT_EQ(color.blue(), 0);
+  color.setGreen(1);
+  color.setBlue(2);
+  color.setRed(3);
+  EXPECT_EQ(color.color(), 0xC2030102u);
+
+  struct Case {
+    int index;
+    int r, g, b;
+  };
+  const Case palette[] = {{1, 255, 0, 0},      {5, 0, 0, 255},       {9, 192, 192, 192}, {20, 255, 63, 0},
+                          {13, 204, 102, 102}, {240, 255, 0, 63},    {250, 51, 51, 51},  {255, 255, 255, 255}};
+  for (const Case& c : palette) {
+    SCOPED_TRACE(c.index);
+    const QxCmColor aci = indexColor(c.index);
+    EXPECT_EQ(aci.red(), c.r);
+    EXPECT_EQ(aci.green(), c.g);
+    EXPECT_EQ(aci.blue(), c.b);
+  }
+
+  // Components of other methods are 0, and only true colours take them.
+  QxCmColor other = indexColor(0);
+  EXPECT_EQ(other.red() + other.green() + other.blue(), 0);
+  for (auto set : {&QxCmColor::setRed, &QxCmColor::setGreen, &QxCmColor::setBlue}) {
+    QxCmColor aci = indexColor(1);
+    EXPECT_EQ(voThrownCode([&] { (aci.*set)(9); }), eNotApplicable);
+    EXPECT_EQ(aci.color(), 0xC3000001u);
+  }
+}
+
+TEST(CmColor, IndexBeyondThePaletteHasNoComponents)
+{
+  // Only a file read without an index check can store such a value.
+  QxCmColor color;
+  QxDwgTestFiler out(33);
+  out.open();
+  out.writeInt16(0);
+  out.writeInt32(std::int32_t(0xC3000123u));
+  out.writeUInt8(0);
+  out.close();
+  QxDwgTestFiler in(33, kQxCopyFiler);
+  in.openForReading(out.bits);
+  color.dwgInR2004(&in);
+  EXPECT_EQ(color.color(), 0xC3000123u);
+  EXPECT_EQ(color.red() + color.green() + color.blue(), 0);
+  EXPECT_EQ(voText(color.displayName()), u"291");
+}
+
+TEST(CmColor, NamesAndBookKeys)
+{
+  QxCmColor color;
+  EXPECT_TRUE(color.setNames(QxString(u"Sky"), QxString(u"B")));
+  EXPECT_EQ(voText(color.bookColorKey()), u"B$Sky");
+  EXPECT_EQ(voText(color.displayName()), u"Sky");
+  EXPECT_TRUE(color.setNames(QxString(u"Sky"), QxString()));
+  EXPECT_EQ(voText(color.bookColorKey()), u"UNNAMED$Sky");
+
+  // A book needs a colour name.
+  EXPECT_FALSE(color.setNames(QxString(), QxString(u"B")));
+  EXPECT_TRUE(color.colorName().isEmpty());
+  EXPECT_TRUE(color.bookName().isEmpty());
+  EXPECT_TRUE(color.bookColorKey().isEmpty());
+  EXPECT_TRUE(color.setNames(QxString(), QxString()));
+
+  struct Case {
+    const char16_t* key;
+    bool result;
+    const char16_t* book;
+    const char16_t* name;
+  };
+  const Case keys[] = {
+      {u"UNNAMED$Sky", true, u"", u"Sky"},
+      {u"A$B$C", true, u"A", u"B$C"},
+      {u"unnamed$Sky", true, u"unnamed", u"Sky"},
+      {u"Book$", false, u"", u""},
+      {u"$Sky", true, u"", u"Sky"},
+  };
+  for (const Case& c : keys) {
+    SCOPED_TRACE(std::string(c.key, c.key + std::char_traits<char16_t>::length(c.key)));
+    QxCmColor named;
+    EXPECT_EQ(named.setNamesFromBookColorKey(QxString(c.key)), c.result);
+    EXPECT_EQ(voText(named.bookName()), c.book);
+    EXPECT_EQ(voText(named.colorName()), c.name);
+  }
+
+  // Without "$" nothing changes.
+  QxCmColor kept;
+  kept.setNames(QxString(u"Old"), QxString(u"Bk"));
+  EXPECT_FALSE(kept.setNamesFromBookColorKey(QxString(u"NoDollar")));
+  EXPECT_EQ(voText(kept.bookColorKey()), u"Bk$Old");
+}
+
+TEST(CmColor, EqualityAndCopies)
+{
+  QxCmColor a;
+  a.setRGB(1, 2, 3);
+  a.setNames(QxString(u"Sky"), QxString(u"B"));
+  QxCmColor b = a;
+  EXPECT_TRUE(a == b);
+  b.setNames(QxString(u"sky"), QxString(u"B"));
+  EXPECT_TRUE(a != b);
+  b.setNames(QxString(u"Sky"), QxString(u"b"));
+  EXPECT_FALSE(a == b);
+  b = a;
+  b.setBlue(4);
+  EXPECT_FALSE(a == b);
+
+  // From the interface: the value normalised, names taken over.
+  const QxCmColorBase& base = a;
+  const QxCmColor fromBase(base);
+  EXPECT_TRUE(fromBase == a);
+  QxCmColor assigned = indexColor(5);
+  assigned = base;
+  EXPECT_TRUE(assigned == a);
+}
+
+// ---- DWG forms ----
+
+TEST(CmColorDwg, BeforeR2004OnlyTheIndexIsFiled)
+{
+  QxCmColor rgb;
+  rgb.setRGB(255, 0, 0);
+  rgb.setNames(QxString(u"Sky"), QxString(u"B"));
+  QxDwgTestFiler out(23);
+  out.open();
+  rgb.dwgOut(&out);
+  out.close();
+  QxDwgTestFiler raw(33, kQxCopyFiler);
+  raw.openForReading(out.bits);
+  EXPECT_EQ(raw.readInt16(), 1);
+  EXPECT_TRUE(raw.atEndOfData());
+
+  QxDwgTestFiler in(23);
+  in.openForReading(out.bits);
+  QxCmColor back;
+  back.dwgIn(&in);
+  EXPECT_EQ(back.color(), 0xC3000001u);
+  EXPECT_TRUE(back.colorName().isEmpty());
+  EXPECT_TRUE(back.bookName().isEmpty());
+}
+
+TEST(CmColorDwg, NamedTrueColorRoundTripsInTheR2004Form)
+{
+  struct Case {
+    const char16_t* name;
+    const char16_t* book;
+    std::uint8_t flags;
+  };
+  const Case cases[] = {{u"Sky", u"B", 3}, {u"Sky", u"", 1}, {u"", u"", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.flags));
+    QxCmColor color;
+    color.setRGB(10, 20, 30);
+    color.setNames(QxString(c.name), QxString(c.book));
+    QxDwgTestFiler out(25);
+    out.open();
+    color.dwgOut(&out);
+    out.close();
+
+    QxDwgTestFiler raw(33, kQxCopyFiler);
+    raw.openForReading(out.bits);
+    EXPECT_EQ(raw.readInt16(), 0);
+    EXPECT_EQ(std::uint32_t(raw.readInt32()), 0xC20A141Eu);
+    EXPECT_EQ(raw.readUInt8(), c.flags);
+    if (c.flags & 1) {
+      EXPECT_EQ(voText(raw.readString()), c.name);
+    }
+    if (c.flags & 2) {
+      EXPECT_EQ(voText(raw.readString()), c.book);
+    }
+    EXPECT_TRUE(raw.atEndOfData());
+
+    QxDwgTestFiler in(25);
+    in.openForReading(out.bits);
+    QxCmColor back = indexColor(4);
+    back.setNames(QxString(u"Old"), QxString(u"Bk"));
+    back.dwgIn(&in);
+    EXPECT_TRUE(back == color);
+  }
+}
+
+TEST(CmColorDwg, NamesOfOtherMethodsAreNotStored)
+{
+  QxCmColor color = indexColor(5);
+  color.setNames(QxString(u"Sky"), QxString(u"B"));
+  QxDwgTestFiler out(33, kQxCopyFiler);
+  out.open();
+  color.dwgOutR2004(&out);
+  out.close();
+  QxDwgTestFiler raw(33, kQxCopyFiler);
+  raw.openForReading(out.bits);
+  EXPECT_EQ(raw.readInt16(), 0);
+  EXPECT_EQ(std::uint32_t(raw.readInt32()), 0xC3000005u);
+  EXPECT_EQ(raw.readUInt8(), 0);
+  EXPECT_TRUE(raw.atEndOfData());
+}
+
+TEST(CmColorDwg, PackedTransparencyIsOneLong)
+{
+  QxDwgTestFiler out(33, kQxCopyFiler);
+  out.open();
+  qxDwgOutPackedTransparency(0x0200007Fu, &out);
+  out.close();
+  QxDwgTestFiler in(33, kQxCopyFiler);
+  in.openForReading(out.bits);
+  std::uint32_t value = 0;
+  qxDwgInPackedTransparency(value, &in);
+  EXPECT_EQ(value, 0x0200007Fu);
+  EXPECT_TRUE(in.atEndOfData());
+}
+
+TEST(CmColorDwg, DamagedDataThrowsInsteadOfReadingPastTheEnd)
+{
+  QxDwgTestFiler out(33, kQxCopyFiler);
+  out.open();
+  out.writeInt16(0);
+  out.writeInt32(std::int32_t(0xC2000000u));
+  out.writeUInt8(3); // names announced but missing
+  out.close();
+  QxDwgTestFiler in(33, kQxCopyFiler);
+  in.openForReading(out.bits);
+  QxCmColor color;
+  EXPECT_EQ(voThrownCode([&] { color.dwgIn(&in); }), eDwgObjectImproperlyRead);
+}
+
+// ---- colour indices read from files ----
+
+class CmColorWarnings : public QxCapturedWarnings {};
+
+TEST_F(CmColorWarnings, BadIndexIsReportedAndBecomesByLayer)
+{
+  for (int good : {0, 1, 255, 256, 257}) {
+    std::int16_t index = std::int16_t(good);
+    qxValidateColorIndex(index, nullptr);
+    EXPECT_EQ(index, good);
+  }
+  EXPECT_TRUE(warnings().empty());
+
+  std::int16_t index = 300;
+  qxValidateColorIndex(index, nullptr);
+  EXPECT_EQ(index, 256);
+  index = -2;
+  qxValidateColorIndex(index, nullptr);
+  EXPECT_EQ(index, 256);
+  ASSERT_EQ(warnings().size(), 2u);
+  EXPECT_EQ(warnings()[0], "Color index 300");
+  EXPECT_EQ(warnings()[1], "Color index -2");
+}
+
+TEST_F(CmColorWarnings, FileReadsRepairIndicesOfEveryForm)
+{
+  // Before R2004: the index alone.
+  QxDwgTestFiler out(33, kQxCopyFiler);
+  out.open();
+  out.writeInt16(300);
+  out.close();
+  QxDwgTestFiler old(21);
+  old.openForReading(out.bits);
+  QxCmColor color = indexColor(3);
+  color.dwgIn(&old);
+  EXPECT_TRUE(color.isByLayer());
+  EXPECT_EQ(color.color(), 0xC0000000u);
+
+  // R2004 form: index colours 0, 256 and 257 get their own methods, an
+  // index beyond them becomes by layer.
+  struct Case {
+    std::uint32_t stored;
+    std::uint32_t read;
+  };
+  const Case cases[] = {{0xC3000000u, 0xC1000000u},
+                        {0xC3000100u, 0xC0000000u},
+                        {0xC3000101u, 0xC8000000u},
+                        {0xC3000400u, 0xC0000000u},
+                        {0xC3000009u, 0xC3000009u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    QxDwgTestFiler data(33, kQxCopyFiler);
+    data.open();
+    data.writeInt16(0);
+    data.writeInt32(std::int32_t(c.stored));
+    data.writeUInt8(0);
+    data.close();
+    QxDwgTestFiler file(33);
+    file.openForReading(data.bits);
+    QxCmColor read;
+    read.dwgIn(&file);
+    EXPECT_EQ(read.color(), c.read);
+    // In-memory copies keep what they hold.
+    QxDwgTestFiler copy(33, kQxCopyFiler);
+    copy.openForReading(data.bits);
+    read.dwgIn(&copy);
+    EXPECT_EQ(read.color(), c.stored);
+  }
+  ASSERT_EQ(warnings().size(), 2u);
+  EXPECT_EQ(warnings()[1], "Color index 1024");
+}
+
+} // namespace
