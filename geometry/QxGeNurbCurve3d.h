@@ -1,6 +1,8 @@
 // The public 3D NURBS curve: a handle over a QxGeNurbCurve3dImpl. The
 // handle checks nothing itself; every validation belongs to the
-// implementation.
+// implementation. When that replay is on, edits of the definition are
+// recorded as "curve2d3dmodification", edits of the fit data as
+// "setfitinfo" and joins as "joinwith"; recording never changes a result.
 #pragma once
 
 #include "geometry/QxGeCurve3d.h"
