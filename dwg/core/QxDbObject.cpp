@@ -1,5 +1,7 @@
 #include "dwg/core/QxDbObject.h"
 
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbObjectOverrule.h"
 #include "dwg/core/QxDbObjectReactor.h"
@@ -7,6 +9,7 @@
 #include "runtime/core/QxAssert.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxThreadsCounter.h"
 #include "runtime/text/QxString.h"
 
 // ---- run-time classes ------------------------------------------------------
@@ -71,6 +74,26 @@ void QxDbObject::addReference() { impl_->referenceCount().fetch_add(1, std::memo
 std::int32_t QxDbObject::referenceCount() const { return impl_->references(); }
 
 void QxDbObject::releaseReference()
+{
+  QxDbStub* stub = impl_->stub();
+  QxDbDatabaseImpl* database = stub ? QxDbDatabaseImpl::of(impl_->database()) : nullptr;
+  const int threading = database ? database->multiThreadedMode : 0;
+  if (threading == 1 && database->loadsOnDemand && impl_->references() > 1) {
+    // Shared reads: a reader letting go never closes.
+    impl_->referenceCount().fetch_sub(1, std::memory_order_acq_rel);
+    return;
+  }
+  if (threading == 2 && !stub->hasFlag(kQxStubNoLock) && qxMultiThreaded()) {
+    // The stub outlives the object, so its lock may be left after a
+    // deletion.
+    QxDgScopedPoolLock hold(database->objectLocks, stub);
+    releaseUnlocked();
+    return;
+  }
+  releaseUnlocked();
+}
+
+void QxDbObject::releaseUnlocked()
 {
   std::atomic<std::int32_t>& count = impl_->referenceCount();
   const std::int32_t current = count.load(std::memory_order_acquire);
@@ -249,10 +272,16 @@ void QxDbObject::upgradeOpen()
   QxDbObjectImpl* impl = requireOpenForRead();
   if (impl->hasFlag(kQxObjOpenForWrite))
     return;
-  const QxResult result = openThroughId(this, QxDb::kForWrite);
-  if (result != eOk)
-    throw qxMakeErrorWithId(result, impl->objectId());
-  releaseReference();
+  if (!impl->stub()) {
+    // Without an id there is no second open: the object opens in place.
+    const QxResult result = openThroughId(this, QxDb::kForWrite);
+    if (result != eOk)
+      throw QxError(result);
+    releaseReference();
+    return;
+  }
+  // The second reference goes at once; the object stays open for write.
+  impl->objectId().openObjectOrThrow(QxDb::kForWrite, true);
 }
 
 int QxDbObject::saveVersion(int filerVersion, int filerMaintenance, int* maintenance) const
@@ -325,8 +354,7 @@ QxString qxDbObjectDescription(const QxDbObject* object)
     return QxString(u"Null");
   const QxDbObjectId id = object->requireOpenForRead()->objectId();
   const QxRxClass* rxClass = object->classDescriptor();
-  QxString text = rxClass ? rxClass->name() : QxString();
-  return text + (id.isNull() ? QxString(u"(0)") : qxDbHandleText(id.handle()));
+  return (rxClass ? rxClass->name() : QxString()) + qxDbIdHandleText(id);
 }
 
 QxError qxDbClassNotLoadedError(const char* className)

@@ -175,6 +175,8 @@ private:
   friend class QxDbObjectOverrule;
   friend class QxDbPropertiesOverrule;
 
+  // The release itself, under the per-object lock when one is needed.
+  void releaseUnlocked();
   // Tells the transient reactors that the object goes, then deletes it.
   void deleteWithNotification();
 

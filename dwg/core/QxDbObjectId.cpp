@@ -117,7 +117,7 @@ QxString qxDbIdHandleText(QxDbObjectId id)
 {
   if (id.isNull())
     return QxString(u"(0)");
-  return id.handle().toHexString();
+  return QxString(u"(") + id.handle().toHexString() + u")";
 }
 
 namespace {

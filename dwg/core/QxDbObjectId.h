@@ -105,5 +105,6 @@ QxError qxMakeErrorWithId(QxResult code, QxDbObjectId id, const QxString* messag
 // The id carried by an error made by qxMakeErrorWithId; false for any
 // other error.
 bool qxErrorObjectId(const QxError& error, QxDbObjectId& id);
-// The handle of an id as hexadecimal text, "(0)" for the null id.
+// The handle of an id as upper-case hexadecimal text in parentheses,
+// "(0)" for the null id.
 QxString qxDbIdHandleText(QxDbObjectId id);

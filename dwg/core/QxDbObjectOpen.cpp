@@ -1,6 +1,7 @@
 // Opening, closing and erasing database objects, their reactors, and the
 // dispatch of these operations through the object overrules.
 #include "dwg/core/QxDbObject.h"
+#include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbObjectOverrule.h"
 #include "dwg/core/QxDbObjectReactor.h"
@@ -17,17 +18,19 @@ constexpr std::uint32_t kStubNeedsSaveMark = 0x40000000u;
 
 bool isErasedStub(const QxDbStub* stub) { return stub && stub->hasFlag(kQxStubErasedBits); }
 
-// The database's own object carries the database's own stub; it is never
-// opened, closed or erased through overrules.
+// The database object itself is never opened, closed or erased through
+// overrules.
 bool isDatabaseObject(const QxDbObjectImpl* impl)
 {
-  return impl->stub() && impl->stub()->hasFlag(kQxStubDatabaseOwn);
+  const QxDbDatabase* database = impl->database();
+  return database && impl->stub() && impl->stub() == database->impl()->stub();
 }
 
-// Close and erase of a resident object need its database.
+// Close and erase of a resident object need its database, open.
 void requireDatabase(const QxDbObjectImpl* impl)
 {
-  if (!impl->database())
+  const QxDbDatabase* database = impl->database();
+  if (!database || !database->isReadEnabled())
     throw QxError(eNotOpenForRead);
 }
 
@@ -209,9 +212,8 @@ QxResult QxDbObject::erase(bool erasing)
   if (erasing && !impl_->hasFlag(kQxObjQueued) && impl_->mayBeDropped()) {
     close();
     impl_->resetToDetached();
-    stub->setFlag(kQxStubPermanentlyErased);
+    QxDbObjectId(stub).killObject();
     stub->clearFlag(kStubNeedsSaveMark);
-    qxDbStubDropObject(stub);
   }
   return eOk;
 }

@@ -68,7 +68,7 @@ TEST_F(StubsOfTwoDatabases, IdsOfDifferentDatabasesCompareThroughTheirRedirectio
   EXPECT_EQ(a.originalDatabase(), host_);
   EXPECT_EQ(a.handle().value(), 0x2Au);
   EXPECT_EQ(a.nonForwardedHandle().value(), 0x100u);
-  EXPECT_TRUE(qxDbIdHandleText(a) == u"2A");
+  EXPECT_TRUE(qxDbIdHandleText(a) == u"(2A)");
 
   // Within one database the stubs themselves are compared: a redirected
   // stub is not its target's equal there.

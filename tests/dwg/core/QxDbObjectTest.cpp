@@ -1,5 +1,6 @@
 #include "tests/dwg/core/QxDbObjectTestSupport.h"
 
+#include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbObjectOverrule.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -215,6 +216,20 @@ TEST_F(QxDbObjectTest, ReleasingAResidentObjectClosesItAtTheStubsReference)
   // The stub's reference is the last one.
   qxDbStubDropObject(stub);
   EXPECT_TRUE(deleted);
+}
+
+TEST_F(QxDbObjectTest, SharedReadsWhileLoadingNeverCloseOnRelease)
+{
+  auto* object = new QxTestObject(nullptr, &log);
+  makeResident(object, 0x12);
+  database_->setMultiThreadedMode(1);
+  QxDbDatabaseImpl::of(database_)->loadsOnDemand = true;
+  object->releaseReference();
+  EXPECT_EQ(object->referenceCount(), 1);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(object->impl()->openMode(), 1);
+  QxDbDatabaseImpl::of(database_)->loadsOnDemand = false;
+  database_->setMultiThreadedMode(0);
 }
 
 TEST_F(QxDbObjectTest, FailuresDuringTheFinalReleaseAreReportedAndTheReleaseCompletes)

@@ -13,13 +13,14 @@ void QxDbObjectTest::SetUp()
   QxGiDrawableOverrule::rxInit();
   QxGiDrawable::rxInit();
   QxDbObject::rxInit();
-  factory_.reset(qxDbCreateStubFactory());
+  databaseHolder_ = QxDbDatabase::createObject();
+  database_ = databaseHolder_.get();
 }
 
 void QxDbObjectTest::TearDown()
 {
-  for (QxDbStub* stub : stubs_)
-    factory_->freeStub(stub);
+  database_ = nullptr;
+  databaseHolder_ = nullptr;
   QxRxOverrule::removeAllOverrules();
   QxRxOverrule::setIsOverruling(false);
   for (auto it = classes_.rbegin(); it != classes_.rend(); ++it)
@@ -40,17 +41,13 @@ QxRxClass* QxDbObjectTest::newClass(const char16_t* name, QxRxClass* parent)
 
 QxDbStub* QxDbObjectTest::newStub(std::uint64_t handle)
 {
-  stubs_.push_back(factory_->createStub(database_, QxDbHandle(handle)));
-  return stubs_.back();
+  return database_->getObjectId(QxDbHandle(handle), true).stub();
 }
 
 QxDbStub* QxDbObjectTest::makeResident(QxDbObject* object, std::uint64_t handle)
 {
-  QxDbStub* stub = newStub(handle);
-  qxDbStubSetObject(stub, object);
-  object->impl()->setStub(stub);
-  object->impl()->setDatabase(database_);
-  return stub;
+  QxDbHandle wanted(handle);
+  return database_->addObject(object, QxDbObjectId(), &wanted).stub();
 }
 
 namespace {

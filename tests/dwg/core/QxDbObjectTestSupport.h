@@ -2,11 +2,11 @@
 // class chosen at run time, and id stubs of a stand-in database.
 #pragma once
 
+#include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbObjectReactor.h"
 #include "dwg/core/QxDbStub.h"
-#include "dwg/core/QxDbStubFactory.h"
 #include "runtime/core/QxRxDictionary.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ private:
 };
 
 // Registers the runtime classes the object classes hang from and the
-// object classes; makes stubs of a stand-in database and frees them.
+// object classes; keeps one database whose stubs the tests use.
 class QxDbObjectTest : public testing::Test {
 protected:
   void SetUp() override;
@@ -76,21 +76,19 @@ protected:
 
   // A class registered below "AcDbObject" (or `parent`), removed at the end.
   QxRxClass* newClass(const char16_t* name, QxRxClass* parent = nullptr);
-  // A stub of the stand-in database.
+  // A stub of the database without an object.
   QxDbStub* newStub(std::uint64_t handle);
-  // Makes `object` resident: a stub holding it, the database set; the
-  // caller's reference stays with the caller.
+  // Adds `object` (open) to the database under `handle`; the caller's
+  // reference stays with the caller.
   QxDbStub* makeResident(QxDbObject* object, std::uint64_t handle);
 
-  int databaseTag_ = 0;
-  QxDbDatabase* database_ = reinterpret_cast<QxDbDatabase*>(&databaseTag_);
+  QxDbDatabase* database_ = nullptr;
   QxTestLog log;
 
 private:
   QxRxDictionaryPtr dictionary_;
   std::vector<QxRxClass*> classes_;
-  std::unique_ptr<QxDbStubFactory> factory_;
-  std::vector<QxDbStub*> stubs_;
+  QxSmartPtr<QxDbDatabase> databaseHolder_;
 };
 
 // Counts the failures the kit reports while it is alive.
