@@ -1,0 +1,161 @@
+#include "dwg/core/QxDbCoreModule.h"
+
+#include "dwg/core/QxDbCoreModuleImpl.h"
+#include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/core/QxDbFiler.h"
+#include "dwg/core/QxDbObject.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxDynamicLinker.h"
+#include "runtime/core/QxRxInit.h"
+#include "runtime/core/QxRxSystemRegistry.h"
+#include "runtime/memory/QxArray.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<QxDbCoreModule*> g_coreModule{nullptr};
+
+// The annotation-scale reactor manager: the service through which the
+// annotation-scale code finds its reactors.
+class QxDbAnnotationScaleReactorMgr : public QxRxObject {
+public:
+  QxArray<QxRxObject*> reactors;
+};
+
+QxSmartPtr<QxRxDictionary> requireServiceDictionary()
+{
+  QxSmartPtr<QxRxDictionary> services = qxServiceDictionary();
+  if (!services)
+    throw QxError(eNotInitializedYet);
+  return services;
+}
+
+} // namespace
+
+void qxDbStartAnnotationScaleReactorMgr()
+{
+  QxRxObjectPtr manager = QxRxObjectImpl<QxDbAnnotationScaleReactorMgr, QxRxObject>::createObject();
+  requireServiceDictionary()->putAt(QxString(kQxAnnotationScaleReactorMgrKey), manager.get());
+}
+
+void qxDbStopAnnotationScaleReactorMgr()
+{
+  requireServiceDictionary()->remove(QxString(kQxAnnotationScaleReactorMgrKey));
+}
+
+namespace {
+
+struct StartStep {
+  const char* name;
+  void (*start)();
+  void (*stop)();
+};
+
+const StartStep kStartSteps[] = {
+#define QX_DBCORE_CLASS(ClassName) {#ClassName, &ClassName::rxInit, &ClassName::rxUninit},
+#define QX_DBCORE_STEP(name, start, stop) {#name, &start, &stop},
+#include "dwg/core/QxDbCoreModuleClasses.def"
+#undef QX_DBCORE_STEP
+#undef QX_DBCORE_CLASS
+};
+
+constexpr int kStartStepCount = static_cast<int>(sizeof(kStartSteps) / sizeof(kStartSteps[0]));
+
+// Undoes steps [0, count) last first. Every step is undone even when one
+// fails; the first failure is thrown at the end unless `quiet`.
+void undoSteps(int count, bool quiet)
+{
+  bool failed = false;
+  QxError first(eOk);
+  for (int i = count - 1; i >= 0; --i) {
+    try {
+      kStartSteps[i].stop();
+    } catch (const QxError& error) {
+      if (!failed)
+        first = error;
+      failed = true;
+    }
+  }
+  if (failed && !quiet)
+    throw first;
+}
+
+} // namespace
+
+// ---- the module object
+
+QxDbCoreModule::QxDbCoreModule() : classMap_(new QxDbDwgClassMap)
+{
+  qxDbPublishBuiltInClassTable(classMap_.get());
+}
+
+QxDbCoreModule::~QxDbCoreModule()
+{
+  if (qxDbBuiltInClassTable() == classMap_.get())
+    qxDbPublishBuiltInClassTable(nullptr);
+}
+
+void QxDbCoreModule::initApp()
+{
+  QxDbCoreModule* previous = g_coreModule.exchange(this);
+  int done = 0;
+  try {
+    for (; done < kStartStepCount; ++done)
+      kStartSteps[done].start();
+  } catch (...) {
+    undoSteps(done, true);
+    g_coreModule.store(previous);
+    throw;
+  }
+  stepsDone_ = done;
+}
+
+void QxDbCoreModule::uninitApp()
+{
+  const int done = stepsDone_;
+  stepsDone_ = 0;
+  try {
+    undoSteps(done, false);
+  } catch (...) {
+    g_coreModule.store(nullptr);
+    throw;
+  }
+  g_coreModule.store(nullptr);
+}
+
+QxRxModule* qxDbCoreModuleCreate(const QxString& name)
+{
+  return new QxRxStaticModule<QxDbCoreModule>(name);
+}
+
+QxDbCoreModule* qxDbCoreModulePointer()
+{
+  return g_coreModule.load();
+}
+
+// ---- start and stop of the DWG core
+
+void qxDbCoreInitialize(QxRxSystemServices* services)
+{
+  qxInitializeRuntime(services);
+  try {
+    QxRxModule* module = qxLoadStaticModule(QxString(kQxDbCoreModuleName), &qxDbCoreModuleCreate);
+    if (!module)
+      throw QxError_FileException(eLoadFailed, QxString(kQxDbCoreModuleName));
+    module->addReference();
+  } catch (...) {
+    qxUninitializeRuntime();
+    throw;
+  }
+}
+
+void qxDbCoreUninitialize()
+{
+  QxRxModule* module = qxLoadStaticModule(QxString(kQxDbCoreModuleName), nullptr);
+  if (!module || module->referenceCount() <= 0)
+    throw QxError(eNotInitializedYet);
+  module->releaseReference();
+  qxUninitializeRuntime();
+}
