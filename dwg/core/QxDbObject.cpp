@@ -2,6 +2,7 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbFiler.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbObjectOverrule.h"
 #include "dwg/core/QxDbObjectReactor.h"
@@ -296,6 +297,13 @@ int QxDbObject::saveVersion(int filerVersion, int filerMaintenance, int* mainten
   if (maintenance)
     *maintenance = filerMaintenance;
   return filerVersion;
+}
+
+int QxDbObject::saveVersion(const QxDbFiler* filer, int* maintenance) const
+{
+  int filerMaintenance = 0;
+  const int filerVersion = filer->dwgVersion(&filerMaintenance);
+  return saveVersion(filerVersion, filerMaintenance, maintenance);
 }
 
 QxRxClass* QxDbObject::dxfClass() const { return impl_->dxfClass(classDescriptor()); }

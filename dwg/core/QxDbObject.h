@@ -12,6 +12,7 @@
 class QxDbAuditInfo;
 class QxDbDwgFiler;
 class QxDbDxfFiler;
+class QxDbFiler;
 class QxDbIdMapping;
 class QxDbObject;
 class QxDbObjectImpl;
@@ -95,6 +96,8 @@ public:
   // newer; `maintenance` receives the filer's maintenance version unless
   // the class version is taken.
   int saveVersion(int filerVersion, int filerMaintenance, int* maintenance = nullptr) const;
+  // The same for the version `filer` writes.
+  int saveVersion(const QxDbFiler* filer, int* maintenance = nullptr) const;
   // The class whose DXF name is written for the object.
   QxRxClass* dxfClass() const;
 

@@ -2,6 +2,7 @@
 
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbObjectOverrule.h"
+#include "dwg/core/QxDwgStream.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
@@ -307,6 +308,11 @@ TEST_F(QxDbObjectTest, SaveVersionTakesTheClassVersionOnlyWhenFlagged)
     EXPECT_EQ(object->saveVersion(c.filer, 5, &maintenance), c.expected) << c.filer;
     EXPECT_EQ(maintenance, c.maintenance) << c.filer;
   }
+  // Through a filer: the in-memory stream writes version 33, release 55.
+  QxStaticRxObject<QxDwgStream> stream;
+  int maintenance = -1;
+  EXPECT_EQ(object->saveVersion(&stream, &maintenance), 33);
+  EXPECT_EQ(maintenance, 55);
 }
 
 TEST_F(QxDbObjectTest, DescriptiveTexts)
