@@ -1,4 +1,5 @@
 #include "tests/dwg/core/QxDbObjectTestSupport.h"
+#include "tests/support/VoKitTestHelpers.h"
 
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbObjectOverrule.h"
@@ -8,26 +9,6 @@
 #include "runtime/text/QxString.h"
 
 namespace {
-
-// Runs `call` and answers the code of the QxError it throws, eOk when none.
-template <class F>
-QxResult thrownCode(F&& call)
-{
-  try {
-    call();
-  } catch (const QxError& e) {
-    return e.code();
-  }
-  return eOk;
-}
-
-std::string text(const QxString& s)
-{
-  std::string out;
-  for (int i = 0; i < s.length(); ++i)
-    out.push_back(static_cast<char>(s[i]));
-  return out;
-}
 
 // Records the deletions it hears of.
 class DeletionListener : public QxStaticRxObject<QxDbObjectReactor> {
@@ -128,7 +109,7 @@ TEST_F(QxDbObjectTest, AccessorsOfAClosedObjectThrowNotOpenForRead)
       [o] { qxDbObjectDescription(o); },
   };
   for (std::size_t i = 0; i < calls.size(); ++i)
-    EXPECT_EQ(thrownCode(calls[i]), eNotOpenForRead) << "call " << i;
+    EXPECT_EQ(voThrownCode(calls[i]), eNotOpenForRead) << "call " << i;
   // The flag readers do not check.
   EXPECT_FALSE(object->isWriteEnabled());
   EXPECT_FALSE(object->isGraphicsModified());
@@ -149,7 +130,7 @@ TEST_F(QxDbObjectTest, WritePrologueAndNotifyCheck)
     ASSERT_TRUE(qxErrorObjectId(e, id));
     EXPECT_EQ(id.stub(), stub);
   }
-  EXPECT_EQ(thrownCode([&] { object->requireOpenForNotify(); }), eInvalidOpenState);
+  EXPECT_EQ(voThrownCode([&] { object->requireOpenForNotify(); }), eInvalidOpenState);
   object->impl()->setOpenMode(1);
   EXPECT_FALSE(object->isModified());
   object->requireOpenForWrite();
@@ -263,7 +244,7 @@ TEST_F(QxDbObjectTest, FailuresDuringTheFinalReleaseAreReportedAndTheReleaseComp
 TEST_F(QxDbObjectTest, OwnerIdLivesInTheStub)
 {
   QxDbObjectPtr loose(new QxTestObject, kQxAttach);
-  EXPECT_EQ(thrownCode([&] { loose->setOwnerId(QxDbObjectId(newStub(1))); }), eNotInDatabase);
+  EXPECT_EQ(voThrownCode([&] { loose->setOwnerId(QxDbObjectId(newStub(1))); }), eNotInDatabase);
   EXPECT_TRUE(loose->ownerId().isNull());
   EXPECT_EQ(loose->impl()->setOwnerId(QxDbObjectId()), eNotInDatabase);
 
@@ -277,7 +258,7 @@ TEST_F(QxDbObjectTest, OwnerIdLivesInTheStub)
   EXPECT_FALSE(object->isGraphicsModified());
   object->impl()->setOpenMode(-1);
   object->impl()->setOpenMode(0);
-  EXPECT_EQ(thrownCode([&] { object->setOwnerId(QxDbObjectId()); }), eNotOpenForWrite);
+  EXPECT_EQ(voThrownCode([&] { object->setOwnerId(QxDbObjectId()); }), eNotOpenForWrite);
 }
 
 TEST_F(QxDbObjectTest, ExtensionDictionaryOfAnErasedDictionaryReadsNull)
@@ -317,39 +298,39 @@ TEST_F(QxDbObjectTest, SaveVersionTakesTheClassVersionOnlyWhenFlagged)
 
 TEST_F(QxDbObjectTest, DescriptiveTexts)
 {
-  EXPECT_EQ(text(qxDbObjectDescription(nullptr)), "Null");
-  EXPECT_EQ(text(qxDbHandleText(QxDbHandle(0x1F))), "(1F)");
+  EXPECT_EQ(voText(qxDbObjectDescription(nullptr)), u"Null");
+  EXPECT_EQ(voText(qxDbHandleText(QxDbHandle(0x1F))), u"(1F)");
   QxDbObjectPtr object(new QxTestObject(newClass(u"AcDbThing")), kQxAttach);
-  EXPECT_EQ(text(qxDbObjectDescription(object.get())), "AcDbThing(0)");
+  EXPECT_EQ(voText(qxDbObjectDescription(object.get())), u"AcDbThing(0)");
   makeResident(object.get(), 0x2AB);
-  EXPECT_EQ(text(qxDbObjectDescription(object.get())), "AcDbThing(2AB)");
+  EXPECT_EQ(voText(qxDbObjectDescription(object.get())), u"AcDbThing(2AB)");
 
   const QxError notLoaded = qxDbClassNotLoadedError("QxDbBlockTableRecord");
   EXPECT_EQ(notLoaded.code(), eExtendedError);
-  EXPECT_EQ(text(notLoaded.description()), "QxDbBlockTableRecord is not loaded");
+  EXPECT_EQ(voText(notLoaded.description()), u"QxDbBlockTableRecord is not loaded");
 }
 
 TEST_F(QxDbObjectTest, ObjectModuleClasses)
 {
   QxRxClass* objectClass = QxDbObject::desc();
   ASSERT_NE(objectClass, nullptr);
-  EXPECT_EQ(text(objectClass->name()), "AcDbObject");
+  EXPECT_EQ(voText(objectClass->name()), u"AcDbObject");
   EXPECT_EQ(objectClass->parent(), QxGiDrawable::desc());
   std::uint16_t maintenance = 7;
   EXPECT_EQ(objectClass->classVersion(&maintenance), 19);
   EXPECT_EQ(maintenance, 0);
   EXPECT_EQ(objectClass->create(), nullptr);
-  EXPECT_EQ(text(QxDbObjectOverrule::desc()->name()), "QxDbObjectOverrule");
+  EXPECT_EQ(voText(QxDbObjectOverrule::desc()->name()), u"QxDbObjectOverrule");
   EXPECT_EQ(QxDbObjectOverrule::desc()->parent(), QxRxOverrule::desc());
-  EXPECT_EQ(text(QxDbPropertiesOverrule::desc()->name()), "QxDbPropertiesOverrule");
-  EXPECT_EQ(text(QxDbObjectReactor::desc()->name()), "QxDbObjectReactor");
+  EXPECT_EQ(voText(QxDbPropertiesOverrule::desc()->name()), u"QxDbPropertiesOverrule");
+  EXPECT_EQ(voText(QxDbObjectReactor::desc()->name()), u"QxDbObjectReactor");
   EXPECT_EQ(QxDbObjectReactor::desc()->parent(), QxRxObject::desc());
   EXPECT_EQ(qxOverruleKind(QxDbObjectOverrule::desc()), kQxObjectOverruleKind);
   EXPECT_EQ(qxOverruleKind(QxDbPropertiesOverrule::desc()), kQxPropertiesOverruleKind);
 
-  EXPECT_EQ(thrownCode([] { QxDbObject::rxInit(); }), eExtendedError);
+  EXPECT_EQ(voThrownCode([] { QxDbObject::rxInit(); }), eExtendedError);
   QxDbObject::rxUninit();
-  EXPECT_EQ(thrownCode([] { QxDbObject::rxUninit(); }), eNotInitializedYet);
+  EXPECT_EQ(voThrownCode([] { QxDbObject::rxUninit(); }), eNotInitializedYet);
   QxDbObject::rxInit(); // for the fixture's tear-down
 }
 
@@ -382,7 +363,7 @@ TEST_F(QxDbObjectTest, ContainsIdSearchesFromTheStartIndex)
   EXPECT_TRUE(qxDbContainsId(ids, QxDbObjectId(a), 0));
   EXPECT_FALSE(qxDbContainsId(ids, QxDbObjectId(a), 1));
   EXPECT_TRUE(qxDbContainsId(ids, QxDbObjectId(b), 1));
-  EXPECT_EQ(thrownCode([&] { qxDbContainsId(ids, QxDbObjectId(b), 2); }), eInvalidIndex);
+  EXPECT_EQ(voThrownCode([&] { qxDbContainsId(ids, QxDbObjectId(b), 2); }), eInvalidIndex);
 }
 
 TEST_F(QxDbObjectTest, ReactorsAreAddedOnce)
