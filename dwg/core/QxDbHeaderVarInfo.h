@@ -1,0 +1,66 @@
+// What the kit knows about one header or dimension variable by name: its
+// type, where it lives, the check of its setter, its undo code, DXF group
+// and the result-buffer code its value is read under. One entry per row of
+// QxDbHeaderVars.def.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class QxHeaderVarType : std::uint8_t {
+  Real,
+  Bool,
+  Int8,
+  Int16,
+  Int32,
+  Int64,
+  Point2d,
+  Point3d,
+  ObjectId,
+  String,
+  Color,
+  TimeStamp,
+  Transparency,
+  AnnoScale,
+};
+
+enum class QxHeaderVarCheckKind : std::uint8_t {
+  None,        // every value
+  Range,       // lower .. upper, both included
+  NonNegative, // 0 and above
+  Positive,    // above 0
+  Lineweight,  // a standard lineweight or -1, -2, -3
+  ReadOnly,    // not settable by name
+  Special,     // a rule of its own, written with the setter
+};
+
+struct QxHeaderVarInfo {
+  const char* name;        // upper case
+  QxHeaderVarType type;
+  bool dimension;          // one of the dimension variables
+  std::int16_t index;      // position among the header or the dimension variables
+  QxHeaderVarCheckKind check;
+  double lower;            // bounds of a Range check
+  double upper;
+  std::int16_t undoCode;   // 0: none
+  std::int16_t dxfGroup;   // -1: not in the DXF header
+  std::int16_t resbufCode; // 0: not read by name through the common getters
+};
+
+// Number of header variables and of dimension variables.
+constexpr int kQxHeaderVarCount = 245;
+constexpr int kQxDimVarCount = 78;
+
+// All entries: the header variables in order, then the dimension variables.
+const QxHeaderVarInfo* qxHeaderVarTable();
+int qxHeaderVarTableSize();
+
+// The entry of a name, compared without regard to case; null for an unknown
+// or null name.
+const QxHeaderVarInfo* qxHeaderVarFind(const char* name);
+const QxHeaderVarInfo* qxHeaderVarFind(const char16_t* name);
+
+// True when a number lies within the check of the entry (Range,
+// NonNegative, Positive, Lineweight and None); the other checks need
+// more than a number and answer true.
+bool qxHeaderVarNumberAccepted(const QxHeaderVarInfo& info, double value);

@@ -1,0 +1,64 @@
+// The values of a drawing's header variables and dimension variables, as
+// the database's implementation record keeps them. Fields, defaults and the
+// reset come from QxDbHeaderVars.def.
+#pragma once
+
+#include "dwg/core/QxDbObjectId.h"
+#include "geometry/QxGeBasics.h"
+#include "runtime/memory/QxSmartPtr.h"
+#include "runtime/text/QxString.h"
+#include "runtime/text/QxTimeStamp.h"
+
+#include <cstdint>
+
+// Colours are held in their raw form: the colour method in the high byte.
+using QxHeaderVarColor = std::uint32_t;
+// Transparencies: the method in the high byte, the alpha in the low byte.
+using QxHeaderVarTransparency = std::uint32_t;
+
+#define QX_HDR_CPP_Real double
+#define QX_HDR_CPP_Bool bool
+#define QX_HDR_CPP_Int8 std::int8_t
+#define QX_HDR_CPP_Int16 std::int16_t
+#define QX_HDR_CPP_Int32 std::int32_t
+#define QX_HDR_CPP_Int64 std::int64_t
+#define QX_HDR_CPP_Point2d QxGePoint2d
+#define QX_HDR_CPP_Point3d QxGePoint3d
+#define QX_HDR_CPP_ObjectId QxDbObjectId
+#define QX_HDR_CPP_String QxString
+#define QX_HDR_CPP_Color QxHeaderVarColor
+#define QX_HDR_CPP_TimeStamp QxTimeStamp
+#define QX_HDR_CPP_Transparency QxHeaderVarTransparency
+#define QX_HDR_CPP_AnnoScale QxRxObjectPtr
+
+// The 78 dimension variables: the database's dimension-variable block and
+// the value set of a dimension style. A new set holds the imperial values.
+struct QxDbDimVarSet {
+  QxDbDimVarSet();
+
+  // All variables to the metric (true) or imperial (false) values.
+  void setDefaults(bool metric);
+
+#define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb) QX_HDR_CPP_##Type m_##Name;
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_DIM_VAR
+};
+
+// The header variables of a drawing, with the dimension-variable block.
+// Construction stores the imperial values, leaves DWGCODEPAGE at 0 and
+// gives FINGERPRINTGUID a new GUID.
+struct QxDbHeaderVars {
+  QxDbHeaderVars();
+
+  // Resets every variable to the values of one measurement system: 0
+  // imperial, any other value metric. The dimension variables first, then
+  // the header variables in their order; FINGERPRINTGUID gets a new GUID,
+  // DWGCODEPAGE becomes 30 and the annotation scale is released.
+  void setDefaults(int measurement);
+
+  QxDbDimVarSet dimVars;
+
+#define QX_HEADER_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb) QX_HDR_CPP_##Type m_##Name;
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_HEADER_VAR
+};
