@@ -5,12 +5,17 @@
 // hands out ids by handle.
 #pragma once
 
+#include "dwg/core/QxDbHeaderVarInfo.h"
 #include "dwg/core/QxDbObject.h"
 
+class QxCmColor;
 class QxDbDatabaseImpl;
 class QxDbDatabaseReactor;
 class QxDbHostAppServices;
+class QxGePoint2d;
+class QxGePoint3d;
 class QxString;
+class QxTimeStamp;
 
 // A database is a database object of its own: it has a record, an id stub
 // (handle 0, flag 0x80000) and an open state, and belongs to itself.
@@ -70,6 +75,15 @@ public:
 #define QX_DB_STANDARD_ID(Name) QxDbObjectId get##Name##Id() const;
 #include "dwg/core/QxDbDatabaseIds.def"
 #undef QX_DB_STANDARD_ID
+
+  // The header variables and the dimension variables, one getter each
+  // (getANGBASE ... getCENTERMARKEXE, then getDIMADEC ... getDIMALTMZS).
+  // Getters check nothing and never notify.
+#define QX_HEADER_VAR(Name, Type, ...) virtual QX_HDR_CPP_##Type get##Name() const;
+#define QX_DIM_VAR(Name, Type, ...) virtual QX_HDR_CPP_##Type get##Name() const;
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_HEADER_VAR
+#undef QX_DIM_VAR
 
 protected:
   QxDbDatabase();

@@ -2,6 +2,7 @@
 // knows. Internal to the DWG core; users go through QxDbDatabase.
 #pragma once
 
+#include "dwg/core/QxDbHeaderVars.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDgMutexPool.h"
 #include "runtime/core/QxMutex.h"
@@ -45,6 +46,12 @@ public:
   QxMutex reactorLock;
 
   std::unique_ptr<QxHandleTree> handleTree;
+
+// The header variables with the dimension-variable block.
+  QxDbHeaderVars header;
+  // Resets the header and dimension variables to the defaults of one
+  // measurement: 0 imperial, any other value metric.
+  void setHeaderDefaults(int measurement) { header.setDefaults(measurement); }
 
 #define QX_DB_STANDARD_ID(Name) QxDbObjectId id##Name;
 #include "dwg/core/QxDbDatabaseIds.def"

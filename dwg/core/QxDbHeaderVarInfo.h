@@ -7,6 +7,25 @@
 #include <cstddef>
 #include <cstdint>
 
+// Transparencies: the method in the high byte, the alpha in the low byte.
+using QxHeaderVarTransparency = std::uint32_t;
+
+// The C++ type of a field of each kind (the field and its getter).
+#define QX_HDR_CPP_Real double
+#define QX_HDR_CPP_Bool bool
+#define QX_HDR_CPP_Int8 std::int8_t
+#define QX_HDR_CPP_Int16 std::int16_t
+#define QX_HDR_CPP_Int32 std::int32_t
+#define QX_HDR_CPP_Int64 std::int64_t
+#define QX_HDR_CPP_Point2d QxGePoint2d
+#define QX_HDR_CPP_Point3d QxGePoint3d
+#define QX_HDR_CPP_ObjectId QxDbObjectId
+#define QX_HDR_CPP_String QxString
+#define QX_HDR_CPP_Color QxCmColor
+#define QX_HDR_CPP_TimeStamp QxTimeStamp
+#define QX_HDR_CPP_Transparency QxHeaderVarTransparency
+#define QX_HDR_CPP_AnnoScale QxRxObjectPtr
+
 enum class QxHeaderVarType : std::uint8_t {
   Real,
   Bool,

@@ -21,7 +21,7 @@ namespace {
 #define QX_HDR_VALUE_Point3d(v) (v)
 #define QX_HDR_VALUE_ObjectId(v) QxDbObjectId()
 #define QX_HDR_VALUE_String(v) QxString(v)
-#define QX_HDR_VALUE_Color(v) (QxHeaderVarColor(QxCmEntityColor::v) << 24)
+#define QX_HDR_VALUE_Color(v) QxCmColor(QxCmEntityColor::v)
 #define QX_HDR_VALUE_TimeStamp(v) QxTimeStamp()
 #define QX_HDR_VALUE_Transparency(v) QxHeaderVarTransparency(v)
 #define QX_HDR_VALUE_AnnoScale(v) QxRxObjectPtr()

@@ -3,6 +3,8 @@
 // reset come from QxDbHeaderVars.def.
 #pragma once
 
+#include "dwg/core/QxCmColor.h"
+#include "dwg/core/QxDbHeaderVarInfo.h"
 #include "dwg/core/QxDbObjectId.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/memory/QxSmartPtr.h"
@@ -11,25 +13,6 @@
 
 #include <cstdint>
 
-// Colours are held in their raw form: the colour method in the high byte.
-using QxHeaderVarColor = std::uint32_t;
-// Transparencies: the method in the high byte, the alpha in the low byte.
-using QxHeaderVarTransparency = std::uint32_t;
-
-#define QX_HDR_CPP_Real double
-#define QX_HDR_CPP_Bool bool
-#define QX_HDR_CPP_Int8 std::int8_t
-#define QX_HDR_CPP_Int16 std::int16_t
-#define QX_HDR_CPP_Int32 std::int32_t
-#define QX_HDR_CPP_Int64 std::int64_t
-#define QX_HDR_CPP_Point2d QxGePoint2d
-#define QX_HDR_CPP_Point3d QxGePoint3d
-#define QX_HDR_CPP_ObjectId QxDbObjectId
-#define QX_HDR_CPP_String QxString
-#define QX_HDR_CPP_Color QxHeaderVarColor
-#define QX_HDR_CPP_TimeStamp QxTimeStamp
-#define QX_HDR_CPP_Transparency QxHeaderVarTransparency
-#define QX_HDR_CPP_AnnoScale QxRxObjectPtr
 
 // The 78 dimension variables: the database's dimension-variable block and
 // the value set of a dimension style. A new set holds the imperial values.

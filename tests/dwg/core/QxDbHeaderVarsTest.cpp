@@ -1,3 +1,5 @@
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbHeaderVarInfo.h"
 #include "dwg/core/QxDbHeaderVars.h"
 #include "runtime/core/QxRxObject.h"
@@ -20,6 +22,7 @@ bool same(double a, double b) { return a == b; }
 bool same(const QxGePoint2d& a, const QxGePoint2d& b) { return a.x == b.x && a.y == b.y; }
 bool same(const QxGePoint3d& a, const QxGePoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 bool same(const QxString& a, const QxString& b) { return a == b; }
+bool same(const QxCmColor& a, const QxCmColor& b) { return a == b; }
 bool same(const QxDbObjectId& a, const QxDbObjectId& b) { return a == b; }
 bool same(const QxTimeStamp& a, const QxTimeStamp& b)
 {
@@ -46,9 +49,10 @@ constexpr std::optional<QxHeaderVarType> typeOf()
   else if constexpr (std::is_same_v<T, QxGePoint3d>) return QxHeaderVarType::Point3d;
   else if constexpr (std::is_same_v<T, QxDbObjectId>) return QxHeaderVarType::ObjectId;
   else if constexpr (std::is_same_v<T, QxString>) return QxHeaderVarType::String;
+  else if constexpr (std::is_same_v<T, QxCmColor>) return QxHeaderVarType::Color;
   else if constexpr (std::is_same_v<T, QxTimeStamp>) return QxHeaderVarType::TimeStamp;
   else if constexpr (std::is_same_v<T, QxRxObjectPtr>) return QxHeaderVarType::AnnoScale;
-  else if constexpr (std::is_same_v<T, std::uint32_t>) return std::nullopt; // colour or transparency
+  else if constexpr (std::is_same_v<T, std::uint32_t>) return QxHeaderVarType::Transparency;
   else return std::nullopt;
 }
 
@@ -89,10 +93,9 @@ void checkRow(const char* name, bool dimension, int order, QxHeaderVarType decla
     EXPECT_TRUE(same(imperial, wantImperial)) << "after the imperial reset";
     EXPECT_TRUE(same(metric, wantMetric)) << "after the metric reset";
   }
-  if (auto t = typeOf<T>())
-    EXPECT_EQ(*t, declared);
-  else
-    EXPECT_TRUE(declared == QxHeaderVarType::Color || declared == QxHeaderVarType::Transparency);
+  const std::optional<QxHeaderVarType> t = typeOf<T>();
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(*t, declared);
 
   const QxHeaderVarInfo* upper = qxHeaderVarFind(name);
   ASSERT_NE(upper, nullptr);
@@ -123,7 +126,7 @@ void checkRow(const char* name, bool dimension, int order, QxHeaderVarType decla
 #define QX_HDR_WANT_Point3d(v) (v)
 #define QX_HDR_WANT_ObjectId(v) QxDbObjectId()
 #define QX_HDR_WANT_String(v) QxString(v)
-#define QX_HDR_WANT_Color(v) (std::uint32_t(QxCmEntityColor::v) << 24)
+#define QX_HDR_WANT_Color(v) QxCmColor(QxCmEntityColor::v)
 #define QX_HDR_WANT_TimeStamp(v) QxTimeStamp()
 #define QX_HDR_WANT_Transparency(v) std::uint32_t(v)
 #define QX_HDR_WANT_AnnoScale(v) QxRxObjectPtr()
@@ -196,10 +199,10 @@ TEST(QxDbHeaderVars, DefaultValues)
   EXPECT_EQ(h.m_LIMMAX.y, 9.0);
   EXPECT_EQ(h.m_UCSXDIR.x, 1.0);
   EXPECT_EQ(h.m_PUCSYDIR.y, 1.0);
-  EXPECT_EQ(h.m_CECOLOR >> 24, QxCmEntityColor::kByLayer);
-  EXPECT_EQ(h.m_HPCOLOR >> 24, QxCmEntityColor::kNone);
-  EXPECT_EQ(h.m_HPBACKGROUNDCOLOR >> 24, QxCmEntityColor::kNone);
-  EXPECT_EQ(h.m_INTERFERECOLOR >> 24, QxCmEntityColor::kByLayer);
+  EXPECT_EQ(h.m_CECOLOR.colorMethod(), QxCmEntityColor::kByLayer);
+  EXPECT_EQ(h.m_HPCOLOR.colorMethod(), QxCmEntityColor::kNone);
+  EXPECT_EQ(h.m_HPBACKGROUNDCOLOR.colorMethod(), QxCmEntityColor::kNone);
+  EXPECT_EQ(h.m_INTERFERECOLOR.colorMethod(), QxCmEntityColor::kByLayer);
   EXPECT_EQ(h.m_HPTRANSPARENCY, 0x03000000u);
   EXPECT_EQ(h.m_CETRANSPARENCY, 0u);
   EXPECT_EQ(h.m_LOFTANG1, 1.5707963267948966);
@@ -217,7 +220,7 @@ TEST(QxDbHeaderVars, DefaultValues)
   EXPECT_EQ(h.m_TDUCREATE.julianDay(), 0u);
   EXPECT_EQ(h.dimVars.m_DIMDSEP, '.');
   EXPECT_EQ(h.dimVars.m_DIMLWD, -2);
-  EXPECT_EQ(h.dimVars.m_DIMCLRD >> 24, QxCmEntityColor::kByBlock);
+  EXPECT_EQ(h.dimVars.m_DIMCLRD.colorMethod(), QxCmEntityColor::kByBlock);
   EXPECT_EQ(h.dimVars.m_DIMJOGANG, 0.7853981633974483);
 
   h.setDefaults(1);
@@ -366,6 +369,25 @@ TEST(QxDbHeaderVars, NumberChecks)
     ASSERT_NE(e, nullptr) << r.name;
     EXPECT_EQ(qxHeaderVarNumberAccepted(*e, r.value), r.accepted) << r.name << " " << r.value;
   }
+}
+
+TEST(QxDbHeaderVars, DatabaseCarriesTheVariables)
+{
+  QxSmartPtr<QxDbDatabase> db = QxDbDatabase::createObject();
+  EXPECT_EQ(db->getDWGCODEPAGE(), 0);
+  EXPECT_EQ(db->getLIMMAX().x, 12.0);
+  EXPECT_EQ(db->getDIMTXT(), 0.18);
+  EXPECT_EQ(db->getCECOLOR().colorMethod(), QxCmEntityColor::kByLayer);
+  EXPECT_TRUE(db->getCLAYER().isNull());
+  EXPECT_EQ(db->get3DDWFPREC(), 2.0);
+
+  QxDbDatabaseImpl::of(db.get())->setHeaderDefaults(1);
+  EXPECT_EQ(db->getDWGCODEPAGE(), 30);
+  EXPECT_EQ(db->getMEASUREMENT(), 1);
+  EXPECT_EQ(db->getLIMMAX().y, 297.0);
+  EXPECT_TRUE(db->getCENTERLTYPEFILE() == u"acadiso.lin");
+  EXPECT_EQ(db->getDIMTXT(), 2.5);
+  EXPECT_EQ(db->getDIMTOLJ(), 0);
 }
 
 } // namespace
