@@ -1,0 +1,118 @@
+// The DWG database's channel to its host program: file search, font
+// choices, kit names, message texts, the lazily created shared helpers
+// (layout manager, plot settings validator), thumbnail sizes and the
+// names audit gives to repaired objects.
+#pragma once
+
+#include "dwg/core/QxDbBaseHostAppServices.h"
+#include "runtime/core/QxMutex.h"
+#include "runtime/memory/QxSmartPtr.h"
+
+class QxDbObject;
+class QxDbObjectId;
+
+// What findFile looks for; the kind chooses the folders searched.
+enum class QxFindFileHint : int {
+  kDefault = 0,        // any file, drawing folder
+  kFontFile = 1,       // a font of any kind
+  kCompiledShapeFile = 2,
+  kTrueTypeFontFile = 3,
+  kEmbeddedImageFile = 4,
+  kXRefDrawing = 5,    // drawing folder, with the ".dwg" retry
+  kPatternFile = 6,
+  kArxApplication = 7, // program folder only
+  kFontMapFile = 8,    // program folder only
+  kUnderlayFile = 9,
+  kTextureMapFile = 10,
+  kPhotometricWebFile = 11,
+};
+
+// A device rectangle in pixels: lower-left (x0, y0), upper-right (x1, y1);
+// device y grows downwards, so y0 is the larger.
+struct QxThumbnailRect {
+  long x0 = 0;
+  long y0 = 0;
+  long x1 = 0;
+  long y1 = 0;
+};
+
+// Crops a device rectangle to the centred square of its shorter side.
+void qxCropToCentredSquare(QxThumbnailRect& rect);
+
+class QxDbHostAppServices : public QxDbBaseHostAppServices {
+  QX_DECLARE_RX_MEMBERS(QxDbHostAppServices);
+
+public:
+  QxDbHostAppServices();
+  ~QxDbHostAppServices() override;
+
+  // The full path of the first candidate that exists and can be read, or
+  // empty. Names from drawings may use "/" or "\"; a candidate that is
+  // not found as written is also looked up without regard to case. The
+  // database may be null; an object of another kind counts as none.
+  virtual QxString findFile(const QxString& fileName, QxRxObject* database = nullptr,
+                            QxFindFileHint hint = QxFindFileHint::kDefault);
+
+  QxString productName() override;
+  QxString makerName() override;
+  QxString kitVersionText() override;
+
+  // The value of FONTALT.
+  virtual QxString alternateFontName() const;
+  // The mapped name of a font; empty while no font map is loaded.
+  virtual QxString mappedFontName(const QxString& fontName, int fontKind);
+  // The font to use for a missing one: empty for TrueType (3) and kind 4,
+  // empty for "gdt" or "gdt.shx" of kind 1, else alternateFontName.
+  virtual QxString missingFontSubstitute(const QxString& fontName, int fontKind);
+  // "*unsupported*".
+  virtual QxString unsupportedFontName() const;
+
+  // Width and height of a thumbnail from THUMBSIZE (64 to 2560 pixels).
+  virtual void thumbnailBitmapSize(int& width, int& height);
+
+  // The name audit gives an object it repairs: "$VK_AUDIT_GENERATED_"
+  // followed by the object's handle in parentheses. Throws
+  // eNotOpenForRead unless the object is open.
+  virtual QxString auditGeneratedName(const QxDbObject* object);
+  // Warns with the code's text and, for an id that is not null, a line
+  // describing the object.
+  virtual void warnAboutObject(const char* warningGroup, QxResult code, const QxDbObjectId& id);
+
+  // The layout manager, created through its run-time class on first use;
+  // throws eNotInitializedYet when that class is not registered.
+  virtual QxRxObjectPtr layoutManager();
+  // The plot settings validator, created on first use through its
+  // run-time class; null when that class is not registered. The caller
+  // gets no reference of its own.
+  virtual QxRxObject* plotSettingsValidator();
+
+  // False: no password is known.
+  virtual bool getPassword(const QxString& drawingName, bool isXref, QxString& password);
+
+  // Application variables the services' own operations read.
+  virtual QxString getFONTALT() const;
+  virtual void setFONTALT(const QxString& value);
+  virtual short getTHUMBSIZE() const;
+  virtual void setTHUMBSIZE(short value);
+  short getMtMode() const override;
+  virtual void setMtMode(short value);
+
+private:
+  QxString fontAlt_;
+  short thumbSize_ = 3;
+  short mtMode_ = 1;
+
+  QxMutex layoutManagerLock_;
+  QxMutex validatorLock_;
+  QxRxObjectPtr layoutManager_;
+  QxRxObjectPtr plotSettingsValidator_;
+};
+
+// Adds nothing of its own: the base of hosts' services objects.
+class QxDbHostAppServices2 : public QxDbHostAppServices {
+  QX_DECLARE_RX_MEMBERS(QxDbHostAppServices2);
+
+public:
+  QxDbHostAppServices2();
+  ~QxDbHostAppServices2() override;
+};
