@@ -1,9 +1,11 @@
 #include "dwg/core/QxDbCoreModule.h"
 
 #include "dwg/core/QxDbCoreModuleImpl.h"
+#include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbFiler.h"
 #include "dwg/core/QxDbObject.h"
+#include "dwg/core/QxResBuf.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxDynamicLinker.h"
@@ -32,8 +34,6 @@ QxSmartPtr<QxRxDictionary> requireServiceDictionary()
   return services;
 }
 
-} // namespace
-
 void qxDbStartAnnotationScaleReactorMgr()
 {
   QxRxObjectPtr manager = QxRxObjectImpl<QxDbAnnotationScaleReactorMgr, QxRxObject>::createObject();
@@ -45,17 +45,15 @@ void qxDbStopAnnotationScaleReactorMgr()
   requireServiceDictionary()->remove(QxString(kQxAnnotationScaleReactorMgrKey));
 }
 
-namespace {
-
+// One step of the start-up; `stop` undoes it.
 struct StartStep {
-  const char* name;
   void (*start)();
   void (*stop)();
 };
 
 const StartStep kStartSteps[] = {
-#define QX_DBCORE_CLASS(ClassName) {#ClassName, &ClassName::rxInit, &ClassName::rxUninit},
-#define QX_DBCORE_STEP(name, start, stop) {#name, &start, &stop},
+#define QX_DBCORE_CLASS(ClassName) {&ClassName::rxInit, &ClassName::rxUninit},
+#define QX_DBCORE_STEP(name, start, stop) {&start, &stop},
 #include "dwg/core/QxDbCoreModuleClasses.def"
 #undef QX_DBCORE_STEP
 #undef QX_DBCORE_CLASS

@@ -17,8 +17,9 @@ namespace {
 
 // What the module's start-up registers today: classes by name and the
 // services by key.
-const char16_t* const kModuleClasses[] = {u"AcDbObject",          u"QxDbObjectOverrule", u"QxDbObjectReactor",
-                                          u"QxDbPropertiesOverrule", u"QxDbFiler",       u"QxDbDwgFiler"};
+const char16_t* const kModuleClasses[] = {u"AcDbObject",   u"QxDbObjectOverrule", u"QxDbObjectReactor",
+                                          u"QxDbPropertiesOverrule", u"QxDbFiler",  u"QxDbDwgFiler",
+                                          u"QxDbDatabase", u"QxResBuf"};
 
 QxSmartPtr<QxRxSystemServices> newServices()
 {
@@ -65,6 +66,7 @@ TEST_F(QxDbCoreModuleTest, StartRegistersTheCoreAndStopRemovesIt)
     EXPECT_EQ(c->module(), module);
   }
   EXPECT_TRUE(registeredClass(u"QxDbDwgFiler")->isDerivedFrom(QxDbFiler::desc()));
+  EXPECT_TRUE(qxCreateObject(QxString(u"QxDbDatabase"))); // creatable by name
   EXPECT_TRUE(hasService(kQxAnnotationScaleReactorMgrKey));
 
   // A second start-up without shut-down fails at the first class and
@@ -82,6 +84,20 @@ TEST_F(QxDbCoreModuleTest, StartRegistersTheCoreAndStopRemovesIt)
   EXPECT_FALSE(hasService(kQxAnnotationScaleReactorMgrKey));
   EXPECT_EQ(qxDbCoreModulePointer(), nullptr);
   EXPECT_EQ(qxDbBuiltInClassTable(), nullptr);
+}
+
+// A step that fails at shut-down does not keep the others registered.
+TEST_F(QxDbCoreModuleTest, StopRemovesTheRestPastAFailedStep)
+{
+  QxRxModule* module = qxLoadStaticModule(QxString(kQxDbCoreModuleName), &qxDbCoreModuleCreate);
+  ASSERT_NE(module, nullptr);
+  QxDbDwgFiler::rxUninit(); // gone before the module stops
+  EXPECT_EQ(voThrownCode([&] { module->uninitApp(); }), eNotInitializedYet);
+  for (const char16_t* name : kModuleClasses)
+    EXPECT_EQ(registeredClass(name), nullptr);
+  EXPECT_FALSE(hasService(kQxAnnotationScaleReactorMgrKey));
+  EXPECT_EQ(qxDbCoreModulePointer(), nullptr);
+  module->initApp(); // for the runtime's own stop
 }
 
 // A start-up that fails part-way leaves nothing of its own behind.
