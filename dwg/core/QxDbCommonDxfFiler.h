@@ -1,0 +1,45 @@
+// QxDbCommonDxfFilerImpl: what the ASCII and binary DXF filers share. A
+// DXF filer never owns the file: it belongs to a controller (the DXF
+// loader or writer) and asks it for the stream, the database and the file
+// version on every call.
+#pragma once
+
+#include "dwg/core/QxDbDxfFiler.h"
+
+enum QxCodePageId : int;
+class QxStreamBuf;
+
+class QxDbCommonDxfFilerImpl : public QxDbDxfFiler {
+  QX_DECLARE_RX_MEMBERS(QxDbCommonDxfFilerImpl);
+
+public:
+  ~QxDbCommonDxfFilerImpl() override;
+
+  // File filer (0).
+  QxDbFilerType filerType() const override;
+  QxDbDatabase* database() const override;
+  // The controller's version; 33 and 55 without a controller.
+  int dwgVersion(int* maintenance = nullptr) const override;
+  void setController(QxDbFilerController* controller) override;
+  QxDbFilerController* controller() const override;
+  std::uint64_t tell() const override;
+
+  // The line counter of text encodings. Default: 0, and setting it does
+  // nothing.
+  virtual std::uint64_t lineNumber() const;
+  virtual void setLineNumber(std::uint64_t line);
+
+protected:
+  QxDbCommonDxfFilerImpl() = default;
+  // The controller's stream; throws "Null object pointer" without one.
+  QxStreamBuf* stream() const;
+  // The code page of the database's 8-bit text (the default code page
+  // without a database).
+  QxCodePageId databaseCodePage() const;
+  // Radians to degrees and back, as the files hold angles.
+  static double toDegrees(double radians);
+  static double toRadians(double degrees);
+
+private:
+  QxDbFilerController* controller_ = nullptr;
+};

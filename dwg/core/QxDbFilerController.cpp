@@ -1,0 +1,41 @@
+#include "dwg/core/QxDbFilerController.h"
+
+#include "dwg/core/QxDbFiler.h"
+#include "runtime/io/QxStreamBuf.h"
+
+QX_DEFINE_RX_MEMBERS(QxDbFilerController, QxRxObject)
+
+QxDbFilerController::QxDbFilerController()
+    : version_(kQxDbFilerDefaultVersion), maintenance_(kQxDbFilerDefaultMaintenance)
+{
+}
+
+QxDbFilerController::~QxDbFilerController() = default;
+
+int QxDbFilerController::dwgVersion(int* maintenance) const
+{
+  if (maintenance)
+    *maintenance = maintenance_;
+  return version_;
+}
+
+void QxDbFilerController::setDwgVersion(int version, int maintenance)
+{
+  version_ = version;
+  maintenance_ = maintenance;
+}
+
+void QxDbFilerController::setStream(QxStreamBuf* stream)
+{
+  stream_ = stream;
+}
+
+QxStreamBuf* QxDbFilerController::stream() const
+{
+  return stream_.get();
+}
+
+void QxDbFilerController::attachDatabase(QxDbDatabase* database)
+{
+  database_ = database;
+}

@@ -1,0 +1,41 @@
+// QxDbFilerController: the driver of one load or save of a database. It
+// holds the database, the byte stream and the file's version; every filer
+// of that load or save asks it for them. File loaders and writers derive
+// from it and set the version they read or write.
+#pragma once
+
+#include "runtime/core/QxRxObject.h"
+#include "runtime/memory/QxSmartPtr.h"
+
+class QxDbDatabase;
+class QxStreamBuf;
+
+class QxDbFilerController : public QxRxObject {
+  QX_DECLARE_RX_MEMBERS(QxDbFilerController);
+
+public:
+  ~QxDbFilerController() override;
+
+  // The file's version (kit version number), the maintenance release
+  // through `maintenance` when given. 33 and 55 until a derived
+  // controller sets them.
+  virtual int dwgVersion(int* maintenance = nullptr) const;
+
+  // Keeps the stream with a reference; the old one is released.
+  virtual void setStream(QxStreamBuf* stream);
+  QxStreamBuf* stream() const;
+
+  // The database loaded or saved becomes this controller's.
+  virtual void attachDatabase(QxDbDatabase* database);
+  QxDbDatabase* database() const { return database_; }
+
+protected:
+  QxDbFilerController();
+  void setDwgVersion(int version, int maintenance);
+
+private:
+  QxDbDatabase* database_ = nullptr;
+  QxSmartPtr<QxStreamBuf> stream_;
+  int version_;
+  int maintenance_;
+};
