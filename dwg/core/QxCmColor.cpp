@@ -1,6 +1,7 @@
 #include "dwg/core/QxCmColor.h"
 
 #include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/core/QxDbObject.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxSystemServices.h"
 
@@ -33,21 +34,6 @@ QxString formatNumber(int value)
 {
   QxString text;
   text.format(u"%d", value);
-  return text;
-}
-
-QxString messageText(int code, ...)
-{
-  va_list args;
-  va_start(args, code);
-  QxString text;
-  try {
-    text = qxFormatResultMessage(code, &args);
-  } catch (...) {
-    va_end(args);
-    throw;
-  }
-  va_end(args);
   return text;
 }
 
@@ -96,16 +82,19 @@ bool QxCmColor::isByColor() const
   return colorMethod() == QxCmEntityColor::kByColor;
 }
 
+bool QxCmColor::isMethodOrIndex(std::uint8_t method, std::int16_t index) const
+{
+  return colorMethod() == method || (isByACI() && (rgbm_ & 0xFFFF) == std::uint32_t(index));
+}
+
 bool QxCmColor::isByLayer() const
 {
-  return colorMethod() == QxCmEntityColor::kByLayer ||
-         (isByACI() && (rgbm_ & 0xFFFF) == std::uint32_t(QxCmEntityColor::kACIbyLayer));
+  return isMethodOrIndex(QxCmEntityColor::kByLayer, QxCmEntityColor::kACIbyLayer);
 }
 
 bool QxCmColor::isByBlock() const
 {
-  return colorMethod() == QxCmEntityColor::kByBlock ||
-         (isByACI() && (rgbm_ & 0xFFFF) == std::uint32_t(QxCmEntityColor::kACIbyBlock));
+  return isMethodOrIndex(QxCmEntityColor::kByBlock, QxCmEntityColor::kACIbyBlock);
 }
 
 bool QxCmColor::isByACI() const
@@ -115,8 +104,7 @@ bool QxCmColor::isByACI() const
 
 bool QxCmColor::isForeground() const
 {
-  return colorMethod() == QxCmEntityColor::kForeground ||
-         (isByACI() && (rgbm_ & 0xFFFF) == std::uint32_t(QxCmEntityColor::kACIforeground));
+  return isMethodOrIndex(QxCmEntityColor::kForeground, QxCmEntityColor::kACIforeground);
 }
 
 bool QxCmColor::isByDgnIndex() const
@@ -327,13 +315,19 @@ void QxCmColor::dwgOutR2004(QxDbDwgFiler* filer) const
     filer->writeString(bookName_);
 }
 
-void qxValidateColorIndex(std::int16_t& index, QxDbFiler*)
+void qxValidateColorIndex(std::int16_t& index, QxDbFiler*, const QxDbObject* object)
 {
   if (std::uint16_t(index) <= std::uint16_t(QxCmEntityColor::kACInone))
     return;
-  const QxString text = messageText(kColorIndexMessage, int(index));
-  if (QxRxSystemServices* services = qxSystemServices())
+  if (QxRxSystemServices* services = qxSystemServices()) {
+    QxString text;
+    if (object) {
+      text = qxDbObjectDescription(object);
+      text += u": ";
+    }
+    text += services->formatMsg(kColorIndexMessage, int(index));
     services->warningMessage(text);
+  }
   index = QxCmEntityColor::kACIbyLayer;
 }
 

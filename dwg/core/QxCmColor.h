@@ -12,6 +12,7 @@
 
 class QxDbDwgFiler;
 class QxDbFiler;
+class QxDbObject;
 
 class QxCmColor : public QxCmColorBase {
 public:
@@ -91,6 +92,8 @@ public:
   void dwgOutR2004(QxDbDwgFiler* filer) const;
 
 private:
+  // The method itself, or a colour index that stands for it.
+  bool isMethodOrIndex(std::uint8_t method, std::int16_t index) const;
   std::uint32_t component(int shift) const;
   void setComponent(int shift, std::uint8_t value);
 
@@ -100,9 +103,10 @@ private:
 };
 
 // Checks a colour index read from a file: 0..257 pass; anything else is
-// reported to the host services' warnings as "Color index %d" and
-// becomes 256 (by layer).
-void qxValidateColorIndex(std::int16_t& index, QxDbFiler* filer);
+// reported to the host services' warnings as "Color index %d" (after the
+// description of `object` and ": " when an object is given) and becomes
+// 256 (by layer).
+void qxValidateColorIndex(std::int16_t& index, QxDbFiler* filer, const QxDbObject* object = nullptr);
 
 // The packed transparency of the header variables CETRANSPARENCY and
 // HPTRANSPARENCY, filed as one BL.

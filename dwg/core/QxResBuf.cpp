@@ -364,15 +364,9 @@ std::int16_t QxResBuf::getInt16() const
 
 std::int32_t QxResBuf::getInt32() const
 {
-  switch (valueType()) {
-  case kDxfInt8:
-  case kDxfInt16:
-    return std::int32_t(signExtend16(cellBits()));
-  case kDxfInt32:
-    return std::int32_t(std::uint32_t(cellBits()));
-  default:
-    throw QxError(eInvalidResBuf);
-  }
+  // The widths of getInt64 less the 64-bit values.
+  requireType(valueType() != kDxfInt64);
+  return std::int32_t(getInt64());
 }
 
 std::int64_t QxResBuf::getInt64() const

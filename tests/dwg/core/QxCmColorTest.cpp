@@ -2,6 +2,7 @@
 // palette, display names, book colour keys, comparison, the DWG forms and
 // the check of colour indices read from files.
 #include "QxColorTestSupport.h"
+#include "QxDbObjectTestSupport.h"
 
 #include "../../support/VoKitTestHelpers.h"
 #include "dwg/core/QxCmColor.h"
@@ -12,6 +13,27 @@
 #include <string>
 
 namespace {
+
+// What `write` files into a stream that answers `version`.
+template <class F>
+QxBitBuffer filed(int version, F&& write)
+{
+  QxDwgTestFiler out(version);
+  out.open();
+  write(out);
+  out.close();
+  return out.bits;
+}
+
+// A colour in the R2004 form without names.
+QxBitBuffer r2004Record(std::uint32_t packed, std::uint8_t flags = 0)
+{
+  return filed(33, [&](QxDwgStream& s) {
+    s.writeInt16(0);
+    s.writeInt32(std::int32_t(packed));
+    s.writeUInt8(flags);
+  });
+}
 
 QxCmColor indexColor(int index)
 {
@@ -147,15 +169,10 @@ TEST(CmColor, ComponentsOfTrueAndIndexColors)
 TEST(CmColor, IndexBeyondThePaletteHasNoComponents)
 {
   // Only a file read without an index check can store such a value.
-  QxCmColor color;
-  QxDwgTestFiler out(33);
-  out.open();
-  out.writeInt16(0);
-  out.writeInt32(std::int32_t(0xC3000123u));
-  out.writeUInt8(0);
-  out.close();
+  QxBitBuffer record = r2004Record(0xC3000123u);
   QxDwgTestFiler in(33, kQxCopyFiler);
-  in.openForReading(out.bits);
+  in.openForReading(record);
+  QxCmColor color;
   color.dwgInR2004(&in);
   EXPECT_EQ(color.color(), 0xC3000123u);
   EXPECT_EQ(color.red() + color.green() + color.blue(), 0);
@@ -237,17 +254,14 @@ TEST(CmColorDwg, BeforeR2004OnlyTheIndexIsFiled)
   QxCmColor rgb;
   rgb.setRGB(255, 0, 0);
   rgb.setNames(QxString(u"Sky"), QxString(u"B"));
-  QxDwgTestFiler out(23);
-  out.open();
-  rgb.dwgOut(&out);
-  out.close();
+  QxBitBuffer bits = filed(23, [&](QxDwgStream& s) { rgb.dwgOut(&s); });
   QxDwgTestFiler raw(33, kQxCopyFiler);
-  raw.openForReading(out.bits);
+  raw.openForReading(bits);
   EXPECT_EQ(raw.readInt16(), 1);
   EXPECT_TRUE(raw.atEndOfData());
 
   QxDwgTestFiler in(23);
-  in.openForReading(out.bits);
+  in.openForReading(bits);
   QxCmColor back;
   back.dwgIn(&in);
   EXPECT_EQ(back.color(), 0xC3000001u);
@@ -268,13 +282,9 @@ TEST(CmColorDwg, NamedTrueColorRoundTripsInTheR2004Form)
     QxCmColor color;
     color.setRGB(10, 20, 30);
     color.setNames(QxString(c.name), QxString(c.book));
-    QxDwgTestFiler out(25);
-    out.open();
-    color.dwgOut(&out);
-    out.close();
-
+    QxBitBuffer bits = filed(25, [&](QxDwgStream& s) { color.dwgOut(&s); });
     QxDwgTestFiler raw(33, kQxCopyFiler);
-    raw.openForReading(out.bits);
+    raw.openForReading(bits);
     EXPECT_EQ(raw.readInt16(), 0);
     EXPECT_EQ(std::uint32_t(raw.readInt32()), 0xC20A141Eu);
     EXPECT_EQ(raw.readUInt8(), c.flags);
@@ -287,7 +297,7 @@ TEST(CmColorDwg, NamedTrueColorRoundTripsInTheR2004Form)
     EXPECT_TRUE(raw.atEndOfData());
 
     QxDwgTestFiler in(25);
-    in.openForReading(out.bits);
+    in.openForReading(bits);
     QxCmColor back = indexColor(4);
     back.setNames(QxString(u"Old"), QxString(u"Bk"));
     back.dwgIn(&in);
@@ -299,12 +309,9 @@ TEST(CmColorDwg, NamesOfOtherMethodsAreNotStored)
 {
   QxCmColor color = indexColor(5);
   color.setNames(QxString(u"Sky"), QxString(u"B"));
-  QxDwgTestFiler out(33, kQxCopyFiler);
-  out.open();
-  color.dwgOutR2004(&out);
-  out.close();
+  QxBitBuffer bits = filed(23, [&](QxDwgStream& s) { color.dwgOutR2004(&s); });
   QxDwgTestFiler raw(33, kQxCopyFiler);
-  raw.openForReading(out.bits);
+  raw.openForReading(bits);
   EXPECT_EQ(raw.readInt16(), 0);
   EXPECT_EQ(std::uint32_t(raw.readInt32()), 0xC3000005u);
   EXPECT_EQ(raw.readUInt8(), 0);
@@ -313,12 +320,9 @@ TEST(CmColorDwg, NamesOfOtherMethodsAreNotStored)
 
 TEST(CmColorDwg, PackedTransparencyIsOneLong)
 {
-  QxDwgTestFiler out(33, kQxCopyFiler);
-  out.open();
-  qxDwgOutPackedTransparency(0x0200007Fu, &out);
-  out.close();
+  QxBitBuffer bits = filed(33, [](QxDwgStream& s) { qxDwgOutPackedTransparency(0x0200007Fu, &s); });
   QxDwgTestFiler in(33, kQxCopyFiler);
-  in.openForReading(out.bits);
+  in.openForReading(bits);
   std::uint32_t value = 0;
   qxDwgInPackedTransparency(value, &in);
   EXPECT_EQ(value, 0x0200007Fu);
@@ -327,14 +331,10 @@ TEST(CmColorDwg, PackedTransparencyIsOneLong)
 
 TEST(CmColorDwg, DamagedDataThrowsInsteadOfReadingPastTheEnd)
 {
-  QxDwgTestFiler out(33, kQxCopyFiler);
-  out.open();
-  out.writeInt16(0);
-  out.writeInt32(std::int32_t(0xC2000000u));
-  out.writeUInt8(3); // names announced but missing
-  out.close();
+  // Names announced but missing.
+  QxBitBuffer record = r2004Record(0xC2000000u, 3);
   QxDwgTestFiler in(33, kQxCopyFiler);
-  in.openForReading(out.bits);
+  in.openForReading(record);
   QxCmColor color;
   EXPECT_EQ(voThrownCode([&] { color.dwgIn(&in); }), eDwgObjectImproperlyRead);
 }
@@ -366,12 +366,9 @@ TEST_F(CmColorWarnings, BadIndexIsReportedAndBecomesByLayer)
 TEST_F(CmColorWarnings, FileReadsRepairIndicesOfEveryForm)
 {
   // Before R2004: the index alone.
-  QxDwgTestFiler out(33, kQxCopyFiler);
-  out.open();
-  out.writeInt16(300);
-  out.close();
+  QxBitBuffer index = filed(21, [](QxDwgStream& s) { s.writeInt16(300); });
   QxDwgTestFiler old(21);
-  old.openForReading(out.bits);
+  old.openForReading(index);
   QxCmColor color = indexColor(3);
   color.dwgIn(&old);
   EXPECT_TRUE(color.isByLayer());
@@ -390,25 +387,36 @@ TEST_F(CmColorWarnings, FileReadsRepairIndicesOfEveryForm)
                         {0xC3000009u, 0xC3000009u}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    QxDwgTestFiler data(33, kQxCopyFiler);
-    data.open();
-    data.writeInt16(0);
-    data.writeInt32(std::int32_t(c.stored));
-    data.writeUInt8(0);
-    data.close();
+    QxBitBuffer record = r2004Record(c.stored);
     QxDwgTestFiler file(33);
-    file.openForReading(data.bits);
+    file.openForReading(record);
     QxCmColor read;
     read.dwgIn(&file);
     EXPECT_EQ(read.color(), c.read);
     // In-memory copies keep what they hold.
     QxDwgTestFiler copy(33, kQxCopyFiler);
-    copy.openForReading(data.bits);
+    copy.openForReading(record);
     read.dwgIn(&copy);
     EXPECT_EQ(read.color(), c.stored);
   }
   ASSERT_EQ(warnings().size(), 2u);
   EXPECT_EQ(warnings()[1], "Color index 1024");
+}
+
+class CmColorWarningsOnObject : public QxDbObjectTest {
+protected:
+  QxWarningCapture capture;
+};
+
+TEST_F(CmColorWarningsOnObject, ReportNamesTheObject)
+{
+  QxDbObjectPtr object(new QxTestObject(newClass(u"AcDbThing")), kQxAttach);
+  makeResident(object.get(), 0x2AB);
+  std::int16_t index = 999;
+  qxValidateColorIndex(index, nullptr, object.get());
+  EXPECT_EQ(index, 256);
+  ASSERT_EQ(capture.warnings().size(), 1u);
+  EXPECT_EQ(capture.warnings()[0], "AcDbThing(2AB): Color index 999");
 }
 
 } // namespace

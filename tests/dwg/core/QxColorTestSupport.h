@@ -43,10 +43,18 @@ private:
   QxDbFilerType type_;
 };
 
-// Installs system services that keep warnings for one test and puts the
-// previous services back afterwards.
-class QxCapturedWarnings : public testing::Test {
-protected:
+// Installs system services that keep warnings for its lifetime and puts
+// the previous services back afterwards.
+class QxWarningCapture {
+public:
+  QxWarningCapture() : previous_(qxSystemServices()) { qxSetSystemServices(&services_); }
+  ~QxWarningCapture() { qxSetSystemServices(previous_); }
+  QxWarningCapture(const QxWarningCapture&) = delete;
+  QxWarningCapture& operator=(const QxWarningCapture&) = delete;
+
+  const std::vector<std::string>& warnings() const { return services_.warnings; }
+
+private:
   class Services : public RxSystemServicesImpl {
   public:
     void warning(const char*, const QxString& message) override
@@ -59,16 +67,15 @@ protected:
     std::vector<std::string> warnings;
   };
 
-  void SetUp() override
-  {
-    previous_ = qxSystemServices();
-    qxSetSystemServices(&services_);
-  }
-  void TearDown() override { qxSetSystemServices(previous_); }
+  QxStaticRxObject<Services> services_;
+  QxRxSystemServices* previous_;
+};
 
-  const std::vector<std::string>& warnings() const { return services_.warnings; }
+// A test that keeps the warnings it causes.
+class QxCapturedWarnings : public testing::Test {
+protected:
+  const std::vector<std::string>& warnings() const { return capture_.warnings(); }
 
 private:
-  QxStaticRxObject<Services> services_;
-  QxRxSystemServices* previous_ = nullptr;
+  QxWarningCapture capture_;
 };
