@@ -4,7 +4,7 @@
 #include "geometry/QxGeReplayOpFit.h"
 #include "geometry/QxGeReplayOpModify.h"
 
-QxGeNurbCurve2d::QxGeNurbCurve2d() : QxGeCurve2d(new QxGeNurbCurve2dImpl()) {}
+QxGeNurbCurve2d::QxGeNurbCurve2d() : QxGeSplineEnt2d(new QxGeNurbCurve2dImpl()) {}
 
 namespace {
 
@@ -20,32 +20,32 @@ QxGeCurve2dImpl* copyOf(const QxGeNurbCurve2d& source)
 
 } // namespace
 
-QxGeNurbCurve2d::QxGeNurbCurve2d(const QxGeNurbCurve2d& source) : QxGeCurve2d(copyOf(source)) {}
+QxGeNurbCurve2d::QxGeNurbCurve2d(const QxGeNurbCurve2d& source) : QxGeSplineEnt2d(copyOf(source)) {}
 
 QxGeNurbCurve2d::QxGeNurbCurve2d(int degree, const QxGeKnotVector& knots, const QxGePoint2dArray& controlPoints,
                                  bool isPeriodic)
-    : QxGeCurve2d(new QxGeNurbCurve2dImpl(degree, knots, controlPoints, isPeriodic))
+    : QxGeSplineEnt2d(new QxGeNurbCurve2dImpl(degree, knots, controlPoints, isPeriodic))
 {
 }
 
 QxGeNurbCurve2d::QxGeNurbCurve2d(int degree, const QxGeKnotVector& knots, const QxGePoint2dArray& controlPoints,
                                  const QxGeDoubleArray& weights, bool isPeriodic)
-    : QxGeCurve2d(new QxGeNurbCurve2dImpl(degree, knots, controlPoints, weights, isPeriodic))
+    : QxGeSplineEnt2d(new QxGeNurbCurve2dImpl(degree, knots, controlPoints, weights, isPeriodic))
 {
 }
 
-QxGeNurbCurve2d::QxGeNurbCurve2d(const QxGeEllipArc2d& arc) : QxGeCurve2d(new QxGeNurbCurve2dImpl(arc)) {}
+QxGeNurbCurve2d::QxGeNurbCurve2d(const QxGeEllipArc2d& arc) : QxGeSplineEnt2d(new QxGeNurbCurve2dImpl(arc)) {}
 
-QxGeNurbCurve2d::QxGeNurbCurve2d(const QxGeLineSeg2d& segment) : QxGeCurve2d(new QxGeNurbCurve2dImpl(segment)) {}
+QxGeNurbCurve2d::QxGeNurbCurve2d(const QxGeLineSeg2d& segment) : QxGeSplineEnt2d(new QxGeNurbCurve2dImpl(segment)) {}
 
-QxGeNurbCurve2d::QxGeNurbCurve2d(QxGeNurbCurve2dImpl* impl) : QxGeCurve2d(impl) {}
+QxGeNurbCurve2d::QxGeNurbCurve2d(QxGeNurbCurve2dImpl* impl) : QxGeSplineEnt2d(impl) {}
 
 QxGeNurbCurve2d& QxGeNurbCurve2d::operator=(const QxGeNurbCurve2d& source)
 {
   if (impl() && source.impl() && type() == kNurbCurve2d && source.type() == kNurbCurve2d)
     nurbImpl() = source.nurbImpl();
   else
-    QxGeCurve2d::operator=(source);
+    QxGeSplineEnt2d::operator=(source);
   return *this;
 }
 
@@ -59,31 +59,18 @@ QxGeNurbCurve2dImpl& QxGeNurbCurve2d::nurbImpl()
   return static_cast<QxGeNurbCurve2dImpl&>(*impl());
 }
 
-int QxGeNurbCurve2d::degree() const { return nurbImpl().degree(); }
 int QxGeNurbCurve2d::order() const { return nurbImpl().order(); }
 bool QxGeNurbCurve2d::isRational() const { return nurbImpl().isRational(); }
 int QxGeNurbCurve2d::numKnots() const { return nurbImpl().numKnots(); }
 const QxGeKnotVector& QxGeNurbCurve2d::knots() const { return nurbImpl().knots(); }
 double QxGeNurbCurve2d::knotAt(int index) const { return nurbImpl().knotAt(index); }
-int QxGeNurbCurve2d::numControlPoints() const { return nurbImpl().numControlPoints(); }
-QxGePoint2d QxGeNurbCurve2d::controlPointAt(int index) const { return nurbImpl().controlPointAt(index); }
 int QxGeNurbCurve2d::numWeights() const { return nurbImpl().numWeights(); }
 double QxGeNurbCurve2d::weightAt(int index) const { return nurbImpl().weightAt(index); }
-double QxGeNurbCurve2d::startParam() const { return nurbImpl().startParam(); }
-double QxGeNurbCurve2d::endParam() const { return nurbImpl().endParam(); }
-QxGePoint2d QxGeNurbCurve2d::startPoint() const { return nurbImpl().startPoint(); }
-QxGePoint2d QxGeNurbCurve2d::endPoint() const { return nurbImpl().endPoint(); }
 bool QxGeNurbCurve2d::hasFitData() const { return nurbImpl().hasFitData(); }
 
 QxGeNurbCurve2d& QxGeNurbCurve2d::setKnotAt(int index, double value)
 {
   nurbImpl().setKnotAt(index, value);
-  return *this;
-}
-
-QxGeNurbCurve2d& QxGeNurbCurve2d::setControlPointAt(int index, const QxGePoint2d& point)
-{
-  nurbImpl().setControlPointAt(index, point);
   return *this;
 }
 

@@ -3,14 +3,14 @@
 // implementation.
 #pragma once
 
-#include "geometry/QxGeCurve2d.h"
+#include "geometry/QxGeSplineEnt2d.h"
 
 class QxGeKnotVector;
 class QxGeNurbCurve2dImpl;
 class QxGeEllipArc2d;
 class QxGeLineSeg2d;
 
-class QxGeNurbCurve2d : public QxGeCurve2d {
+class QxGeNurbCurve2d : public QxGeSplineEnt2d {
 public:
   // Degree 0, no data.
   QxGeNurbCurve2d();
@@ -42,8 +42,8 @@ public:
   const QxGeNurbCurve2dImpl& nurbImpl() const;
   QxGeNurbCurve2dImpl& nurbImpl();
 
-  // Definition.
-  int degree() const;
+  // Definition; the degree, the control points and the ends come from the
+  // spline base.
   int order() const;
   bool isRational() const;
   int numKnots() const;
@@ -51,16 +51,8 @@ public:
   // QxError_InvalidIndex outside 0 .. numKnots - 1.
   double knotAt(int index) const;
   QxGeNurbCurve2d& setKnotAt(int index, double value);
-  int numControlPoints() const;
-  // QxError_InvalidIndex outside 0 .. numControlPoints - 1.
-  QxGePoint2d controlPointAt(int index) const;
-  QxGeNurbCurve2d& setControlPointAt(int index, const QxGePoint2d& point);
   int numWeights() const;
   double weightAt(int index) const;
-  double startParam() const;
-  double endParam() const;
-  QxGePoint2d startPoint() const;
-  QxGePoint2d endPoint() const;
   bool hasFitData() const;
   void getDefinitionData(int& degree, bool& rational, bool& periodic, QxGeKnotVector& knots,
                          QxGePoint2dArray& controlPoints, QxGeDoubleArray& weights) const;

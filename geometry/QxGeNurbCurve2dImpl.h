@@ -8,7 +8,7 @@
 #pragma once
 
 #include "geometry/QxGeNurbCurve3dImpl.h"
-#include "geometry/QxGeSplineEnt2d.h"
+#include "geometry/QxGeSplineEnt2dImpl.h"
 
 class QxGeEllipArc2d;
 class QxGeLineSeg2d;

@@ -103,57 +103,57 @@ void storeFitData(FitInfo& r, const QxGePoint3dArray& points, const QxGeVector3d
 
 } // namespace
 
-QxGeNurbCurve3d::QxGeNurbCurve3d() : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d)) {}
+QxGeNurbCurve3d::QxGeNurbCurve3d() : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d)) {}
 
 QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGeNurbCurve3d& source)
-    : QxGeCurve3d(new QxGeNurbCurve3dImpl(source.nurbImpl()))
+    : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(source.nurbImpl()))
 {
 }
 
 QxGeNurbCurve3d::QxGeNurbCurve3d(int degree, const QxGeKnotVector& knots, const QxGePoint3dArray& controlPoints,
                                  const QxGeDoubleArray& weights, bool isPeriodic)
-    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, degree, knots, controlPoints, weights, isPeriodic))
+    : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, degree, knots, controlPoints, weights, isPeriodic))
 {
 }
 
 QxGeNurbCurve3d::QxGeNurbCurve3d(int degree, const QxGeKnotVector& knots, const QxGePoint3dArray& controlPoints,
                                  bool isPeriodic)
-    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, degree, knots, controlPoints, isPeriodic))
+    : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, degree, knots, controlPoints, isPeriodic))
 {
 }
 
 QxGeNurbCurve3d::QxGeNurbCurve3d(int degree, const QxGeKnotVector& knots, const QxGePoint3d* controlPoints,
                                  int numControlPoints, const double* weights, int numWeights, bool isPeriodic)
-    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, degree, knots, controlPoints, numControlPoints, weights, numWeights,
+    : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, degree, knots, controlPoints, numControlPoints, weights, numWeights,
                                           isPeriodic))
 {
 }
 
 QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeTolerance& fitTolerance)
-    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, fitPoints, fitTolerance))
+    : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, fitPoints, fitTolerance))
 {
 }
 
 QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeVector3d& startTangent,
                                  const QxGeVector3d& endTangent, bool startTangentDefined, bool endTangentDefined,
                                  QxGe::QxGeKnotParameterization knotParam, const QxGeTolerance& fitTolerance)
-    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, fitPoints, startTangent, endTangent, startTangentDefined,
+    : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, fitPoints, startTangent, endTangent, startTangentDefined,
                                           endTangentDefined, knotParam, fitTolerance))
 {
 }
 
 QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeVector3dArray& fitTangents,
                                  const QxGeTolerance& fitTolerance)
-    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, fitPoints, fitTangents, fitTolerance))
+    : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, fitPoints, fitTangents, fitTolerance))
 {
 }
 
 QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGeEllipArc3d& arc, int numSegments)
-    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, arc, numSegments))
+    : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, arc, numSegments))
 {
 }
 
-QxGeNurbCurve3d::QxGeNurbCurve3d(QxGeNurbCurve3dImpl* impl) : QxGeCurve3d(impl) {}
+QxGeNurbCurve3d::QxGeNurbCurve3d(QxGeNurbCurve3dImpl* impl) : QxGeSplineEnt3d(impl) {}
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::operator=(const QxGeNurbCurve3d& source)
 {
@@ -179,30 +179,14 @@ QxGeNurbCurve3dImpl& QxGeNurbCurve3d::nurbImpl()
   return static_cast<QxGeNurbCurve3dImpl&>(*impl());
 }
 
-int QxGeNurbCurve3d::degree() const { return nurbImpl().degree(); }
-int QxGeNurbCurve3d::order() const { return nurbImpl().order(); }
-bool QxGeNurbCurve3d::isRational() const { return nurbImpl().isRational(); }
-int QxGeNurbCurve3d::numKnots() const { return nurbImpl().numKnots(); }
 const QxGeKnotVector& QxGeNurbCurve3d::knots() const { return nurbImpl().knots(); }
-double QxGeNurbCurve3d::knotAt(int index) const { return nurbImpl().knotAt(index); }
-int QxGeNurbCurve3d::numControlPoints() const { return nurbImpl().numControlPoints(); }
 QxGePoint3d QxGeNurbCurve3d::controlPointAt(int index) const { return nurbImpl().controlPointAt(index); }
 int QxGeNurbCurve3d::numWeights() const { return nurbImpl().numWeights(); }
 double QxGeNurbCurve3d::weightAt(int index) const { return nurbImpl().weightAt(index); }
-double QxGeNurbCurve3d::startParam() const { return nurbImpl().startParam(); }
-double QxGeNurbCurve3d::endParam() const { return nurbImpl().endParam(); }
-QxGePoint3d QxGeNurbCurve3d::startPoint() const { return nurbImpl().startPoint(); }
-QxGePoint3d QxGeNurbCurve3d::endPoint() const { return nurbImpl().endPoint(); }
 bool QxGeNurbCurve3d::hasFitData() const { return nurbImpl().hasFitData(); }
 bool QxGeNurbCurve3d::evalMode() const { return nurbImpl().evalMode(); }
 int QxGeNurbCurve3d::numFitPoints() const { return nurbImpl().numFitPoints(); }
 bool QxGeNurbCurve3d::purgeFitData() { return nurbImpl().purgeFitData(); }
-
-QxGeNurbCurve3d& QxGeNurbCurve3d::setKnotAt(int index, double value)
-{
-  nurbImpl().setKnotAt(index, value);
-  return *this;
-}
 
 QxGeNurbCurve3d& QxGeNurbCurve3d::setControlPointAt(int index, const QxGePoint3d& point)
 {

@@ -5,7 +5,7 @@
 // "setfitinfo" and joins as "joinwith"; recording never changes a result.
 #pragma once
 
-#include "geometry/QxGeCurve3d.h"
+#include "geometry/QxGeSplineEnt3d.h"
 
 class QxGeKnotVector;
 class QxGeNurbCurve3dImpl;
@@ -22,7 +22,7 @@ enum QxGeKnotParameterization {
 };
 } // namespace QxGe
 
-class QxGeNurbCurve3d : public QxGeCurve3d {
+class QxGeNurbCurve3d : public QxGeSplineEnt3d {
 public:
   // Degree 0, no data.
   QxGeNurbCurve3d();
@@ -69,23 +69,12 @@ public:
   const QxGeNurbCurve3dImpl& nurbImpl() const;
   QxGeNurbCurve3dImpl& nurbImpl();
 
-  int degree() const;
-  int order() const;
-  bool isRational() const;
-  int numKnots() const;
   const QxGeKnotVector& knots() const;
-  double knotAt(int index) const;
-  QxGeNurbCurve3d& setKnotAt(int index, double value);
-  int numControlPoints() const;
   QxGePoint3d controlPointAt(int index) const;
   QxGeNurbCurve3d& setControlPointAt(int index, const QxGePoint3d& point);
   int numWeights() const;
   double weightAt(int index) const;
   QxGeNurbCurve3d& setWeightAt(int index, double weight);
-  double startParam() const;
-  double endParam() const;
-  QxGePoint3d startPoint() const;
-  QxGePoint3d endPoint() const;
   bool hasFitData() const;
   bool evalMode() const;
   QxGeNurbCurve3d& setEvalMode(bool newEvalMode = false);

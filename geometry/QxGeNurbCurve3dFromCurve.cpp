@@ -256,9 +256,9 @@ QxGeNurbCurve3dImpl::QxGeNurbCurve3dImpl(int flags, const QxGeCurve3d& curve, in
   }
 }
 
-QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGeCurve3d& curve) : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, curve)) {}
+QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGeCurve3d& curve) : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, curve)) {}
 
 QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGeCurve3d& curve, int numSegments)
-    : QxGeCurve3d(new QxGeNurbCurve3dImpl(k3d, curve, numSegments))
+    : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, curve, numSegments))
 {
 }

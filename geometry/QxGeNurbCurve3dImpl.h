@@ -7,7 +7,7 @@
 #pragma once
 
 #include "geometry/QxGeNurbCurve3d.h"
-#include "geometry/QxGeSplineEnt3d.h"
+#include "geometry/QxGeSplineEnt3dImpl.h"
 
 class QxGeEllipArc3d;
 class QxGeCurve2dImpl;

@@ -3,7 +3,7 @@
 // parameter of every vertex).
 #pragma once
 
-#include "geometry/QxGeSplineEnt2d.h"
+#include "geometry/QxGeSplineEnt2dImpl.h"
 
 class QxGePolyline2dImpl : public QxGeSplineEnt2dImpl {
 public:

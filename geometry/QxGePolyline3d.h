@@ -7,7 +7,7 @@
 #pragma once
 
 #include "geometry/QxGeCurve3d.h"
-#include "geometry/QxGeSplineEnt3d.h"
+#include "geometry/QxGeSplineEnt3dImpl.h"
 
 class QxGePolyline3dImpl : public QxGeSplineEnt3dImpl {
 public:

@@ -654,24 +654,8 @@ QxGeNurbCurve3d* qxGeReplayLiftedNurbCurve(const QxGeNurbCurve2d& curve)
 
 QxGeNurbCurve2d* qxGeReplayFlatNurbCurve(const QxGeNurbCurve3d& curve)
 {
-  if (curve.numControlPoints() == 0 && curve.numFitPoints() == 0)
-    return new QxGeNurbCurve2d();
-  int degree = 0;
-  bool rational = false;
-  bool periodic = false;
-  QxGeKnotVector knots;
-  QxGePoint3dArray points;
-  QxGeDoubleArray weights;
-  curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
-  QxGePoint2dArray flat;
-  for (const QxGePoint3d& p : points)
-    flat.append(QxGePoint2d{p.x, p.y});
-  auto* result = rational ? new QxGeNurbCurve2d(degree, knots, flat, weights, periodic)
-                          : new QxGeNurbCurve2d(degree, knots, flat, periodic);
-  QxGeInterval interval;
-  curve.getInterval(interval);
-  result->setInterval(interval);
-  return result;
+  return new QxGeNurbCurve2d(
+      static_cast<QxGeNurbCurve2dImpl*>(curve.curveImpl()->convertTo2d(curve, false, qxGeDefaultTol)));
 }
 
 namespace {

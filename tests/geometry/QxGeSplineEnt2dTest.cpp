@@ -1,89 +1,87 @@
 #include "geometry/QxGeSplineEnt2d.h"
 
 #include "QxGeNurbsTestSupport.h"
+
 #include "geometry/QxGeInterval.h"
-#include "geometry/QxGeLine.h"
+#include "geometry/QxGeLineSeg2d.h"
+#include "geometry/QxGeNurbCurve2d.h"
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <functional>
 
 namespace {
 
 using namespace nurbstest;
 
-// A 2D spline whose control points are its vertices, parametrised 0 .. n-1.
-class PolygonSpline : public QxGeSplineEnt2dImpl {
-public:
-  explicit PolygonSpline(std::vector<QxGePoint2d> points) : points_(std::move(points))
-  {
-    interval_.set(0.0, static_cast<double>(points_.size()) - 1);
-  }
-  int degree() const override { return 1; }
-  int numControlPoints() const override { return static_cast<int>(points_.size()); }
-  QxGePoint2d controlPointAt(int index) const override { return points_.at(static_cast<std::size_t>(index)); }
-  QxGePoint2d evalPoint(double param) const override
-  {
-    const auto i = static_cast<std::size_t>(param >= 1.0 ? points_.size() - 2 : 0);
-    const double f = param - static_cast<double>(i);
-    const QxGePoint2d& a = points_[i];
-    const QxGePoint2d& b = points_[i + 1];
-    return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
-  }
-  bool isClosed(const QxGeTolerance& tol) const override { return startPoint().isEqualTo(endPoint(), tol); }
-  void appendSamplePoints(double, double, double, QxGePoint2dArray&, QxGeDoubleArray*) const override {}
-  // The base's own knot tolerance and interval, before this class set it.
-  static PolygonSpline fresh() { return PolygonSpline(); }
-
-private:
-  PolygonSpline() = default;
-
-public:
-
-private:
-  std::vector<QxGePoint2d> points_;
-};
-
-TEST(QxGeSplineEnt2d, FreshBaseAndKnots)
+// A clamped cubic over [0, 2] with an inner knot at 1.
+QxGeNurbCurve2d cubic()
 {
-  const PolygonSpline spline = PolygonSpline::fresh();
-  const QxGeSplineEnt2dImpl& base = spline;
-  EXPECT_EQ(base.type(), kSplineEnt2d);
-  EXPECT_TRUE(base.isKindOf(kCurve2d));
-  EXPECT_EQ(base.knots().tolerance(), 1e-9);
-  QxGeInterval interval;
-  base.getInterval(interval);
-  EXPECT_FALSE(interval.isBoundedBelow());
-  EXPECT_EQ(interval.tolerance(), 1e-12);
-  EXPECT_EQ(base.startParam(), 0);
-  double period = 3;
-  EXPECT_FALSE(base.isPeriodic(period));
-  EXPECT_EQ(period, 3);
-  EXPECT_EQ(codeOf([&] { base.knotAt(0); }), eInvalidIndex);
-  EXPECT_EQ(codeOf([&] { base.isRational(); }), eNotImplementedYet);
-  EXPECT_EQ(codeOf([&] { base.copy(); }), eNotImplementedYet);
+  QxGePoint2dArray points;
+  for (const QxGePoint2d& p : {QxGePoint2d(0, 0), QxGePoint2d(1, 2), QxGePoint2d(2, 0), QxGePoint2d(3, 2),
+                               QxGePoint2d(4, 0)})
+    points.append(p);
+  return QxGeNurbCurve2d(3, knotsOf({0, 0, 0, 0, 1, 2, 2, 2, 2}), points);
 }
 
-TEST(QxGeSplineEnt2d, LinearControlPolygon)
+void expectNear2d(const QxGePoint2d& a, const QxGePoint2d& b, double tol = 1e-12)
 {
+  EXPECT_LE(a.distanceTo(b), tol) << "(" << a.x << "," << a.y << ") vs (" << b.x << "," << b.y << ")";
+}
+
+TEST(QxGeSplineEnt2d, ForwardsThroughTheSplineBase)
+{
+  QxGeNurbCurve2d curve = cubic();
+  // Trimmed, so that the ends differ from the knot range and the control
+  // polygon's ends.
+  ASSERT_TRUE(curve.setInterval(QxGeInterval(0.5, 1.5)));
+  const QxGeSplineEnt2d& spline = curve;
   const struct {
-    std::vector<QxGePoint2d> points;
-    bool linear;
+    const char* query;
+    std::function<double()> value;
+    double expected;
   } cases[] = {
-      {{{0, 0}, {1, 1}, {3, 3}}, true},
-      {{{0, 0}, {1, 1.001}, {3, 3}}, false},
-      // All on one line, but the curve ends where it starts.
-      {{{0, 0}, {2, 0}, {0, 0}}, false},
-      {{{0, 0}}, false},
+      {"degree", [&] { return spline.degree(); }, 3.0},
+      {"numControlPoints", [&] { return spline.numControlPoints(); }, 5.0},
+      {"startParam", [&] { return spline.startParam(); }, 0.5},
+      {"endParam", [&] { return spline.endParam(); }, 1.5},
+      {"controlPointAt x", [&] { return spline.controlPointAt(3).x; }, 3.0},
+      {"controlPointAt y", [&] { return spline.controlPointAt(3).y; }, 2.0},
   };
-  for (const auto& c : cases) {
-    const PolygonSpline spline(c.points);
-    QxGeLine2dImpl line;
-    EXPECT_EQ(spline.isLinear(line), c.linear) << c.points.size();
-    if (c.linear) {
-      EXPECT_TRUE(line.isOn(c.points.back()));
-    }
+  for (const auto& c : cases)
+    EXPECT_EQ(c.value(), c.expected) << c.query;
+  expectNear2d(spline.startPoint(), curve.evalPoint(0.5));
+  expectNear2d(spline.endPoint(), curve.evalPoint(1.5));
+}
+
+TEST(QxGeSplineEnt2d, SetControlPointAtMovesTheCurve)
+{
+  QxGeNurbCurve2d curve = cubic();
+  QxGeSplineEnt2d& spline = curve;
+  EXPECT_EQ(&spline.setControlPointAt(4, {5, 1}), &spline);
+  expectNear2d(spline.controlPointAt(4), {5, 1});
+  // The clamped curve ends at its last control point.
+  expectNear2d(spline.endPoint(), {5, 1});
+  expectNear2d(spline.startPoint(), {0, 0});
+
+  const int n = spline.numControlPoints();
+  for (int index : {-1, n}) {
+    EXPECT_EQ(codeOf([&] { spline.controlPointAt(index); }), eInvalidIndex) << index;
+    EXPECT_EQ(codeOf([&] { spline.setControlPointAt(index, {9, 9}); }), eInvalidIndex) << index;
   }
+  EXPECT_EQ(spline.numControlPoints(), n);
+  expectNear2d(spline.endPoint(), {5, 1});
+}
+
+TEST(QxGeSplineEnt2d, CurveOfAnotherKindIsRefused)
+{
+  // The base's assignment can leave a segment in a NURBS handle.
+  QxGeNurbCurve2d curve = cubic();
+  static_cast<QxGeCurve2d&>(curve) = QxGeLineSeg2d(QxGePoint2d(0, 0), QxGePoint2d(1, 0));
+  const QxGeSplineEnt2d& spline = curve;
+  EXPECT_EQ(codeOf([&] { spline.degree(); }), eWrongObjectType);
+  EXPECT_EQ(codeOf([&] { spline.controlPointAt(0); }), eWrongObjectType);
+  EXPECT_EQ(codeOf([&] { spline.endPoint(); }), eWrongObjectType);
 }
 
 } // namespace
