@@ -139,9 +139,11 @@ public:
 // The NURBS form of a curve over an interval bounded on both sides: NURBS
 // curves are copied and trimmed, straight curves give their chord, arcs
 // their rational form (unless the parameters must be kept), any other curve
-// a C1 cubic through its own points and derivatives, subdivided until it
-// lies within the point tolerance. Null, with eInvalidInput reported, for
-// an unbounded or empty interval.
+// a C1 cubic through its own points and derivatives, sampled until it
+// lies within the point tolerance (the Hermite interpolation of
+// qxGeCurveToCubic). Null, with eInvalidInput reported, for an unbounded
+// or empty interval; null as well when the interpolation gives up (more
+// samples than it allows).
 QxGeNurbCurve3d* qxGeCurveToNurbs(const QxGeCurve3d& curve, const QxGeInterval& interval, const QxGeTolerance& tol,
                                   bool sameParametrization);
 // The same over the curve's own interval.

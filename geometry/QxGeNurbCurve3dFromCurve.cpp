@@ -9,6 +9,7 @@
 #include "geometry/QxGeCurve3dImpl.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeEllipArc3dImpl.h"
+#include "geometry/QxGeHermiteToNurbs.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeNurbCurve3dImpl.h"
@@ -23,10 +24,6 @@
 namespace {
 
 constexpr int k3d = 3;
-// Spans are not halved below this share of the whole interval, nor more
-// often than this, so a curve with a kink cannot subdivide forever.
-constexpr double kMinSpanShare = 1e-9;
-constexpr int kMaxDepth = 40;
 
 QxGeNurbCurve3d* degreeOne(const std::vector<double>& params, const std::vector<QxGePoint3d>& points)
 {
@@ -81,78 +78,16 @@ QxGeNurbCurve3d* arcForm(const QxGeCurve3d& curve, double lo, double hi)
   return new QxGeNurbCurve3d(arc);
 }
 
-struct HermiteSample {
-  double t;
-  QxGePoint3d point;
-  QxGeVector3d derivative;
-};
-
-HermiteSample sampleAt(const QxGeCurve3dImpl& curve, double t)
+// Any other curve: the clamped C1 cubic of the Hermite interpolation
+// through the curve's own points and first derivatives, within `tol`;
+// null when the interpolation gives up.
+QxGeNurbCurve3d* cubicForm(const QxGeCurve3d& curve, double lo, double hi, double tol)
 {
-  HermiteSample s{t, {}, {}};
-  curve.evaluate(t, 1, s.point, &s.derivative);
-  return s;
-}
-
-// The cubic Hermite piece between two samples at the fraction s.
-QxGePoint3d hermitePoint(const HermiteSample& a, const HermiteSample& b, double s)
-{
-  const double h = b.t - a.t;
-  const double s2 = s * s, s3 = s2 * s;
-  const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-  return QxGePoint3d(h00 * a.point.x + h10 * h * a.derivative.x + h01 * b.point.x + h11 * h * b.derivative.x,
-                     h00 * a.point.y + h10 * h * a.derivative.y + h01 * b.point.y + h11 * h * b.derivative.y,
-                     h00 * a.point.z + h10 * h * a.derivative.z + h01 * b.point.z + h11 * h * b.derivative.z);
-}
-
-// Appends the samples after `a` up to and including `b`, halving the span
-// while the piece strays from the curve by more than `tol` at its quarter
-// points.
-void refine(const QxGeCurve3dImpl& curve, const HermiteSample& a, const HermiteSample& b, double tol,
-            double minSpan, int depth, std::vector<HermiteSample>& out)
-{
-  bool fits = true;
-  if (depth < kMaxDepth && b.t - a.t > minSpan) {
-    for (double s : {0.25, 0.5, 0.75}) {
-      const QxGePoint3d exact = curve.evalPoint(a.t + s * (b.t - a.t));
-      if (!(hermitePoint(a, b, s).distanceTo(exact) <= tol)) {
-        fits = false;
-        break;
-      }
-    }
-  }
-  if (fits) {
-    out.push_back(b);
-    return;
-  }
-  const HermiteSample m = sampleAt(curve, 0.5 * (a.t + b.t));
-  refine(curve, a, m, tol, minSpan, depth + 1, out);
-  refine(curve, m, b, tol, minSpan, depth + 1, out);
-}
-
-QxGeNurbCurve3d* hermiteForm(const QxGeCurve3d& curve, double lo, double hi, double tol)
-{
-  const QxGeCurve3dImpl& impl = *static_cast<const QxGeCurve3dImpl*>(curve.impl());
-  // Four starting spans, so that a closed curve's ends do not meet in the
-  // first test.
-  std::vector<HermiteSample> samples{sampleAt(impl, lo)};
-  HermiteSample prev = samples.front();
-  for (int i = 1; i <= 4; ++i) {
-    const HermiteSample next = sampleAt(impl, i == 4 ? hi : lo + (hi - lo) * i / 4.0);
-    refine(impl, prev, next, tol, kMinSpanShare * (hi - lo), 0, samples);
-    prev = next;
-  }
+  QxGeKnotVector knots;
   QxGePoint3dArray points;
-  QxGeVector3dArray derivatives;
-  QxGeDoubleArray params;
-  for (const HermiteSample& s : samples) {
-    points.append(s.point);
-    derivatives.append(s.derivative);
-    params.append(s.t);
-  }
-  auto* result = new QxGeNurbCurve3d(new QxGeNurbCurve3dImpl(k3d));
-  result->nurbImpl().setFromHermite(points, derivatives, params, 1e-9);
-  return result;
+  if (qxGeCurveToCubic(curve, QxGeInterval(lo, hi), tol, knots, points) != 0)
+    return nullptr;
+  return new QxGeNurbCurve3d(3, knots, points);
 }
 
 QxGeNurbCurve3d* recordedConversion(const QxGeCurve3d& curve, const QxGeInterval* range, const QxGeTolerance& tol,
@@ -200,7 +135,7 @@ QxGeNurbCurve3d* qxGeCurveToNurbs(const QxGeCurve3d& curve, const QxGeInterval& 
   default:
     break;
   }
-  return hermiteForm(curve, lo, hi, tol.equalPoint);
+  return cubicForm(curve, lo, hi, tol.equalPoint);
 }
 
 QxGeNurbCurve3d* qxGeCurveToNurbsWhole(const QxGeCurve3d& curve, const QxGeTolerance& tol, bool sameParametrization)

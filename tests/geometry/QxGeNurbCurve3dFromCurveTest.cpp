@@ -1,11 +1,14 @@
 #include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeCylinder.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGeNurbCurve3d.h"
 #include "geometry/QxGePlane.h"
+#include "geometry/QxGePolyline2d.h"
 #include "geometry/QxGePolyline3d.h"
+#include "geometry/QxGeSurfaceCurve2dTo3d.h"
 #include "runtime/core/QxError.h"
 #include "tests/geometry/QxGeTestCurves.h"
 
@@ -58,6 +61,29 @@ TEST(QxGeNurbCurve3dFromCurve, FittedCurvesKeepParametersWithinTolerance)
     EXPECT_NEAR(nurbs->startParam(), c.from, 1e-12);
     EXPECT_NEAR(nurbs->endParam(), c.to, 1e-12);
     EXPECT_LE(maxDeviation(curve, *nurbs, c.from, c.to), 2 * c.tol);
+  }
+}
+
+// A curve with corners (a polyline drawn on a cylinder) is fitted across
+// them instead of giving up where the derivative jumps: within the
+// tolerance away from the corners, close to it at them.
+TEST(QxGeNurbCurve3dFromCurve, CurveWithCornersIsFittedWithinTolerance)
+{
+  QxGePoint2dArray vertices;
+  for (const QxGePoint2d& p : {QxGePoint2d(0, 0), QxGePoint2d(1, 0), QxGePoint2d(1, 1), QxGePoint2d(2, 3)})
+    vertices.append(p);
+  const QxGePolyline2d polyline(vertices);
+  const QxGeCylinder cylinder(2.0, {0, 0, 0}, {0, 0, 1});
+  const QxGeCurve3d curve(new QxGeSurfaceCurve2dTo3dImpl(polyline, &cylinder));
+  QxGeInterval interval;
+  curve.getInterval(interval);
+  for (double tol : {1e-3, 1e-6, 1e-10}) {
+    SCOPED_TRACE(testing::Message() << "tol " << tol);
+    std::unique_ptr<QxGeNurbCurve3d> nurbs(QxGeNurbCurve3d::convertFrom(curve, {tol, tol}, true));
+    ASSERT_TRUE(nurbs);
+    EXPECT_LE(maxDeviation(curve, *nurbs, interval.lowerBound(), interval.upperBound()), tol);
+    for (double corner : {1.0, 2.0})
+      EXPECT_LE(nurbs->evalPoint(corner).distanceTo(curve.evalPoint(corner)), 10 * tol);
   }
 }
 
