@@ -2,6 +2,7 @@
 
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeNurbCurve3d.h"
+#include "geometry/QxGeNurbCurve3dImpl.h"
 #include "geometry/QxGeNurbSurface.h"
 #include "geometry/QxGeNurbs.h"
 
@@ -21,23 +22,17 @@ bool sectionData(const QxGeCurve3d& curve, const QxGeTolerance& tol, QxGeNurbsDa
   std::unique_ptr<QxGeNurbCurve3d> nurbs(qxGeCurveToNurbsWhole(curve, tol, false));
   if (!nurbs)
     return false;
-  int degree = 0;
-  bool rational = false;
-  bool periodic = false;
-  QxGeKnotVector knots;
-  QxGePoint3dArray points;
-  QxGeDoubleArray weights;
-  nurbs->getDefinitionData(degree, rational, periodic, knots, points, weights);
-  if (periodic) {
+  QxGeNurbCurve3dImpl::Definition d = nurbs->nurbImpl().definitionData();
+  if (d.periodic) {
     nurbs->makeNonPeriodic();
-    nurbs->getDefinitionData(degree, rational, periodic, knots, points, weights);
+    d = nurbs->nurbImpl().definitionData();
   }
   data = QxGeNurbsData();
-  data.degree = degree;
-  data.knots.assign(knots.getPtr(), knots.getPtr() + knots.length());
-  data.points.assign(points.begin(), points.end());
-  if (rational)
-    data.weights.assign(weights.begin(), weights.end());
+  data.degree = d.degree;
+  data.knots.assign(d.knots.getPtr(), d.knots.getPtr() + d.knots.length());
+  data.points.assign(d.points.begin(), d.points.end());
+  if (d.rational)
+    data.weights.assign(d.weights.begin(), d.weights.end());
   return qxNurbsExtractRange(data, kKnotTol);
 }
 

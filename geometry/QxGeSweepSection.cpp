@@ -4,6 +4,7 @@
 #include "geometry/QxGeInterval.h"
 #include "geometry/QxGeLoft.h"
 #include "geometry/QxGeNurbCurve3d.h"
+#include "geometry/QxGeNurbCurve3dImpl.h"
 #include "geometry/QxGeNurbSurface.h"
 #include "geometry/QxGeNurbs.h"
 #include "geometry/QxGeSweepOptions.h"
@@ -60,13 +61,7 @@ ContourCoordSystem::ContourCoordSystem(const QxGeNurbCurve3d& contour, const QxG
                                        const QxGeVector3d* xDirection)
     : m_contour(&contour)
 {
-  int degree = 0;
-  bool rational = false;
-  bool periodic = false;
-  QxGeKnotVector knots;
-  QxGePoint3dArray points;
-  QxGeDoubleArray weights;
-  contour.getDefinitionData(degree, rational, periodic, knots, points, weights);
+  const QxGePoint3dArray points = contour.nurbImpl().definitionData().points;
   QxGeMatrix3d frame;
   qxGeSweepProfileFrame(frame, contour, record, options.tolerance, profileOrigin, xDirection);
   for (int j = 0; j < static_cast<int>(points.length()); ++j) {
