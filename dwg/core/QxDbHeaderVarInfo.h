@@ -1,4 +1,4 @@
-// What the kit knows about one header or dimension variable by name: its
+// What the kit knows about one header, dimension or application variable by name: its
 // type, where it lives, the check of its setter, its undo code, DXF group
 // and the result-buffer code its value is read under. One entry per row of
 // QxDbHeaderVars.def.
@@ -53,11 +53,19 @@ enum class QxHeaderVarCheckKind : std::uint8_t {
   Special,     // a rule of its own, written with the setter
 };
 
+// Where a variable lives: the database's header, its dimension-variable
+// block, or the host services (application variables).
+enum class QxHeaderVarBlock : std::uint8_t {
+  Header,
+  Dimension,
+  Application,
+};
+
 struct QxHeaderVarInfo {
-  const char* name;        // upper case
+  const char* name;        // as registered: upper case but for some application variables
   QxHeaderVarType type;
-  bool dimension;          // one of the dimension variables
-  std::int16_t index;      // position among the header or the dimension variables
+  QxHeaderVarBlock block;
+  std::int16_t index;      // position within its block
   QxHeaderVarCheckKind check;
   double lower;            // bounds of a Range check
   double upper;
@@ -69,8 +77,10 @@ struct QxHeaderVarInfo {
 // Number of header variables and of dimension variables.
 constexpr int kQxHeaderVarCount = 245;
 constexpr int kQxDimVarCount = 78;
+constexpr int kQxAppVarCount = 101;
 
-// All entries: the header variables in order, then the dimension variables.
+// All entries: the header variables in order, then the dimension variables,
+// then the application variables.
 const QxHeaderVarInfo* qxHeaderVarTable();
 int qxHeaderVarTableSize();
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -68,22 +69,51 @@ void QxDbHeaderVars::setDefaults(int measurement)
   m_CENTERMARKEXE = true;
 }
 
+QxDbAppVars::QxDbAppVars()
+{
+#define QX_APP_VAR(Name, Type, Default, Check, Lo, Hi, Rb) m_##Name = QX_HDR_VALUE_##Type(Default);
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_APP_VAR
+}
+
 // ---- the entries by name ----
 
 namespace {
 
 const QxHeaderVarInfo kEntries[] = {
 #define QX_HEADER_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb) \
-  {#Name, QxHeaderVarType::Type, false, 0, QxHeaderVarCheckKind::Check, Lo, Hi, Undo, Dxf, Rb},
+  {#Name, QxHeaderVarType::Type, QxHeaderVarBlock::Header, 0, QxHeaderVarCheckKind::Check, Lo, Hi, Undo, Dxf, Rb},
 #define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb) \
-  {#Name, QxHeaderVarType::Type, true, 0, QxHeaderVarCheckKind::Check, Lo, Hi, Undo, Dxf, Rb},
+  {#Name, QxHeaderVarType::Type, QxHeaderVarBlock::Dimension, 0, QxHeaderVarCheckKind::Check, Lo, Hi, Undo, Dxf, Rb},
+#define QX_APP_VAR(Name, Type, Default, Check, Lo, Hi, Rb) \
+  {#Name, QxHeaderVarType::Type, QxHeaderVarBlock::Application, 0, QxHeaderVarCheckKind::Check, Lo, Hi, 0, -1, Rb},
 #include "dwg/core/QxDbHeaderVars.def"
 #undef QX_HEADER_VAR
 #undef QX_DIM_VAR
+#undef QX_APP_VAR
 };
 
 constexpr int kEntryCount = static_cast<int>(sizeof(kEntries) / sizeof(kEntries[0]));
-static_assert(kEntryCount == kQxHeaderVarCount + kQxDimVarCount, "header variable table size");
+static_assert(kEntryCount == kQxHeaderVarCount + kQxDimVarCount + kQxAppVarCount, "header variable table size");
+
+// ASCII comparison without regard to case.
+int compareNoCase(const char* a, const char* b)
+{
+  for (;; ++a, ++b) {
+    const int ca = std::toupper(static_cast<unsigned char>(*a));
+    const int cb = std::toupper(static_cast<unsigned char>(*b));
+    if (ca != cb || ca == 0)
+      return ca - cb;
+  }
+}
+
+// Position of entry i within its block.
+std::int16_t indexInBlock(int i)
+{
+  if (i >= kQxHeaderVarCount + kQxDimVarCount)
+    return static_cast<std::int16_t>(i - kQxHeaderVarCount - kQxDimVarCount);
+  return static_cast<std::int16_t>(i >= kQxHeaderVarCount ? i - kQxHeaderVarCount : i);
+}
 
 // The table with each entry's index filled in, and the entries sorted by
 // name for lookup.
@@ -95,11 +125,11 @@ struct Index {
   {
     for (int i = 0; i < kEntryCount; ++i) {
       entries[i] = kEntries[i];
-      entries[i].index = static_cast<std::int16_t>(entries[i].dimension ? i - kQxHeaderVarCount : i);
+      entries[i].index = indexInBlock(i);
       byName[i] = &entries[i];
     }
     std::sort(byName.begin(), byName.end(),
-              [](const QxHeaderVarInfo* a, const QxHeaderVarInfo* b) { return std::strcmp(a->name, b->name) < 0; });
+              [](const QxHeaderVarInfo* a, const QxHeaderVarInfo* b) { return compareNoCase(a->name, b->name) < 0; });
   }
 };
 
@@ -122,15 +152,15 @@ const QxHeaderVarInfo* find(const Char* name)
   int n = 0;
   for (; name[n]; ++n) {
     const auto c = static_cast<std::uint32_t>(name[n]);
-    if (n == kMaxName || c == 0 || c > 0x7F)
+    if (n == kMaxName || c > 0x7F)
       return nullptr;
-    key[n] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    key[n] = static_cast<char>(c);
   }
   key[n] = 0;
   const auto& byName = index().byName;
   auto it = std::lower_bound(byName.begin(), byName.end(), key,
-                             [](const QxHeaderVarInfo* e, const char* k) { return std::strcmp(e->name, k) < 0; });
-  if (it == byName.end() || std::strcmp((*it)->name, key) != 0)
+                             [](const QxHeaderVarInfo* e, const char* k) { return compareNoCase(e->name, k) < 0; });
+  if (it == byName.end() || compareNoCase((*it)->name, key) != 0)
     return nullptr;
   return *it;
 }

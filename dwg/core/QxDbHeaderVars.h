@@ -45,3 +45,14 @@ struct QxDbHeaderVars {
 #include "dwg/core/QxDbHeaderVars.def"
 #undef QX_HEADER_VAR
 };
+
+// The application variables with their defaults, as the host services keep
+// them. Getters and setters store and return the field; checks and
+// notifications belong to the set callbacks by name.
+struct QxDbAppVars {
+  QxDbAppVars();
+
+#define QX_APP_VAR(Name, Type, Default, Check, Lo, Hi, Rb) QX_HDR_CPP_##Type m_##Name;
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_APP_VAR
+};

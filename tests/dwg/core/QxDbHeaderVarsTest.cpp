@@ -83,7 +83,7 @@ struct Walk {
 };
 
 template <class T>
-void checkRow(const char* name, bool dimension, int order, QxHeaderVarType declared, const T& fresh,
+void checkRow(const char* name, QxHeaderVarBlock block, int order, QxHeaderVarType declared, const T& fresh,
               const T& imperial, const T& metric, const T& wantImperial, const T& wantMetric)
 {
   SCOPED_TRACE(name);
@@ -104,9 +104,12 @@ void checkRow(const char* name, bool dimension, int order, QxHeaderVarType decla
   EXPECT_EQ(qxHeaderVarFind(wide.c_str()), upper);
   EXPECT_STREQ(upper->name, name);
   EXPECT_EQ(upper->type, declared);
-  EXPECT_EQ(upper->dimension, dimension);
+  EXPECT_EQ(upper->block, block);
   EXPECT_EQ(upper->index, order);
-  EXPECT_EQ(upper, qxHeaderVarTable() + (dimension ? kQxHeaderVarCount : 0) + order);
+  const int start = block == QxHeaderVarBlock::Header      ? 0
+                    : block == QxHeaderVarBlock::Dimension ? kQxHeaderVarCount
+                                                           : kQxHeaderVarCount + kQxDimVarCount;
+  EXPECT_EQ(upper, qxHeaderVarTable() + start + order);
 
   // Every default passes the check of its own setter.
   for (const T* v : {&wantImperial, &wantMetric}) {
@@ -136,7 +139,7 @@ TEST(QxDbHeaderVars, TableWalkDefaultsTypesAndLookup)
   Walk w;
   int order = 0;
 #define QX_HEADER_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb)                                     \
-  checkRow<decltype(w.fresh.m_##Name)>(#Name, false, order++, QxHeaderVarType::Type, w.fresh.m_##Name,                \
+  checkRow<decltype(w.fresh.m_##Name)>(#Name, QxHeaderVarBlock::Header, order++, QxHeaderVarType::Type, w.fresh.m_##Name,                \
                                        w.imperial.m_##Name, w.metric.m_##Name, QX_HDR_WANT_##Type(Imperial),          \
                                        QX_HDR_WANT_##Type(Metric));
 #include "dwg/core/QxDbHeaderVars.def"
@@ -144,13 +147,22 @@ TEST(QxDbHeaderVars, TableWalkDefaultsTypesAndLookup)
   EXPECT_EQ(order, kQxHeaderVarCount);
   order = 0;
 #define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb)                                        \
-  checkRow<decltype(w.fresh.dimVars.m_##Name)>(#Name, true, order++, QxHeaderVarType::Type, w.fresh.dimVars.m_##Name, \
+  checkRow<decltype(w.fresh.dimVars.m_##Name)>(#Name, QxHeaderVarBlock::Dimension, order++, QxHeaderVarType::Type, w.fresh.dimVars.m_##Name, \
                                                w.imperial.dimVars.m_##Name, w.metric.dimVars.m_##Name,                \
                                                QX_HDR_WANT_##Type(Imperial), QX_HDR_WANT_##Type(Metric));
 #include "dwg/core/QxDbHeaderVars.def"
 #undef QX_DIM_VAR
   EXPECT_EQ(order, kQxDimVarCount);
-  EXPECT_EQ(qxHeaderVarTableSize(), kQxHeaderVarCount + kQxDimVarCount);
+  order = 0;
+  const QxDbAppVars app;
+#define QX_APP_VAR(Name, Type, Default, Check, Lo, Hi, Rb)                                                           \
+  checkRow<decltype(app.m_##Name)>(#Name, QxHeaderVarBlock::Application, order++, QxHeaderVarType::Type, app.m_##Name, \
+                                   app.m_##Name, app.m_##Name, QX_HDR_WANT_##Type(Default),                          \
+                                   QX_HDR_WANT_##Type(Default));
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_APP_VAR
+  EXPECT_EQ(order, kQxAppVarCount);
+  EXPECT_EQ(qxHeaderVarTableSize(), kQxHeaderVarCount + kQxDimVarCount + kQxAppVarCount);
 }
 
 // The names of the fields that differ between the imperial and the metric
@@ -222,6 +234,16 @@ TEST(QxDbHeaderVars, DefaultValues)
   EXPECT_EQ(h.dimVars.m_DIMLWD, -2);
   EXPECT_EQ(h.dimVars.m_DIMCLRD.colorMethod(), QxCmEntityColor::kByBlock);
   EXPECT_EQ(h.dimVars.m_DIMJOGANG, 0.7853981633974483);
+
+  const QxDbAppVars app;
+  EXPECT_EQ(app.m_OSMODE, 37);
+  EXPECT_EQ(app.m_LWDISPSCALE, 0.55);
+  EXPECT_TRUE(app.m_FONTALT == u"simplex.shx");
+  EXPECT_EQ(app.m_SILHWIDTH, -4);
+  EXPECT_EQ(app.m_VerticalApplicationsMode, -5);
+  EXPECT_EQ(static_cast<std::uint32_t>(app.m_TableIndicatorColor), 0xC2ADADADu);
+  EXPECT_EQ(app.m_POINTCLOUDPOINTMAX, 1500000);
+  EXPECT_TRUE(app.m_RestoreHatchFromBlkRef);
 
   h.setDefaults(1);
   EXPECT_EQ(h.m_LIMMAX.x, 420.0);
@@ -298,42 +320,52 @@ TEST(QxDbHeaderVars, LookupByName)
   EXPECT_EQ(qxHeaderVarFind(static_cast<const char16_t*>(nullptr)), nullptr);
   EXPECT_EQ(qxHeaderVarFind(u"ANGBAS\u00c9"), nullptr);
 
-  // Names are unique and upper case.
+  // Names are unique without regard to case; the database's are upper case.
   std::set<std::string> names;
   for (int i = 0; i < qxHeaderVarTableSize(); ++i) {
-    const std::string n = qxHeaderVarTable()[i].name;
+    const QxHeaderVarInfo& e = qxHeaderVarTable()[i];
+    std::string n = e.name;
+    if (e.block != QxHeaderVarBlock::Application) {
+      for (char c : n)
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c))) << n;
+    }
+    for (char& c : n)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_TRUE(names.insert(n).second) << n;
-    for (char c : n)
-      EXPECT_TRUE(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c))) << n;
   }
 
   struct Row {
     const char* name;
     QxHeaderVarType type;
-    bool dimension;
+    QxHeaderVarBlock block;
     int undo, dxf, rb;
   };
   const Row rows[] = {
-      {"DimAdec", QxHeaderVarType::Int16, true, 352, 179, 5003},
-      {"dimaltmzs", QxHeaderVarType::String, true, 429, 296, 5005},
-      {"3ddwfprec", QxHeaderVarType::Real, false, 190, 40, 5001},
-      {"angbase", QxHeaderVarType::Real, false, 16, 50, 5008},
-      {"OrthoMode", QxHeaderVarType::Bool, false, 23, 70, 5003},
-      {"hidetext", QxHeaderVarType::Bool, false, 157, 280, 290},
-      {"textstyle", QxHeaderVarType::ObjectId, false, 9, 7, 0},
-      {"TEXTSIZE", QxHeaderVarType::Real, false, 10, 40, 5001},
-      {"tilemode", QxHeaderVarType::Bool, false, 0, 70, 5003},
-      {"cecolor", QxHeaderVarType::Color, false, 33, 62, 5011},
-      {"requiredversions", QxHeaderVarType::Int64, false, 0, 160, 160},
-      {"centermarkexe", QxHeaderVarType::Bool, false, 244, -1, 5003},
-      {"dimblk1", QxHeaderVarType::ObjectId, true, 367, 343, 330},
+      {"DimAdec", QxHeaderVarType::Int16, QxHeaderVarBlock::Dimension, 352, 179, 5003},
+      {"dimaltmzs", QxHeaderVarType::String, QxHeaderVarBlock::Dimension, 429, 296, 5005},
+      {"3ddwfprec", QxHeaderVarType::Real, QxHeaderVarBlock::Header, 190, 40, 5001},
+      {"angbase", QxHeaderVarType::Real, QxHeaderVarBlock::Header, 16, 50, 5008},
+      {"OrthoMode", QxHeaderVarType::Bool, QxHeaderVarBlock::Header, 23, 70, 5003},
+      {"hidetext", QxHeaderVarType::Bool, QxHeaderVarBlock::Header, 157, 280, 290},
+      {"textstyle", QxHeaderVarType::ObjectId, QxHeaderVarBlock::Header, 9, 7, 0},
+      {"TEXTSIZE", QxHeaderVarType::Real, QxHeaderVarBlock::Header, 10, 40, 5001},
+      {"tilemode", QxHeaderVarType::Bool, QxHeaderVarBlock::Header, 0, 70, 5003},
+      {"cecolor", QxHeaderVarType::Color, QxHeaderVarBlock::Header, 33, 62, 5011},
+      {"requiredversions", QxHeaderVarType::Int64, QxHeaderVarBlock::Header, 0, 160, 160},
+      {"centermarkexe", QxHeaderVarType::Bool, QxHeaderVarBlock::Header, 244, -1, 5003},
+      {"dimblk1", QxHeaderVarType::ObjectId, QxHeaderVarBlock::Dimension, 367, 343, 330},
+      {"r12savedeviation", QxHeaderVarType::Real, QxHeaderVarBlock::Application, 0, -1, 5001},
+      {"ACISPROXYMODE", QxHeaderVarType::Int8, QxHeaderVarBlock::Application, 0, -1, 280},
+      {"attreq", QxHeaderVarType::Int8, QxHeaderVarBlock::Application, 0, -1, 5003},
+      {"SaveRoundTrip", QxHeaderVarType::Bool, QxHeaderVarBlock::Application, 0, -1, 290},
+      {"maxhatchdensity", QxHeaderVarType::Int32, QxHeaderVarBlock::Application, 0, -1, 5010},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const QxHeaderVarInfo* e = qxHeaderVarFind(r.name);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->type, r.type);
-    EXPECT_EQ(e->dimension, r.dimension);
+    EXPECT_EQ(e->block, r.block);
     EXPECT_EQ(e->undoCode, r.undo);
     EXPECT_EQ(e->dxfGroup, r.dxf);
     EXPECT_EQ(e->resbufCode, r.rb);
@@ -363,6 +395,7 @@ TEST(QxDbHeaderVars, NumberChecks)
       {"PSVPSCALE", 0, true},      {"PSVPSCALE", -1e-9, false}, {"DIMLWD", 211, true},
       {"DIMLWD", 12, false},       {"DIMLWE", -3, true},       {"DIMLWE", -4, false},
       {"ANGBASE", -1e300, true},   {"DIMALTU", 0, false},      {"DIMALTU", 8, true},
+      {"LWDISPSCALE", 0.05, false}, {"LWDEFAULT", 25, true},   {"GRIPCOLOR", 0, false},
   };
   for (const Row& r : rows) {
     const QxHeaderVarInfo* e = qxHeaderVarFind(r.name);
