@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbFiler.h"
 #include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbObjectNotify.h"
 #include "dwg/core/QxDbObjectOverrule.h"
 #include "dwg/core/QxDbObjectReactor.h"
 #include "dwg/core/QxDbStub.h"
@@ -126,23 +127,11 @@ void QxDbObject::deleteWithNotification()
   if (!stub || !stub->hasFlag(kQxStubUnresolved)) {
     impl_->setOpenMode(0);
     addReference();
-    const std::uint32_t notifyingBefore = impl_->flags() & kQxObjNotifying;
-    impl_->setFlag(kQxObjNotifying, true);
     try {
-      // Walk a snapshot; a reactor removed by an earlier one is skipped.
-      const QxArray<QxDbObjectReactor*> snapshot = impl_->transientReactors();
-      for (QxDbObjectReactor* reactor : snapshot) {
-        const QxArray<QxDbObjectReactor*>& live = impl_->transientReactors();
-        bool present = false;
-        for (QxDbObjectReactor* r : live)
-          present = present || r == reactor;
-        if (present)
-          reactor->deleted(this);
-      }
+      qxDbNotifyDeleted(this);
     } catch (...) {
       qxAssert("a reactor failed while its object was deleted", __FILE__, __LINE__);
     }
-    impl_->setFlag(kQxObjNotifying, notifyingBefore != 0);
     impl_->referenceCount().fetch_sub(1, std::memory_order_acq_rel);
   }
   impl_->setOpenMode(-1);
@@ -189,7 +178,12 @@ void QxDbObject::requireOpenForWrite(bool saveWholeState, bool notify) const
     throw qxMakeErrorWithId(eNotOpenForWrite, impl_->objectId());
   if (!impl_->stub() || !notify)
     return;
+  const bool firstChange = !impl_->hasFlag(kQxObjModified);
   impl_->setModified(true);
+  if (firstChange) {
+    qxDbNotifyOpenedForModify(this);
+    qxDbNotifyDatabaseReactors(this, QxDbDatabaseObjectEvent::kOpenedForChange);
+  }
 }
 
 QxDbObjectId QxDbObject::objectId() const { return impl_->objectId(); }
@@ -311,7 +305,6 @@ QxRxClass* QxDbObject::dxfClass() const { return impl_->dxfClass(classDescriptor
 // ---- neutral operations of the base ---------------------------------------
 
 void QxDbObject::subObjectModified(const QxDbObject* subObject) { impl_->onSubObjectModified(this, subObject, this); }
-void QxDbObject::sendPendingNotifications() {}
 void QxDbObject::audit(QxDbAuditInfo*) {}
 QxResult QxDbObject::dwgInFields(QxDbDwgFiler*) { return eOk; }
 void QxDbObject::dwgOutFields(QxDbDwgFiler*) const {}

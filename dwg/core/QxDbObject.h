@@ -18,6 +18,8 @@ class QxDbObject;
 class QxDbObjectImpl;
 class QxDbObjectReactor;
 class QxString;
+template <class T, class A> class QxArray;
+template <class T> struct QxObjectsAllocator;
 
 using QxDbObjectPtr = QxSmartPtr<QxDbObject>;
 
@@ -112,9 +114,24 @@ public:
   void addPersistentReactor(QxDbObjectId reactorId);
   void addReactor(QxDbObjectReactor* reactor);
   QxDbObjectReactor* reactorOfClass(const QxRxClass* reactorClass) const;
+  // Removes the first entry of `reactorId` from the persistent reactors;
+  // false (and no change at all) when the id is not one of them. The
+  // removal never marks the graphics changed.
+  bool removePersistentReactor(QxDbObjectId reactorId);
+  // Removes `reactor` from the transient reactors when it is there; no
+  // write access is needed.
+  void removeReactor(QxDbObjectReactor* reactor);
+  bool hasPersistentReactor(QxDbObjectId reactorId) const;
+  // The reactor lists, sharing the object's buffers: changing a copy
+  // leaves the object's lists alone.
+  QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> persistentReactors() const;
+  QxArray<QxDbObjectReactor*, QxObjectsAllocator<QxDbObjectReactor*>> transientReactors() const;
   // Called on the owner when a sub-object closes after a modification.
   virtual void subObjectModified(const QxDbObject* subObject);
-  // Sends the notifications collected in the flags; nothing in the base.
+  // Sends the notifications collected in the flags while the object was
+  // open for write, in their fixed order (called at close): the append
+  // notifications, graphics, undo playback, erase state, XData, modified,
+  // the database's reactors, the owner, closing; then clears the flags.
   virtual void sendPendingNotifications();
 
   // Clone entry points, through the object overrules.

@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbObjectNotify.h"
 #include "dwg/core/QxDbObjectOverrule.h"
 #include "dwg/core/QxDbObjectReactor.h"
 #include "dwg/core/QxDbStub.h"
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Stub bit cleared at close and, on erase, on every live owner up the
-// ownership chain.
-constexpr std::uint32_t kStubNeedsSaveMark = 0x40000000u;
 
 bool isErasedStub(const QxDbStub* stub) { return stub && stub->hasFlag(kQxStubErasedBits); }
 
@@ -206,14 +203,14 @@ QxResult QxDbObject::erase(bool erasing)
       break;
     seen.push_back(owner);
     if (!isErasedStub(owner))
-      owner->clearFlag(kStubNeedsSaveMark);
+      owner->clearFlag(kQxStubNeedsSaveMark);
   }
   // Without undo an erased object leaves its id at once.
   if (erasing && !impl_->hasFlag(kQxObjQueued) && impl_->mayBeDropped()) {
     close();
     impl_->resetToDetached();
     QxDbObjectId(stub).killObject();
-    stub->clearFlag(kStubNeedsSaveMark);
+    stub->clearFlag(kQxStubNeedsSaveMark);
   }
   return eOk;
 }

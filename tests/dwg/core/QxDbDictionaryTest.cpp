@@ -430,7 +430,13 @@ TEST_F(QxDbDictionaryTest, ClosingDropsErasedEntriesAndRestoresReactors)
   const QxDbObjectId b = add(u"b");
   held_.clear();
   reopen(QxDb::kForWrite);
-  a.openObjectOrThrow(QxDb::kForWrite)->erase(true);
+  {
+    // Without its reactor the dictionary hears nothing of the erase: only
+    // its close can drop the entry.
+    QxDbObjectPtr object = a.openObjectOrThrow(QxDb::kForWrite);
+    object->impl()->persistentReactors() = QxArray<QxDbObjectId>();
+    object->erase(true);
+  }
   {
     QxDbObjectPtr object = b.openObjectOrThrow(QxDb::kForWrite);
     object->impl()->persistentReactors() = QxArray<QxDbObjectId>();
