@@ -429,9 +429,10 @@ TEST_F(HostServicesSharedObjects, AuditNameAndObjectWarnings)
     EXPECT_EQ(e.code(), eNotOpenForRead);
   }
   ASSERT_EQ(QxDbObject::openThroughId(object, QxDb::kForRead), eOk);
+  QxDbObjectPtr held(object, kQxAttach);
   EXPECT_EQ(host.auditGeneratedName(object), QxString(u"$VK_AUDIT_GENERATED_(2F)"));
   const QxDbObjectId id = object->objectId();
-  object->close();
+  held = nullptr; // closes
 
   host.warnAboutObject("audit", eInvalidInput, QxDbObjectId());
   host.warnAboutObject("audit", eInvalidInput, id);
