@@ -511,29 +511,34 @@ QxGePoint2d QxDbAsciiDxfFilerImpl::readPoint2d()
   return p;
 }
 
-QxGePoint3d QxDbAsciiDxfFilerImpl::readPoint3d()
+void QxDbAsciiDxfFilerImpl::readTriple(double xyz[3])
 {
   const int c = code_;
-  QxGePoint3d p{valueAsDouble(), 0.0, 0.0};
-  if (fetch() == c + 10) {
-    p.y = valueAsDouble();
-    pending_ = false;
-  }
-  if (fetch() == c + 20) {
-    p.z = valueAsDouble();
-    pending_ = false;
-  }
-  fetch();
-  // R12 files repeat y and z of extended-data points.
-  if (dwgVersion() <= kLastR12Version && c > 1000 && code_ == c + 10) {
-    p.y = valueAsDouble();
-    pending_ = false;
-    if (fetch() == c + 20) {
-      p.z = valueAsDouble();
+  xyz[0] = valueAsDouble();
+  for (int k = 1; k <= 2; ++k) {
+    if (fetch() == c + 10 * k) {
+      xyz[k] = valueAsDouble();
       pending_ = false;
     }
   }
-  return p;
+}
+
+QxGePoint3d QxDbAsciiDxfFilerImpl::readPoint3d()
+{
+  const int c = code_;
+  double xyz[3] = {0.0, 0.0, 0.0};
+  readTriple(xyz);
+  fetch();
+  // R12 files repeat y and z of extended-data points.
+  if (dwgVersion() <= kLastR12Version && c > 1000 && code_ == c + 10) {
+    xyz[1] = valueAsDouble();
+    pending_ = false;
+    if (fetch() == c + 20) {
+      xyz[2] = valueAsDouble();
+      pending_ = false;
+    }
+  }
+  return {xyz[0], xyz[1], xyz[2]};
 }
 
 QxGeVector2d QxDbAsciiDxfFilerImpl::readVector2d()
@@ -549,32 +554,16 @@ QxGeVector2d QxDbAsciiDxfFilerImpl::readVector2d()
 
 QxGeVector3d QxDbAsciiDxfFilerImpl::readVector3d()
 {
-  const int c = code_;
-  QxGeVector3d v{valueAsDouble(), 0.0, 0.0};
-  if (fetch() == c + 10) {
-    v.y = valueAsDouble();
-    pending_ = false;
-  }
-  if (fetch() == c + 20) {
-    v.z = valueAsDouble();
-    pending_ = false;
-  }
-  return v;
+  double xyz[3] = {0.0, 0.0, 0.0};
+  readTriple(xyz);
+  return {xyz[0], xyz[1], xyz[2]};
 }
 
 QxGeScale3d QxDbAsciiDxfFilerImpl::readScale3d()
 {
-  const int c = code_;
-  QxGeScale3d s{valueAsDouble(), 1.0, 1.0};
-  if (fetch() == c + 10) {
-    s.sy = valueAsDouble();
-    pending_ = false;
-  }
-  if (fetch() == c + 20) {
-    s.sz = valueAsDouble();
-    pending_ = false;
-  }
-  return s;
+  double xyz[3] = {1.0, 1.0, 1.0};
+  readTriple(xyz);
+  return {xyz[0], xyz[1], xyz[2]};
 }
 
 void QxDbAsciiDxfFilerImpl::readBinaryChunk(QxBinaryData& bytes)

@@ -95,6 +95,9 @@ private:
   void readGroup();
   // The next group: the pending one, else one read from the stream.
   int fetch();
+  // x from the current group, y and z from the groups code + 10 and
+  // code + 20 when they follow (consumed); others stay pending.
+  void readTriple(double xyz[3]);
   bool valueIs(const char16_t* text);
   double valueAsDouble() const;
   std::int64_t valueAsInteger() const;
