@@ -82,6 +82,12 @@ public:
 
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
   void dwgOutFields(QxDbDwgFiler* filer) const override;
+  // The "AcDbDictionary" groups; entries are read in file order, every key
+  // beginning with "*" numbered anew from "*A1".
+  QxResult dxfInFields(QxDbDxfFiler* filer) override;
+  // Live entries by name, each as group 3 and a 350 (soft) or 360 (hard)
+  // reference.
+  void dxfOutFields(QxDbDxfFiler* filer) const override;
 
   // Plays back one record of the dictionary's own undo. A record of
   // another class goes to the object base with its opcode.

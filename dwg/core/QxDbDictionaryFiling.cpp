@@ -4,6 +4,7 @@
 
 #include "dwg/core/QxDbDictionaryImpl.h"
 #include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/core/QxDbDxfFiler.h"
 #include "runtime/core/QxError.h"
 
 #include <algorithm>
@@ -23,6 +24,13 @@ bool hasHardFlag(int version, int maintenance)
 // Capacity reserved ahead for the announced slot count; a damaged count
 // must not reserve memory that the data cannot fill.
 constexpr std::uint32_t kMaxReservedSlots = 4096;
+
+// Entries under these names are written as hard owners in DXF even in a
+// soft-owning dictionary (the names are compared exactly).
+bool isHardOwnedInDxf(const QxString& name)
+{
+  return name == u"ACAD_SORTENTS" || name == u"SPATIAL" || name == u"ACAD_FILTER";
+}
 
 // The deep-clone context of a wblock-clone filer's id map. No id map is
 // reachable from a filer yet, so the context is unknown (-1).
@@ -113,6 +121,63 @@ QxResult QxDbDictionary::dwgInFields(QxDbDwgFiler* filer)
     }
     if (!id.isErased() || type == kQxUndoFiler || (type == kQxFileFiler && !readsWithAudit(filer)))
       d->appendEntry(name, id);
+  }
+  return eOk;
+}
+
+void QxDbDictionary::dxfOutFields(QxDbDxfFiler* filer) const
+{
+  QxDbObject::dxfOutFields(filer);
+  QxDbDictionaryImpl* d = dictImpl();
+  int maintenance = 0;
+  const int filerVersion = filer->dwgVersion(&maintenance);
+  const int version = saveVersion(filerVersion, maintenance, &maintenance);
+  const bool hard = (d->dictFlags & kQxDictHardOwner) != 0;
+
+  filer->writeString(100, QxString(u"AcDbDictionary"));
+  if (version >= kVersionHardFlag && hard)
+    filer->writeUInt8(280, 1);
+  if (version >= kVersionMergeStyle && (d->mergeStyle != 0 || filer->writesDefaults()))
+    filer->writeUInt8(281, static_cast<std::uint8_t>(d->mergeStyle));
+  d->sort();
+  for (std::uint32_t position = 0; position < d->sortedIndex.length(); ++position) {
+    const QxDbDictItem& item = d->item(d->slotAt(position));
+    if (item.id.isErased())
+      continue;
+    filer->writeString(3, item.name);
+    filer->writeObjectId(hard || isHardOwnedInDxf(item.name) ? 360 : 350, item.id);
+  }
+}
+
+QxResult QxDbDictionary::dxfInFields(QxDbDxfFiler* filer)
+{
+  requireOpenForWrite(true, true);
+  const QxResult common = QxDbObject::dxfInFields(filer);
+  if (common != eOk)
+    return common;
+  if (!filer->atSubclassData(QxString(u"AcDbDictionary")))
+    return eOk;
+  QxDbDictionaryImpl* d = dictImpl();
+  d->anonymousCounter = 0;
+  QxString name;
+  while (!filer->atSubclassDataEnd()) {
+    switch (filer->nextItem()) {
+    case 3:
+      name = d->anonymousKey(filer->readString());
+      break;
+    case 280:
+      d->dictFlags = filer->readUInt8() != 0 ? (d->dictFlags | kQxDictHardOwner) : (d->dictFlags & ~kQxDictHardOwner);
+      break;
+    case 281:
+      d->mergeStyle = filer->readUInt8();
+      break;
+    case 350:
+    case 360:
+      d->appendEntry(name, filer->readObjectId());
+      break;
+    default:
+      break;
+    }
   }
   return eOk;
 }

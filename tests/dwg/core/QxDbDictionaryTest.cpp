@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDictionaryImpl.h"
 #include "dwg/core/QxDwgStream.h"
+#include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "tests/dwg/core/QxDbObjectTestSupport.h"
@@ -637,6 +638,85 @@ TEST_F(QxDbDictionaryTest, DamagedDataIsAnErrorNotACrash)
   in.attachForReading(&bytes);
   QxDbDictionaryPtr copy = QxDbDictionary::createObject();
   EXPECT_THROW(copy->dwgInFields(&in), QxError);
+}
+
+// ---- DXF filing -------------------------------------------------------------------
+
+TEST_F(QxDbDictionaryTest, DxfOutputListsEntriesByNameWithTheirReferenceCodes)
+{
+  add(u"zeta");
+  add(u"Alpha");
+  add(u"ACAD_SORTENTS");
+  add(u"gone");
+  dict_->remove(QxString(u"gone"));
+  struct Case {
+    int version;
+    bool hard;
+    int mergeStyle;
+    const char* groups;
+  } cases[] = {
+      {33, false, 1, "100 AcDbDictionary|281 1|3 ACAD_SORTENTS|360|3 Alpha|350|3 zeta|350|"},
+      {33, true, 0, "100 AcDbDictionary|280 1|3 ACAD_SORTENTS|360|3 Alpha|360|3 zeta|360|"},
+      {21, true, 2, "100 AcDbDictionary|280 1|3 ACAD_SORTENTS|360|3 Alpha|360|3 zeta|360|"},
+      {19, true, 2, "100 AcDbDictionary|3 ACAD_SORTENTS|360|3 Alpha|360|3 zeta|360|"},
+  };
+  for (const Case& c : cases) {
+    VoDxfRig rig(false, c.version);
+    rig.controller.attachDatabase(db_.get());
+    dict_->setTreatElementsAsHard(c.hard);
+    dict_->setMergeStyle(c.mergeStyle);
+    dict_->dxfOutFields(rig.filer.get());
+    rig.filer->writeString(0, QxString(u"EOF"));
+    rig.load(rig.bytes());
+    std::string groups;
+    for (int code = rig.filer->nextItem(); code != 0; code = rig.filer->nextItem()) {
+      groups += std::to_string(code);
+      if (code == 350 || code == 360) {
+        EXPECT_FALSE(rig.filer->readObjectId().isNull());
+      } else if (code == 280 || code == 281) {
+        groups += " " + std::to_string(rig.filer->readUInt8());
+      } else {
+        groups += " " + text(rig.filer->readString());
+      }
+      groups += "|";
+    }
+    EXPECT_EQ(groups, c.groups) << c.version;
+  }
+
+  // The special names are exact: in lower case the entry is soft again.
+  dict_->setTreatElementsAsHard(false);
+  ASSERT_TRUE(dict_->setName(QxString(u"ACAD_SORTENTS"), QxString(u"acad_sortents")));
+  VoDxfRig rig(false);
+  rig.controller.attachDatabase(db_.get());
+  dict_->dxfOutFields(rig.filer.get());
+  EXPECT_NE(rig.bytes().find("acad_sortents\r\n350"), std::string::npos) << rig.bytes();
+}
+
+TEST_F(QxDbDictionaryTest, DxfInputTakesEntriesInFileOrderAndNumbersAnonymousKeys)
+{
+  const QxDbObjectId a = add(u"a");
+  const QxDbObjectId b = add(u"b");
+  const QxDbObjectId c = add(u"c");
+  auto handle = [](QxDbObjectId id) { return text(id.handle().toHexString()); };
+  VoDxfRig rig(false);
+  rig.controller.attachDatabase(db_.get());
+  rig.load("100\nAcDbDictionary\n280\n1\n281\n3\n350\n" + handle(a) + "\n3\n*U7\n350\n" + handle(b) +
+           "\n999\nskipped\n3\n*Paper_Space\n360\n" + handle(c) + "\n0\nEOF\n");
+  QxDbDictionaryPtr read = QxDbDictionary::createObject();
+  read->dictImpl()->anonymousCounter = 30;
+  EXPECT_EQ(read->dxfInFields(rig.filer.get()), eOk);
+  const QxDbDictionaryImpl* d = read->dictImpl();
+  EXPECT_EQ(d->dictFlags & kQxDictHardOwner, kQxDictHardOwner);
+  EXPECT_EQ(d->mergeStyle, 3);
+  EXPECT_EQ(d->anonymousCounter, 2u);
+  ASSERT_EQ(d->items.length(), 3u);
+  EXPECT_TRUE(d->item(0).name.isEmpty());
+  EXPECT_EQ(d->item(0).id, a);
+  EXPECT_EQ(text(d->item(1).name), "*A1");
+  EXPECT_EQ(d->item(1).id, b);
+  EXPECT_EQ(text(d->item(2).name), "*A2");
+  EXPECT_EQ(read->getIdAt(QxString(u"*a2")), c);
+  EXPECT_EQ(read->numEntries(), 3u);
 }
 
 } // namespace
