@@ -145,27 +145,31 @@ void QxDbDictionaryImpl::removeAt(std::uint32_t position)
   sortedIndex.removeAt(position);
 }
 
+bool QxDbDictionaryImpl::startRecord(QxDbDwgFiler* recorder, std::int16_t opcode)
+{
+  if (!recorder) {
+    dictFlags |= kQxDictUnrecorded;
+    return false;
+  }
+  recorder->writeInt16(opcode);
+  return true;
+}
+
 // The object base keeps no undo recorder yet: every change is flagged as
 // made without one.
 QxDbDwgFiler* QxDbDictionaryImpl::undoRecorder() const { return nullptr; }
 
 void QxDbDictionaryImpl::recordAdded(QxDbDwgFiler* recorder, const QxString& name)
 {
-  if (!recorder) {
-    dictFlags |= kQxDictUnrecorded;
+  if (!startRecord(recorder, kQxDictUndoAdded))
     return;
-  }
-  recorder->writeInt16(kQxDictUndoAdded);
   recorder->writeString(name);
 }
 
 void QxDbDictionaryImpl::recordReplaced(QxDbDwgFiler* recorder, const QxString& name, QxDbObjectId previous)
 {
-  if (!recorder) {
-    dictFlags |= kQxDictUnrecorded;
+  if (!startRecord(recorder, kQxDictUndoReplaced))
     return;
-  }
-  recorder->writeInt16(kQxDictUndoReplaced);
   recorder->writeString(name);
   recorder->writeHardPointerId(previous);
 }
@@ -173,11 +177,8 @@ void QxDbDictionaryImpl::recordReplaced(QxDbDwgFiler* recorder, const QxString& 
 void QxDbDictionaryImpl::recordRemoved(QxDbDwgFiler* recorder, const QxString& name, QxDbObjectId id,
                                        std::uint32_t slot, std::uint32_t position, std::uint32_t slotCount)
 {
-  if (!recorder) {
-    dictFlags |= kQxDictUnrecorded;
+  if (!startRecord(recorder, kQxDictUndoRemoved))
     return;
-  }
-  recorder->writeInt16(kQxDictUndoRemoved);
   recorder->writeString(name);
   recorder->writeHardPointerId(id);
   recorder->writeInt32(static_cast<std::int32_t>(slot));
@@ -187,11 +188,8 @@ void QxDbDictionaryImpl::recordRemoved(QxDbDwgFiler* recorder, const QxString& n
 
 void QxDbDictionaryImpl::recordRenamed(QxDbDwgFiler* recorder, const QxString& oldName, const QxString& newName)
 {
-  if (!recorder) {
-    dictFlags |= kQxDictUnrecorded;
+  if (!startRecord(recorder, kQxDictUndoRenamed))
     return;
-  }
-  recorder->writeInt16(kQxDictUndoRenamed);
   recorder->writeString(oldName);
   recorder->writeString(newName);
 }

@@ -72,5 +72,8 @@ public:
   std::uint8_t dictFlags = 0;
 
 protected:
+  // Writes the opcode and answers true, or flags the change as unrecorded
+  // and answers false when there is no recorder.
+  bool startRecord(QxDbDwgFiler* recorder, std::int16_t opcode);
   const QxString& itemName(std::uint32_t index) const override;
 };

@@ -38,6 +38,18 @@ private:
 
 std::string text(const QxString& s) { return std::string(s.ansiText()); }
 
+// Expects `action` to fail with `code`.
+template <class F>
+void expectError(QxResult code, const char* what, F&& action)
+{
+  try {
+    action();
+    ADD_FAILURE() << what << ": no error";
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), code) << what;
+  }
+}
+
 class QxDbDictionaryTest : public QxDbObjectTest {
 protected:
   void SetUp() override
@@ -177,19 +189,9 @@ TEST_F(QxDbDictionaryTest, ClassesAreRegisteredOnce)
   EXPECT_EQ(dict_->classDescriptor(), c);
   EXPECT_TRUE(c->create());
 
-  try {
-    QxDbDictionary::rxInit();
-    ADD_FAILURE() << "registered twice";
-  } catch (const QxError& e) {
-    EXPECT_EQ(e.code(), eExtendedError);
-  }
+  expectError(eExtendedError, "registered twice", [&] { QxDbDictionary::rxInit(); });
   QxDbDictionary::rxUninit();
-  try {
-    QxDbDictionary::rxUninit();
-    ADD_FAILURE() << "removed twice";
-  } catch (const QxError& e) {
-    EXPECT_EQ(e.code(), eNotInitializedYet);
-  }
+  expectError(eNotInitializedYet, "removed twice", [&] { QxDbDictionary::rxUninit(); });
   QxDbDictionary::rxInit();
 }
 
@@ -261,19 +263,9 @@ TEST_F(QxDbDictionaryTest, AnonymousKeysCountUp)
 
 TEST_F(QxDbDictionaryTest, RefusedChanges)
 {
-  try {
-    dict_->setAt(QxString(u"x"), nullptr);
-    ADD_FAILURE() << "null object taken";
-  } catch (const QxError& e) {
-    EXPECT_EQ(e.code(), eNullEntityPointer);
-  }
+  expectError(eNullEntityPointer, "null object taken", [&] { dict_->setAt(QxString(u"x"), nullptr); });
   QxDbDictionaryPtr loose = QxDbDictionary::createObject();
-  try {
-    loose->setAt(QxString(u"x"), newObject());
-    ADD_FAILURE() << "object added without a database";
-  } catch (const QxError& e) {
-    EXPECT_EQ(e.code(), eNotInDatabase);
-  }
+  expectError(eNotInDatabase, "object added without a database", [&] { loose->setAt(QxString(u"x"), newObject()); });
 
   add(u"a");
   reopen(QxDb::kForRead);
@@ -288,12 +280,7 @@ TEST_F(QxDbDictionaryTest, RefusedChanges)
   const QxDbObjectId id = dict_->objectId();
   dict_ = nullptr;
   QxDbDictionary* closed = static_cast<QxDbDictionary*>(id.stub()->object);
-  try {
-    closed->getIdAt(QxString(u"a"));
-    ADD_FAILURE() << "read while closed";
-  } catch (const QxError& e) {
-    EXPECT_EQ(e.code(), eNotOpenForRead);
-  }
+  expectError(eNotOpenForRead, "read while closed", [&] { closed->getIdAt(QxString(u"a")); });
   EXPECT_EQ(closed->mergeStyle(), 7);
 }
 
@@ -382,12 +369,7 @@ TEST_F(QxDbDictionaryTest, IteratorsWalkByNameOrByAddingAndSkipErasedEntries)
   for (auto access : {+[](QxDbDictionaryIterator* i) { i->name(); },
                       +[](QxDbDictionaryIterator* i) { i->objectId(); },
                       +[](QxDbDictionaryIterator* i) { i->getObject(QxDb::kForRead); }}) {
-    try {
-      access(it.get());
-      ADD_FAILURE() << "access past the end";
-    } catch (const QxError& e) {
-      EXPECT_EQ(e.code(), eInvalidIndex);
-    }
+    expectError(eInvalidIndex, "access past the end", [&] { access(it.get()); });
   }
 
   // Removals while walking: a position left past the end starts again.
@@ -407,12 +389,7 @@ TEST_F(QxDbDictionaryTest, ErasedObjectsLeaveThroughTheEraseNotification)
   const QxDbObjectId a = add(u"a");
   add(u"b");
   QxDbObjectPtr object = a.openObjectOrThrow();
-  try {
-    dict_->onErased(object.get(), true);
-    ADD_FAILURE() << "heard while not open for notify";
-  } catch (const QxError& e) {
-    EXPECT_EQ(e.code(), eInvalidOpenState);
-  }
+  expectError(eInvalidOpenState, "heard while not open for notify", [&] { dict_->onErased(object.get(), true); });
   dict_->impl()->setOpenMode(QxDb::kForNotify);
   dict_->onErased(object.get(), false);
   object->impl()->setFlag(kQxObjModifiedByUndo, true);
