@@ -124,8 +124,8 @@ QxGeNurbCurve3d::QxGeNurbCurve3d(int degree, const QxGeKnotVector& knots, const 
 
 QxGeNurbCurve3d::QxGeNurbCurve3d(int degree, const QxGeKnotVector& knots, const QxGePoint3d* controlPoints,
                                  int numControlPoints, const double* weights, int numWeights, bool isPeriodic)
-    : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, degree, knots, controlPoints, numControlPoints, weights, numWeights,
-                                          isPeriodic))
+    : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, degree, knots, controlPoints, numControlPoints, weights,
+                                              numWeights, isPeriodic))
 {
 }
 
@@ -138,7 +138,7 @@ QxGeNurbCurve3d::QxGeNurbCurve3d(const QxGePoint3dArray& fitPoints, const QxGeVe
                                  const QxGeVector3d& endTangent, bool startTangentDefined, bool endTangentDefined,
                                  QxGe::QxGeKnotParameterization knotParam, const QxGeTolerance& fitTolerance)
     : QxGeSplineEnt3d(new QxGeNurbCurve3dImpl(k3d, fitPoints, startTangent, endTangent, startTangentDefined,
-                                          endTangentDefined, knotParam, fitTolerance))
+                                              endTangentDefined, knotParam, fitTolerance))
 {
 }
 
