@@ -458,6 +458,15 @@ TEST_F(QxDbDictionaryTest, UndoRecordsPlayBack)
   EXPECT_EQ(impl()->sortedIndex.getAt(1), 1u);
   EXPECT_EQ(walk(kQxDictInsertionIter), (std::vector<std::string>{"a", "b", "c"}));
 
+  // An entry whose id is erased and held by a placeholder is listed by
+  // name again when its vacated slot takes it back.
+  dict_->remove(QxString(u"b"));
+  b.stub()->setFlag(kQxStubErased | kQxStubPlaceholder);
+  play([&](QxDbDwgFiler* f) { impl()->recordRemoved(f, QxString(u"b"), b, 1, 1, 3); }, own);
+  b.stub()->clearFlag(kQxStubErased | kQxStubPlaceholder);
+  EXPECT_EQ(dict_->getIdAt(QxString(u"b")), b);
+  EXPECT_EQ(impl()->slotAt(1), 1u);
+
   // A record of a removal from a longer slot array grows the slots.
   play([&](QxDbDwgFiler* f) { impl()->recordRemoved(f, QxString(u"e"), a, 4, 9, 5); }, own);
   EXPECT_EQ(impl()->items.length(), 5u);
