@@ -10,18 +10,31 @@
 
 namespace {
 
-// A transient reactor that logs "<name> <event>" and can act once it has
-// logged an event.
-class LoggingReactor : public QxStaticRxObject<QxDbObjectReactor> {
+// Logs "<name> <event>" and can act once it has logged an event.
+class EventLogger {
 public:
-  LoggingReactor(std::string name, QxTestLog* log) : name_(std::move(name)), log_(log) {}
-
+  EventLogger(std::string name, QxTestLog* log) : name_(std::move(name)), log_(log) {}
   std::function<void(const std::string& event)> action;
 
-  void copied(const QxDbObject*, const QxDbObject* copy) override
+protected:
+  void hear(const std::string& event)
   {
-    hear(std::string("copied ") + (copy ? "copy" : "null"));
+    log_->push_back(name_ + " " + event);
+    if (action)
+      action(event);
   }
+  static std::string copiedText(const QxDbObject* copy) { return copy ? "copied copy" : "copied null"; }
+
+private:
+  std::string name_;
+  QxTestLog* log_;
+};
+
+class LoggingReactor : public QxStaticRxObject<QxDbObjectReactor>, public EventLogger {
+public:
+  using EventLogger::EventLogger;
+
+  void copied(const QxDbObject*, const QxDbObject* copy) override { hear(copiedText(copy)); }
   void erased(const QxDbObject*, bool erasing) override { hear(erasing ? "erased 1" : "erased 0"); }
   void deleted(const QxDbObject*) override { hear("deleted"); }
   void openedForModify(const QxDbObject*) override { hear("openedForModify"); }
@@ -32,23 +45,11 @@ public:
   void creationUndone(const QxDbObject*) override { hear("creationUndone"); }
   void creationRedone(const QxDbObject*) override { hear("creationRedone"); }
   void closing(QxDbObjectId) override { hear("closing"); }
-
-private:
-  void hear(const std::string& event)
-  {
-    log_->push_back(name_ + " " + event);
-    if (action)
-      action(event);
-  }
-  std::string name_;
-  QxTestLog* log_;
 };
 
-class LoggingDbReactor : public QxStaticRxObject<QxDbDatabaseReactor> {
+class LoggingDbReactor : public QxStaticRxObject<QxDbDatabaseReactor>, public EventLogger {
 public:
-  LoggingDbReactor(std::string name, QxTestLog* log) : name_(std::move(name)), log_(log) {}
-
-  std::function<void(const std::string& event)> action;
+  using EventLogger::EventLogger;
 
   void onObjectAdded(const QxDbDatabase*, const QxDbObject*) override { hear("added"); }
   void onObjectEraseChanged(const QxDbDatabase*, const QxDbObject*, bool erased) override
@@ -59,30 +60,15 @@ public:
   void onObjectAdditionRedone(const QxDbDatabase*, const QxDbObject*) override { hear("redone"); }
   void onObjectOpenedForChange(const QxDbDatabase*, const QxDbObject*) override { hear("opened"); }
   void onObjectChanged(const QxDbDatabase*, const QxDbObject*) override { hear("changed"); }
-
-private:
-  void hear(const std::string& event)
-  {
-    log_->push_back(name_ + " " + event);
-    if (action)
-      action(event);
-  }
-  std::string name_;
-  QxTestLog* log_;
 };
 
 // A database object that serves as a persistent reactor (logs "p <event>")
 // or as an owner (logs "owner sub").
-class ListenerObject : public QxTestObject {
+class ListenerObject : public QxTestObject, public EventLogger {
 public:
-  explicit ListenerObject(QxTestLog* log, std::string name = "p") : log_(log), name_(std::move(name)) {}
+  explicit ListenerObject(QxTestLog* log, std::string name = "p") : EventLogger(std::move(name), log) {}
 
-  std::function<void()> duringReceive;
-
-  void onCopied(const QxDbObject*, const QxDbObject* copy) override
-  {
-    hear(std::string("copied ") + (copy ? "copy" : "null"));
-  }
+  void onCopied(const QxDbObject*, const QxDbObject* copy) override { hear(copiedText(copy)); }
   void onErased(const QxDbObject*, bool erasing) override { hear(erasing ? "erased 1" : "erased 0"); }
   void onOpenedForModify(const QxDbObject*) override { hear("openedForModify"); }
   void onModified(const QxDbObject*) override { hear("modified"); }
@@ -92,17 +78,7 @@ public:
   void onCreationRedone(const QxDbObject*) override { hear("creationRedone"); }
   void onClosing(QxDbObjectId) override { hear("closing"); }
   void onGraphicsModified(const QxDbObject*) override { hear("graphicsModified"); }
-  void subObjectModified(const QxDbObject*) override { log_->push_back(name_ + " sub"); }
-
-private:
-  void hear(const std::string& event)
-  {
-    log_->push_back(name_ + " " + event);
-    if (duringReceive)
-      duringReceive();
-  }
-  QxTestLog* log_;
-  std::string name_;
+  void subObjectModified(const QxDbObject*) override { hear("sub"); }
 };
 
 bool contains(const QxTestLog& log, const std::string& entry)
@@ -345,7 +321,7 @@ TEST_F(ObjectNotifyTest, ReactorsRemovedDuringANotificationAreNotCalled)
 TEST_F(ObjectNotifyTest, PersistentReactorsAreOpenedForNotifyAroundTheirReceiver)
 {
   bool notifyOpen = false;
-  listener->duringReceive = [&] { notifyOpen = notifyOpen || listener->isNotifyEnabled(); };
+  listener->action = [&](const std::string&) { notifyOpen = notifyOpen || listener->isNotifyEnabled(); };
   {
     QxDbObjectPtr opened = openObject(QxDb::kForWrite);
     opened->requireOpenForWrite();
