@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbFiler.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/core/QxRxEventImpl.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxDynamicLinker.h"
