@@ -114,42 +114,52 @@ void QxRxEventImpl::fireToEditors(EditorReactorCall call, void* context)
 }
 
 namespace {
+// One notification with its arguments, for the fan-out's plain callback.
+struct DatabaseNote {
+  void (QxRxEventReactor::*note)(QxDbDatabase*);
+  QxDbDatabase* database;
+};
 struct SysVarNote {
+  void (QxEditorReactor::*note)(QxDbDatabase*, const QxString&);
   QxDbDatabase* database;
   const QxString* name;
 };
+
+void callDatabaseNote(QxRxEventReactor* reactor, void* data)
+{
+  auto* n = static_cast<DatabaseNote*>(data);
+  (reactor->*n->note)(n->database);
+}
+
+void callSysVarNote(QxEditorReactor* reactor, void* data)
+{
+  auto* n = static_cast<SysVarNote*>(data);
+  (reactor->*n->note)(n->database, *n->name);
+}
 } // namespace
 
 void QxRxEventImpl::fire_databaseConstructed(QxDbDatabase* database)
 {
-  fireToAll([](QxRxEventReactor* r, void* db) { r->databaseConstructed(static_cast<QxDbDatabase*>(db)); }, database);
+  DatabaseNote note{&QxRxEventReactor::databaseConstructed, database};
+  fireToAll(&callDatabaseNote, &note);
 }
 
 void QxRxEventImpl::fire_databaseToBeDestroyed(QxDbDatabase* database)
 {
-  fireToAll([](QxRxEventReactor* r, void* db) { r->databaseToBeDestroyed(static_cast<QxDbDatabase*>(db)); }, database);
+  DatabaseNote note{&QxRxEventReactor::databaseToBeDestroyed, database};
+  fireToAll(&callDatabaseNote, &note);
 }
 
 void QxRxEventImpl::fire_sysVarWillChange(QxDbDatabase* database, const QxString& name)
 {
-  SysVarNote note{database, &name};
-  fireToEditors(
-      [](QxEditorReactor* r, void* data) {
-        auto* n = static_cast<SysVarNote*>(data);
-        r->sysVarWillChange(n->database, *n->name);
-      },
-      &note);
+  SysVarNote note{&QxEditorReactor::sysVarWillChange, database, &name};
+  fireToEditors(&callSysVarNote, &note);
 }
 
 void QxRxEventImpl::fire_sysVarChanged(QxDbDatabase* database, const QxString& name)
 {
-  SysVarNote note{database, &name};
-  fireToEditors(
-      [](QxEditorReactor* r, void* data) {
-        auto* n = static_cast<SysVarNote*>(data);
-        r->sysVarChanged(n->database, *n->name);
-      },
-      &note);
+  SysVarNote note{&QxEditorReactor::sysVarChanged, database, &name};
+  fireToEditors(&callSysVarNote, &note);
 }
 
 QxSmartPtr<QxRxEventImpl> qxRxEventImpl()
