@@ -1,6 +1,9 @@
 #include "dwg/core/QxCmColor.h"
 
+#include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbObject.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxSystemServices.h"
@@ -19,6 +22,13 @@ constexpr std::uint8_t kHasBookName = 0x2;
 // Message numbers of the colour index report.
 constexpr int kColorIndexMessage = 573;
 
+// DXF groups of a colour, added to the caller's offset.
+constexpr int kDxfColorIndex = 62;
+constexpr int kDxfTrueColor = 420;
+constexpr int kDxfBookColorKey = 430;
+
+constexpr std::uint32_t kRgbBits = 0xFFFFFF;
+
 constexpr char16_t kBookKeySeparator = u'$';
 constexpr const char16_t* kUnnamedBook = u"UNNAMED";
 
@@ -35,6 +45,44 @@ QxString formatNumber(int value)
   QxString text;
   text.format(u"%d", value);
   return text;
+}
+
+// A recovering read carries an audit info on its filer's controller; the
+// repairs of such a read are counted and printed there (texts 573, 575
+// "Not 1..255, ByBlock, or ByLayer" and 600 "Set to ByLayer") instead of
+// being warned about. Controllers carry no audit info yet, so no filer
+// has one.
+bool filerHasAuditInfo(const QxDbFiler*)
+{
+  return false;
+}
+
+// The host services of the object's database, else of the filer's.
+QxDbHostAppServices* hostServicesOf(const QxDbObject* object, const QxDbFiler* filer)
+{
+  QxDbDatabase* database = object ? object->database() : nullptr;
+  if (!database && filer)
+    database = filer->database();
+  return database ? database->appServices() : nullptr;
+}
+
+enum class NextGroup { kTaken, kOther, kAtEnd };
+
+// Consumes the next group when its code is `code`; any other group stays.
+NextGroup takeGroup(QxDbDxfFiler* filer, int code)
+{
+  int next;
+  try {
+    next = filer->nextItem();
+  } catch (const QxError& error) {
+    if (error.code() == eEndOfFile)
+      return NextGroup::kAtEnd;
+    throw;
+  }
+  if (next == code)
+    return NextGroup::kTaken;
+  filer->pushBackItem();
+  return NextGroup::kOther;
 }
 
 } // namespace
@@ -290,7 +338,7 @@ void QxCmColor::dwgInR2004(QxDbDwgFiler* filer)
   bookName_ = (flags & kHasBookName) ? filer->readString() : QxString();
   // Files keep by block, by layer and none as index colours now and then;
   // they become the methods of their own here.
-  if (filer->filerType() == kQxFileFiler && isByACI()) {
+  if (filer->filerType() == kQxFileFiler && !filerHasAuditInfo(filer) && isByACI()) {
     std::int16_t index = std::int16_t(rgbm_ & 0xFFFF);
     qxValidateColorIndex(index, filer);
     setColorIndex(index);
@@ -315,20 +363,61 @@ void QxCmColor::dwgOutR2004(QxDbDwgFiler* filer) const
     filer->writeString(bookName_);
 }
 
-void qxValidateColorIndex(std::int16_t& index, QxDbFiler*, const QxDbObject* object)
+void QxCmColor::dxfOut(QxDbDxfFiler* filer, int groupOffset) const
+{
+  filer->writeInt16(groupOffset + kDxfColorIndex, colorIndex());
+  if (filer->dwgVersion() < kFirstTrueColorVersion || !isByColor())
+    return;
+  filer->writeInt32(groupOffset + kDxfTrueColor, std::int32_t(rgbm_ & kRgbBits));
+  if (!colorName_.isEmpty())
+    filer->writeString(groupOffset + kDxfBookColorKey, bookColorKey());
+}
+
+void QxCmColor::dxfIn(QxDbDxfFiler* filer, int groupOffset)
+{
+  if (filer->nextItem() == groupOffset + kDxfColorIndex) {
+    std::int16_t index = filer->readInt16();
+    qxValidateColorIndex(index, filer);
+    setColorIndex(index);
+  } else {
+    filer->pushBackItem();
+  }
+  NextGroup next = takeGroup(filer, groupOffset + kDxfTrueColor);
+  if (next == NextGroup::kAtEnd)
+    return;
+  if (next == NextGroup::kTaken)
+    rgbm_ = methodBits(QxCmEntityColor::kByColor) | (std::uint32_t(filer->readInt32()) & kRgbBits);
+  next = takeGroup(filer, groupOffset + kDxfBookColorKey);
+  if (next == NextGroup::kTaken) {
+    setNamesFromBookColorKey(filer->readString());
+  } else if (next == NextGroup::kOther) {
+    colorName_ = QxString();
+    bookName_ = QxString();
+  }
+}
+
+void qxValidateColorIndex(std::int16_t& index, QxDbFiler* filer, const QxDbObject* object)
 {
   if (std::uint16_t(index) <= std::uint16_t(QxCmEntityColor::kACInone))
     return;
-  if (QxRxSystemServices* services = qxSystemServices()) {
-    QxString text;
-    if (object) {
-      text = qxDbObjectDescription(object);
-      text += u": ";
-    }
-    text += services->formatMsg(kColorIndexMessage, int(index));
+  const int badIndex = index;
+  index = QxCmEntityColor::kACIbyLayer;
+  // The object being read is named only when the caller gives it:
+  // controllers do not track the object in progress.
+  if (filerHasAuditInfo(filer))
+    return;
+  QxString text;
+  if (object) {
+    text = qxDbObjectDescription(object);
+    text += u": ";
+  }
+  if (QxDbHostAppServices* host = hostServicesOf(object, filer)) {
+    text += host->composeMessage(kColorIndexMessage, badIndex);
+    host->warning(text);
+  } else if (QxRxSystemServices* services = qxSystemServices()) {
+    text += services->formatMsg(kColorIndexMessage, badIndex);
     services->warningMessage(text);
   }
-  index = QxCmEntityColor::kACIbyLayer;
 }
 
 void qxDwgInPackedTransparency(std::uint32_t& value, QxDbDwgFiler* filer)

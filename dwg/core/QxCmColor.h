@@ -1,7 +1,7 @@
 // QxCmColor: the colour value that database objects carry. It holds a
 // packed entity colour (see QxCmEntityColor), an optional colour name and
-// an optional colour-book name, and files itself to DWG: an index alone
-// before R2004, the true-colour form from R2004 on.
+// an optional colour-book name, and files itself to DWG (an index alone
+// before R2004, the true-colour form from R2004 on) and to DXF.
 #pragma once
 
 #include "runtime/gi/QxCmColorBase.h"
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class QxDbDwgFiler;
+class QxDbDxfFiler;
 class QxDbFiler;
 class QxDbObject;
 
@@ -91,6 +92,17 @@ public:
   void dwgInR2004(QxDbDwgFiler* filer);
   void dwgOutR2004(QxDbDwgFiler* filer) const;
 
+  // The DXF groups, numbered from `groupOffset` (0 for an entity's own
+  // colour): offset + 62 the colour index; from R2004 on, for a true
+  // colour, offset + 420 its red, green and blue (bits 0-23) and, when it
+  // is named, offset + 430 its book colour key.
+  void dxfOut(QxDbDxfFiler* filer, int groupOffset) const;
+  // Reads whichever of the three groups come next, in that order; a group
+  // that is not among them stays for the caller. An index is checked as
+  // one read from a file. Without a key group both names are cleared; a
+  // key without "$" leaves them as they were.
+  void dxfIn(QxDbDxfFiler* filer, int groupOffset);
+
 private:
   // The method itself, or a colour index that stands for it.
   bool isMethodOrIndex(std::uint8_t method, std::int16_t index) const;
@@ -102,10 +114,11 @@ private:
   QxString bookName_;
 };
 
-// Checks a colour index read from a file: 0..257 pass; anything else is
-// reported to the host services' warnings as "Color index %d" (after the
-// description of `object` and ": " when an object is given) and becomes
-// 256 (by layer).
+// Checks a colour index read from a file: 0..257 pass; anything else
+// becomes 256 (by layer) and is reported as a warning "Color index %d",
+// after the description of `object` and ": " when an object is given. The
+// warning goes to the host services of the object's database, else of the
+// filer's; with neither, to the system services.
 void qxValidateColorIndex(std::int16_t& index, QxDbFiler* filer, const QxDbObject* object = nullptr);
 
 // The packed transparency of the header variables CETRANSPARENCY and

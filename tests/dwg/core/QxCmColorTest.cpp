@@ -1,16 +1,23 @@
 // Entity colours: methods and their normalisation, components from the
-// palette, display names, book colour keys, comparison, the DWG forms and
-// the check of colour indices read from files.
+// palette, display names, book colour keys, comparison, the DWG and DXF
+// forms and the check of colour indices read from files and its reports.
 #include "QxColorTestSupport.h"
+#include "QxDbDxfFilerTestSupport.h"
 #include "QxDbObjectTestSupport.h"
 
 #include "../../support/VoKitTestHelpers.h"
 #include "dwg/core/QxCmColor.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxResBuf.h"
+#include "runtime/io/QxSystemServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -339,9 +346,235 @@ TEST(CmColorDwg, DamagedDataThrowsInsteadOfReadingPastTheEnd)
   EXPECT_EQ(voThrownCode([&] { color.dwgIn(&in); }), eDwgObjectImproperlyRead);
 }
 
-// ---- colour indices read from files ----
-
+// Colour tests that keep the warnings sent to the system services.
 class CmColorWarnings : public QxCapturedWarnings {};
+
+// ---- DXF form ----
+
+// Host services that keep the warnings they are given.
+class WarningHost : public QxDbHostAppServices2 {
+public:
+  using QxDbHostAppServices2::warning;
+  void warning(const char*, const QxString& message) override { warnings.push_back(qxOsText(message)); }
+  std::vector<std::string> warnings;
+};
+
+// Makes `host` the host services of `database` while it lives.
+class HostOf {
+public:
+  HostOf(QxDbDatabase* database, QxDbHostAppServices* host) : impl_(database->dbImpl())
+  {
+    impl_->hostServices = host;
+  }
+  ~HostOf() { impl_->hostServices = nullptr; }
+  HostOf(const HostOf&) = delete;
+  HostOf& operator=(const HostOf&) = delete;
+
+private:
+  QxDbDatabaseImpl* impl_;
+};
+
+using Groups = std::vector<std::pair<int, std::string>>;
+
+// Writes `groups` (values as text) into the rig's stream with the writer
+// of each code's type and leaves the stream ready for reading.
+void putGroups(VoDxfRig& rig, const Groups& groups)
+{
+  rig.reset();
+  for (const auto& [code, value] : groups) {
+    switch (qxDxfCodeType(code)) {
+    case kDxfInt16:
+      rig.filer->writeInt16(code, std::int16_t(std::stoi(value)));
+      break;
+    case kDxfInt32:
+      rig.filer->writeInt32(code, std::int32_t(std::stoll(value, nullptr, 0)));
+      break;
+    default:
+      rig.filer->writeString(code, QxString(value.c_str()));
+    }
+  }
+  rig.bytes();
+  rig.filer->seek(0, kQxSeekFromStart);
+}
+
+// Every group left in the rig's stream, values as text.
+Groups takeGroups(VoDxfRig& rig)
+{
+  Groups groups;
+  for (;;) {
+    int code;
+    try {
+      code = rig.filer->nextItem();
+    } catch (const QxError& e) {
+      EXPECT_EQ(e.code(), eEndOfFile);
+      return groups;
+    }
+    switch (qxDxfCodeType(code)) {
+    case kDxfInt16:
+      groups.emplace_back(code, std::to_string(rig.filer->readInt16()));
+      break;
+    case kDxfInt32:
+      groups.emplace_back(code, std::to_string(rig.filer->readInt32()));
+      break;
+    default:
+      groups.emplace_back(code, qxOsText(rig.filer->readString()));
+    }
+  }
+}
+
+QxCmColor namedTrueColor(const char16_t* name, const char16_t* book)
+{
+  QxCmColor color;
+  color.setRGB(255, 128, 0);
+  color.setNames(QxString(name), QxString(book));
+  return color;
+}
+
+TEST(CmColorDxf, GroupsFollowVersionAndMethod)
+{
+  const QxCmColor byLayer;
+  const QxCmColor five = indexColor(5);
+  const QxCmColor rgb = namedTrueColor(u"", u"");
+  const QxCmColor sky = namedTrueColor(u"Sky", u"B");
+  const QxCmColor unnamedBook = namedTrueColor(u"Sky", u"");
+  const QxCmColor namedIndex = [] {
+    QxCmColor color = indexColor(5);
+    color.setNames(QxString(u"Sky"), QxString(u"B"));
+    return color;
+  }();
+  // 255,128,0; its nearest palette entry is 30.
+  const int orange = 0xFF8000;
+  struct Case {
+    const char* what;
+    const QxCmColor& color;
+    int version;
+    Groups groups;
+    // What reading the groups back gives.
+    std::uint32_t read;
+    const char16_t* name;
+    const char16_t* book;
+  };
+  const Case cases[] = {
+      {"by layer", byLayer, 33, {{62, "256"}}, 0xC0000000u, u"", u""},
+      {"index", five, 33, {{62, "5"}}, 0xC3000005u, u"", u""},
+      {"names of an index colour", namedIndex, 33, {{62, "5"}}, 0xC3000005u, u"", u""},
+      {"true colour R2000", sky, 23, {{62, "30"}}, 0xC300001Eu, u"", u""},
+      {"true colour", rgb, 24, {{62, "30"}, {420, std::to_string(orange)}}, 0xC2FF8000u, u"", u""},
+      {"named", sky, 33, {{62, "30"}, {420, std::to_string(orange)}, {430, "B$Sky"}}, 0xC2FF8000u, u"Sky", u"B"},
+      {"named without book",
+       unnamedBook,
+       33,
+       {{62, "30"}, {420, std::to_string(orange)}, {430, "UNNAMED$Sky"}},
+       0xC2FF8000u,
+       u"Sky",
+       u""},
+  };
+  for (bool binary : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (binary ? " binary" : " ascii"));
+      VoDxfRig rig(binary, c.version);
+      c.color.dxfOut(rig.filer.get(), 0);
+      rig.filer->writeString(0, QxString(u"ENDSEC"));
+      rig.bytes();
+      Groups expected = c.groups;
+      expected.emplace_back(0, "ENDSEC");
+      EXPECT_EQ(takeGroups(rig), expected);
+
+      rig.filer->seek(0, kQxSeekFromStart);
+      QxCmColor back = indexColor(9);
+      back.setNames(QxString(u"Old"), QxString(u"Bk"));
+      back.dxfIn(rig.filer.get(), 0);
+      EXPECT_EQ(back.color(), c.read);
+      EXPECT_EQ(voText(back.colorName()), c.name);
+      EXPECT_EQ(voText(back.bookName()), c.book);
+      // The group after the colour is left for the caller.
+      EXPECT_EQ(rig.filer->nextItem(), 0);
+      EXPECT_EQ(voText(rig.filer->readString()), u"ENDSEC");
+    }
+  }
+}
+
+TEST(CmColorDxf, GroupOffsetMovesEveryGroup)
+{
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    VoDxfRig rig(binary);
+    const QxCmColor sky = namedTrueColor(u"Sky", u"B");
+    sky.dxfOut(rig.filer.get(), 1);
+    rig.bytes();
+    EXPECT_EQ(takeGroups(rig), (Groups{{63, "30"}, {421, std::to_string(0xFF8000)}, {431, "B$Sky"}}));
+    rig.filer->seek(0, kQxSeekFromStart);
+    QxCmColor back;
+    back.dxfIn(rig.filer.get(), 1);
+    EXPECT_TRUE(back == sky);
+  }
+}
+
+TEST(CmColorDxf, ReadingTakesWhatIsThere)
+{
+  const std::uint32_t kept = 0xC3000009u;
+  struct Case {
+    const char* what;
+    Groups groups;
+    std::uint32_t read;
+    const char16_t* name;
+    const char16_t* book;
+    // The code of the group left unread, -1 when the stream is at its end.
+    int left;
+  };
+  const Case cases[] = {
+      // The method byte of group 420 is not used.
+      {"true colour alone", {{420, "0x7F010203"}, {0, "EOF"}}, 0xC2010203u, u"", u"", 0},
+      {"key with two $", {{62, "1"}, {420, "0x102030"}, {430, "A$B$C"}, {0, "EOF"}}, 0xC2102030u, u"B$C", u"A", 0},
+      // A key without "$" keeps the names the colour had.
+      {"key without $", {{62, "1"}, {430, "NoDollar"}, {0, "EOF"}}, 0xC3000001u, u"Old", u"Bk", 0},
+      // Without a key group the names are cleared.
+      {"no key", {{62, "2"}, {8, "LAYER"}}, 0xC3000002u, u"", u"", 8},
+      {"no colour groups", {{8, "LAYER"}}, kept, u"", u"", 8},
+      // At the end of the data the names stay as they were.
+      {"index at the end", {{62, "3"}}, 0xC3000003u, u"Old", u"Bk", -1},
+      {"true colour at the end", {{62, "3"}, {420, "0x0A0B0C"}}, 0xC20A0B0Cu, u"Old", u"Bk", -1},
+  };
+  for (bool binary : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (binary ? " binary" : " ascii"));
+      VoDxfRig rig(binary);
+      putGroups(rig, c.groups);
+      QxCmColor color;
+      color.setColor(kept);
+      color.setNames(QxString(u"Old"), QxString(u"Bk"));
+      color.dxfIn(rig.filer.get(), 0);
+      EXPECT_EQ(color.color(), c.read);
+      EXPECT_EQ(voText(color.colorName()), c.name);
+      EXPECT_EQ(voText(color.bookName()), c.book);
+      const Groups left = takeGroups(rig);
+      if (c.left < 0) {
+        EXPECT_TRUE(left.empty());
+      } else {
+        ASSERT_FALSE(left.empty());
+        EXPECT_EQ(left.front().first, c.left);
+      }
+    }
+  }
+}
+
+TEST_F(CmColorWarnings, DxfIndexOutOfRangeIsReportedToTheHostAndReadAsByLayer)
+{
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    VoDxfRig rig(binary);
+    QxStaticRxObject<WarningHost> host;
+    HostOf installed(rig.db.get(), &host);
+    putGroups(rig, {{62, "300"}, {0, "EOF"}});
+    QxCmColor color = indexColor(4);
+    color.dxfIn(rig.filer.get(), 0);
+    EXPECT_EQ(color.color(), 0xC0000000u);
+    EXPECT_EQ(host.warnings, std::vector<std::string>{"Color index 300"});
+  }
+  EXPECT_TRUE(warnings().empty());
+}
+
+// ---- colour indices read from files ----
 
 TEST_F(CmColorWarnings, BadIndexIsReportedAndBecomesByLayer)
 {
@@ -417,6 +650,28 @@ TEST_F(CmColorWarningsOnObject, ReportNamesTheObject)
   EXPECT_EQ(index, 256);
   ASSERT_EQ(capture.warnings().size(), 1u);
   EXPECT_EQ(capture.warnings()[0], "AcDbThing(2AB): Color index 999");
+}
+
+TEST_F(CmColorWarningsOnObject, HostServicesOfTheDatabaseHearTheReport)
+{
+  QxStaticRxObject<WarningHost> host;
+  HostOf installed(database_, &host);
+  QxDbObjectPtr object(new QxTestObject(newClass(u"AcDbThing")), kQxAttach);
+  makeResident(object.get(), 0x2AB);
+  std::int16_t index = -7;
+  qxValidateColorIndex(index, nullptr, object.get());
+  EXPECT_EQ(index, 256);
+  // A filer's database serves when no object is given.
+  VoDxfRig rig(false);
+  QxStaticRxObject<WarningHost> filerHost;
+  HostOf filerInstalled(rig.db.get(), &filerHost);
+  index = 258;
+  qxValidateColorIndex(index, rig.filer.get());
+  EXPECT_EQ(index, 256);
+
+  EXPECT_EQ(host.warnings, std::vector<std::string>{"AcDbThing(2AB): Color index -7"});
+  EXPECT_EQ(filerHost.warnings, std::vector<std::string>{"Color index 258"});
+  EXPECT_TRUE(capture.warnings().empty());
 }
 
 } // namespace
