@@ -404,6 +404,8 @@ void qxValidateColorIndex(std::int16_t& index, QxDbFiler* filer, const QxDbObjec
   index = QxCmEntityColor::kACIbyLayer;
   // The object being read is named only when the caller gives it:
   // controllers do not track the object in progress.
+  // The audit info of a recovering read takes the report there; no filer
+  // has one yet (see filerHasAuditInfo).
   if (filerHasAuditInfo(filer))
     return;
   QxString text;
