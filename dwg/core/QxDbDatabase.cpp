@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbStubFactory.h"
 #include "dwg/core/QxDgMutexPool.h"
+#include "dwg/core/QxRxEventImpl.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -86,8 +87,11 @@ void QxDbDatabase::releaseReference()
     return;
   // Only the stub's reference is left: farewell, then delete. The count
   // is held at 2 meanwhile so that a reactor taking and dropping a
-  // reference does not start a second farewell.
+  // reference does not start a second farewell. The event reactors hear
+  // of it first, then the database's own reactors.
   count.store(2);
+  if (QxSmartPtr<QxRxEventImpl> events = qxRxEventImpl())
+    events->fire_databaseToBeDestroyed(this);
   const std::vector<QxDbDatabaseReactor*> snapshot = dbImpl_->reactors;
   for (QxDbDatabaseReactor* reactor : snapshot) {
     const auto& current = dbImpl_->reactors;

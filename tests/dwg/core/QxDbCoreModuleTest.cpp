@@ -17,9 +17,11 @@ namespace {
 
 // What the module's start-up registers today: classes by name and the
 // services by key.
-const char16_t* const kModuleClasses[] = {u"AcDbObject",   u"QxDbObjectOverrule", u"QxDbObjectReactor",
-                                          u"QxDbPropertiesOverrule", u"QxDbFiler",  u"QxDbDwgFiler",
-                                          u"QxDbDatabase", u"QxResBuf"};
+const char16_t* const kModuleClasses[] = {
+    u"AcDbObject",   u"QxDbObjectOverrule", u"QxDbObjectReactor",      u"QxDbPropertiesOverrule",
+    u"AcDbDictionary", u"QxDbDictionaryIterator", u"QxDbFiler",          u"QxDbDxfFiler",
+    u"QxDbCommonDxfFilerImpl", u"QxDbAsciiDxfFilerImpl", u"QxDbBinaryDxfFilerImpl", u"QxDbDwgFiler",
+    u"QxDbFilerController", u"QxDbDatabase", u"QxResBuf"};
 
 QxSmartPtr<QxRxSystemServices> newServices()
 {

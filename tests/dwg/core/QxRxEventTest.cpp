@@ -1,6 +1,7 @@
 #include "../../support/VoKitTestHelpers.h"
 #include "dwg/core/QxDbCoreModule.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseReactor.h"
 #include "dwg/core/QxRxEventImpl.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -234,6 +235,37 @@ TEST_F(QxRxEventTest, NotificationsReachReactorsInRegistrationOrder)
     c.fire(service_.get());
     EXPECT_EQ(log_, c.expected) << c.what;
   }
+}
+
+// The database's last release tells the event reactors first, then its
+// own reactors, once: a reference taken and dropped during the event does
+// not start a second farewell.
+TEST_F(QxRxEventTest, DatabaseReleaseTellsEventReactorsBeforeItsOwn)
+{
+  struct Farewell : QxDbDatabaseReactor {
+    Log* log = nullptr;
+    void onDatabaseDestroying(const QxDbDatabase*) override { log->push_back("own:farewell"); }
+  };
+  struct Holder : QxRxEventReactor {
+    Log* log = nullptr;
+    const QxDbDatabase* expected = nullptr;
+    void databaseToBeDestroyed(QxDbDatabase* database) override
+    {
+      log->push_back(database == expected ? "event:destroying" : "event:other database");
+      QxSmartPtr<QxDbDatabase> again(database); // taken and dropped
+    }
+  };
+  QxSmartPtr<Holder> events = QxRxObjectImpl<Holder>::createObject();
+  Farewell own;
+  events->log = own.log = &log_;
+  service_->addReactor(events.get());
+
+  QxSmartPtr<QxDbDatabase> database = QxDbDatabase::createObject();
+  events->expected = database.get();
+  database->addReactor(&own);
+  database.release();
+  EXPECT_EQ(log_, (Log{"event:destroying", "own:farewell"}));
+  service_->removeReactor(events.get());
 }
 
 TEST_F(QxRxEventTest, ChangesDuringAFanOutFollowTheSnapshotRule)
