@@ -7,6 +7,7 @@
 #include "geometry/QxGeCurve3dClosest.h"
 #include "geometry/QxGeCurve3dImpl.h"
 #include "geometry/QxGeCurve3dSearch.h"
+#include "geometry/QxGeCurveCurveInt3d.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGePlane.h"
@@ -161,14 +162,22 @@ void qxGeParamFromProjection(const QxGeCurve3d& curve, const QxGeEntity3d& proje
     return;
   }
   // Where the line through the found point along the direction meets the
-  // curve.
+  // curve: its first crossing, else the first stretch the line runs along.
   const QxGeLine3d line(found, projDir);
-  QxGePointOnCurve3d onCurve;
-  QxGePointOnCurve3d onLine;
-  curve.curveImpl()->getClosestPointTo(curve, line, onCurve, onLine, tol);
-  if (!(onCurve.point().distanceTo(onLine.point()) <= tol.equalPoint))
+  const QxGeCurveCurveInt3d ints(curve, line, QxGeVector3d(0.0, 0.0, 0.0), tol);
+  double param = 0.0;
+  if (ints.numIntPoints() > 0) {
+    double lineParam = 0.0;
+    ints.getIntParams(0, param, lineParam);
+  } else if (ints.overlapCount() > 0) {
+    QxGeInterval onCurve;
+    QxGeInterval onLine;
+    ints.getOverlapRanges(0, onCurve, onLine);
+    param = onCurve.finiteBound();
+  } else {
     throw QxError(eGeneralModelingFailure);
-  pntOnCurve.setParameter(onCurve.parameter());
+  }
+  pntOnCurve.setParameter(param);
 }
 
 void QxGeCurve3dImpl::getProjClosestPointTo(const QxGeCurve3d& handle, const QxGePoint3d& point,

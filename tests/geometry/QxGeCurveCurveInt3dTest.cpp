@@ -1,7 +1,10 @@
 #include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeCurve3dImpl.h"
 #include "geometry/QxGeCurveCurveInt3d.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
+#include "geometry/QxGePointOnCurve.h"
+#include "geometry/QxGePolyline3d.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,19 @@ TEST(QxGeCurveCurveInt3d, InvalidIndicesLeaveOutputsAlone)
   ints.getOverlapRanges(0, r1, r2);
   EXPECT_EQ(r1.lowerBound(), 1.0);
   EXPECT_EQ(r2.upperBound(), 4.0);
+}
+
+// A projection that does not keep the curve's parameters: the parameter
+// comes from where the line along the direction through the found point
+// meets the curve.
+TEST(QxGeCurveCurveInt3d, GivesTheParameterOfAProjectedClosestPoint)
+{
+  const QxGePoint3d corners[] = {QxGePoint3d(0, 0, 0), QxGePoint3d(2, 0, 1), QxGePoint3d(4, 0, 0)};
+  const QxGePolyline3d polyline(3, corners);
+  QxGePointOnCurve3d onCurve;
+  polyline.curveImpl()->getProjClosestPointTo(polyline, QxGePoint3d(1, 1, 5), QxGeVector3d(0, 0, 1), onCurve,
+                                              qxGeDefaultTol);
+  EXPECT_LE(polyline.evalPoint(onCurve.parameter()).distanceTo(QxGePoint3d(1, 0, 0.5)), 1e-10);
 }
 
 } // namespace
