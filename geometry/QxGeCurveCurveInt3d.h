@@ -2,9 +2,9 @@
 // pair of curves: both are sampled, close pairs of sample segments are
 // refined by Newton steps on the distance, and duplicates within the
 // tolerance are merged. Runs of samples of the first curve lying on the
-// second within the tolerance are reported as overlaps. With a non-zero
-// plane normal, distances are measured in the plane perpendicular to it
-// (apparent intersections as seen along the normal).
+// second within the tolerance are reported as overlaps. Distances are
+// measured in space; the plane normal is taken for the callers' sake and
+// does not change the search (they pass the zero vector).
 #pragma once
 
 #include "geometry/QxGeBasics.h"
