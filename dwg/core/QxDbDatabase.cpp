@@ -1,4 +1,5 @@
 #include "dwg/core/QxDbDatabase.h"
+#include "runtime/core/QxAssert.h"
 
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDatabaseReactor.h"
@@ -89,14 +90,25 @@ void QxDbDatabase::releaseReference()
   // is held at 2 meanwhile so that a reactor taking and dropping a
   // reference does not start a second farewell. The event reactors hear
   // of it first, then the database's own reactors.
+  // A reactor that throws is reported; it must not stop the release, which
+  // runs inside a smart pointer's destructor.
   count.store(2);
-  if (QxSmartPtr<QxRxEventImpl> events = qxRxEventImpl())
-    events->fire_databaseToBeDestroyed(this);
+  try {
+    if (QxSmartPtr<QxRxEventImpl> events = qxRxEventImpl())
+      events->fire_databaseToBeDestroyed(this);
+  } catch (...) {
+    qxAssert("an event reactor failed while a database was destroyed", __FILE__, __LINE__);
+  }
   const std::vector<QxDbDatabaseReactor*> snapshot = dbImpl_->reactors;
   for (QxDbDatabaseReactor* reactor : snapshot) {
     const auto& current = dbImpl_->reactors;
-    if (std::find(current.begin(), current.end(), reactor) != current.end())
+    if (std::find(current.begin(), current.end(), reactor) == current.end())
+      continue;
+    try {
       reactor->onDatabaseDestroying(this);
+    } catch (...) {
+      qxAssert("a database reactor failed while its database was destroyed", __FILE__, __LINE__);
+    }
   }
   count.store(1);
   delete this;

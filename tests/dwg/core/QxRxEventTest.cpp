@@ -1,4 +1,5 @@
 #include "../../support/VoKitTestHelpers.h"
+#include "QxDbObjectTestSupport.h"
 #include "dwg/core/QxDbCoreModule.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseReactor.h"
@@ -265,6 +266,44 @@ TEST_F(QxRxEventTest, DatabaseReleaseTellsEventReactorsBeforeItsOwn)
   database->addReactor(&own);
   database.release();
   EXPECT_EQ(log_, (Log{"event:destroying", "own:farewell"}));
+  service_->removeReactor(events.get());
+}
+
+TEST_F(QxRxEventTest, ReactorsThrowingAtADatabasesReleaseAreReportedAndItIsDeleted)
+{
+  struct ThrowingFarewell : QxDbDatabaseReactor {
+    Log* log = nullptr;
+    void onDatabaseDestroying(const QxDbDatabase*) override
+    {
+      log->push_back("own:throws");
+      throw QxError(eInvalidInput);
+    }
+  };
+  struct LaterFarewell : QxDbDatabaseReactor {
+    Log* log = nullptr;
+    void onDatabaseDestroying(const QxDbDatabase*) override { log->push_back("own:later"); }
+  };
+  struct ThrowingEvent : QxRxEventReactor {
+    Log* log = nullptr;
+    void databaseToBeDestroyed(QxDbDatabase*) override
+    {
+      log->push_back("event:throws");
+      throw QxError(eInvalidInput);
+    }
+  };
+  QxSmartPtr<ThrowingEvent> events = QxRxObjectImpl<ThrowingEvent>::createObject();
+  ThrowingFarewell first;
+  LaterFarewell second;
+  events->log = first.log = second.log = &log_;
+  service_->addReactor(events.get());
+
+  QxReportedFailures reports;
+  QxSmartPtr<QxDbDatabase> database = QxDbDatabase::createObject();
+  database->addReactor(&first);
+  database->addReactor(&second);
+  EXPECT_NO_THROW(database.release());
+  EXPECT_EQ(log_, (Log{"event:throws", "own:throws", "own:later"}));
+  EXPECT_EQ(reports.count(), 2);
   service_->removeReactor(events.get());
 }
 
