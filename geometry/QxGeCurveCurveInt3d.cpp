@@ -231,11 +231,11 @@ void QxGeCurveCurveInt3d::compute(const QxGeCurve3d& curve1, const QxGeCurve3d& 
   test.erase(std::unique(test.begin(), test.end(),
                          [](double a, double b) { return std::fabs(a - b) <= 1e-12 * (1.0 + std::fabs(a)); }),
              test.end());
+  // Whether each test point lies on the second curve, and its foot there.
   std::vector<char> on(test.size());
-  for (size_t k = 0; k < test.size(); ++k) {
-    double param = 0.0;
-    on[k] = distanceToCurve(curve2, r2, curve1.evalPoint(test[k]), param) <= tolPoint;
-  }
+  std::vector<double> foot(test.size());
+  for (size_t k = 0; k < test.size(); ++k)
+    on[k] = distanceToCurve(curve2, r2, curve1.evalPoint(test[k]), foot[k]) <= tolPoint;
   for (size_t k = 0; k + 1 < test.size();) {
     size_t end = k;
     while (end + 1 < test.size() && on[end] && on[end + 1]) {
@@ -245,12 +245,8 @@ void QxGeCurveCurveInt3d::compute(const QxGeCurve3d& curve1, const QxGeCurve3d& 
       ++end;
     }
     if (end > k && curve1.evalPoint(test[k]).distanceTo(curve1.evalPoint(test[end])) > tolPoint) {
-      double t0 = 0.0;
-      double t1 = 0.0;
-      distanceToCurve(curve2, r2, curve1.evalPoint(test[k]), t0);
-      distanceToCurve(curve2, r2, curve1.evalPoint(test[end]), t1);
       overlaps1_.emplace_back(test[k], test[end]);
-      overlaps2_.emplace_back(std::min(t0, t1), std::max(t0, t1));
+      overlaps2_.emplace_back(std::min(foot[k], foot[end]), std::max(foot[k], foot[end]));
     }
     k = end > k ? end : k + 1;
   }
