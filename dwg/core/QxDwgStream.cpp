@@ -86,7 +86,6 @@ void QxDwgStream::setPosition(std::uint64_t position)
 {
   byteIndex_ = static_cast<std::uint32_t>(position / 8);
   bitIndex_ = static_cast<std::uint32_t>(position % 8);
-  bitMask_ = static_cast<std::uint8_t>(0x80u >> bitIndex_);
 }
 
 void QxDwgStream::seek(std::int64_t offset, QxDbSeekOrigin origin)
@@ -153,13 +152,11 @@ void QxDwgStream::noteWritten()
 
 bool QxDwgStream::takeBit()
 {
-  const bool value = (static_cast<const QxBinaryData*>(buffer_)->data()[byteIndex_] & bitMask_) != 0;
-  if (bitMask_ == 0x01) {
+  const bool value = (static_cast<const QxBinaryData*>(buffer_)->data()[byteIndex_] & (0x80u >> bitIndex_)) != 0;
+  if (bitIndex_ >= 7) {
     ++byteIndex_;
-    bitMask_ = 0x80;
     bitIndex_ = 0;
   } else {
-    bitMask_ = static_cast<std::uint8_t>(bitMask_ >> 1);
     ++bitIndex_;
   }
   return value;
@@ -179,15 +176,13 @@ std::uint8_t QxDwgStream::takeByte()
 
 void QxDwgStream::advanceBit()
 {
-  if (bitMask_ == 0x01 || bitIndex_ >= 7) {
+  if (bitIndex_ >= 7) {
     ++byteIndex_;
-    bitMask_ = 0x80;
     bitIndex_ = 0;
     if (buffer_ && buffer_->length() <= byteIndex_)
       writableBytes(std::uint64_t{byteIndex_} + 1);
   } else {
     ++bitIndex_;
-    bitMask_ = static_cast<std::uint8_t>(0x80u >> bitIndex_);
   }
 }
 
@@ -858,7 +853,6 @@ void QxDwgStream::closeWriteBuffer()
   writeMode_ = false;
   bitLength_ = 0;
   setPosition(0);
-  bitMask_ = 0;
 }
 
 std::uint64_t QxDwgStream::copyBitsOut(QxBitBuffer& buffer)

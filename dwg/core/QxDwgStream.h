@@ -170,7 +170,6 @@ private:
   std::uint64_t bitLength_ = 0;
   QxBinaryData* buffer_ = nullptr;
   std::uint32_t byteIndex_ = 0;
-  std::uint8_t bitMask_ = 0;
   std::uint32_t bitIndex_ = 0;
 };
 
