@@ -1,5 +1,6 @@
 #include "dwg/core/QxCmColor.h"
 
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
@@ -21,6 +22,8 @@ constexpr std::uint8_t kHasBookName = 0x2;
 
 // Message numbers of the colour index report.
 constexpr int kColorIndexMessage = 573;
+constexpr int kNotAColorIndexMessage = 575;
+constexpr int kSetToByLayerMessage = 600;
 
 // DXF groups of a colour, added to the caller's offset.
 constexpr int kDxfColorIndex = 62;
@@ -48,14 +51,9 @@ QxString formatNumber(int value)
 }
 
 // A recovering read carries an audit info on its filer's controller; the
-// repairs of such a read are counted and printed there (texts 573, 575
-// "Not 1..255, ByBlock, or ByLayer" and 600 "Set to ByLayer") instead of
-// being warned about. Controllers carry no audit info yet, so no filer
-// has one.
-bool filerHasAuditInfo(const QxDbFiler*)
-{
-  return false;
-}
+// repairs of such a read are counted and printed there instead of being
+// warned about.
+bool filerHasAuditInfo(const QxDbFiler* filer) { return qxFilerAuditInfo(filer) != nullptr; }
 
 // The host services of the object's database, else of the filer's.
 QxDbHostAppServices* hostServicesOf(const QxDbObject* object, const QxDbFiler* filer)
@@ -404,10 +402,15 @@ void qxValidateColorIndex(std::int16_t& index, QxDbFiler* filer, const QxDbObjec
   index = QxCmEntityColor::kACIbyLayer;
   // The object being read is named only when the caller gives it:
   // controllers do not track the object in progress.
-  // The audit info of a recovering read takes the report there; no filer
-  // has one yet (see filerHasAuditInfo).
-  if (filerHasAuditInfo(filer))
+  if (QxAuditInfo* audit = qxFilerAuditInfo(filer)) {
+    QxDbHostAppServices* host = hostServicesOf(object, filer);
+    audit->printError(object ? qxDbObjectDescription(object) : QxString(),
+                      qxDbAuditMessage(host, kColorIndexMessage, badIndex), qxDbAuditMessage(host, kNotAColorIndexMessage),
+                      qxDbAuditMessage(host, kSetToByLayerMessage));
+    audit->errorsFound(1);
+    audit->errorsFixed(1);
     return;
+  }
   QxString text;
   if (object) {
     text = qxDbObjectDescription(object);

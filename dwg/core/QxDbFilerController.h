@@ -7,6 +7,7 @@
 #include "runtime/core/QxRxObject.h"
 #include "runtime/memory/QxSmartPtr.h"
 
+class QxAuditInfo;
 class QxDbDatabase;
 class QxStreamBuf;
 
@@ -29,6 +30,10 @@ public:
   virtual void attachDatabase(QxDbDatabase* database);
   QxDbDatabase* database() const { return database_; }
 
+  // The audit info of a recovering load (not owned); null otherwise.
+  QxAuditInfo* auditInfo() const { return auditInfo_; }
+  void setAuditInfo(QxAuditInfo* auditInfo) { auditInfo_ = auditInfo; }
+
 protected:
   QxDbFilerController();
   void setDwgVersion(int version, int maintenance);
@@ -36,6 +41,7 @@ protected:
 private:
   QxDbDatabase* database_ = nullptr;
   QxSmartPtr<QxStreamBuf> stream_;
+  QxAuditInfo* auditInfo_ = nullptr;
   int version_;
   int maintenance_;
 };

@@ -175,7 +175,7 @@ void QxDbObject::requireOpenForWrite(bool saveWholeState, bool notify) const
 {
   (void)saveWholeState; // whole-state undo copies are the undo recorder's
   if (!impl_->hasFlag(kQxObjOpenForWrite))
-    throw qxMakeErrorWithId(eNotOpenForWrite, impl_->objectId());
+    throw qxMakeErrorWithId(eNotOpenForWrite, impl_->objectId(), nullptr, classDescriptor()->name());
   if (!impl_->stub() || !notify)
     return;
   const bool firstChange = !impl_->hasFlag(kQxObjModified);
@@ -305,7 +305,6 @@ QxRxClass* QxDbObject::dxfClass() const { return impl_->dxfClass(classDescriptor
 // ---- neutral operations of the base ---------------------------------------
 
 void QxDbObject::subObjectModified(const QxDbObject* subObject) { impl_->onSubObjectModified(this, subObject, this); }
-void QxDbObject::audit(QxDbAuditInfo*) {}
 QxResult QxDbObject::dwgInFields(QxDbDwgFiler*) { return eOk; }
 void QxDbObject::dwgOutFields(QxDbDwgFiler*) const {}
 QxResult QxDbObject::dxfInFields(QxDbDxfFiler*) { return eOk; }

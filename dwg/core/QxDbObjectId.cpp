@@ -122,12 +122,20 @@ QxString qxDbIdHandleText(QxDbObjectId id)
 
 namespace {
 
-// An error context that carries an object id and its handle.
+// An error context that carries an object id and its handle. Without a
+// message of its own it describes itself as the code's message, then
+// ": <", the class name given ("object" without one), "> (", the handle
+// in upper-case hexadecimal and ")".
 class QxErrorContextWithId : public QxErrorContext {
 public:
-  QxErrorContextWithId(QxResult code, QxDbObjectId id, const QxString* message)
-      : code_(code), id_(id), handle_(id.handle()), message_(message ? *message : qxResultMessage(code))
+  QxErrorContextWithId(QxResult code, QxDbObjectId id, const QxString* message, const QxString& className)
+      : code_(code), id_(id), handle_(id.handle()), className_(className)
   {
+    if (message)
+      message_ = *message;
+    else
+      message_ = qxResultMessage(code) + u": <" + (className_.isEmpty() ? QxString(u"object") : className_) + u"> (" +
+                 handle_.toHexString() + u")";
   }
   QxString description() const override { return message_; }
   QxResult code() const override { return code_; }
@@ -137,6 +145,7 @@ private:
   QxResult code_;
   QxDbObjectId id_;
   QxDbHandle handle_;
+  QxString className_;
   QxString message_;
 };
 
@@ -144,8 +153,13 @@ private:
 
 QxError qxMakeErrorWithId(QxResult code, QxDbObjectId id, const QxString* message)
 {
+  return qxMakeErrorWithId(code, id, message, QxString());
+}
+
+QxError qxMakeErrorWithId(QxResult code, QxDbObjectId id, const QxString* message, const QxString& className)
+{
   QxSmartPtr<QxErrorContext> context(
-      QxRxObjectImpl<QxErrorContextWithId, QxErrorContext>::createObject(code, id, message));
+      QxRxObjectImpl<QxErrorContextWithId, QxErrorContext>::createObject(code, id, message, className));
   return QxError(context.get());
 }
 

@@ -100,8 +100,11 @@ private:
 };
 
 // An error of `code` that carries `id` (and its handle); its description
-// is `message`, or the code's message when `message` is null.
+// is `message`, or, when `message` is null, the code's message followed
+// by ": <", `className` ("object" when empty), "> (", the handle in
+// upper-case hexadecimal and ")".
 QxError qxMakeErrorWithId(QxResult code, QxDbObjectId id, const QxString* message = nullptr);
+QxError qxMakeErrorWithId(QxResult code, QxDbObjectId id, const QxString* message, const QxString& className);
 // The id carried by an error made by qxMakeErrorWithId; false for any
 // other error.
 bool qxErrorObjectId(const QxError& error, QxDbObjectId& id);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
+class QxDbAuditInfo;
 class QxDbDatabase;
 class QxDbObject;
 class QxDbObjectContextDataManager;
@@ -72,6 +73,11 @@ public:
   virtual QxDbObjectContextDataManager* closeHelper() const;
   // False in the base.
   virtual bool isAnnotative() const;
+  // The checks of an audit of `object` (this record's object): the
+  // extension dictionary and the persistent reactors, then auditXData.
+  virtual void audit(QxDbObject* object, QxDbAuditInfo* auditInfo);
+  // The checks of the object's extended data.
+  virtual void auditXData(QxDbObject* object, QxDbAuditInfo* auditInfo);
 
   // The open state: 0 read, 1 write, 2 notify set their bits; -1 closes
   // (clears kQxObjCloseMask, resets both epochs and the suspension count).

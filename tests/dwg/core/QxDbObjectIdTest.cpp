@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbStubFactory.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
+#include "tests/support/VoKitTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,9 @@ TEST(QxDbObjectIdError, ErrorCarriesTheId)
   QxDbStub* stub = factory->createStub(nullptr, 0xBEEF);
   const QxError error = qxMakeErrorWithId(eWasErased, QxDbObjectId(stub));
   EXPECT_EQ(error.code(), eWasErased);
-  EXPECT_TRUE(error.description() == u"Object was erased");
+  EXPECT_EQ(voText(error.description()), u"Object was erased: <object> (BEEF)");
+  EXPECT_EQ(voText(qxMakeErrorWithId(eWasErased, QxDbObjectId(stub), nullptr, QxString(u"AcDbLine")).description()),
+            u"Object was erased: <AcDbLine> (BEEF)");
   QxDbObjectId carried;
   EXPECT_TRUE(qxErrorObjectId(error, carried));
   EXPECT_EQ(carried, QxDbObjectId(stub));
