@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbFiler.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbObject.h"

@@ -297,6 +297,8 @@ QxRxObject* QxDbHostAppServices::plotSettingsValidator()
 
 bool QxDbHostAppServices::getPassword(const QxString&, bool, QxString&) { return false; }
 
+bool QxDbHostAppServices::checksLockedLayers() const { return checksLockedLayers_; }
+
 QxString QxDbHostAppServices::getFONTALT() const { return fontAlt_; }
 void QxDbHostAppServices::setFONTALT(const QxString& value) { fontAlt_ = value; }
 short QxDbHostAppServices::getTHUMBSIZE() const { return thumbSize_; }

@@ -86,6 +86,11 @@ public:
   // gets no reference of its own.
   virtual QxRxObject* plotSettingsValidator();
 
+  // Whether entities on locked layers refuse to open for write; off
+  // until the host switches it on.
+  virtual bool checksLockedLayers() const;
+  void setChecksLockedLayers(bool check) { checksLockedLayers_ = check; }
+
   // False: no password is known.
   virtual bool getPassword(const QxString& drawingName, bool isXref, QxString& password);
 
@@ -101,6 +106,7 @@ private:
   QxString fontAlt_;
   short thumbSize_ = 3;
   short mtMode_ = 1;
+  bool checksLockedLayers_ = false;
 
   QxMutex layoutManagerLock_;
   QxMutex validatorLock_;

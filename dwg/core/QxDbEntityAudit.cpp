@@ -1,0 +1,141 @@
+// Audit of the properties every entity shares: plot style, colour,
+// linetype scale, linetype, layer and material.
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbEntityRecords.h"
+#include "runtime/core/QxError.h"
+#include "runtime/gi/QxCmEntityColor.h"
+
+namespace {
+
+// Message numbers of the entity audit.
+constexpr int kNotPositive = 539;
+constexpr int kInvalid = 549;
+constexpr int kSetToReal = 554;
+constexpr int kSetToDefaultLayer = 559;
+constexpr int kSetToDefaultLinetype = 560;
+constexpr int kColorIndex = 573;
+constexpr int kNotAColorIndex = 575;
+constexpr int kNamedReal = 580;
+constexpr int kColorValue = 582;
+constexpr int kLayerId = 583;
+constexpr int kLinetypeId = 584;
+constexpr int kPlotStyleNameId = 586;
+constexpr int kColorSetToByLayer = 600;
+constexpr int kPlotStyleSetToByLayer = 601;
+constexpr int kMaterialId = 602;
+constexpr int kMaterialSetToByLayer = 603;
+
+// Whether `id` opens as a record of `dwgClassName`; kit errors thrown on
+// the way count as no.
+bool opensAs(QxDbObjectId id, const char16_t* dwgClassName)
+{
+  try {
+    const QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+    return object && qxDbIsOfDwgClass(object.get(), dwgClassName);
+  } catch (const QxError&) {
+    return false;
+  }
+}
+
+QxDbDictionaryPtr openDictionary(QxDbObjectId id)
+{
+  const QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+  return QxDbDictionaryPtr(dynamic_cast<QxDbDictionary*>(object.get()));
+}
+
+} // namespace
+
+void QxDbEntityImpl::audit(QxDbObject* object, QxDbAuditInfo* auditInfo)
+{
+  QxDbObjectImpl::audit(object, auditInfo);
+  const bool fix = auditInfo->fixErrors();
+  const QxDbObjectPtr subject = qxDbAuditSubject(object);
+  QxDbDatabase* db = database();
+  QxDbHostAppServices* host = qxDbAuditHost(object);
+  auto message = [host](int code, auto... arguments) { return qxDbAuditMessage(host, code, arguments...); };
+  auto idText = [](QxDbObjectId id) { return qxDbIdHandleText(id); };
+  int count = 0;
+
+  if (plotStyleNameType == QxDb::kPlotStyleNameById) {
+    const QxDbObjectId id = plotStyleNameIdOrDefault();
+    const QxDbDictionaryPtr dictionary = db ? openDictionary(db->getPlotStyleNameDictionaryId()) : QxDbDictionaryPtr();
+    const bool valid = id.openObject(QxDb::kForRead) && dictionary && dictionary->has(id);
+    if (!valid) {
+      ++count;
+      auditInfo->printError(subject.get(), message(kPlotStyleNameId, idText(id).c_str()), message(kInvalid),
+                            message(kPlotStyleSetToByLayer));
+      if (fix) {
+        explicitFlags |= kQxEntPlotStyleSet;
+        plotStyleNameType = QxDb::kPlotStyleNameByLayer;
+        plotStyleNameIdField = QxDbObjectId();
+      }
+    }
+  }
+
+  if ((color >> 24) > QxCmEntityColor::kByColor) {
+    const int index = QxCmEntityColor::colorIndex(color);
+    if (index > QxCmEntityColor::kACIbyLayer) {
+      auditInfo->errorsFound(1);
+      auditInfo->printError(QxString(), message(kColorIndex, index), message(kNotAColorIndex),
+                            message(kColorSetToByLayer));
+      if (fix)
+        auditInfo->errorsFixed(1);
+      auditInfo->printError(subject.get(), message(kColorValue), QxString(), QxString());
+      if (fix) {
+        QxCmEntityColor::setColorIndex(&color, QxCmEntityColor::kACIbyLayer);
+        colorId = QxDbObjectId();
+      }
+    }
+  }
+
+  if (!(linetypeScale > 0.0)) {
+    ++count;
+    auditInfo->printError(subject.get(), message(kNamedReal, u"LinetypeScale", linetypeScale), message(kNotPositive),
+                          message(kSetToReal, 1.0));
+    if (fix)
+      linetypeScale = 1.0;
+  }
+
+  const QxDbObjectId linetype = linetypeId();
+  if (!opensAs(linetype, u"AcDbLinetypeTableRecord")) {
+    ++count;
+    if (fix)
+      setLinetypeId(db ? db->getLinetypeByLayerId() : QxDbObjectId());
+    auditInfo->printError(subject.get(), message(kLinetypeId, idText(linetype).c_str()), message(kInvalid),
+                          message(kSetToDefaultLinetype, u"ByLayer"));
+  }
+
+  const QxDbObjectId layer = resolvedLayerId();
+  if (!opensAs(layer, u"AcDbLayerTableRecord")) {
+    ++count;
+    if (fix)
+      setLayerId(db ? db->getLayerZeroId() : QxDbObjectId(), true);
+    auditInfo->printError(subject.get(), message(kLayerId, idText(layer).c_str()), message(kInvalid),
+                          message(kSetToDefaultLayer, u"0"));
+  }
+
+  const QxDbObjectId material = materialId();
+  if (!material.isNull()) {
+    const QxDbDictionaryPtr materials = db ? openDictionary(db->getMaterialDictionaryId()) : QxDbDictionaryPtr();
+    const bool valid = opensAs(material, u"AcDbMaterial") && materials && materials->has(material);
+    if (!valid) {
+      ++count;
+      auditInfo->printError(subject.get(), message(kMaterialId, idText(material).c_str()), message(kInvalid),
+                            message(kMaterialSetToByLayer));
+      if (fix) {
+        materialIdField = db ? db->getMaterialByLayerId() : QxDbObjectId();
+        setMaterialKind(0);
+      }
+    }
+  }
+
+  if (count != 0) {
+    auditInfo->errorsFound(count);
+    if (fix)
+      auditInfo->errorsFixed(count);
+  }
+}

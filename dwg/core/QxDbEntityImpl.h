@@ -1,0 +1,120 @@
+// The implementation record of an entity: the properties every entity
+// shares, with their defaults, and the links of old files' entity chains.
+#pragma once
+
+#include "dwg/core/QxDbObjectImpl.h"
+
+#include <cstdint>
+
+class QxCmColor;
+class QxDbEntity;
+
+// Object state bit of an entity: its graphics changed.
+inline constexpr std::uint32_t kQxEntGraphicsChanged = 0x80;
+
+// Bits of QxDbEntityImpl::entityFlags.
+enum QxDbEntityFlag : std::uint8_t {
+  kQxEntNoReceiveShadows = 0x01,
+  kQxEntNoCastShadows = 0x02,
+  kQxEntInvisible = 0x04,
+  kQxEntMaterialKindMask = 0x18,    // 0 ByLayer, 1 ByBlock, 2 Global, 3 by id
+  kQxEntMapperLoaded = 0x20,
+  kQxEntLsModifiersEvaluated = 0x40,
+  kQxEntLsModifiersApply = 0x80,
+};
+inline constexpr int kQxEntMaterialKindShift = 3;
+
+// Bits of QxDbEntityImpl::explicitFlags: the properties set explicitly.
+enum QxDbEntityExplicitFlag : std::uint8_t {
+  kQxEntSecondInvisible = 0x01,
+  kQxEntLinetypeScaleSet = 0x02,
+  kQxEntColorSet = 0x04,
+  kQxEntTransparencySet = 0x08,
+  kQxEntLineWeightSet = 0x10,
+  kQxEntPlotStyleSet = 0x20,
+  kQxEntThicknessSet = 0x40,
+  kQxEntAllPropertiesSet = 0x7E,   // what a read from a file sets
+};
+
+// The neighbours of an entity in its block's chain as old files keep them;
+// shared between the entity and the container that set them.
+struct QxDbEntityLinks {
+  QxDbObjectId previous;
+  QxDbObjectId next;
+  int uses = 1;
+};
+
+class QxDbEntityImpl : public QxDbObjectImpl {
+public:
+  QxDbEntityImpl();
+  ~QxDbEntityImpl() override;
+
+  static QxDbEntityImpl* of(const QxDbEntity* entity);
+
+  // With true also sets the graphics-changed bit and forgets the cached
+  // material mapper and line-style answers; with false clears it.
+  void setModified(bool modified) override;
+  // Only while the entity holds no chain links.
+  bool mayBeDropped() const override;
+  void audit(QxDbObject* object, QxDbAuditInfo* auditInfo) override;
+
+  // The ids, resolved to their defaults as the entity getters do.
+  QxDbObjectId resolvedLayerId();
+  virtual QxDbObjectId linetypeId();
+  virtual QxDbObjectId materialId();
+  QxDbObjectId plotStyleNameIdOrDefault();
+
+  // Setters of the record: they store without any open check and record
+  // the property as set where it has a bit of its own.
+  virtual void setLinetypeId(QxDbObjectId id);
+  virtual void setColorIndex(std::int16_t index, bool doSubents);
+  virtual void setColor(const QxCmColor& color, bool doSubents);
+  virtual void setLayerId(QxDbObjectId id, bool doSubents);
+  virtual void setPropertiesFrom(const QxDbEntityImpl* other);
+  virtual void setPlotStyleName(int type, QxDbObjectId id, bool doSubents);
+  virtual void setLinetypeScale(double scale, bool doSubents);
+  virtual void setLineWeight(int lineWeight, bool doSubents);
+  virtual void setMaterialId(QxDbObjectId id, bool doSubents);
+  virtual void setVisualStyleId(QxDbObjectId id, int kind, bool doSubents);
+  // 0 in the base; entities with a thickness replace both.
+  virtual double thickness() const;
+  virtual void setThickness(double thickness);
+
+  int materialKind() const { return (entityFlags & kQxEntMaterialKindMask) >> kQxEntMaterialKindShift; }
+  void setMaterialKind(int kind)
+  {
+    entityFlags = std::uint8_t((entityFlags & ~kQxEntMaterialKindMask) | ((kind & 3) << kQxEntMaterialKindShift));
+  }
+
+  // Hands the chain links to `other` (whose own are dropped) and forgets
+  // them here; exchanges them with `other`.
+  void moveLinksTo(QxDbEntityImpl* other);
+  void swapLinks(QxDbEntityImpl* other);
+  void setLinks(QxDbEntityLinks* links);
+  QxDbEntityLinks* links() const { return entityLinks_; }
+
+  QxDbObjectId plotStyleNameIdField;
+  QxDbObjectId linetypeIdField;
+  QxDbObjectId materialIdField;
+  double linetypeScale = 1.0;
+  std::uint32_t color = 0xC0000000u;
+  QxDbObjectId colorId;
+  std::uint32_t transparency = 0;
+  std::uint8_t lineWeightCode = 29;
+  std::int8_t plotStyleNameType = 0;
+  std::uint8_t entityFlags = 0;
+  std::uint8_t explicitFlags = 0;
+  QxDbObjectId layerIdField;
+  QxDbObjectId visualStyleId;
+  QxDbObjectId faceStyleId;
+  QxDbObjectId edgeStyleId;
+
+private:
+  void releaseLinks();
+  QxDbEntityLinks* entityLinks_ = nullptr;
+};
+
+// The next and the previous entity of an entity's chain links; null for
+// no entity or no links.
+QxDbObjectId qxNextEntityId(const QxDbEntity* entity);
+QxDbObjectId qxPreviousEntityId(const QxDbEntity* entity);

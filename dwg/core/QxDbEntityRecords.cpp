@@ -1,0 +1,36 @@
+#include "dwg/core/QxDbEntityRecords.h"
+
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbObject.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/text/QxString.h"
+
+// The symbol table records are not part of the core yet: until they are,
+// no record has a name and no table finds one.
+QxString qxDbRecordName(QxDbObjectId) { return QxString(); }
+
+QxDbObjectId qxDbLookUpRecord(QxDbObjectId, const QxString&) { return QxDbObjectId(); }
+
+bool qxDbIsOfDwgClass(const QxDbObject* object, const char16_t* dwgClassName)
+{
+  const QxString wanted(dwgClassName);
+  for (const QxRxClass* rxClass = object ? object->classDescriptor() : nullptr; rxClass; rxClass = rxClass->parent()) {
+    if (rxClass->name() == wanted)
+      return true;
+  }
+  return false;
+}
+
+bool qxDbIsBlockRecord(const QxDbObject* object) { return qxDbIsOfDwgClass(object, u"AcDbBlockTableRecord"); }
+
+bool qxDbIsHiddenLayer(QxDbObjectId layerId)
+{
+  const QxString name = qxDbRecordName(layerId);
+  return !name.isEmpty() && name[0] == u'*';
+}
+
+// Layer records and their flags are not part of the core yet.
+bool qxDbIsLockedLayer(QxDbObjectId) { return false; }
+
+// The dictionary with a default entry is not part of the core yet.
+QxDbObjectId qxDbPlotStyleDefaultEntry(QxDbDatabase*) { return QxDbObjectId(); }

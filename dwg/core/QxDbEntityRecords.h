@@ -1,0 +1,31 @@
+// What entities ask of the records and dictionaries they refer to: record
+// names and kinds, lookups in symbol tables and the plot style name
+// dictionary. Internal to the DWG core.
+#pragma once
+
+#include "dwg/core/QxDbObjectId.h"
+
+class QxDbDatabase;
+class QxDbObject;
+class QxString;
+
+// The name of the symbol table record of `id`; empty when it does not open
+// or is no record.
+QxString qxDbRecordName(QxDbObjectId id);
+// The record of `name` in the symbol table `tableId`, case ignored; null
+// when there is none.
+QxDbObjectId qxDbLookUpRecord(QxDbObjectId tableId, const QxString& name);
+// Whether `object` is of the DWG class `dwgClassName` or derived from it.
+bool qxDbIsOfDwgClass(const QxDbObject* object, const char16_t* dwgClassName);
+bool qxDbIsBlockRecord(const QxDbObject* object);
+// A layer whose name begins with "*".
+bool qxDbIsHiddenLayer(QxDbObjectId layerId);
+// A layer with its locked flag set.
+bool qxDbIsLockedLayer(QxDbObjectId layerId);
+// The default entry of the database's plot style name dictionary; null
+// without a database or dictionary.
+QxDbObjectId qxDbPlotStyleDefaultEntry(QxDbDatabase* database);
+
+// Registration of the entity's overrule kinds and protocol extensions.
+void qxDbEntityKindsInit();
+void qxDbEntityKindsUninit();
