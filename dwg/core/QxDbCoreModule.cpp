@@ -14,6 +14,7 @@
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/core/QxRxEventImpl.h"
+#include "dwg/core/QxStringBuf.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxDynamicLinker.h"
