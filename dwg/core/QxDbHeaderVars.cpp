@@ -37,12 +37,12 @@ QxString newBracedGuid()
 
 } // namespace
 
-QxDbDimVarSet::QxDbDimVarSet()
+QxDbDimVars::QxDbDimVars()
 {
   setDefaults(false);
 }
 
-void QxDbDimVarSet::setDefaults(bool metric)
+void QxDbDimVars::setDefaults(bool metric)
 {
 #define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb) \
   m_##Name = metric ? QX_HDR_VALUE_##Type(Metric) : QX_HDR_VALUE_##Type(Imperial);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dwg/core/QxCmColor.h"
+#include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbHeaderVarInfo.h"
 #include "dwg/core/QxDbObjectId.h"
 #include "geometry/QxGeBasics.h"
@@ -12,20 +13,6 @@
 #include "runtime/text/QxTimeStamp.h"
 
 #include <cstdint>
-
-
-// The 78 dimension variables: the database's dimension-variable block and
-// the value set of a dimension style. A new set holds the imperial values.
-struct QxDbDimVarSet {
-  QxDbDimVarSet();
-
-  // All variables to the metric (true) or imperial (false) values.
-  void setDefaults(bool metric);
-
-#define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb) QX_HDR_CPP_##Type m_##Name;
-#include "dwg/core/QxDbHeaderVars.def"
-#undef QX_DIM_VAR
-};
 
 // The header variables of a drawing, with the dimension-variable block.
 // Construction stores the imperial values, leaves DWGCODEPAGE at 0 and
@@ -39,7 +26,7 @@ struct QxDbHeaderVars {
   // DWGCODEPAGE becomes 30 and the annotation scale is released.
   void setDefaults(int measurement);
 
-  QxDbDimVarSet dimVars;
+  QxDbDimVars dimVars;
 
 #define QX_HEADER_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb) QX_HDR_CPP_##Type m_##Name;
 #include "dwg/core/QxDbHeaderVars.def"
