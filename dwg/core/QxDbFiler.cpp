@@ -1,5 +1,7 @@
 #include "dwg/core/QxDbFiler.h"
 
+#include "dwg/core/QxDbFilerController.h"
+
 #include "runtime/core/QxError.h"
 
 QX_DEFINE_RX_MEMBERS(QxDbFiler, QxRxObject)
@@ -16,24 +18,16 @@ void QxDbFiler::resetStatus()
   throw QxError(eNotApplicable);
 }
 
-// Filers with a controller answer through it; the controller's queries
-// are wired in with the controller class, and no filer can hold one before
-// then (setController refuses), so a controller here is a wiring fault.
-static void refuseUnwiredController(const QxDbFilerController* controller)
-{
-  if (controller)
-    throw QxError(eNotImplementedYet);
-}
-
 QxDbDatabase* QxDbFiler::database() const
 {
-  refuseUnwiredController(controller());
-  return nullptr;
+  const QxDbFilerController* owner = controller();
+  return owner ? owner->database() : nullptr;
 }
 
 int QxDbFiler::dwgVersion(int* maintenance) const
 {
-  refuseUnwiredController(controller());
+  if (const QxDbFilerController* owner = controller())
+    return owner->dwgVersion(maintenance);
   if (maintenance)
     *maintenance = kQxDbFilerDefaultMaintenance;
   return kQxDbFilerDefaultVersion;

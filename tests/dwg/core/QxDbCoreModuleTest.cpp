@@ -20,6 +20,7 @@ namespace {
 const char16_t* const kModuleClasses[] = {
     u"AcDbObject",   u"QxDbObjectOverrule", u"QxDbObjectReactor",      u"QxDbPropertiesOverrule",
     u"AcDbDictionary", u"QxDbDictionaryIterator", u"QxDbFiler",          u"QxDbDxfFiler",
+    u"AcDbXrecord", u"QxDbXrecordIterator", u"QxDbXrecDxfFiler",
     u"QxDbCommonDxfFilerImpl", u"QxDbAsciiDxfFilerImpl", u"QxDbBinaryDxfFilerImpl", u"QxDbDwgFiler",
     u"QxDbFilerController", u"QxDbDatabase", u"QxResBuf"};
 
