@@ -8,6 +8,8 @@
 #include "dwg/core/QxDbHostAppServices.h"
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeExtents.h"
+#include "geometry/QxGePlane.h"
+#include "runtime/io/QxFlatMemStream.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/gi/QxCmEntityColor.h"
@@ -16,7 +18,9 @@
 #include "tests/dwg/core/QxDbObjectTestSupport.h"
 #include "tests/support/VoKitTestHelpers.h"
 
+#include <optional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -28,15 +32,21 @@ QxRxClass* g_testEntityClass = nullptr;
 class QxTestEntity : public QxDbEntity {
 public:
   QxRxClass* classDescriptor() const override { return g_testEntityClass; }
-  void copyContentsFrom(const QxRxObject*) override {}
-  QxResult transformResult = eOk;
-  mutable int transforms = 0;
+  void copyContentsFrom(const QxRxObject* other) override
+  {
+    transformResult = static_cast<const QxTestEntity*>(other)->transformResult;
+  }
+  // The answer of the own transform when set, else the base's.
+  std::optional<QxResult> transformResult;
+  int transforms = 0;
+  QxGeMatrix3d lastTransform;
 
 protected:
-  QxResult doTransformBy(const QxGeMatrix3d&) override
+  QxResult doTransformBy(const QxGeMatrix3d& xform) override
   {
     ++transforms;
-    return transformResult;
+    lastTransform = xform;
+    return transformResult ? *transformResult : QxDbEntity::doTransformBy(xform);
   }
 };
 
@@ -243,6 +253,496 @@ TEST_F(QxDbEntityTest, ClassesRegisterOnceAndAgainAfterRemoval)
   EXPECT_NE(QxDbVisibilityOverrule::desc(), nullptr);
   EXPECT_EQ(qxOverruleKind(QxDbGripOverrule::desc()), kQxGripOverruleKind);
   EXPECT_EQ(qxOverruleKind(QxDbGeometryOverrule::desc()), kQxGeometryOverruleKind);
+}
+
+// ---- overrulable operations ----
+
+// What every logging overrule of the tests shares.
+struct QxOverruleControl {
+  bool applies = true;
+  bool handOn = false;
+  QxTestLog* log = nullptr;
+};
+
+// One logging overrule per kind: each operation notes its name and either
+// answers a default value or hands the call on.
+#define QX_ENTITY_KIND_BEGIN(Kind, chain)                                                          \
+  class Logging##Kind : public QxDb##Kind##Overrule, public QxOverruleControl {                   \
+  public:                                                                                          \
+    bool isApplicable(const QxRxObject*) const override { return applies; }
+#define QX_ENTITY_KIND_END(Kind)                                                                   \
+  }                                                                                                \
+  ;
+#define QX_ENTITY_OP(Kind, Result, name, ownName, Cv, Params, Args)                                \
+  Result name(Cv QxDbEntity* entity, QX_ENTITY_UNPAREN Params) override                            \
+  {                                                                                                \
+    log->push_back("overrule " #name);                                                             \
+    if (handOn)                                                                                    \
+      return QxDb##Kind##Overrule::name(entity, QX_ENTITY_UNPAREN Args);                           \
+    return Result();                                                                               \
+  }
+#define QX_ENTITY_OP0(Kind, Result, name, ownName, Cv)                                             \
+  Result name(Cv QxDbEntity* entity) override                                                      \
+  {                                                                                                \
+    log->push_back("overrule " #name);                                                             \
+    if (handOn)                                                                                    \
+      return QxDb##Kind##Overrule::name(entity);                                                   \
+    return Result();                                                                               \
+  }
+#include "dwg/core/QxDbEntityOperations.def"
+#undef QX_ENTITY_KIND_BEGIN
+#undef QX_ENTITY_KIND_END
+#undef QX_ENTITY_OP
+#undef QX_ENTITY_OP0
+
+// An entity whose own operations note their names.
+class LoggingEntity : public QxDbEntity {
+public:
+  explicit LoggingEntity(QxTestLog* log) : log_(log) {}
+  QxRxClass* classDescriptor() const override { return g_testEntityClass; }
+
+protected:
+#define QX_ENTITY_KIND_BEGIN(Kind, chain)
+#define QX_ENTITY_KIND_END(Kind)
+#define QX_ENTITY_OP(Kind, Result, name, ownName, Cv, Params, Args)                                \
+  Result ownName Params Cv override                                                                \
+  {                                                                                                \
+    log_->push_back("own " #name);                                                                 \
+    return Result();                                                                               \
+  }
+#define QX_ENTITY_OP0(Kind, Result, name, ownName, Cv)                                             \
+  Result ownName() Cv override                                                                     \
+  {                                                                                                \
+    log_->push_back("own " #name);                                                                 \
+    return Result();                                                                               \
+  }
+#include "dwg/core/QxDbEntityOperations.def"
+#undef QX_ENTITY_OP
+#undef QX_ENTITY_OP0
+
+private:
+  QxTestLog* log_;
+};
+
+// Calls a public operation with a default value for every argument.
+template <class R, class... P>
+void callWithDefaults(QxDbEntity* entity, R (QxDbEntity::*operation)(P...))
+{
+  std::tuple<std::decay_t<P>...> arguments{};
+  std::apply([&](auto&... values) { (entity->*operation)(values...); }, arguments);
+}
+template <class R, class... P>
+void callWithDefaults(QxDbEntity* entity, R (QxDbEntity::*operation)(P...) const)
+{
+  std::tuple<std::decay_t<P>...> arguments{};
+  std::apply([&](auto&... values) { (entity->*operation)(values...); }, arguments);
+}
+
+struct OperationRow {
+  const char* name;
+  QxOverruleControl* control;
+  void (*call)(QxDbEntity*);
+};
+
+TEST_F(QxDbEntityTest, EveryOperationDispatchesThroughItsOverruleKind)
+{
+#define QX_ENTITY_KIND_BEGIN(Kind, chain)                                                          \
+  QxStaticRxObject<Logging##Kind> overrule##Kind;                                                  \
+  overrule##Kind.log = &log;                                                                       \
+  ASSERT_EQ(QxRxOverrule::addOverrule(QxDbEntity::desc(), &overrule##Kind), eOk);
+#define QX_ENTITY_OP(Kind, Result, name, ownName, Cv, Params, Args)
+#define QX_ENTITY_OP0(Kind, Result, name, ownName, Cv)
+#include "dwg/core/QxDbEntityOperations.def"
+#undef QX_ENTITY_KIND_BEGIN
+#undef QX_ENTITY_OP
+#undef QX_ENTITY_OP0
+
+  const std::vector<OperationRow> rows = {
+#define QX_ENTITY_KIND_BEGIN(Kind, chain)
+#define QX_ENTITY_OP(Kind, Result, name, ownName, Cv, Params, Args)                                \
+  {#name, &overrule##Kind,                                                                         \
+   [](QxDbEntity* e) { callWithDefaults(e, static_cast<Result(QxDbEntity::*) Params Cv>(&QxDbEntity::name)); }},
+#define QX_ENTITY_OP0(Kind, Result, name, ownName, Cv)                                             \
+  {#name, &overrule##Kind,                                                                         \
+   [](QxDbEntity* e) { callWithDefaults(e, static_cast<Result (QxDbEntity::*)() Cv>(&QxDbEntity::name)); }},
+#include "dwg/core/QxDbEntityOperations.def"
+#undef QX_ENTITY_KIND_BEGIN
+#undef QX_ENTITY_KIND_END
+#undef QX_ENTITY_OP
+#undef QX_ENTITY_OP0
+  };
+
+  QxDbObjectPtr holder(new LoggingEntity(&log), kQxAttach);
+  auto* entity = static_cast<QxDbEntity*>(holder.get());
+  for (const OperationRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string own = std::string("own ") + row.name;
+    const std::string overruled = std::string("overrule ") + row.name;
+    const struct {
+      bool overruling;
+      bool applies;
+      bool handOn;
+      Lines expected;
+    } cases[] = {
+        {false, true, false, {own}},
+        {true, true, false, {overruled}},
+        {true, true, true, {overruled, own}},
+        {true, false, false, {own}},
+    };
+    for (const auto& c : cases) {
+      QxRxOverrule::setIsOverruling(c.overruling);
+      row.control->applies = c.applies;
+      row.control->handOn = c.handOn;
+      log.clear();
+      row.call(entity);
+      EXPECT_EQ(log, c.expected);
+    }
+    row.control->applies = true;
+    row.control->handOn = false;
+  }
+  QxRxOverrule::setIsOverruling(false);
+  QxRxOverrule::removeAllOverrules();
+}
+
+TEST_F(QxDbEntityTest, OwnOperationsOfTheBase)
+{
+  QxTestEntity* entity = newEntity();
+  QxGeMatrix3d rotation;
+  rotation.setToRotation(0.5, QxGeVector3d(0, 0, 1));
+  QxGeMatrix3d uniform;
+  uniform.setToScaling(2.0);
+  QxGeMatrix3d stretch;
+  const double factors[3] = {1, 2, 1};
+  stretch.setToScaling(factors);
+  EXPECT_EQ(entity->transformBy(rotation), eNotApplicable);
+  EXPECT_EQ(entity->transformBy(uniform), eNotApplicable);
+  EXPECT_EQ(entity->transformBy(stretch), eCannotScaleNonUniformly);
+  for (const QxGeMatrix3d* xform : {&rotation, &stretch}) {
+    QxDbEntityPtr copy;
+    EXPECT_EQ(entity->transformedCopy(*xform, copy), xform == &rotation ? eNotApplicable : eCannotScaleNonUniformly);
+    EXPECT_FALSE(copy);
+  }
+  entity->transformResult = eOk;
+  QxDbEntityPtr copy;
+  EXPECT_EQ(entity->transformedCopy(rotation, copy), eOk);
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy.get(), entity);
+  entity->transformResult.reset();
+
+  QxGeExtents3d extents;
+  EXPECT_EQ(entity->geometricExtents(extents), eNullExtents);
+
+  // Grips without an extension move the whole entity; stretch points do
+  // not.
+  QxGeIntArray indices;
+  entity->transformResult = eOk;
+  EXPECT_EQ(entity->moveGripPoints(indices, QxGeVector3d(1, 2, 3)), eInvalidInput);
+  indices.append(0);
+  EXPECT_EQ(entity->moveGripPoints(indices, QxGeVector3d(1, 2, 3)), eOk);
+  EXPECT_EQ(entity->lastTransform.translation(), QxGeVector3d(1, 2, 3));
+  const int transforms = entity->transforms;
+  EXPECT_EQ(entity->moveStretchPoints(indices, QxGeVector3d(1, 0, 0)), eNotImplementedYet);
+  EXPECT_EQ(entity->moveStretchPoints(QxGeIntArray(), QxGeVector3d(1, 0, 0)), eInvalidInput);
+  EXPECT_EQ(entity->transforms, transforms);
+
+  QxGePoint3dArray points;
+  QxGeIntArray ids;
+  const QxDbEntity* base = entity;
+  EXPECT_EQ(base->gripPoints(points), eNotImplementedYet);
+  EXPECT_EQ(base->stretchPoints(points), eNotImplementedYet);
+  EXPECT_EQ(base->snapPoints(0, 0, QxGePoint3d(), QxGePoint3d(), QxGeMatrix3d(), points, ids), eNotImplementedYet);
+  EXPECT_EQ(base->snapPoints(0, 0, QxGePoint3d(), QxGePoint3d(), QxGeMatrix3d(), points), eNotImplementedYet);
+  EXPECT_EQ(base->intersectWith(entity, 0, QxGePlane(), points, 0, 0), eNotImplementedYet);
+  EXPECT_EQ(base->intersectWith(entity, 0, points, 0, 0), eNotImplementedYet);
+  EXPECT_TRUE(base->snapsToContent());
+  EXPECT_FALSE(base->subentityEntity(QxDbFullSubentPath()));
+  QxDbEntityPtrArray parts;
+  EXPECT_EQ(base->explode(parts), eNotApplicable);
+  QxGeMatrix3d matrix;
+  matrix.setToScaling(3.0);
+  EXPECT_EQ(base->subentityMatrix(matrix), eNotApplicable);
+  EXPECT_EQ(matrix.entry[0][0], 1.0);
+  EXPECT_TRUE(base->transformQueryA());
+  EXPECT_FALSE(base->transformQueryB());
+  EXPECT_EQ(base->reservedQuery(), 1);
+  EXPECT_FALSE(base->isPlanar());
+}
+
+// A grip extension registered on the entity class answers for every entity.
+class CountingGrips : public QxDbGripPointsPE {
+public:
+  QxResult gripData(const QxDbEntity*, QxDbGripDataArray&, double, int, const QxGeVector3d&, int) override { return eOk; }
+  QxResult gripPoints(const QxDbEntity*, QxGePoint3dArray& points) override
+  {
+    points.append(QxGePoint3d(1, 2, 3));
+    return eOk;
+  }
+  QxResult moveGrips(QxDbEntity*, const QxDbGripDataArray&, const QxGeVector3d&, int) override { return eOk; }
+  QxResult moveGripPoints(QxDbEntity*, const QxGeIntArray&, const QxGeVector3d&) override { return eInvalidIndex; }
+  QxResult stretchPoints(const QxDbEntity*, QxGePoint3dArray&) override { return eOk; }
+  QxResult moveStretchPoints(QxDbEntity*, const QxGeIntArray&, const QxGeVector3d&) override { return eOk; }
+  QxResult snapPoints(const QxDbEntity*, int, std::int64_t, const QxGePoint3d&, const QxGePoint3d&,
+                      const QxGeMatrix3d&, QxGePoint3dArray&, QxGeIntArray&) override
+  {
+    return eOk;
+  }
+  QxResult snapPoints(const QxDbEntity*, int, std::int64_t, const QxGePoint3d&, const QxGePoint3d&,
+                      const QxGeMatrix3d&, QxGePoint3dArray&) override
+  {
+    return eOk;
+  }
+  QxResult subentityGripData(const QxDbEntity*, const QxDbFullSubentPath&, QxDbGripDataArray&, double, int,
+                             const QxGeVector3d&, int) override
+  {
+    return eOk;
+  }
+  QxResult moveSubentityGrips(QxDbEntity*, const QxDbFullSubentPathArray&, const QxDbGripDataArray&,
+                              const QxGeVector3d&, int) override
+  {
+    return eOk;
+  }
+};
+
+TEST_F(QxDbEntityTest, GripExtensionTakesOverTheGripOperations)
+{
+  QxStaticRxObject<CountingGrips> grips;
+  QxDbEntity::desc()->addProtocolExtension(QxDbGripPointsPE::desc(), &grips);
+  QxTestEntity* entity = newEntity();
+  QxGePoint3dArray points;
+  EXPECT_EQ(entity->gripPoints(points), eOk);
+  EXPECT_EQ(points.length(), 1u);
+  QxGeIntArray indices;
+  indices.append(0);
+  EXPECT_EQ(entity->moveGripPoints(indices, QxGeVector3d(1, 0, 0)), eInvalidIndex);
+  EXPECT_EQ(entity->transforms, 0);
+  QxDbEntity::desc()->removeProtocolExtension(QxDbGripPointsPE::desc());
+}
+
+TEST_F(QxDbEntityTest, VisibilityAndDrawingAttributes)
+{
+  QxTestEntity* entity = newEntity();
+  EXPECT_EQ(entity->setAttributes(nullptr), 1u);
+  EXPECT_EQ(entity->setVisibility(QxDb::kInvisible, false), eOk);
+  EXPECT_EQ(entity->visibility(), QxDb::kInvisible);
+  EXPECT_EQ(entity->setAttributes(nullptr), 17u);
+  EXPECT_EQ(entity->setVisibility(QxDb::kVisible, false), eOk);
+  // The second invisible bit hides the entity as well.
+  entity->entityImpl()->explicitFlags |= kQxEntSecondInvisible;
+  EXPECT_EQ(entity->visibility(), QxDb::kInvisible);
+}
+
+// ---- property setters ----
+
+TEST_F(QxDbEntityTest, ColourIndexSetter)
+{
+  QxTestEntity* entity = newEntity();
+  EXPECT_EQ(voThrownCode([&] { entity->setColorIndex(300); }), eInvalidInput);
+  EXPECT_EQ(entity->colorIndex(), 256);
+  EXPECT_EQ(entity->entityImpl()->explicitFlags, 0);
+  const struct {
+    std::int16_t index;
+    std::uint32_t packed;
+    bool set;
+  } rows[] = {{0, 0xC1000000u, true}, {256, 0xC0000000u, true}, {257, 0xC8000000u, false}, {5, 0xC3000005u, true}};
+  for (const auto& row : rows) {
+    entity->entityImpl()->explicitFlags = 0;
+    EXPECT_EQ(entity->setColorIndex(row.index), eOk);
+    EXPECT_EQ(entity->entityImpl()->color, row.packed) << row.index;
+    EXPECT_EQ((entity->entityImpl()->explicitFlags & kQxEntColorSet) != 0, row.set) << row.index;
+  }
+}
+
+TEST_F(QxDbEntityTest, DatabaseDefaults)
+{
+  QxTestEntity* entity = newEntity();
+  EXPECT_EQ(voThrownCode([&] { entity->setDatabaseDefaults(); }), eNoDatabase);
+  QxSmartPtr<QxDbDatabase> other = QxDbDatabase::createObject();
+
+  QxDbHeaderVars& header = dbImpl()->header;
+  QxCmColor red;
+  red.setColorIndex(1);
+  header.m_CECOLOR = red;
+  header.m_CELTSCALE = 2.5;
+  header.m_CELWEIGHT = 211;
+  header.m_CEPSNTYPE = 2;
+  header.m_CSHADOW = 3;
+  header.m_CETRANSPARENCY = 0x02000040u;
+  const QxDbObjectId layer = newRecord(u"AcDbLayerTableRecord", 0x10);
+  header.m_CLAYER = layer;
+
+  // 257 does not count as a set colour.
+  entity->setColorIndex(257);
+  entity->setLinetypeScale(0.5);
+  entity->setVisibility(QxDb::kInvisible, false);
+  entity->setDatabaseDefaults(database_);
+  EXPECT_EQ(entity->database(), database_);
+  EXPECT_EQ(entity->colorIndex(), 1);
+  EXPECT_EQ(entity->linetypeScale(), 0.5);
+  EXPECT_EQ(entity->lineWeight(), 211);
+  EXPECT_EQ(entity->plotStyleNameType(), 2);
+  EXPECT_EQ(entity->layerId(), layer);
+  EXPECT_FALSE(entity->castShadows());
+  EXPECT_FALSE(entity->receiveShadows());
+  EXPECT_EQ(entity->transparency(), 0x02000040u);
+  EXPECT_EQ(entity->visibility(), QxDb::kVisible);
+  EXPECT_EQ(voThrownCode([&] { entity->setDatabaseDefaults(other.get()); }), eWrongDatabase);
+}
+
+TEST_F(QxDbEntityTest, PlotStyleNames)
+{
+  QxTestEntity* entity = newResidentEntity(0x20);
+  // Colour-dependent plot styles refuse names.
+  EXPECT_EQ(entity->setPlotStyleName(QxDb::kPlotStyleNameByBlock), ePlotStyleInColorDependentMode);
+  dbImpl()->header.m_PSTYLEMODE = false;
+
+  const QxDbObjectId kept(newStub(0x50));
+  entity->setPlotStyleName(QxDb::kPlotStyleNameById, kept);
+  EXPECT_EQ(entity->setPlotStyleName(QxDb::kPlotStyleNameByBlock, QxDbObjectId(newStub(0x51))), eOk);
+  EXPECT_EQ(entity->entityImpl()->plotStyleNameIdField, kept);
+  EXPECT_EQ(entity->plotStyleNameType(), QxDb::kPlotStyleNameByBlock);
+
+  EXPECT_EQ(entity->setPlotStyleName(QxString(u"bylayer")), eOk);
+  EXPECT_EQ(entity->plotStyleNameType(), QxDb::kPlotStyleNameByLayer);
+  EXPECT_EQ(entity->setPlotStyleName(QxString(u"BYBLOCK")), eOk);
+  EXPECT_EQ(entity->plotStyleNameType(), QxDb::kPlotStyleNameByBlock);
+
+  // A named entry of the dictionary.
+  QxDbDictionaryPtr names = QxDbDictionary::createObject();
+  makeResident(names.get(), 0x60);
+  dbImpl()->idPlotStyleNameDictionary = names->objectId();
+  const QxDbObjectId style = names->setAt(QxString(u"Heavy"), newEntity());
+  EXPECT_EQ(entity->setPlotStyleName(QxString(u"heavy")), eOk);
+  EXPECT_EQ(entity->plotStyleNameType(), QxDb::kPlotStyleNameById);
+  EXPECT_EQ(entity->entityImpl()->plotStyleNameIdField, style);
+  // An unknown name needs the placeholder class.
+  EXPECT_EQ(voThrownCode([&] { entity->setPlotStyleName(QxString(u"Light")); }), eExtendedError);
+
+  QxTestEntity* loose = newEntity();
+  EXPECT_EQ(voThrownCode([&] { loose->setPlotStyleName(QxString(u"ByLayer")); }), eNoDatabase);
+  EXPECT_EQ(loose->setLayer(QxString(u"0")), eNoDatabase);
+  EXPECT_EQ(voThrownCode([&] { loose->setLinetype(QxString(u"Continuous")); }), eNoDatabase);
+  EXPECT_EQ(voThrownCode([&] { loose->setMaterial(QxString(u"Global")); }), eNoDatabase);
+
+  EXPECT_EQ(qxPlotStyleNameText(nullptr, QxDbObjectId(), 1).isEmpty(), true);
+  dbImpl()->header.m_PSTYLEMODE = true;
+  const struct {
+    std::int16_t index;
+    const char16_t* text;
+  } texts[] = {{0, u"ByBlock"}, {256, u"ByLayer"}, {300, u"ByLayer"}, {12, u"Color_12"}};
+  for (const auto& row : texts)
+    EXPECT_EQ(voText(qxPlotStyleNameText(database_, QxDbObjectId(), row.index)), row.text);
+  dbImpl()->idPlotStyleNameDictionary = QxDbObjectId();
+}
+
+TEST_F(QxDbEntityTest, SettersStoreAndAdoptTheDatabase)
+{
+  QxTestEntity* entity = newEntity();
+  const QxDbObjectId style(newStub(0x70));
+  EXPECT_EQ(entity->setVisualStyle(style, 3), eInvalidIndex);
+  EXPECT_TRUE(entity->visualStyleId(0).isNull());
+  EXPECT_EQ(entity->setVisualStyle(style, 2), eOk);
+  EXPECT_EQ(entity->visualStyleId(2), style);
+
+  // The first id brings its database along.
+  const QxDbObjectId material(newStub(0x71));
+  EXPECT_EQ(entity->setMaterial(material), eOk);
+  EXPECT_EQ(entity->database(), database_);
+  EXPECT_EQ(entity->entityImpl()->materialKind(), 3);
+  EXPECT_EQ(entity->materialId(), material);
+  EXPECT_EQ(entity->setMaterial(QxDbObjectId()), eOk);
+  EXPECT_EQ(entity->entityImpl()->materialKind(), 0);
+
+  EXPECT_EQ(entity->setLineWeight(7), eOk);
+  EXPECT_EQ(entity->entityImpl()->lineWeightCode, 255);
+  EXPECT_EQ(entity->lineWeight(), QxDb::kLnWtByLayer);
+  EXPECT_EQ(entity->entityImpl()->explicitFlags, kQxEntLineWeightSet);
+
+  QxTestEntity* copy = newEntity();
+  entity->setCastShadows(false);
+  entity->setLinetypeScale(3.0);
+  copy->setPropertiesFrom(entity);
+  EXPECT_FALSE(copy->castShadows());
+  EXPECT_EQ(copy->linetypeScale(), 3.0);
+  EXPECT_EQ(copy->database(), database_);
+  EXPECT_TRUE(copy->entityImpl()->explicitFlags & kQxEntPlotStyleSet);
+
+  entity->impl()->setOpenMode(-1);
+  entity->impl()->setOpenMode(QxDb::kForRead);
+  EXPECT_EQ(voThrownCode([&] { entity->setLinetypeScale(2.0); }), eNotOpenForWrite);
+  entity->impl()->setOpenMode(-1);
+  entity->impl()->setOpenMode(QxDb::kForWrite);
+}
+
+// ---- audit ----
+
+class QxDbEntityAuditTest : public QxDbEntityTest {
+protected:
+  void SetUp() override
+  {
+    QxDbEntityTest::SetUp();
+    dbImpl()->idLayerZero = newRecord(u"AcDbLayerTableRecord", 0x10);
+    dbImpl()->idLinetypeByLayer = newRecord(u"AcDbLinetypeTableRecord", 0x11);
+  }
+  QxWarningCapture capture_;
+};
+
+TEST_F(QxDbEntityAuditTest, SoundEntityPasses)
+{
+  QxTestEntity* entity = newResidentEntity(0x20);
+  for (const int type : {0, 1, 2})
+    entity->entityImpl()->plotStyleNameType = std::int8_t(type);
+  entity->entityImpl()->linetypeScale = 0.5;
+  entity->entityImpl()->color = 0xC2FF0000u;
+  QxRecordingAuditInfo info(true);
+  entity->audit(&info);
+  EXPECT_TRUE(info.lines.empty());
+  EXPECT_EQ(info.numErrorsFound(), 0);
+  EXPECT_EQ(entity->layerId(), dbImpl()->idLayerZero);
+}
+
+TEST_F(QxDbEntityAuditTest, FindingsAreReportedAndFixed)
+{
+  for (const bool fix : {false, true}) {
+    SCOPED_TRACE(fix);
+    QxTestEntity* entity = newResidentEntity(fix ? 0x30 : 0x20);
+    QxDbEntityImpl* record = entity->entityImpl();
+    record->linetypeScale = -1.0;
+    record->color = 0xC300012Cu; // index 300
+    record->layerIdField = dbImpl()->idLinetypeByLayer;
+    QxRecordingAuditInfo info(fix);
+    entity->audit(&info);
+    const std::string name = fix ? "AcDbTestEntity(30)" : "AcDbTestEntity(20)";
+    EXPECT_EQ(info.lines, (Lines{" | Color index 300 | Not 1..255, ByBlock, or ByLayer | Set to ByLayer",
+                                 name + " | Color value |  | ",
+                                 name + " | LinetypeScale - -1 | Not >0 | Set to 1",
+                                 name + " | Layer Id (11) | Invalid | Set to default Layer \"0\""}));
+    EXPECT_EQ(info.numErrorsFound(), 3);
+    EXPECT_EQ(info.numErrorsFixed(), fix ? 3 : 0);
+    EXPECT_EQ(record->linetypeScale, fix ? 1.0 : -1.0);
+    EXPECT_EQ(record->color, fix ? 0xC0000000u : 0xC300012Cu);
+    EXPECT_EQ(record->layerIdField, fix ? dbImpl()->idLayerZero : dbImpl()->idLinetypeByLayer);
+  }
+}
+
+TEST_F(QxDbEntityAuditTest, LinetypePlotStyleAndMaterialReferences)
+{
+  QxTestEntity* entity = newResidentEntity(0x20);
+  QxDbEntityImpl* record = entity->entityImpl();
+  record->linetypeIdField = QxDbObjectId(newStub(0x40));
+  record->plotStyleNameType = QxDb::kPlotStyleNameById;
+  record->plotStyleNameIdField = dbImpl()->idLayerZero;
+  record->materialIdField = newRecord(u"AcDbMaterial", 0x41);
+  record->setMaterialKind(3);
+  QxRecordingAuditInfo info(true);
+  entity->audit(&info);
+  EXPECT_EQ(info.lines, (Lines{"AcDbTestEntity(20) | PlotStyleName Id (10) | Invalid | Set to ByLayer",
+                               "AcDbTestEntity(20) | LineType Id (40) | Invalid | Set to default LineType \"ByLayer\"",
+                               "AcDbTestEntity(20) | Material Id (41) | Invalid | Set to ByLayer"}));
+  EXPECT_EQ(info.numErrorsFound(), 3);
+  EXPECT_EQ(record->plotStyleNameType, QxDb::kPlotStyleNameByLayer);
+  EXPECT_TRUE(record->plotStyleNameIdField.isNull());
+  EXPECT_EQ(record->linetypeIdField, dbImpl()->idLinetypeByLayer);
+  EXPECT_EQ(record->materialKind(), 0);
 }
 
 } // namespace
