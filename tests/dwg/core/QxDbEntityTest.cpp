@@ -295,7 +295,10 @@ struct QxOverruleControl {
 #undef QX_ENTITY_OP
 #undef QX_ENTITY_OP0
 
-// An entity whose own operations note their names.
+// An entity whose own operations note their names (their arguments go
+// unused).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 class LoggingEntity : public QxDbEntity {
 public:
   explicit LoggingEntity(QxTestLog* log) : log_(log) {}
@@ -317,12 +320,15 @@ protected:
     return Result();                                                                               \
   }
 #include "dwg/core/QxDbEntityOperations.def"
+#undef QX_ENTITY_KIND_BEGIN
+#undef QX_ENTITY_KIND_END
 #undef QX_ENTITY_OP
 #undef QX_ENTITY_OP0
 
 private:
   QxTestLog* log_;
 };
+#pragma GCC diagnostic pop
 
 // Calls a public operation with a default value for every argument.
 template <class R, class... P>
@@ -350,6 +356,7 @@ TEST_F(QxDbEntityTest, EveryOperationDispatchesThroughItsOverruleKind)
   QxStaticRxObject<Logging##Kind> overrule##Kind;                                                  \
   overrule##Kind.log = &log;                                                                       \
   ASSERT_EQ(QxRxOverrule::addOverrule(QxDbEntity::desc(), &overrule##Kind), eOk);
+#define QX_ENTITY_KIND_END(Kind)
 #define QX_ENTITY_OP(Kind, Result, name, ownName, Cv, Params, Args)
 #define QX_ENTITY_OP0(Kind, Result, name, ownName, Cv)
 #include "dwg/core/QxDbEntityOperations.def"
