@@ -12,6 +12,7 @@
 #include "dwg/core/QxDbFiler.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbObject.h"
+#include "dwg/core/QxDbTransactionReactor.h"
 #include "dwg/core/QxDbXrecDxfFiler.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"

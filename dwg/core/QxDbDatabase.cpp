@@ -6,6 +6,8 @@
 #include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbStubFactory.h"
+#include "dwg/core/QxDbUndo.h"
+#include "dwg/core/QxDbUndoFiler.h"
 #include "dwg/core/QxDgMutexPool.h"
 #include "dwg/core/QxRxEventImpl.h"
 #include "runtime/core/QxError.h"
@@ -76,6 +78,7 @@ QxDbDatabase::~QxDbDatabase()
   // The objects go while the database is still whole: their closing may
   // ask it for its state. The object part then deletes the record.
   dbImpl_->beingDestroyed = true;
+  qxDbReleaseTransactions(this);
   dbImpl_->releaseStubs();
 }
 

@@ -12,6 +12,8 @@ class QxCmColor;
 class QxDbDatabaseImpl;
 class QxDbDatabaseReactor;
 class QxDbHostAppServices;
+class QxDbTransactionReactor;
+class QxDbUndoFiler;
 class QxGePoint2d;
 class QxGePoint3d;
 class QxString;
@@ -84,6 +86,40 @@ public:
 #include "dwg/core/QxDbHeaderVars.def"
 #undef QX_HEADER_VAR
 #undef QX_DIM_VAR
+
+  // Transactions. Changes made inside one are queued and recorded at its
+  // level; commit keeps them (the outermost commit releases the queue),
+  // rollback plays the level's undo records back. Commit and rollback do
+  // nothing outside a transaction.
+  void beginTransaction();
+  void commitTransaction();
+  void rollbackTransaction();
+  // Runs the pending open notifications of the objects changed in the
+  // transaction; false outside one.
+  bool flushTransactionGraphics();
+  std::int32_t transactionDepth() const;
+  // No duplicate check, no reference taken; detaching removes the first
+  // entry and ignores pointers not attached.
+  void attachTransactionReactor(QxDbTransactionReactor* reactor);
+  void detachTransactionReactor(QxDbTransactionReactor* reactor);
+
+  // Undo. The recorder exists only while undo is enabled (the database's
+  // undo-disable count 0 and recording not switched off for good).
+  QxDbUndoFiler* undoRecorderFor(bool create);
+  // Starts a new undo step (outside transactions only).
+  void openUndoStep();
+  void markUndoGroup(bool begin);
+  void placeUndoMark();
+  bool canUndo() const;
+  std::int32_t undoMarkCount() const;
+  // Undoes the last step, or redoes the last undone one; nothing inside a
+  // transaction. Redo without anything to redo: eUndoOperationNotAvailable.
+  void undoStep();
+  void redoStep();
+  void setPlaybackFlag(bool on);
+  // Database undo records (the database class, a code, the old value) go
+  // to the database's reader; others to the object base.
+  void applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass) override;
 
 protected:
   QxDbDatabase();

@@ -11,13 +11,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 class QxDbDatabase;
 class QxDbDatabaseReactor;
 class QxDbHostAppServices;
+class QxDbTransactionReactor;
+class QxDbUndoFiler;
 class QxHandleTree;
+class QxTransChangesFlusher;
 
 // The object part (reference count, own stub, open state) is the base.
 class QxDbDatabaseImpl : public QxDbObjectImpl {
@@ -36,6 +40,15 @@ public:
   // Nothing is recorded for undo until a drawing is set up or loaded.
   std::atomic<std::int32_t> undoDisableCount{0};
   std::uint32_t undoFlags = 0x2;
+
+  // Transactions: the depth (0 outside any), the objects changed in them
+  // (newest first, one reference each), the flusher of their graphics and
+  // the transaction reactors (not reference counted).
+  std::deque<QxDbObject*> transactionQueue;
+  QxTransChangesFlusher* changesFlusher = nullptr;
+  std::vector<QxDbTransactionReactor*> transactionReactors;
+  // The undo recorder, made on first need while undo is enabled.
+  QxSmartPtr<QxDbUndoFiler> undoRecorder;
 
   // The classes the drawing uses, by name without regard to case; an
   // entry's position plus 500 is the class number of the object stream.

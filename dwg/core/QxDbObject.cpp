@@ -171,21 +171,6 @@ void QxDbObject::requireOpenForNotify() const
     throw QxError(eInvalidOpenState);
 }
 
-void QxDbObject::requireOpenForWrite(bool saveWholeState, bool notify) const
-{
-  (void)saveWholeState; // whole-state undo copies are the undo recorder's
-  if (!impl_->hasFlag(kQxObjOpenForWrite))
-    throw qxMakeErrorWithId(eNotOpenForWrite, impl_->objectId(), nullptr, classDescriptor()->name());
-  if (!impl_->stub() || !notify)
-    return;
-  const bool firstChange = !impl_->hasFlag(kQxObjModified);
-  impl_->setModified(true);
-  if (firstChange) {
-    qxDbNotifyOpenedForModify(this);
-    qxDbNotifyDatabaseReactors(this, QxDbDatabaseObjectEvent::kOpenedForChange);
-  }
-}
-
 QxDbObjectId QxDbObject::objectId() const { return impl_->objectId(); }
 
 QxDbHandle QxDbObject::handle() const { return impl_->objectId().handle(); }
@@ -312,7 +297,6 @@ void QxDbObject::dxfOutFields(QxDbDxfFiler*) const {}
 QxResult QxDbObject::dxfInFields_R12(QxDbDxfFiler*) { return eNotApplicable; }
 void QxDbObject::dxfOutFields_R12(QxDbDxfFiler*) const {}
 int QxDbObject::mergeStyle() const { return 1; }
-void QxDbObject::applyUndoRecord(QxDbDwgFiler*, std::int16_t) {}
 QxGiDrawable* QxDbObject::asDrawable() { return nullptr; }
 void QxDbObject::onCopied(const QxDbObject*, const QxDbObject*) {}
 void QxDbObject::onErased(const QxDbObject*, bool) {}

@@ -17,6 +17,7 @@ class QxDbIdMapping;
 class QxDbObject;
 class QxDbObjectImpl;
 class QxDbObjectReactor;
+class QxDbUndoFiler;
 class QxString;
 template <class T, class A> class QxArray;
 template <class T> struct QxObjectsAllocator;
@@ -152,6 +153,20 @@ public:
   // 1 in the base.
   virtual int mergeStyle() const;
   virtual void applyUndoRecord(QxDbDwgFiler* filer, std::int16_t opcode);
+  // Plays back one undo record the object wrote itself, of `recordClass`
+  // (read by the undo recorder). The base takes the records of the object
+  // class (anything else is eNotThatKindOfClass) and hands their opcode to
+  // applyUndoRecord.
+  virtual void applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass);
+  // The database's undo recorder while it records this object: null
+  // without a database, with undo off for the object or suspended.
+  // eNotOpenForWrite unless open for write.
+  QxDbUndoFiler* undoFilerIfRecording() const;
+  // Writes the head of an object-class undo record with `opcode` to the
+  // recorder (when it records this object); `startRecord` first writes
+  // the recorder's start-of-record for the object. Answers the recorder,
+  // null when nothing is recorded.
+  QxDbUndoFiler* startUndoRecord(std::int16_t opcode, bool startRecord = false) const;
   // Null in the base; an entity answers itself.
   virtual QxGiDrawable* asDrawable();
 

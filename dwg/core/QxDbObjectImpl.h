@@ -115,6 +115,10 @@ public:
   std::int32_t undoSuspension() const { return undoSuspension_.load(std::memory_order_acquire); }
   void setUndoSuspension(std::int32_t count) { undoSuspension_.store(count, std::memory_order_release); }
   std::atomic<std::int32_t>& undoSuspensionCount() { return undoSuspension_; }
+  // The transaction level of the newest snapshot kept for partial undo
+  // (-1 when none).
+  std::int32_t snapshotLevel() const { return snapshotLevel_; }
+  void setSnapshotLevel(std::int32_t level) { snapshotLevel_ = level; }
 
   std::atomic<std::int32_t>& referenceCount() { return referenceCount_; }
   std::int32_t references() const { return referenceCount_.load(std::memory_order_acquire); }
@@ -146,6 +150,7 @@ private:
   std::uint32_t undoEpoch_ = 0;
   std::uint32_t transactionEpoch_ = 0;
   std::atomic<std::int32_t> undoSuspension_{0};
+  std::int32_t snapshotLevel_ = -1;
   std::uint32_t flags_ = kQxObjInitialFlags;
   QxDbObjectId extensionDictionary_;
   QxRxObject* extensionObject_ = nullptr;

@@ -10,6 +10,8 @@
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbObjectReactor.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbUndo.h"
+#include "dwg/core/QxDbUndoFiler.h"
 #include "runtime/memory/QxArray.h"
 
 #include <algorithm>
@@ -264,8 +266,8 @@ bool QxDbObject::removePersistentReactor(QxDbObjectId reactorId)
       break;
     }
   }
-  // The undo record of the removal (re-adding the id on playback) is
-  // written once objects record their own undo.
+  if (QxDbUndoFiler* recorder = startUndoRecord(kQxObjUndoReactorRemoved))
+    recorder->writeSoftPointerId(reactorId);
   return true;
 }
 

@@ -2,6 +2,9 @@
 // dispatch of these operations through the object overrules.
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbUndo.h"
+#include "dwg/core/QxDbUndoFiler.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbObjectNotify.h"
 #include "dwg/core/QxDbObjectOverrule.h"
@@ -191,6 +194,7 @@ QxResult QxDbObject::erase(bool erasing)
   if (hook != eOk)
     return hook;
   requireOpenForWrite(false, true);
+  QxDbUndoFiler* recorder = undoFilerIfRecording();
   stub->setFlag(kQxStubErased, erasing);
   // Every live owner up the chain needs saving again. A damaged chain
   // that loops is walked once.
@@ -205,8 +209,19 @@ QxResult QxDbObject::erase(bool erasing)
     if (!isErasedStub(owner))
       owner->clearFlag(kQxStubNeedsSaveMark);
   }
+  if (recorder) {
+    recorder->writeClassDescriptor(QxDbObject::desc());
+    if (impl_->hasFlag(kQxObjUndoneAppend)) {
+      recorder->writeInt16(erasing ? kQxObjUndoAddedUnerase : kQxObjUndoAddedErase);
+    } else {
+      recorder->writeInt16(erasing ? kQxObjUndoUnerase : kQxObjUndoErase);
+      recorder->writeInt32(-1);
+    }
+    return eOk;
+  }
   // Without undo an erased object leaves its id at once.
-  if (erasing && !impl_->hasFlag(kQxObjQueued) && impl_->mayBeDropped()) {
+  const QxDbDatabaseImpl* database = QxDbDatabaseImpl::of(impl_->database());
+  if (erasing && !(database && database->undoRecorder) && !impl_->hasFlag(kQxObjQueued) && impl_->mayBeDropped()) {
     close();
     impl_->resetToDetached();
     QxDbObjectId(stub).killObject();
@@ -224,6 +239,8 @@ void QxDbObject::addPersistentReactor(QxDbObjectId reactorId)
     return;
   const bool graphicsModified = impl->hasFlag(kQxObjGraphicsModified);
   requireOpenForWrite(false, true);
+  if (QxDbUndoFiler* recorder = startUndoRecord(kQxObjUndoReactorAdded))
+    recorder->writeSoftPointerId(reactorId);
   impl->persistentReactors().append(reactorId);
   impl->setFlag(kQxObjGraphicsModified, graphicsModified);
 }

@@ -491,10 +491,10 @@ TEST_F(QxDbDictionaryTest, UndoRecordsPlayBack)
   EXPECT_EQ(dict_->getIdAt(QxString(u"a")), a);
   EXPECT_TRUE(newer.isErased());
 
-  // Unknown opcodes and records of other classes change nothing.
+  // Unknown opcodes of either class change nothing.
   const std::uint32_t before = dict_->numEntries();
   play([](QxDbDwgFiler* f) { f->writeInt16(9); }, own);
-  play([](QxDbDwgFiler* f) { f->writeInt16(kQxDictUndoAdded); }, QxDbObject::desc());
+  play([](QxDbDwgFiler* f) { f->writeInt16(99); }, QxDbObject::desc());
   EXPECT_EQ(dict_->numEntries(), before);
 }
 

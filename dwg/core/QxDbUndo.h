@@ -1,0 +1,70 @@
+// Undo recording of a drawing database: the flags of its undo state, the
+// codes of its own undo records, and the gate through which setters and
+// objects reach the recorder.
+#pragma once
+
+#include <cstdint>
+
+class QxDbDatabase;
+class QxDbObject;
+class QxDbUndoFiler;
+
+// The database's undo flags (QxDbDatabaseImpl::undoFlags).
+inline constexpr std::uint32_t kQxDbUndoPlayback = 0x1;     // undo or redo playback runs
+inline constexpr std::uint32_t kQxDbUndoPartial = 0x2;      // the last record is partial: its writer adds the contents
+inline constexpr std::uint32_t kQxDbUndoForceRecord = 0x4;  // record the next object even when already recorded
+inline constexpr std::uint32_t kQxDbUndoGroupOpen = 0x8;
+inline constexpr std::uint32_t kQxDbUndoMarkSeen = 0x20;
+inline constexpr std::uint32_t kQxDbUndoGroupEndSeen = 0x80;
+inline constexpr std::uint32_t kQxDbUndoModeBit = 0x100;
+
+// Codes of the database's own undo records.
+enum QxDbDatabaseUndoCode : std::int16_t {
+  kQxDbUndoGroupBeginReplay = -5,
+  kQxDbUndoMarkReplay = -4,
+  kQxDbUndoMarkPlaced = -3,
+  kQxDbUndoGroupBegin = -2,
+  kQxDbUndoGroupEnd = -1,
+  kQxDbUndoStepMark = 0,
+  kQxDbUndoFileVersion = 1,
+  kQxDbUndoTextStyle = 9,
+  kQxDbUndoTextSize = 10,
+  kQxDbUndoCannoScale = 139,
+  kQxDbUndoUserString1 = 346,
+  kQxDbUndoBindType = 351,
+  kQxDbUndoSysVarWillChange = 430,
+  kQxDbUndoSysVarChanged = 431,
+};
+
+// Opcodes of the object-class undo records (after the class of the object
+// base).
+enum QxDbObjectUndoOp : std::int16_t {
+  kQxObjUndoUnerase = 0,        // int32 container index (-1: none), owner id
+  kQxObjUndoErase = 1,          // as 0
+  kQxObjUndoAddedErase = 2,     // undo of an append
+  kQxObjUndoAddedUnerase = 3,
+  kQxObjUndoIdentity = 4,
+  kQxObjUndoSwapIds = 5,        // 5 to 8: the other object's id
+  kQxObjUndoEpochs = 9,         // int32 transaction epoch, int32 undo epoch
+  kQxObjUndoTranslate = 10,     // id pairs up to a null id
+  kQxObjUndoRecord11 = 11,
+  kQxObjUndoXData = 12,
+  kQxObjUndoReactorAdded = 13,  // the reactor's id
+  kQxObjUndoReactorRemoved = 14,
+  kQxObjUndoRecord15 = 15,
+};
+
+// The recorder that takes the contents of a partial database record
+// right after the write prologue ran on the database: null unless undo is
+// recorded (recording not switched off, suspension count 0, the prologue
+// left the record open for its writer, a recorder present).
+QxDbUndoFiler* qxDbDatabaseUndoRecorder(QxDbDatabase* database);
+// The same, with the database's class and `code` already written.
+QxDbUndoFiler* qxDbStartDatabaseUndoRecord(QxDbDatabase* database, std::int16_t code);
+
+// The write prologue of every modifying operation (QxDbObject::
+// requireOpenForWrite).
+void qxDbRequireOpenForWrite(const QxDbObject* object, bool recordFullState, bool markModified);
+
+// Releases what transactions hold when the database goes.
+void qxDbReleaseTransactions(QxDbDatabase* database);
