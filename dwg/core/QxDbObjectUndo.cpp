@@ -13,6 +13,7 @@
 #include "dwg/core/QxDbUndoObjFiler.h"
 #include "dwg/core/QxDbUndoXlateFiler.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
 #include "runtime/io/QxMemoryStream.h"
 
 #include <map>
