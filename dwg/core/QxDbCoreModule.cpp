@@ -11,6 +11,7 @@
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbFiler.h"
 #include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbTransactionReactor.h"
 #include "dwg/core/QxDbXrecDxfFiler.h"

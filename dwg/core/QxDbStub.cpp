@@ -33,9 +33,16 @@ void qxDbStubSetRedirection(QxDbStub* stub, QxDbStub* target)
 {
   if (!stub)
     return;
-  if (QxDbStubExtension* existing = qxDbStubFindExtension(stub, kQxStubExtRedirection)) {
-    existing->data = target;
-    stub->setFlag(kQxStubRedirected);
+  qxDbStubSetAttachment(stub, kQxStubExtRedirection, target);
+  stub->setFlag(kQxStubRedirected);
+}
+
+void qxDbStubSetAttachment(QxDbStub* stub, std::uint32_t kindBit, void* data)
+{
+  if (!stub)
+    return;
+  if (QxDbStubExtension* existing = qxDbStubFindExtension(stub, kindBit)) {
+    existing->data = data;
     return;
   }
   // A directly stored extension is not ours: copy it into an owned node
@@ -47,13 +54,38 @@ void qxDbStubSetRedirection(QxDbStub* stub, QxDbStub* target)
     stub->extensions = own;
     stub->clearFlag(kQxStubSingleExtension);
   }
-  auto* node = new QxDbStubExtension{target, nullptr};
-  // The redirection is the highest kind: it goes last.
-  QxDbStubExtension** tail = &stub->extensions;
-  while (*tail)
-    tail = &(*tail)->next;
-  *tail = node;
-  stub->setFlag(kQxStubRedirected | kQxStubExtRedirection);
+  // Nodes stay in kind order: walk past the nodes of the lower kinds.
+  const std::uint32_t flags = stub->flagBits();
+  QxDbStubExtension** link = &stub->extensions;
+  for (std::uint32_t lower = kQxStubExtGeneral; lower < kindBit && *link; lower <<= 1) {
+    if (flags & lower)
+      link = &(*link)->next;
+  }
+  *link = new QxDbStubExtension{data, *link};
+  stub->setFlag(kindBit);
+}
+
+bool qxDbStubRemoveAttachment(QxDbStub* stub, std::uint32_t kindBit)
+{
+  if (!stub || !stub->hasFlag(kindBit))
+    return false;
+  if (stub->hasFlag(kQxStubSingleExtension)) {
+    stub->extensions = nullptr;
+    stub->clearFlag(kindBit | kQxStubSingleExtension);
+    return true;
+  }
+  const std::uint32_t flags = stub->flagBits();
+  QxDbStubExtension** link = &stub->extensions;
+  for (std::uint32_t lower = kQxStubExtGeneral; lower < kindBit && *link; lower <<= 1) {
+    if (flags & lower)
+      link = &(*link)->next;
+  }
+  if (QxDbStubExtension* node = *link) {
+    *link = node->next;
+    delete node;
+  }
+  stub->clearFlag(kindBit);
+  return true;
 }
 
 QxDbDatabase* qxDbStubDatabase(const QxDbStub* stub) { return stub ? stub->database : nullptr; }

@@ -80,6 +80,14 @@ QxDbStub* qxDbStubResolve(QxDbStub* stub);
 // redirection extension or replacing its target.
 void qxDbStubSetRedirection(QxDbStub* stub, QxDbStub* target);
 
+// Adds the extension of kind `kindBit` holding `data`, or replaces the
+// data of the one present. A directly stored extension is first copied
+// into an owned list node.
+void qxDbStubSetAttachment(QxDbStub* stub, std::uint32_t kindBit, void* data);
+// Removes the extension of kind `kindBit`; false when there is none. The
+// remaining nodes stay in list form, since the direct form is never owned.
+bool qxDbStubRemoveAttachment(QxDbStub* stub, std::uint32_t kindBit);
+
 // The database of a stub; null for a null stub.
 QxDbDatabase* qxDbStubDatabase(const QxDbStub* stub);
 

@@ -22,7 +22,8 @@ const char16_t* const kModuleClasses[] = {
     u"AcDbDictionary", u"QxDbDictionaryIterator", u"QxDbFiler",          u"QxDbDxfFiler",
     u"AcDbXrecord", u"QxDbXrecordIterator", u"QxDbXrecDxfFiler",
     u"QxDbCommonDxfFilerImpl", u"QxDbAsciiDxfFilerImpl", u"QxDbBinaryDxfFilerImpl", u"QxDbDwgFiler",
-    u"QxDbFilerController", u"QxDbDatabase", u"QxResBuf"};
+    u"QxDbFilerController", u"QxDbDatabase", u"QxResBuf",
+    u"QxDbIdMapping", u"QxDbIdMappingImpl", u"QxDbIdMappingIter", u"QxDbIdMappingIterImpl"};
 
 QxSmartPtr<QxRxSystemServices> newServices()
 {
