@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class QxCmColor;
 class QxDbFiler;
 class QxDbHostAppServices;
 class QxRxObject;
@@ -103,3 +104,20 @@ QxDbHostAppServices* qxDbAuditHost(const QxDbObject* object);
 // The object as audit reports name it: opened for read through its own id
 // (erased allowed); null for an object without id.
 QxSmartPtr<QxDbObject> qxDbAuditSubject(const QxDbObject* object);
+
+// The colour-index checks of audits. A colour by index above 256 (and a
+// bare index above 256) is invalid: one error is counted found and, with
+// `host` given, printed as "Color index %d", "Not 1..255, ByBlock, or
+// ByLayer", "Set to ByLayer"; when the audit fixes errors it is counted
+// fixed and the colour becomes ByLayer. The answer is whether the colour
+// was valid.
+bool qxAuditColorIndex(QxCmColor& color, QxAuditInfo* auditInfo, QxDbHostAppServices* host);
+// The bare index of a record: the report is named by the description of
+// `object`, followed by ": " and the caller's message `messageId` filled
+// with `argument` when `messageId` is not 0.
+bool qxAuditColorIndex(std::int16_t& index, QxAuditInfo* auditInfo, QxDbHostAppServices* host,
+                       const QxDbObject* object, int messageId = 0, const char16_t* argument = nullptr);
+// The same for a colour by index, which becomes ByLayer when it is invalid
+// and the audit fixes errors.
+bool qxAuditColorIndex(QxCmColor& color, QxAuditInfo* auditInfo, QxDbHostAppServices* host,
+                       const QxDbObject* object, int messageId = 0, const char16_t* argument = nullptr);

@@ -59,6 +59,7 @@ enum PlotStyleNameType : int {
 #define QX_ENTITY_OP0(Kind, Result, name, ownName, Cv)
 
 class QxDbEntity : public QxDbObject {
+  friend class QxDbPropertiesOverrule;
 #include "dwg/core/QxDbEntityOperations.def"
 #undef QX_ENTITY_KIND_BEGIN
 #undef QX_ENTITY_OP
@@ -175,6 +176,9 @@ public:
   virtual void reservedOperation();
   // Sets or clears the graphics-changed bit.
   void setGraphicsChanged(bool changed);
+  // Through the properties overrules' second operation, else the own
+  // operation (which does nothing in the base).
+  void propertiesOperation();
 
 #define QX_ENTITY_OP(Kind, Result, name, ownName, Cv, Params, Args) Result name Params Cv;
 #define QX_ENTITY_OP0(Kind, Result, name, ownName, Cv) Result name() Cv;
@@ -192,6 +196,7 @@ protected:
 
   // The class's own part of setDatabaseDefaults; nothing in the base.
   virtual void doSetDatabaseDefaults(QxDbDatabase* database, bool doSubents);
+  virtual void doPropertiesOperation();
 
   // The own operations behind the dispatching ones.
 #define QX_ENTITY_OP(Kind, Result, name, ownName, Cv, Params, Args) virtual Result ownName Params Cv;
@@ -232,3 +237,9 @@ QxResult qxPlotStylePlaceholderId(QxDbDatabase* database, const QxString& name, 
 // entry (the dictionary's default for a null id), "Normal" without a
 // dictionary; empty without a database.
 QxString qxPlotStyleNameText(QxDbDatabase* database, QxDbObjectId plotStyleId, std::int16_t colorIndex);
+
+// A new object of the registered class `className`; when the class is not
+// registered the module `moduleName` is loaded first. Throws the class
+// name followed by " class was not found" when it stays unknown. Null
+// when the class's creator yields nothing.
+QxRxObjectPtr qxCreateObjectByClassName(const QxString& className, const QxString& moduleName);

@@ -1,5 +1,6 @@
 // Audit of the properties every entity shares: plot style, colour,
 // linetype scale, linetype, layer and material.
+#include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
@@ -20,6 +21,7 @@ constexpr int kSetToDefaultLinetype = 560;
 constexpr int kColorIndex = 573;
 constexpr int kNotAColorIndex = 575;
 constexpr int kNamedReal = 580;
+constexpr int kLinetypeName = 585;
 constexpr int kColorValue = 582;
 constexpr int kLayerId = 583;
 constexpr int kLinetypeId = 584;
@@ -138,4 +140,77 @@ void QxDbEntityImpl::audit(QxDbObject* object, QxDbAuditInfo* auditInfo)
     if (fix)
       auditInfo->errorsFixed(count);
   }
+}
+
+void QxDbEntityImpl::setLinetypeByNameForFiling(const QxString& name, QxAuditInfo* auditInfo)
+{
+  QxDbDatabase* db = database();
+  if (!db)
+    throw QxError(eNoDatabase);
+  QxDbObjectId id = qxDbLookUpRecord(db->getLinetypeTableId(), name);
+  if (id.isNull()) {
+    id = db->getLinetypeByLayerId();
+    if (auditInfo) {
+      auditInfo->errorsFound(1);
+      auditInfo->errorsFixed(1);
+      QxDbHostAppServices* host = db->appServices();
+      const QxDbObjectPtr entity = objectId().isNull() ? QxDbObjectPtr() : objectId().openObject(QxDb::kForRead, true);
+      auditInfo->printError(entity.get(), qxDbAuditMessage(host, kLinetypeName, name.c_str()),
+                            qxDbAuditMessage(host, kInvalid), qxDbAuditMessage(host, kSetToDefaultLinetype, u"ByLayer"));
+    }
+  }
+  setLinetypeId(id);
+}
+
+namespace {
+
+// The report and repair shared by the colour-index checks.
+bool auditIndex(int index, QxAuditInfo* auditInfo, QxDbHostAppServices* host, const QxString& name)
+{
+  if (index >= 0 && index <= QxCmEntityColor::kACIbyLayer)
+    return true;
+  auditInfo->errorsFound(1);
+  if (host)
+    auditInfo->printError(name, qxDbAuditMessage(host, kColorIndex, index), qxDbAuditMessage(host, kNotAColorIndex),
+                          qxDbAuditMessage(host, kColorSetToByLayer));
+  if (auditInfo->fixErrors())
+    auditInfo->errorsFixed(1);
+  return false;
+}
+
+} // namespace
+
+bool qxAuditColorIndex(QxCmColor& color, QxAuditInfo* auditInfo, QxDbHostAppServices* host)
+{
+  if (!color.isByACI() || auditIndex(color.colorIndex(), auditInfo, host, QxString()))
+    return true;
+  if (auditInfo->fixErrors())
+    color.setColorMethod(QxCmEntityColor::kByLayer);
+  return false;
+}
+
+bool qxAuditColorIndex(std::int16_t& index, QxAuditInfo* auditInfo, QxDbHostAppServices* host,
+                       const QxDbObject* object, int messageId, const char16_t* argument)
+{
+  QxString name = object ? qxDbObjectDescription(object) : QxString();
+  if (messageId != 0)
+    name += u": " + qxDbAuditMessage(host, messageId, argument ? argument : u"");
+  if (auditIndex(index, auditInfo, host, name))
+    return true;
+  if (auditInfo->fixErrors())
+    index = QxCmEntityColor::kACIbyLayer;
+  return false;
+}
+
+bool qxAuditColorIndex(QxCmColor& color, QxAuditInfo* auditInfo, QxDbHostAppServices* host,
+                       const QxDbObject* object, int messageId, const char16_t* argument)
+{
+  if (!color.isByACI())
+    return true;
+  std::int16_t index = color.colorIndex();
+  if (qxAuditColorIndex(index, auditInfo, host, object, messageId, argument))
+    return true;
+  if (auditInfo->fixErrors())
+    color.setColorMethod(QxCmEntityColor::kByLayer);
+  return false;
 }

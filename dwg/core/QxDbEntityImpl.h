@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+class QxAuditInfo;
 class QxCmColor;
+class QxString;
 class QxDbEntity;
 
 // Object state bit of an entity: its graphics changed.
@@ -76,6 +78,11 @@ public:
   virtual void setLineWeight(int lineWeight, bool doSubents);
   virtual void setMaterialId(QxDbObjectId id, bool doSubents);
   virtual void setVisualStyleId(QxDbObjectId id, int kind, bool doSubents);
+  // The linetype of `name` in the database's linetype table, read from a
+  // file: an unknown name takes the ByLayer linetype and, with an audit
+  // info, is counted and reported for the entity. Throws eNoDatabase
+  // without a database.
+  void setLinetypeByNameForFiling(const QxString& name, QxAuditInfo* auditInfo);
   // 0 in the base; entities with a thickness replace both.
   virtual double thickness() const;
   virtual void setThickness(double thickness);

@@ -8,10 +8,15 @@
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbEntitySubentPath.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbObjectOverrule.h"
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeExtents.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxDynamicLinker.h"
+#include "runtime/core/QxRxModule.h"
+#include "runtime/core/QxRxSystemRegistry.h"
 
 #define QX_ENTITY_KIND_BEGIN(Kind, chain) QX_DEFINE_RX_MEMBERS(QxDb##Kind##Overrule, QxRxOverrule)
 #define QX_ENTITY_KIND_END(Kind)
@@ -342,6 +347,51 @@ void QxDbEntity::reservedOperation() {}
 void QxDbEntity::setGraphicsChanged(bool changed) { impl()->setFlag(kQxEntGraphicsChanged, changed); }
 
 void QxDbEntity::doSetDatabaseDefaults(QxDbDatabase*, bool) {}
+
+void QxDbEntity::doPropertiesOperation() {}
+
+void QxDbEntity::propertiesOperation()
+{
+  if (auto* overrule =
+          static_cast<QxDbPropertiesOverrule*>(QxRxOverrule::findApplicable(this, kQxPropertiesOverruleKind)))
+    overrule->propertiesOperation(this);
+  else
+    doPropertiesOperation();
+}
+
+void QxDbPropertiesOverrule::propertiesOperation(QxDbObject* subject)
+{
+  if (auto* next = static_cast<QxDbPropertiesOverrule*>(nextApplicable(subject))) {
+    next->propertiesOperation(subject);
+    return;
+  }
+  if (auto* entity = dynamic_cast<QxDbEntity*>(subject))
+    entity->doPropertiesOperation();
+}
+
+namespace {
+
+QxRxClass* registeredClass(const QxString& name)
+{
+  QxRxDictionary* classes = qxClassDictionaryPointer();
+  const QxRxObjectPtr entry = classes ? classes->getAt(name) : QxRxObjectPtr();
+  return dynamic_cast<QxRxClass*>(entry.get());
+}
+
+} // namespace
+
+QxRxObjectPtr qxCreateObjectByClassName(const QxString& className, const QxString& moduleName)
+{
+  QxRxClass* rxClass = registeredClass(className);
+  if (!rxClass && !moduleName.isEmpty()) {
+    if (QxRxDynamicLinker* linker = qxRuntimeRoot())
+      linker->loadModule(moduleName, true);
+    rxClass = registeredClass(className);
+  }
+  if (!rxClass)
+    throw QxError(className + u" class was not found");
+  return rxClass->create();
+}
 
 std::uint32_t QxDbEntity::subSetAttributes(QxGiDrawableTraits*) const
 {

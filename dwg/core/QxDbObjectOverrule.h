@@ -28,6 +28,9 @@ class QxDbPropertiesOverrule : public QxRxOverrule {
 
 public:
   virtual QxResult propertiesQuery(const QxDbObject* subject, QxRxObject* query);
+  // The properties operation of entities: hands on to the next applicable
+  // overrule, else to the entity's own operation.
+  virtual void propertiesOperation(QxDbObject* subject);
 
 protected:
   QxDbPropertiesOverrule() = default;

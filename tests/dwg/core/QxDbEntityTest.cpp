@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbEntityOverrule.h"
 #include "dwg/core/QxDbEntitySubentPath.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbObjectOverrule.h"
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeExtents.h"
 #include "geometry/QxGePlane.h"
@@ -750,6 +751,126 @@ TEST_F(QxDbEntityAuditTest, LinetypePlotStyleAndMaterialReferences)
   EXPECT_TRUE(record->plotStyleNameIdField.isNull());
   EXPECT_EQ(record->linetypeIdField, dbImpl()->idLinetypeByLayer);
   EXPECT_EQ(record->materialKind(), 0);
+}
+
+TEST_F(QxDbEntityAuditTest, UnknownLinetypeNameWhileReading)
+{
+  QxTestEntity* entity = newResidentEntity(0x20);
+  QxRecordingAuditInfo info(true);
+  entity->entityImpl()->setLinetypeByNameForFiling(QxString(u"DASHED"), &info);
+  EXPECT_EQ(entity->entityImpl()->linetypeIdField, dbImpl()->idLinetypeByLayer);
+  EXPECT_EQ(info.lines,
+            Lines{"AcDbTestEntity(20) | LineType name \"DASHED\" | Invalid | Set to default LineType \"ByLayer\""});
+  EXPECT_EQ(info.numErrorsFound(), 1);
+  EXPECT_EQ(info.numErrorsFixed(), 1);
+  entity->entityImpl()->setLinetypeByNameForFiling(QxString(u"DASHED"), nullptr);
+  EXPECT_EQ(voThrownCode([&] { newEntity()->entityImpl()->setLinetypeByNameForFiling(QxString(u"X"), &info); }),
+            eNoDatabase);
+}
+
+// A colour by index 300, as only a copy filer's R2004 read can make one.
+QxCmColor indexColor300()
+{
+  QxDwgTestFiler out(33, kQxCopyFiler);
+  out.open();
+  out.writeInt16(0);
+  out.writeInt32(std::int32_t(0xC300012Cu));
+  out.writeUInt8(0);
+  out.close();
+  QxDwgTestFiler in(33, kQxCopyFiler);
+  in.openForReading(out.bits);
+  QxCmColor color;
+  color.dwgInR2004(&in);
+  return color;
+}
+
+TEST_F(QxDbEntityAuditTest, ColourIndexChecks)
+{
+  QxStaticRxObject<QxDbHostAppServices2> host;
+  for (const bool fix : {false, true}) {
+    SCOPED_TRACE(fix);
+    QxCmColor color = indexColor300();
+    ASSERT_EQ(color.colorIndex(), 300);
+    QxRecordingAuditInfo info(fix);
+    EXPECT_FALSE(qxAuditColorIndex(color, &info, &host));
+    EXPECT_EQ(info.lines, Lines{" | Color index 300 | Not 1..255, ByBlock, or ByLayer | Set to ByLayer"});
+    EXPECT_EQ(info.numErrorsFound(), 1);
+    EXPECT_EQ(info.numErrorsFixed(), fix ? 1 : 0);
+    EXPECT_EQ(color.isByLayer(), fix);
+  }
+  // Without message services nothing is printed; valid colours pass.
+  QxRecordingAuditInfo quiet(true);
+  QxCmColor color = indexColor300();
+  EXPECT_FALSE(qxAuditColorIndex(color, &quiet, nullptr));
+  EXPECT_TRUE(quiet.lines.empty());
+  QxCmColor trueColor;
+  trueColor.setRGB(1, 2, 3);
+  EXPECT_TRUE(qxAuditColorIndex(trueColor, &quiet, &host));
+  EXPECT_EQ(quiet.numErrorsFound(), 1);
+
+  // A bare index of a record, named by the record and the caller's text.
+  QxTestEntity* entity = newResidentEntity(0x2A);
+  std::int16_t index = 257;
+  QxRecordingAuditInfo named(true);
+  EXPECT_FALSE(qxAuditColorIndex(index, &named, &host, entity, 550, u"Layer"));
+  EXPECT_EQ(index, 256);
+  EXPECT_EQ(named.lines,
+            Lines{"AcDbTestEntity(2A): Layer | Color index 257 | Not 1..255, ByBlock, or ByLayer | Set to ByLayer"});
+  index = 256;
+  EXPECT_TRUE(qxAuditColorIndex(index, &named, &host, entity));
+  QxCmColor record = indexColor300();
+  EXPECT_FALSE(qxAuditColorIndex(record, &named, &host, entity));
+  EXPECT_TRUE(record.isByLayer());
+}
+
+// ---- properties operation and creation by class name ----
+
+class LoggingProperties : public QxDbPropertiesOverrule {
+public:
+  bool isApplicable(const QxRxObject*) const override { return true; }
+  void propertiesOperation(QxDbObject* subject) override
+  {
+    ++calls;
+    QxDbPropertiesOverrule::propertiesOperation(subject);
+  }
+  int calls = 0;
+};
+
+class PropertiesEntity : public QxDbEntity {
+public:
+  QxRxClass* classDescriptor() const override { return g_testEntityClass; }
+  int ownCalls = 0;
+
+protected:
+  void doPropertiesOperation() override { ++ownCalls; }
+};
+
+TEST_F(QxDbEntityTest, PropertiesOperationGoesThroughThePropertiesOverrules)
+{
+  QxStaticRxObject<LoggingProperties> overrule;
+  ASSERT_EQ(QxRxOverrule::addOverrule(QxDbEntity::desc(), &overrule), eOk);
+  QxSmartPtr<PropertiesEntity> entity(new PropertiesEntity, kQxAttach);
+  entity->propertiesOperation();
+  EXPECT_EQ(overrule.calls, 0);
+  EXPECT_EQ(entity->ownCalls, 1);
+  QxRxOverrule::setIsOverruling(true);
+  entity->propertiesOperation();
+  EXPECT_EQ(overrule.calls, 1);
+  EXPECT_EQ(entity->ownCalls, 2);
+  QxRxOverrule::setIsOverruling(false);
+  QxRxOverrule::removeAllOverrules();
+}
+
+TEST_F(QxDbEntityTest, CreateObjectByClassName)
+{
+  const QxRxObjectPtr created = qxCreateObjectByClassName(QxString(u"AcDbTestEntity"), QxString());
+  EXPECT_TRUE(dynamic_cast<QxTestEntity*>(created.get()));
+  try {
+    qxCreateObjectByClassName(QxString(u"AcDbNothing"), QxString());
+    ADD_FAILURE();
+  } catch (const QxError& error) {
+    EXPECT_EQ(voText(error.description()), u"AcDbNothing class was not found");
+  }
 }
 
 } // namespace
