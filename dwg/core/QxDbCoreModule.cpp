@@ -1,10 +1,12 @@
 #include "dwg/core/QxDbCoreModule.h"
 
+#include "dwg/core/QxDbAnnotationScaleReactor.h"
 #include "dwg/core/QxDbAsciiDxfFiler.h"
 #include "dwg/core/QxDbBinaryDxfFiler.h"
 #include "dwg/core/QxDbCommonDxfFiler.h"
 #include "dwg/core/QxDbCoreModuleImpl.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseReactor.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
@@ -31,32 +33,6 @@
 namespace {
 
 std::atomic<QxDbCoreModule*> g_coreModule{nullptr};
-
-// The annotation-scale reactor manager: the service through which the
-// annotation-scale code finds its reactors.
-class QxDbAnnotationScaleReactorMgr : public QxRxObject {
-public:
-  QxArray<QxRxObject*> reactors;
-};
-
-QxSmartPtr<QxRxDictionary> requireServiceDictionary()
-{
-  QxSmartPtr<QxRxDictionary> services = qxServiceDictionary();
-  if (!services)
-    throw QxError(eNotInitializedYet);
-  return services;
-}
-
-void qxDbStartAnnotationScaleReactorMgr()
-{
-  QxRxObjectPtr manager = QxRxObjectImpl<QxDbAnnotationScaleReactorMgr, QxRxObject>::createObject();
-  requireServiceDictionary()->putAt(QxString(kQxAnnotationScaleReactorMgrKey), manager.get());
-}
-
-void qxDbStopAnnotationScaleReactorMgr()
-{
-  requireServiceDictionary()->remove(QxString(kQxAnnotationScaleReactorMgrKey));
-}
 
 // One step of the start-up; `stop` undoes it.
 struct StartStep {

@@ -2,6 +2,7 @@
 #include "runtime/core/QxAssert.h"
 
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDatabaseNotify.h"
 #include "dwg/core/QxDbDatabaseReactor.h"
 #include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbStub.h"
@@ -13,7 +14,6 @@
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
-#include <algorithm>
 
 // ---- implementation record ----
 
@@ -102,17 +102,16 @@ void QxDbDatabase::releaseReference()
   } catch (...) {
     qxAssert("an event reactor failed while a database was destroyed", __FILE__, __LINE__);
   }
-  const std::vector<QxDbDatabaseReactor*> snapshot = dbImpl_->reactors;
-  for (QxDbDatabaseReactor* reactor : snapshot) {
-    const auto& current = dbImpl_->reactors;
-    if (std::find(current.begin(), current.end(), reactor) == current.end())
-      continue;
-    try {
-      reactor->onDatabaseDestroying(this);
-    } catch (...) {
-      qxAssert("a database reactor failed while its database was destroyed", __FILE__, __LINE__);
-    }
-  }
+  qxDbWalkDatabaseReactors(
+      this,
+      [](QxDbDatabaseReactor* reactor, void* database) {
+        try {
+          reactor->onDatabaseDestroying(static_cast<const QxDbDatabase*>(database));
+        } catch (...) {
+          qxAssert("a database reactor failed while its database was destroyed", __FILE__, __LINE__);
+        }
+      },
+      this);
   count.store(1);
   delete this;
 }
@@ -196,16 +195,20 @@ void QxDbDatabase::addReactor(QxDbDatabaseReactor* reactor)
   if (!reactor)
     return;
   ReactorListLock hold(dbImpl_);
-  dbImpl_->reactors.push_back(reactor);
+  dbImpl_->reactors.append(reactor);
 }
 
 void QxDbDatabase::removeReactor(QxDbDatabaseReactor* reactor)
 {
   ReactorListLock hold(dbImpl_);
-  auto& list = dbImpl_->reactors;
-  auto found = std::find(list.begin(), list.end(), reactor);
-  if (found != list.end())
-    list.erase(found);
+  QxArray<QxDbDatabaseReactor*>& list = dbImpl_->reactors;
+  const QxArray<QxDbDatabaseReactor*>& entries = list;
+  for (std::uint32_t i = 0; i < entries.length(); ++i) {
+    if (entries[i] == reactor) {
+      list.removeAt(i);
+      return;
+    }
+  }
 }
 
 int QxDbDatabase::multiThreadedMode() const { return dbImpl_->multiThreadedMode; }
@@ -222,13 +225,3 @@ void QxDbDatabase::setFilename(const QxString& name) { dbImpl_->fileName = name;
   QxDbObjectId QxDbDatabase::get##Name##Id() const { return dbImpl_->id##Name; }
 #include "dwg/core/QxDbDatabaseIds.def"
 #undef QX_DB_STANDARD_ID
-
-// ---- reactor base bodies ----
-
-void QxDbDatabaseReactor::onObjectAdded(const QxDbDatabase*, const QxDbObject*) {}
-void QxDbDatabaseReactor::onObjectEraseChanged(const QxDbDatabase*, const QxDbObject*, bool) {}
-void QxDbDatabaseReactor::onObjectAdditionUndone(const QxDbDatabase*, const QxDbObject*) {}
-void QxDbDatabaseReactor::onObjectAdditionRedone(const QxDbDatabase*, const QxDbObject*) {}
-void QxDbDatabaseReactor::onObjectOpenedForChange(const QxDbDatabase*, const QxDbObject*) {}
-void QxDbDatabaseReactor::onObjectChanged(const QxDbDatabase*, const QxDbObject*) {}
-void QxDbDatabaseReactor::onDatabaseDestroying(const QxDbDatabase*) {}

@@ -7,6 +7,7 @@
 #include "dwg/core/QxDgMutexPool.h"
 #include "runtime/core/QxMutex.h"
 #include "runtime/core/QxRxDictionary.h"
+#include "runtime/memory/QxArray.h"
 #include "runtime/text/QxString.h"
 
 #include <atomic>
@@ -55,8 +56,23 @@ public:
   QxRxDictionaryPtr classes;
 
   QxDbHostAppServices* hostServices = nullptr;
-  std::vector<QxDbDatabaseReactor*> reactors;
+  // The attached reactors in attach order, duplicates allowed, no
+  // references held. Changed only through the array's copy-on-write
+  // operations, so a notification's snapshot keeps its entries.
+  QxArray<QxDbDatabaseReactor*> reactors;
   QxMutex reactorLock;
+
+  // Header-variable notifications to the attached reactors (each reactor
+  // still attached at its turn, in attach order; QxDbDatabaseNotify.cpp):
+  // the generic pair with the upper-case name, and one pair per variable
+  // of QxDbHeaderVarNotifiers.def.
+  void notifyHeaderVarChanging(QxDbDatabase* database, const QxString& name);
+  void notifyHeaderVarChanged(QxDbDatabase* database, const QxString& name);
+#define QX_HEADER_VAR_NOTIFIER(Name)                                                               \
+  void notify##Name##Changing(QxDbDatabase* database);                                             \
+  void notify##Name##Changed(QxDbDatabase* database);
+#include "dwg/core/QxDbHeaderVarNotifiers.def"
+#undef QX_HEADER_VAR_NOTIFIER
 
   std::unique_ptr<QxHandleTree> handleTree;
 

@@ -56,7 +56,7 @@ bool isListed(const QxArray<QxDbObjectReactor*>& live, const QxDbObjectReactor* 
 
 bool isListed(const QxArray<QxDbObjectId>& live, QxDbObjectId id) { return qxDbContainsId(live, id); }
 
-bool isListed(const std::vector<QxDbDatabaseReactor*>& live, const QxDbDatabaseReactor* reactor)
+bool isListed(const QxArray<QxDbDatabaseReactor*>& live, const QxDbDatabaseReactor* reactor)
 {
   return std::find(live.begin(), live.end(), reactor) != live.end();
 }
