@@ -5,9 +5,16 @@
 
 #include <cstdint>
 
+class QxCmColor;
 class QxDbDatabase;
+class QxDbDwgFiler;
 class QxDbObject;
+class QxDbObjectId;
 class QxDbUndoFiler;
+class QxString;
+struct QxGePoint2d;
+struct QxGePoint3d;
+struct QxHeaderVarInfo;
 
 // The database's undo flags (QxDbDatabaseImpl::undoFlags).
 inline constexpr std::uint32_t kQxDbUndoPlayback = 0x1;     // undo or redo playback runs
@@ -27,6 +34,8 @@ enum QxDbDatabaseUndoCode : std::int16_t {
   kQxDbUndoGroupEnd = -1,
   kQxDbUndoStepMark = 0,
   kQxDbUndoFileVersion = 1,
+  kQxDbUndoModelUcs = 7,
+  kQxDbUndoPaperUcs = 8,
   kQxDbUndoTextStyle = 9,
   kQxDbUndoTextSize = 10,
   kQxDbUndoCannoScale = 139,
@@ -61,6 +70,38 @@ enum QxDbObjectUndoOp : std::int16_t {
 QxDbUndoFiler* qxDbDatabaseUndoRecorder(QxDbDatabase* database);
 // The same, with the database's class and `code` already written.
 QxDbUndoFiler* qxDbStartDatabaseUndoRecord(QxDbDatabase* database, std::int16_t code);
+
+// The old value of a header or dimension variable in a database undo
+// record: written by the variable's setter after the code, read back by
+// the replay, in one encoding per value type. Enumerations kept in 32 bits
+// go in 8 bits (LOFTNORMALS and TIMEZONE in 16), lineweights in 32:
+// CELWEIGHT, DIMLWD and DIMLWE run from -3 to 211, which no byte holds.
+void qxDbUndoWriteValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, double value);
+void qxDbUndoWriteValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, bool value);
+void qxDbUndoWriteValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, std::int8_t value);
+void qxDbUndoWriteValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, std::int16_t value);
+void qxDbUndoWriteValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, std::int32_t value);
+void qxDbUndoWriteValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, std::uint32_t transparency);
+void qxDbUndoWriteValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, const QxGePoint2d& value);
+void qxDbUndoWriteValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, const QxGePoint3d& value);
+void qxDbUndoWriteValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, const QxDbObjectId& value);
+void qxDbUndoWriteValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, const QxString& value);
+void qxDbUndoWriteValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, const QxCmColor& value);
+void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, double& value);
+void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, bool& value);
+void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, std::int8_t& value);
+void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, std::int16_t& value);
+void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, std::int32_t& value);
+void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, std::uint32_t& transparency);
+void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, QxGePoint2d& value);
+void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, QxGePoint3d& value);
+void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, QxDbObjectId& value);
+void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, QxString& value);
+void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, QxCmColor& value);
+
+// Records the model-space (paper false) or paper-space user coordinate
+// system under code 7 or 8, after the database's write prologue.
+void qxDbWriteUcsUndoRecord(QxDbDatabase* database, bool paper);
 
 // The write prologue of every modifying operation (QxDbObject::
 // requireOpenForWrite).
