@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbUndoFiler.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/gi/QxCmEntityColor.h"
@@ -18,10 +19,6 @@ QxRxClass* g_entityClass = nullptr;
 QxRxObjectPtr noObject() { return QxRxObjectPtr(); }
 
 constexpr int kEntityClassVersion = 19;
-
-// Undo opcodes of the entity class.
-constexpr std::int16_t kUndoVisibility = 2;
-constexpr std::int16_t kUndoSecondInvisible = 3;
 
 // Lineweight values by code; codes above 31 read as ByLayer.
 constexpr int kLineWeights[32] = {0,   5,   9,   13,  15,  18,  20,  25,  30,  35, 40,  50, 53, 60, 70, 80,
@@ -286,27 +283,44 @@ QxDbObjectId QxDbEntity::blockId() const
 
 // ---- undo ---------------------------------------------------------------------
 
-void QxDbEntity::applyUndoRecord(QxDbDwgFiler* filer, std::int16_t opcode)
+void QxDbEntity::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
 {
-  switch (opcode) {
-  case kUndoVisibility: {
+  if (recordClass != g_entityClass) {
+    QxDbObject::applyPartialUndo(filer, recordClass);
+    return;
+  }
+  switch (filer->readInt16()) {
+  case kQxEntUndoVisibility: {
     const bool invisible = filer->readBool();
     const bool doSubents = filer->readBool();
     setVisibility(invisible ? QxDb::kInvisible : QxDb::kVisible, doSubents);
     return;
   }
-  case kUndoSecondInvisible: {
+  case kQxEntUndoSecondInvisible: {
     const bool value = filer->readBool();
     auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
-    if (isDatabaseResident())
+    if (isDatabaseResident()) {
       requireOpenForWrite(false, true);
-    record->explicitFlags =
-        std::uint8_t(value ? record->explicitFlags | kQxEntSecondInvisible : record->explicitFlags & ~kQxEntSecondInvisible);
+      if (QxDbUndoFiler* recorder = startEntityUndoRecord(kQxEntUndoSecondInvisible))
+        recorder->writeBool((record->explicitFlags & kQxEntSecondInvisible) != 0);
+    }
+    record->explicitFlags = std::uint8_t(value ? record->explicitFlags | kQxEntSecondInvisible
+                                               : record->explicitFlags & ~kQxEntSecondInvisible);
     return;
   }
   default:
-    QxDbObject::applyUndoRecord(filer, opcode);
+    return;
   }
+}
+
+QxDbUndoFiler* QxDbEntity::startEntityUndoRecord(std::int16_t opcode) const
+{
+  QxDbUndoFiler* recorder = undoFilerIfRecording();
+  if (recorder) {
+    recorder->writeClassDescriptor(g_entityClass);
+    recorder->writeInt16(opcode);
+  }
+  return recorder;
 }
 
 QxGiDrawable* QxDbEntity::asDrawable() { return this; }

@@ -16,6 +16,7 @@ class QxCmColor;
 class QxCmEntityColor;
 class QxDbEntity;
 class QxDbEntityImpl;
+class QxDbUndoFiler;
 class QxGeExtents3d;
 class QxGePlane;
 struct QxDbFullSubentPath;
@@ -80,6 +81,12 @@ public:
 
   QxDbEntity();
   ~QxDbEntity() override;
+
+  // Undo opcodes of the entity class's own records.
+  enum UndoOpcode : std::int16_t {
+    kQxEntUndoVisibility = 2,       // bool previous invisible bit, bool do-subentities
+    kQxEntUndoSecondInvisible = 3,  // bool previous second invisible bit
+  };
 
   QxDbEntityImpl* entityImpl() const;
 
@@ -187,12 +194,18 @@ public:
 #undef QX_ENTITY_OP
 #undef QX_ENTITY_OP0
 
-  void applyUndoRecord(QxDbDwgFiler* filer, std::int16_t opcode) override;
+  // Plays back the entity's own undo records (visibility, second
+  // invisible bit); records of other classes go to the object.
+  void applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass) override;
   QxGiDrawable* asDrawable() override;
 
 protected:
   // Takes over `impl` (a record of the derived class).
   explicit QxDbEntity(QxDbEntityImpl* impl);
+
+  // The recorder with the entity class and `opcode` written, when undo is
+  // recorded for this entity (open for write); else null.
+  QxDbUndoFiler* startEntityUndoRecord(std::int16_t opcode) const;
 
   // The class's own part of setDatabaseDefaults; nothing in the base.
   virtual void doSetDatabaseDefaults(QxDbDatabase* database, bool doSubents);

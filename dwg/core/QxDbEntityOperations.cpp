@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbEntitySubentPath.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbObjectOverrule.h"
+#include "dwg/core/QxDbUndoFiler.h"
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeExtents.h"
 #include "runtime/core/QxError.h"
@@ -318,11 +319,16 @@ int QxDbEntity::doVisibility() const
   return invisible ? QxDb::kInvisible : QxDb::kVisible;
 }
 
-QxResult QxDbEntity::doSetVisibility(int visibility, bool)
+QxResult QxDbEntity::doSetVisibility(int visibility, bool doSubents)
 {
   auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
-  if (isDatabaseResident())
+  if (isDatabaseResident()) {
     requireOpenForWrite(false, true);
+    if (QxDbUndoFiler* recorder = startEntityUndoRecord(kQxEntUndoVisibility)) {
+      recorder->writeBool((record->entityFlags & kQxEntInvisible) != 0);
+      recorder->writeBool(doSubents);
+    }
+  }
   if (visibility == QxDb::kInvisible)
     record->entityFlags |= kQxEntInvisible;
   else
