@@ -14,6 +14,7 @@
 #include "dwg/core/QxDbFiler.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbHeaderVarCallbacks.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbTransactionReactor.h"
 #include "dwg/core/QxDbXrecDxfFiler.h"

@@ -121,6 +121,11 @@ public:
   // to the database's reader; others to the object base.
   void applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass) override;
 
+  // The creation and last-update times (TDUCREATE, TDUUPDATE) in local
+  // time; a time the conversion cannot take comes back as stored.
+  QxTimeStamp getTDCREATE() const;
+  QxTimeStamp getTDUPDATE() const;
+
 protected:
   QxDbDatabase();
 

@@ -100,6 +100,10 @@ public:
   bool newDrawingFlag = false;
   bool beingDestroyed = false;
 
+  // USERS1 to USERS5 and BINDTYPE, kept outside the header variables.
+  QxString userStrings[5];
+  std::int16_t bindType = 0;
+
   QxString fileName;
   QxString secondName;
 
