@@ -304,8 +304,7 @@ void QxDbEntity::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
       if (QxDbUndoFiler* recorder = startEntityUndoRecord(kQxEntUndoSecondInvisible))
         recorder->writeBool((record->explicitFlags & kQxEntSecondInvisible) != 0);
     }
-    record->explicitFlags = std::uint8_t(value ? record->explicitFlags | kQxEntSecondInvisible
-                                               : record->explicitFlags & ~kQxEntSecondInvisible);
+    qxDbSetFlagBit(record->explicitFlags, kQxEntSecondInvisible, value);
     return;
   }
   default:

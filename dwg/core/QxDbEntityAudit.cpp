@@ -43,12 +43,6 @@ bool opensAs(QxDbObjectId id, const char16_t* dwgClassName)
   }
 }
 
-QxDbDictionaryPtr openDictionary(QxDbObjectId id)
-{
-  const QxDbObjectPtr object = id.openObject(QxDb::kForRead);
-  return QxDbDictionaryPtr(dynamic_cast<QxDbDictionary*>(object.get()));
-}
-
 } // namespace
 
 void QxDbEntityImpl::audit(QxDbObject* object, QxDbAuditInfo* auditInfo)
@@ -64,7 +58,7 @@ void QxDbEntityImpl::audit(QxDbObject* object, QxDbAuditInfo* auditInfo)
 
   if (plotStyleNameType == QxDb::kPlotStyleNameById) {
     const QxDbObjectId id = plotStyleNameIdOrDefault();
-    const QxDbDictionaryPtr dictionary = db ? openDictionary(db->getPlotStyleNameDictionaryId()) : QxDbDictionaryPtr();
+    const QxDbDictionaryPtr dictionary = db ? qxDbOpenDictionary(db->getPlotStyleNameDictionaryId()) : QxDbDictionaryPtr();
     const bool valid = id.openObject(QxDb::kForRead) && dictionary && dictionary->has(id);
     if (!valid) {
       ++count;
@@ -122,7 +116,7 @@ void QxDbEntityImpl::audit(QxDbObject* object, QxDbAuditInfo* auditInfo)
 
   const QxDbObjectId material = materialId();
   if (!material.isNull()) {
-    const QxDbDictionaryPtr materials = db ? openDictionary(db->getMaterialDictionaryId()) : QxDbDictionaryPtr();
+    const QxDbDictionaryPtr materials = db ? qxDbOpenDictionary(db->getMaterialDictionaryId()) : QxDbDictionaryPtr();
     const bool valid = opensAs(material, u"AcDbMaterial") && materials && materials->has(material);
     if (!valid) {
       ++count;

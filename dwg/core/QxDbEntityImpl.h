@@ -38,6 +38,12 @@ enum QxDbEntityExplicitFlag : std::uint8_t {
   kQxEntAllPropertiesSet = 0x7E,   // what a read from a file sets
 };
 
+// Sets or clears `bit` of a flag byte.
+inline void qxDbSetFlagBit(std::uint8_t& flags, std::uint8_t bit, bool on)
+{
+  flags = std::uint8_t(on ? flags | bit : flags & ~bit);
+}
+
 // The neighbours of an entity in its block's chain as old files keep them;
 // shared between the entity and the container that set them.
 struct QxDbEntityLinks {

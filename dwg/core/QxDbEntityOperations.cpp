@@ -14,7 +14,6 @@
 #include "geometry/QxGeExtents.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxDynamicLinker.h"
 #include "runtime/core/QxRxModule.h"
 #include "runtime/core/QxRxSystemRegistry.h"
@@ -329,10 +328,7 @@ QxResult QxDbEntity::doSetVisibility(int visibility, bool doSubents)
       recorder->writeBool(doSubents);
     }
   }
-  if (visibility == QxDb::kInvisible)
-    record->entityFlags |= kQxEntInvisible;
-  else
-    record->entityFlags &= std::uint8_t(~kQxEntInvisible);
+  qxDbSetFlagBit(record->entityFlags, kQxEntInvisible, visibility == QxDb::kInvisible);
   return eOk;
 }
 
@@ -375,24 +371,13 @@ void QxDbPropertiesOverrule::propertiesOperation(QxDbObject* subject)
     entity->doPropertiesOperation();
 }
 
-namespace {
-
-QxRxClass* registeredClass(const QxString& name)
-{
-  QxRxDictionary* classes = qxClassDictionaryPointer();
-  const QxRxObjectPtr entry = classes ? classes->getAt(name) : QxRxObjectPtr();
-  return dynamic_cast<QxRxClass*>(entry.get());
-}
-
-} // namespace
-
 QxRxObjectPtr qxCreateObjectByClassName(const QxString& className, const QxString& moduleName)
 {
-  QxRxClass* rxClass = registeredClass(className);
+  QxRxClass* rxClass = qxDbRegisteredClass(className);
   if (!rxClass && !moduleName.isEmpty()) {
     if (QxRxDynamicLinker* linker = qxRuntimeRoot())
       linker->loadModule(moduleName, true);
-    rxClass = registeredClass(className);
+    rxClass = qxDbRegisteredClass(className);
   }
   if (!rxClass)
     throw QxError(className + u" class was not found");

@@ -9,7 +9,6 @@
 #include "dwg/core/QxDbEntityRecords.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
 
 namespace {
 
@@ -25,12 +24,6 @@ void setExplicit(QxDbEntityImpl* record, std::uint8_t bit) { record->explicitFla
 
 // PSTYLEMODE set: plot styles follow the colour.
 bool colorDependentPlotStyles(const QxDbDatabase* database) { return database && database->getPSTYLEMODE(); }
-
-QxDbDictionaryPtr openDictionary(QxDbObjectId id)
-{
-  const QxDbObjectPtr object = id.openObject(QxDb::kForRead);
-  return QxDbDictionaryPtr(dynamic_cast<QxDbDictionary*>(object.get()));
-}
 
 } // namespace
 
@@ -167,7 +160,7 @@ QxResult QxDbEntity::setPlotStyleName(const QxString& name, bool doSubents)
     return ePlotStyleInColorDependentMode;
   int type = QxDb::kPlotStyleNameByBlock;
   QxDbObjectId id;
-  const QxDbDictionaryPtr dictionary = openDictionary(db->getPlotStyleNameDictionaryId());
+  const QxDbDictionaryPtr dictionary = qxDbOpenDictionary(db->getPlotStyleNameDictionaryId());
   if (dictionary && dictionary->has(name)) {
     type = QxDb::kPlotStyleNameById;
     id = dictionary->getIdAt(name);
@@ -234,7 +227,7 @@ QxResult QxDbEntity::setMaterial(const QxString& name, bool doSubents)
   QxDbDatabase* db = database();
   if (!db)
     throw QxError(eNoDatabase);
-  const QxDbDictionaryPtr materials = openDictionary(db->getMaterialDictionaryId());
+  const QxDbDictionaryPtr materials = qxDbOpenDictionary(db->getMaterialDictionaryId());
   const QxDbObjectId materialId = materials ? materials->getIdAt(name) : QxDbObjectId();
   if (materialId.isNull())
     throw QxError(eInvalidSymbolTableName);
@@ -267,18 +260,14 @@ QxResult QxDbEntity::setLineWeight(int lineWeight, bool doSubents)
 QxResult QxDbEntity::setCastShadows(bool castShadows)
 {
   requireOpenForWrite();
-  QxDbEntityImpl* record = entityImpl();
-  record->entityFlags = std::uint8_t(castShadows ? record->entityFlags & ~kQxEntNoCastShadows
-                                                 : record->entityFlags | kQxEntNoCastShadows);
+  qxDbSetFlagBit(entityImpl()->entityFlags, kQxEntNoCastShadows, !castShadows);
   return eOk;
 }
 
 QxResult QxDbEntity::setReceiveShadows(bool receiveShadows)
 {
   requireOpenForWrite();
-  QxDbEntityImpl* record = entityImpl();
-  record->entityFlags = std::uint8_t(receiveShadows ? record->entityFlags & ~kQxEntNoReceiveShadows
-                                                    : record->entityFlags | kQxEntNoReceiveShadows);
+  qxDbSetFlagBit(entityImpl()->entityFlags, kQxEntNoReceiveShadows, !receiveShadows);
   return eOk;
 }
 
@@ -346,9 +335,7 @@ QxResult qxPlotStylePlaceholderId(QxDbDatabase* database, const QxString& name, 
   if (result != eKeyNotFound)
     return result;
   dictionary->upgradeOpen();
-  QxRxDictionary* classes = qxClassDictionaryPointer();
-  const QxRxObjectPtr entry = classes ? classes->getAt(QxString(u"AcDbPlaceHolder")) : QxRxObjectPtr();
-  auto* placeholderClass = dynamic_cast<QxRxClass*>(entry.get());
+  QxRxClass* placeholderClass = qxDbRegisteredClass(QxString(u"AcDbPlaceHolder"));
   if (!placeholderClass)
     throw qxDbClassNotLoadedError("QxDbPlaceHolder");
   const QxRxObjectPtr created = placeholderClass->create();
@@ -373,7 +360,7 @@ QxString qxPlotStyleNameText(QxDbDatabase* database, QxDbObjectId plotStyleId, s
       text.format(u"Color_%d", int(colorIndex));
     return text;
   }
-  const QxDbDictionaryPtr dictionary = openDictionary(database->getPlotStyleNameDictionaryId());
+  const QxDbDictionaryPtr dictionary = qxDbOpenDictionary(database->getPlotStyleNameDictionaryId());
   if (!dictionary)
     return QxString(u"Normal");
   const QxDbObjectId id = plotStyleId.isNull() ? qxDbPlotStyleDefaultEntry(database) : plotStyleId;

@@ -1,8 +1,10 @@
 #include "dwg/core/QxDbEntityRecords.h"
 
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbObject.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
 #include "runtime/text/QxString.h"
 
 // The symbol table records are not part of the core yet: until they are,
@@ -34,3 +36,16 @@ bool qxDbIsLockedLayer(QxDbObjectId) { return false; }
 
 // The dictionary with a default entry is not part of the core yet.
 QxDbObjectId qxDbPlotStyleDefaultEntry(QxDbDatabase*) { return QxDbObjectId(); }
+
+QxDbDictionaryPtr qxDbOpenDictionary(QxDbObjectId id)
+{
+  const QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+  return QxDbDictionaryPtr(dynamic_cast<QxDbDictionary*>(object.get()));
+}
+
+QxRxClass* qxDbRegisteredClass(const QxString& name)
+{
+  QxRxDictionary* classes = qxClassDictionaryPointer();
+  const QxRxObjectPtr entry = classes ? classes->getAt(name) : QxRxObjectPtr();
+  return dynamic_cast<QxRxClass*>(entry.get());
+}

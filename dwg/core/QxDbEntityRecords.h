@@ -6,8 +6,11 @@
 #include "dwg/core/QxDbObjectId.h"
 
 class QxDbDatabase;
+class QxDbDictionary;
 class QxDbObject;
+class QxRxClass;
 class QxString;
+template <class T> class QxSmartPtr;
 
 // The name of the symbol table record of `id`; empty when it does not open
 // or is no record.
@@ -25,6 +28,12 @@ bool qxDbIsLockedLayer(QxDbObjectId layerId);
 // The default entry of the database's plot style name dictionary; null
 // without a database or dictionary.
 QxDbObjectId qxDbPlotStyleDefaultEntry(QxDbDatabase* database);
+
+// The dictionary of `id` opened for read; null when it does not open or is
+// no dictionary.
+QxSmartPtr<QxDbDictionary> qxDbOpenDictionary(QxDbObjectId id);
+// The registered run-time class of `name`; null when there is none.
+QxRxClass* qxDbRegisteredClass(const QxString& name);
 
 // Registration of the entity's overrule kinds and protocol extensions.
 void qxDbEntityKindsInit();
