@@ -144,6 +144,9 @@ QxDbObjectId QxDbDatabase::addObject(QxDbObject* object, QxDbObjectId ownerId, Q
   id.bindObject(object);
   if (!(dbImpl_->newDrawingFlag && dbImpl_->fileVersion <= 16))
     id.stub()->setFlag(kQxStubDecomposed);
+  // Undoing the addition erases the object again.
+  object->requireOpenForWrite(false, true);
+  qxDbWriteUndoAddRecord(object, true);
   object->requireOpenForWrite();
   impl->setTransactionEpoch(static_cast<std::uint32_t>(dbImpl_->transactionDepth));
   object->setOwnerId(ownerId);

@@ -6,6 +6,8 @@
 #include "dwg/core/QxDbDictionaryImpl.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbUndo.h"
+#include "dwg/core/QxDbUndoFiler.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -155,9 +157,15 @@ bool QxDbDictionaryImpl::startRecord(QxDbDwgFiler* recorder, std::int16_t opcode
   return true;
 }
 
-// The object base keeps no undo recorder yet: every change is flagged as
-// made without one.
-QxDbDwgFiler* QxDbDictionaryImpl::undoRecorder() const { return nullptr; }
+// The recorder of the record the write prologue opened, with the
+// dictionary's class written; null when nothing is recorded.
+QxDbDwgFiler* QxDbDictionaryImpl::undoRecorder() const
+{
+  QxDbUndoFiler* recorder = qxDbObjectUndoRecorder(this);
+  if (recorder)
+    recorder->writeClassDescriptor(QxDbDictionary::desc());
+  return recorder;
+}
 
 void QxDbDictionaryImpl::recordAdded(QxDbDwgFiler* recorder, const QxString& name)
 {

@@ -83,8 +83,12 @@ void qxDbRequireOpenForWrite(const QxDbObject* object, bool recordFullState, boo
     impl->setTransactionEpoch(static_cast<std::uint32_t>(level));
   }
 
-  const bool record = recorder && ((d->undoFlags & kQxDbUndoForceRecord) ||
-                                   (recordable && static_cast<std::int32_t>(impl->undoEpoch()) < level));
+  // A full state is recorded once per level; a partial record describes
+  // its own change (an erase, a reactor), which no full state recorded
+  // earlier holds, so it is recorded whenever the object is.
+  const bool markBelow = static_cast<std::int32_t>(impl->undoEpoch()) < level;
+  const bool record =
+      recorder && ((d->undoFlags & kQxDbUndoForceRecord) || (recordable && (markBelow || !recordFullState)));
   if (!record) {
     d->undoFlags &= ~(kQxDbUndoPartial | kQxDbUndoForceRecord);
     return;
@@ -130,15 +134,29 @@ QxDbUndoFiler* qxDbStartDatabaseUndoRecord(QxDbDatabase* database, std::int16_t 
 
 // ---- the object's recorder ----------------------------------------------------------
 
+QxDbUndoFiler* qxDbObjectUndoRecorder(const QxDbObjectImpl* impl, const QxString* className)
+{
+  if (!impl->hasFlag(kQxObjOpenForWrite)) {
+    if (className)
+      throw qxMakeErrorWithId(eNotOpenForWrite, impl->objectId(), nullptr, *className);
+    throw qxMakeErrorWithId(eNotOpenForWrite, impl->objectId());
+  }
+  if (!impl->hasFlag(kQxObjOpen))
+    throw QxError(eNotOpenForRead);
+  if (!impl->database() || impl->hasFlag(kQxObjNoUndo) || impl->undoSuspension() != 0)
+    return nullptr;
+  return openPartialRecord(impl->database());
+}
+
 QxDbUndoFiler* QxDbObject::undoFilerIfRecording() const
 {
-  if (!impl_->hasFlag(kQxObjOpenForWrite))
-    throw qxMakeErrorWithId(eNotOpenForWrite, impl_->objectId(), nullptr, classDescriptor()->name());
-  if (!impl_->hasFlag(kQxObjOpen))
-    throw QxError(eNotOpenForRead);
-  if (!impl_->database() || impl_->hasFlag(kQxObjNoUndo) || impl_->undoSuspension() != 0)
-    return nullptr;
-  return openPartialRecord(impl_->database());
+  const QxString className = classDescriptor()->name();
+  return qxDbObjectUndoRecorder(impl_, &className);
+}
+
+void qxDbWriteUndoAddRecord(const QxDbObject* object, bool added)
+{
+  object->startUndoRecord(added ? kQxObjUndoAddedErase : kQxObjUndoAddedUnerase);
 }
 
 QxDbUndoFiler* QxDbObject::startUndoRecord(std::int16_t opcode, bool startRecord) const

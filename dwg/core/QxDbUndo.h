@@ -10,6 +10,7 @@ class QxDbDatabase;
 class QxDbDwgFiler;
 class QxDbObject;
 class QxDbObjectId;
+class QxDbObjectImpl;
 class QxDbUndoFiler;
 class QxString;
 struct QxGePoint2d;
@@ -68,6 +69,15 @@ enum QxDbObjectUndoOp : std::int16_t {
 // recorded (recording not switched off, suspension count 0, the prologue
 // left the record open for its writer, a recorder present).
 QxDbUndoFiler* qxDbDatabaseUndoRecorder(QxDbDatabase* database);
+// The recorder that takes the contents of the record the write prologue
+// just opened for the object of `impl`: null without a database, with
+// undo off for the object or suspended, or when no record is open.
+// eNotOpenForWrite unless open for write, eNotOpenForRead unless open.
+QxDbUndoFiler* qxDbObjectUndoRecorder(const QxDbObjectImpl* impl, const QxString* className = nullptr);
+// Writes the record of an object added to (flag true) or taken back into
+// its database: opcode 2 or 3 of the object class, after a prologue that
+// opened a partial record.
+void qxDbWriteUndoAddRecord(const QxDbObject* object, bool added);
 // The same, with the database's class and `code` already written.
 QxDbUndoFiler* qxDbStartDatabaseUndoRecord(QxDbDatabase* database, std::int16_t code);
 

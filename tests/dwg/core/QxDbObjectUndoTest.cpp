@@ -1,6 +1,7 @@
 #include "tests/dwg/core/QxDbUndoTestSupport.h"
 #include "tests/support/VoKitTestHelpers.h"
 
+#include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbUndo.h"
 #include "dwg/core/QxDbUndoXlateFiler.h"
@@ -179,4 +180,54 @@ TEST_F(QxDbObjectUndoTest, TheTranslatingFilerMapsIdsAndEndsStringsAtAZeroUnit)
   EXPECT_EQ(filer.readHardOwnershipId(), y);
   EXPECT_EQ(voText(filer.readString()), u"abc");
   EXPECT_EQ(eEndOfFile, voThrownCode([&] { filer.readInt32(); }));
+}
+
+TEST_F(QxDbObjectUndoTest, AnAdditionIsUndoneByErasingAndRedoneByUnerasing)
+{
+  db_->openUndoStep();
+  const QxDbObjectId a = add(4);
+  EXPECT_FALSE(a.isErased());
+  db_->undoStep();
+  EXPECT_TRUE(a.isErased());
+  db_->redoStep();
+  EXPECT_FALSE(a.isErased());
+  EXPECT_EQ(valueOf(a), 4);
+}
+
+TEST_F(QxDbObjectUndoTest, AnEraseAfterAChangeInTheSameStepIsUndoneToo)
+{
+  const QxDbObjectId a = add(1);
+  db_->openUndoStep();
+  {
+    QxSmartPtr<QxUndoTestObject> object = open(a);
+    object->setValue(2);
+    EXPECT_EQ(object->erase(true), eOk);
+  }
+  db_->undoStep();
+  EXPECT_FALSE(a.isErased());
+  EXPECT_EQ(valueOf(a), 1);
+}
+
+TEST_F(QxDbObjectUndoTest, DictionaryChangesAreUndone)
+{
+  QxDbDictionary::rxInit();
+  {
+    QxDbDictionaryPtr dictionary = QxDbDictionary::createObject();
+    const QxDbObjectId dictionaryId = db_->addObject(dictionary.get(), db_->objectId());
+    QxSmartPtr<QxUndoTestObject> entry(new QxUndoTestObject, kQxAttach);
+    const QxDbObjectId entryId = dictionary->setAt(QxString(u"first"), entry.get());
+    entry = nullptr;
+    dictionary = nullptr;
+
+    db_->openUndoStep();
+    {
+      QxDbDictionaryPtr open(static_cast<QxDbDictionary*>(dictionaryId.openObjectOrThrow(QxDb::kForWrite).get()));
+      open->remove(QxString(u"first"));
+      EXPECT_FALSE(open->has(QxString(u"first")));
+    }
+    db_->undoStep();
+    QxDbDictionaryPtr back(static_cast<QxDbDictionary*>(dictionaryId.openObjectOrThrow().get()));
+    EXPECT_EQ(back->getIdAt(QxString(u"first")), entryId);
+  }
+  QxDbDictionary::rxUninit();
 }

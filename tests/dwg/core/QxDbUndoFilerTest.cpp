@@ -158,9 +158,8 @@ TEST_F(QxDbUndoFilerTest, AnEmptyRecordBeforeAnotherOneIsNotMisread)
 
 TEST_F(QxDbUndoFilerTest, ValuesRoundTripInTheirFixedSizes)
 {
-  QxString longText;
-  for (int i = 0; i < 70000; ++i)
-    longText.appendChar(static_cast<char16_t>(u'a' + i % 26));
+  QxString longText(u'w', 70000);
+  longText.appendChar(u'!');
   recorder_->writeBool(true);
   recorder_->writeInt8(-5);
   recorder_->writeInt16(-300);
@@ -170,7 +169,7 @@ TEST_F(QxDbUndoFilerTest, ValuesRoundTripInTheirFixedSizes)
   recorder_->writeString(longText);
   recorder_->writePoint3d(QxGePoint3d(1, 2, 3));
   recorder_->writeScale3d(QxGeScale3d{2, 3, 4});
-  EXPECT_EQ(recorder_->tell(), 1u + 1u + 2u + 8u + 8u + 2u + 8u + 2u + 4u + 140000u + 24u + 24u);
+  EXPECT_EQ(recorder_->tell(), 1u + 1u + 2u + 8u + 8u + 2u + 8u + 2u + 4u + 140002u + 24u + 24u);
   recorder_->seek(0, kQxSeekFromStart);
   EXPECT_TRUE(recorder_->readBool());
   EXPECT_EQ(recorder_->readInt8(), -5);
