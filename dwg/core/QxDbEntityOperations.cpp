@@ -92,33 +92,51 @@ void qxDbEntityKindsUninit()
 }
 
 // ---- dispatch -------------------------------------------------------------------
+// DGN element overrules share the chains of their kinds, so an overrule
+// found in a chain is taken only when it is of the entity kind's class;
+// others are passed over.
+
+namespace {
+
+template <class Kind>
+Kind* overruleOfKind(QxRxOverrule* found, const QxRxObject* subject)
+{
+  while (found) {
+    if (auto* overrule = dynamic_cast<Kind*>(found))
+      return overrule;
+    found = found->nextApplicable(subject);
+  }
+  return nullptr;
+}
+
+} // namespace
 
 #define QX_ENTITY_UNPAREN(...) __VA_ARGS__
 #define QX_ENTITY_OP(Kind, Result, name, ownName, Cv, Params, Args)                                \
   Result QxDbEntity::name Params Cv                                                                \
   {                                                                                                \
-    if (auto* overrule =                                                                           \
-            static_cast<QxDb##Kind##Overrule*>(QxRxOverrule::findApplicable(this, kQx##Kind##OverruleKind))) \
+    if (auto* overrule = overruleOfKind<QxDb##Kind##Overrule>(                                    \
+            QxRxOverrule::findApplicable(this, kQx##Kind##OverruleKind), this))                    \
       return overrule->name(this, QX_ENTITY_UNPAREN Args);                                         \
     return ownName Args;                                                                           \
   }                                                                                                \
   Result QxDb##Kind##Overrule::name(Cv QxDbEntity* entity, QX_ENTITY_UNPAREN Params)               \
   {                                                                                                \
-    if (auto* next = static_cast<QxDb##Kind##Overrule*>(nextApplicable(entity)))                   \
+    if (auto* next = overruleOfKind<QxDb##Kind##Overrule>(nextApplicable(entity), entity))        \
       return next->name(entity, QX_ENTITY_UNPAREN Args);                                           \
     return entity->ownName Args;                                                                   \
   }
 #define QX_ENTITY_OP0(Kind, Result, name, ownName, Cv)                                             \
   Result QxDbEntity::name() Cv                                                                     \
   {                                                                                                \
-    if (auto* overrule =                                                                           \
-            static_cast<QxDb##Kind##Overrule*>(QxRxOverrule::findApplicable(this, kQx##Kind##OverruleKind))) \
+    if (auto* overrule = overruleOfKind<QxDb##Kind##Overrule>(                                    \
+            QxRxOverrule::findApplicable(this, kQx##Kind##OverruleKind), this))                    \
       return overrule->name(this);                                                                 \
     return ownName();                                                                              \
   }                                                                                                \
   Result QxDb##Kind##Overrule::name(Cv QxDbEntity* entity)                                         \
   {                                                                                                \
-    if (auto* next = static_cast<QxDb##Kind##Overrule*>(nextApplicable(entity)))                   \
+    if (auto* next = overruleOfKind<QxDb##Kind##Overrule>(nextApplicable(entity), entity))        \
       return next->name(entity);                                                                   \
     return entity->ownName();                                                                      \
   }
@@ -354,8 +372,8 @@ void QxDbEntity::doPropertiesOperation() {}
 
 void QxDbEntity::propertiesOperation()
 {
-  if (auto* overrule =
-          static_cast<QxDbPropertiesOverrule*>(QxRxOverrule::findApplicable(this, kQxPropertiesOverruleKind)))
+  if (auto* overrule = overruleOfKind<QxDbPropertiesOverrule>(
+          QxRxOverrule::findApplicable(this, kQxPropertiesOverruleKind), this))
     overrule->propertiesOperation(this);
   else
     doPropertiesOperation();
@@ -363,7 +381,7 @@ void QxDbEntity::propertiesOperation()
 
 void QxDbPropertiesOverrule::propertiesOperation(QxDbObject* subject)
 {
-  if (auto* next = static_cast<QxDbPropertiesOverrule*>(nextApplicable(subject))) {
+  if (auto* next = overruleOfKind<QxDbPropertiesOverrule>(nextApplicable(subject), subject)) {
     next->propertiesOperation(subject);
     return;
   }

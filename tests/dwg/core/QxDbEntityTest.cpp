@@ -412,6 +412,37 @@ TEST_F(QxDbEntityTest, EveryOperationDispatchesThroughItsOverruleKind)
   QxRxOverrule::removeAllOverrules();
 }
 
+// An overrule of the DGN grip kind shares the grip chain but is no entity
+// overrule: entities pass it over.
+class ForeignGripOverrule : public QxRxOverrule {
+public:
+  explicit ForeignGripOverrule(QxRxClass* rxClass) : class_(rxClass) {}
+  QxRxClass* classDescriptor() const override { return class_; }
+  bool isApplicable(const QxRxObject*) const override { return true; }
+
+private:
+  QxRxClass* class_;
+};
+
+TEST_F(QxDbEntityTest, OverrulesOfAnotherFamilyInTheSameChainArePassedOver)
+{
+  QxRxClass* dgnGrip = qxNewRxClass(QxString(u"QxDgGripOverrule"), QxRxOverrule::desc());
+  QxStaticRxObject<ForeignGripOverrule> foreign(dgnGrip);
+  ASSERT_EQ(QxRxOverrule::addOverrule(QxDbEntity::desc(), &foreign), eOk);
+  QxRxOverrule::setIsOverruling(true);
+  QxGePoint3dArray points;
+  EXPECT_EQ(newEntity()->gripPoints(points), eNotImplementedYet);
+  // An entity overrule behind it in the chain still gets the call.
+  QxStaticRxObject<LoggingGrip> grip;
+  grip.log = &log;
+  ASSERT_EQ(QxRxOverrule::addOverrule(QxDbEntity::desc(), &grip, true), eOk);
+  newEntity()->gripPoints(points);
+  EXPECT_EQ(log, Lines{"overrule gripPoints"});
+  QxRxOverrule::setIsOverruling(false);
+  QxRxOverrule::removeAllOverrules();
+  qxDeleteRxClass(dgnGrip);
+}
+
 TEST_F(QxDbEntityTest, OwnOperationsOfTheBase)
 {
   QxTestEntity* entity = newEntity();
