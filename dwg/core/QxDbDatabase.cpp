@@ -225,6 +225,6 @@ QxString QxDbDatabase::getFilename() const { return dbImpl_->fileName; }
 void QxDbDatabase::setFilename(const QxString& name) { dbImpl_->fileName = name; }
 
 #define QX_DB_STANDARD_ID(Name)                                                                    \
-  QxDbObjectId QxDbDatabase::get##Name##Id() const { return dbImpl_->id##Name; }
+  QxDbObjectId QxDbDatabase::get##Name##Id() const { return dbImpl_->standardId(&QxDbDatabaseImpl::id##Name); }
 #include "dwg/core/QxDbDatabaseIds.def"
 #undef QX_DB_STANDARD_ID

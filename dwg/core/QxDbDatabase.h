@@ -78,6 +78,10 @@ public:
 #include "dwg/core/QxDbDatabaseIds.def"
 #undef QX_DB_STANDARD_ID
 
+  // Adds a registered application record named `name` when the table has
+  // none; true when one was added.
+  bool addRegAppIfMissing(const QxString& name);
+
   // The header variables and the dimension variables, one getter each
   // (getANGBASE ... getCENTERMARKEXE, then getDIMADEC ... getDIMALTMZS).
   // Getters check nothing and never notify.

@@ -85,6 +85,9 @@ public:
 #define QX_DB_STANDARD_ID(Name) QxDbObjectId id##Name;
 #include "dwg/core/QxDbDatabaseIds.def"
 #undef QX_DB_STANDARD_ID
+  // The id kept in `member`. A cached id of a standard record that is null
+  // or erased is looked up again in its table first.
+  QxDbObjectId standardId(QxDbObjectId QxDbDatabaseImpl::*member);
 
   // Version of the file the database was read from.
   std::int32_t fileVersion = 33;
@@ -99,6 +102,9 @@ public:
   // pending.
   bool newDrawingFlag = false;
   bool beingDestroyed = false;
+  // While set, renaming a symbol table record stores the name without
+  // touching its table's name index.
+  bool renamesBypassTables = false;
 
   // USERS1 to USERS5 and BINDTYPE, kept outside the header variables.
   QxString userStrings[5];

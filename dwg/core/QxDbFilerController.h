@@ -9,6 +9,8 @@
 
 class QxAuditInfo;
 class QxDbDatabase;
+class QxDbDxfFiler;
+class QxDbObject;
 class QxStreamBuf;
 
 class QxDbFilerController : public QxRxObject {
@@ -25,6 +27,11 @@ public:
   // Keeps the stream with a reference; the old one is released.
   virtual void setStream(QxStreamBuf* stream);
   QxStreamBuf* stream() const;
+
+  // Reads the object that starts at the next group 0 of `filer` (a record
+  // of a DXF table section) and returns it, or null for an object it does
+  // not know. Base: skips the object's groups and answers null.
+  virtual QxSmartPtr<QxDbObject> readDxfObject(QxDbDxfFiler* filer);
 
   // The database loaded or saved becomes this controller's.
   virtual void attachDatabase(QxDbDatabase* database);

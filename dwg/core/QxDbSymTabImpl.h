@@ -1,0 +1,160 @@
+// The implementation records of symbol tables and their records: the item
+// array with its name index, and the name, flags and xref dependence every
+// record shares. Internal to the DWG core; users go through
+// QxDbSymbolTable and QxDbSymbolTableRecord.
+#pragma once
+
+#include "dwg/core/QxDbObject.h"
+#include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbSortedNames.h"
+#include "runtime/text/QxString.h"
+
+#include <cstdint>
+
+class QxDbSymbolTable;
+class QxDbSymbolTableRecord;
+class QxRxClass;
+
+// Standard entry flags of a record.
+enum QxDbSymbolRecordFlag : std::uint8_t {
+  kQxSymDependent = 0x10,  // depends on an external reference
+  kQxSymResolved = 0x20,   // the xref is resolved (with kQxSymDependent)
+  kQxSymReferenced = 0x40, // referenced bit of older DWG files, never written to DXF
+};
+
+class QxDbSymbolTableImpl : public QxBaseDictionaryImpl, public QxDbObjectImpl {
+public:
+  QxDbSymbolTableImpl();
+  ~QxDbSymbolTableImpl() override;
+
+  static QxDbSymbolTableImpl* of(const QxDbSymbolTable* table);
+
+  // The name of the record an id refers to (erased records too); empty for
+  // the null id, an object that does not open or one that is no record.
+  static QxString keyOf(QxDbObjectId id);
+
+  // Sorts the name index when it is not known to be sorted. Each name is
+  // read once; while several threads load, under the object's lock.
+  void sort() override;
+
+  // The item at `index` (taken as a signed 16-bit value widened);
+  // eInvalidIndex beyond the end.
+  virtual QxDbObjectId getIdAt(std::uint32_t index) const;
+  // The item index of `id`, or -1.
+  virtual std::int16_t findIdIndex(QxDbObjectId id) const;
+  virtual QxString getNameAt(std::uint32_t index) const;
+  // The item index of the live record named `name`, or -1.
+  virtual std::int16_t findNameIndex(const QxString& name);
+  // Whether records (or, with null, the table as a whole) need names that
+  // no other live record holds.
+  virtual bool needsUniqueName(const QxDbSymbolTableRecord* record) const;
+  // Whether records of `recordClass` may be added. The base accepts every
+  // symbol table record class.
+  virtual bool isValidRecordClass(const QxRxClass* recordClass) const;
+  // Group 2 of the DXF table header.
+  virtual QxString dxfTableName() const;
+
+  // Looks `name` up. A live record wins over erased namesakes; an erased
+  // one is found only with `getErased`. `position` is the position in the
+  // name index: of the record found, else where the name would go.
+  bool find(const QxString& name, bool getErased, std::uint32_t& position);
+  // The position in the name index that lists `id`, or -1.
+  std::int64_t findId(QxDbObjectId id) const;
+  // The id of the record `name` (see find), or the null id.
+  QxDbObjectId getIdByName(const QxString& name, bool getErased);
+  // Moves `id`'s entry from `oldName` to `newName` in the name index and
+  // stores the new name in the record: eOk, eKeyNotFound when the entry is
+  // not listed under `oldName`, eDuplicateRecordName when a live record
+  // holds `newName`.
+  QxResult renameEntry(const QxString& oldName, const QxString& newName, QxDbObjectId id);
+  // Makes `id` item 0 (its place swapped with the former first item).
+  void moveToFront(QxDbObjectId id);
+  // Appends `id` to the items and lists it at `position` of the name
+  // index; returns the new item index. The sorted flag is left alone.
+  std::uint32_t insertItem(QxDbObjectId id, std::uint32_t position);
+  // Appends `id` to the items and at the end of the name index; the index
+  // stays sorted only when it was empty.
+  std::uint32_t appendItem(QxDbObjectId id);
+  // Empties both arrays.
+  void clearItems();
+  // Drops the entries of every record that belongs to `database` (after
+  // redirection): their items become null and leave the name index.
+  static void removeDatabaseIds(QxDbObjectId tableId, const QxDbDatabase* database);
+
+  // One id per entry in the order entries were added or read; may hold
+  // null ids.
+  QxArray<QxDbObjectId> items;
+
+protected:
+  const QxString& itemName(std::uint32_t index) const override;
+
+private:
+  // The key find's binary search reads; one probe at a time.
+  mutable QxString probeKey_;
+};
+
+class QxDbSymbolTableRecordImpl : public QxDbObjectImpl {
+public:
+  QxDbSymbolTableRecordImpl();
+  ~QxDbSymbolTableRecordImpl() override;
+
+  static QxDbSymbolTableRecordImpl* of(const QxDbSymbolTableRecord* record);
+
+  // An erased record stays with its id: its table still lists it by name.
+  bool mayBeDropped() const override;
+
+  // -1 when `name` holds only characters a record name may hold, else the
+  // position of the first refused one. A leading "*" passes only with
+  // `allowLeadingStar` in a name of two or more characters. eInvalidInput
+  // for more than 65534 units.
+  static int validateName(const QxString& name, bool allowLeadingStar);
+
+  // The block named before the bar of a dependent name, looked up live in
+  // `blockTable`, becomes the xref block.
+  virtual void resolveXrefBlock(const QxDbSymbolTable* blockTable);
+  // The flags byte; concrete records merge their own bits.
+  virtual std::uint8_t getFlags() const;
+  virtual void setFlags(std::uint8_t flags);
+  // Stores the id; a set id makes the record dependent, a null one not.
+  virtual void setXrefBlockId(QxDbObjectId id);
+  // The name written to DXF.
+  virtual QxString dxfName() const;
+
+  const QxString& name() const { return name_; }
+  // Stores `name` without checks.
+  virtual void setNameRaw(const QxString& name);
+  // The rename that keeps the owner table's name index: nothing for the
+  // same name; stored directly for a record without id; otherwise through
+  // the owner table (eEmptyRecordName, QxError_DuplicateRecordName).
+  void setNameWithTable(const QxString& name);
+
+  // Builds a decorated name into the record's name: kind 3 in context 4
+  // gives prefix|name; kind 5 strips a "$n$" and an "xref|" head from the
+  // current name; any other kind prefix$counter$name.
+  bool decorateName(int context, int kind, const QxString& name, int counter, const QxString& prefix);
+
+  // Tells the owner table that its name index may be out of order.
+  void invalidateOwnerOrder() const;
+
+  QxDbObjectId xrefBlockId() const { return xrefBlockId_; }
+  void setXrefBlockIdRaw(QxDbObjectId id) { xrefBlockId_ = id; }
+  std::uint8_t flagsByte() const { return flags_; }
+
+private:
+  std::uint8_t flags_ = 0;
+  QxDbObjectId xrefBlockId_;
+  QxString name_;
+};
+
+// Whether `ch` may stand anywhere in a symbol name.
+bool qxDbIsSymbolNameChar(char16_t ch);
+// An error of code eDuplicateRecordName that carries the id of the record
+// holding the name.
+QxError qxDuplicateRecordNameError(QxDbObjectId holder);
+// The error a pseudo-constructor throws for a class that is not
+// registered: "QxDb" + className + "is not loaded".
+QxError qxDbSymTabNotLoadedError(const char* className);
+// Creates an object of the built-in class `number` and checks that it is
+// of `required`: the "is not loaded" error (with `className`) when the
+// class is not registered, QxError_NotThatKindOfClass for another class.
+QxDbObjectPtr qxDbCreateBuiltInObject(unsigned number, const QxRxClass* required, const char* className);

@@ -1,0 +1,467 @@
+// Symbol tables, records and iterators: lookups by name with case ignored,
+// erased namesakes, adding and renaming, iteration order, DWG and DXF
+// filing, and the registered application table's "ACAD" rules.
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDwgStream.h"
+#include "runtime/core/QxRxClass.h"
+#include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
+#include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
+
+namespace {
+
+// A bit stream that answers a chosen filer type and file version.
+class VersionedStream : public QxDwgStream {
+public:
+  VersionedStream(QxDbFilerType type, int version) : type_(type), version_(version) {}
+  QxDbFilerType filerType() const override { return type_; }
+  int dwgVersion(int* maintenance) const override
+  {
+    if (maintenance)
+      *maintenance = 0;
+    return version_;
+  }
+
+private:
+  QxDbFilerType type_;
+  int version_;
+};
+
+// Reads the "APPID" records of a DXF table section.
+class AppRecordReader : public QxDbFilerController {
+public:
+  using QxDbFilerController::setDwgVersion;
+  void addReference() override {}
+  void releaseReference() override {}
+  QxSmartPtr<QxDbObject> readDxfObject(QxDbDxfFiler* filer) override
+  {
+    filer->nextItem();
+    if (filer->readString() != u"APPID")
+      return QxDbFilerController::readDxfObject(filer);
+    QxDbRegAppTableRecordPtr record = QxDbRegAppTableRecord::createObject();
+    if (filer->dwgVersion() <= 16)
+      record->dxfInFields_R12(filer);
+    else
+      record->dxfInFields(filer);
+    return QxSmartPtr<QxDbObject>(record.get());
+  }
+};
+
+// Collects the warnings of the host services.
+class WarningLog : public QxDbHostAppServices {
+public:
+  void warning(const QxString& message) override { lines.push_back(message.ansiText()); }
+  using QxDbHostAppServices::warning;
+  std::vector<std::string> lines;
+};
+
+} // namespace
+
+TEST_F(QxDbSymbolTableTest, ClassesAndTablesOfANewDatabase)
+{
+  EXPECT_EQ(voText(QxDbSymbolTable::desc()->name()), u"AcDbSymbolTable");
+  EXPECT_EQ(voText(QxDbSymbolTableRecord::desc()->dxfName()), u"SYMBOL_TABLE_RECORD");
+  EXPECT_EQ(voText(QxDbRegAppTable::desc()->dxfName()), u"TABLE");
+  EXPECT_EQ(voText(QxDbRegAppTableRecord::desc()->dxfName()), u"APPID");
+  EXPECT_TRUE(QxDbRegAppTableRecord::desc()->isDerivedFrom(QxDbSymbolTableRecord::desc()));
+  EXPECT_EQ(voThrownCode([] { QxDbSymbolTable::rxInit(); }), eExtendedError);
+  EXPECT_EQ(voThrownCode([] { QxDbRegAppTable::rxInit(); }), eExtendedError);
+
+  // "ACAD" is the first application and the database caches it.
+  ASSERT_TRUE(table_);
+  EXPECT_EQ(db_->getRegAppAcadId(), table_->getAt(QxString(u"acad")));
+  EXPECT_EQ(table_->tableImpl()->getIdAt(0), db_->getRegAppAcadId());
+  EXPECT_FALSE(db_->addRegAppIfMissing(QxString(u"Acad")));
+  EXPECT_TRUE(db_->addRegAppIfMissing(QxString(u"MyApp")));
+  EXPECT_FALSE(db_->addRegAppIfMissing(QxString(u"MYAPP")));
+}
+
+TEST_F(QxDbSymbolTableTest, PseudoConstructorOfAnUnregisteredClassNamesIt)
+{
+  QxDbRegAppTable::rxUninit();
+  try {
+    QxDbRegAppTableRecord::createObject();
+    ADD_FAILURE() << "no error";
+  } catch (const QxError& e) {
+    EXPECT_EQ(voText(e.description()), u"QxDbQxDbRegAppTableRecordis not loaded");
+  }
+  QxDbRegAppTable::rxInit();
+}
+
+TEST_F(QxDbSymbolTableTest, LookupIgnoresCaseAndPrefersLiveRecords)
+{
+  const QxDbObjectId walls = add(u"Walls");
+  EXPECT_EQ(table_->getAt(QxString(u"WALLS")), walls);
+  EXPECT_TRUE(table_->has(QxString(u"wAlLs")));
+  EXPECT_FALSE(table_->has(QxString(u"Wall")));
+
+  // A live namesake refuses the add, naming the holder.
+  QxDbRegAppTableRecordPtr twin = newApp(u"WALLS");
+  try {
+    table_->add(twin.get());
+    ADD_FAILURE() << "no error";
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eDuplicateRecordName);
+    QxDbObjectId holder;
+    ASSERT_TRUE(qxErrorObjectId(e, holder));
+    EXPECT_EQ(holder, walls);
+  }
+  EXPECT_TRUE(twin->objectId().isNull());
+
+  // An erased namesake does not: lookups then find the live record, and
+  // the erased one only on request while no live one exists.
+  ASSERT_EQ(openRecord(walls)->erase(), eOk);
+  EXPECT_FALSE(table_->has(QxString(u"Walls")));
+  EXPECT_TRUE(table_->getAt(QxString(u"Walls")).isNull());
+  EXPECT_EQ(table_->getAt(QxString(u"Walls"), true), walls);
+  EXPECT_TRUE(table_->has(walls)) << "erased records stay in the table";
+  const QxDbObjectId fresh = table_->add(twin.get());
+  EXPECT_EQ(table_->getAt(QxString(u"walls")), fresh);
+  EXPECT_EQ(table_->getAt(QxString(u"walls"), true), fresh);
+  EXPECT_TRUE(table_->getAt(QxString(u"Walls"), QxDb::kForRead));
+
+  // Unerasing the old record would give the name twice: refused.
+  QxDbSymbolTableRecordPtr old = openRecord(walls, QxDb::kForWrite, true);
+  EXPECT_EQ(old->erase(false), eDuplicateRecordName);
+  EXPECT_TRUE(walls.isErased());
+}
+
+TEST_F(QxDbSymbolTableTest, RefusedAddsLeaveTheTableAlone)
+{
+  const std::uint32_t items = table_->tableImpl()->items.length();
+  QxSmartPtr<QxDbSymbolTableRecord> plain(new QxDbSymbolTableRecord, kQxAttach);
+  plain->setName(QxString(u"Plain"));
+  QxDbRegAppTableRecordPtr unnamed = QxDbRegAppTableRecord::createObject();
+  QxDbRegAppTablePtr loose(new QxDbRegAppTable, kQxAttach);
+  QxDbRegAppTableRecordPtr named = newApp(u"Named");
+  struct Case {
+    const char* what;
+    QxDbSymbolTable* table;
+    QxDbSymbolTableRecord* record;
+    int code;
+  };
+  const Case cases[] = {
+      {"record of another class", table_.get(), plain.get(), eNotThatKindOfClass},
+      {"unnamed record", table_.get(), unnamed.get(), eEmptyRecordName},
+      {"table outside a database", loose.get(), named.get(), eNoDatabase},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(voThrownCode([&] { c.table->add(c.record); }), c.code) << c.what;
+    EXPECT_TRUE(c.record->objectId().isNull()) << c.what;
+  }
+  EXPECT_EQ(table_->tableImpl()->items.length(), items);
+}
+
+TEST_F(QxDbSymbolTableTest, NamesFollowTheCharacterRules)
+{
+  struct Case {
+    const char16_t* name;
+    int code; // -1: accepted
+  };
+  const Case cases[] = {
+      {u"A|B", -1}, {u"A B", -1},  {u"|B", eInvalidSymbolTableName}, {u"A|", eInvalidSymbolTableName},
+      {u"A ", eInvalidSymbolTableName}, {u" A", eInvalidSymbolTableName}, {u"*A", eInvalidSymbolTableName},
+      {u"A*B", eInvalidSymbolTableName}, {u"A/B", eInvalidSymbolTableName}, {u"A\tB", eInvalidSymbolTableName},
+      {u"A`B", eInvalidSymbolTableName}, {u"\u00c4rger", -1}, {u"\u2071", eInvalidSymbolTableName},
+  };
+  QxDbSymbolTableRecordPtr record = openRecord(add(u"Start"));
+  for (const Case& c : cases) {
+    const QxString before = record->getName();
+    EXPECT_EQ(voThrownCode([&] { record->setName(QxString(c.name)); }), c.code) << QxString(c.name).ansiText();
+    if (c.code != -1) {
+      EXPECT_EQ(record->getName(), before);
+    }
+  }
+  // Escapes are decoded before the check.
+  record->setName(QxString(u"X\\U+0041Y"));
+  EXPECT_EQ(voText(record->getName()), u"XAY");
+  EXPECT_EQ(table_->getAt(QxString(u"xay")), record->objectId());
+  // The leading "*" passes only where the caller allows it.
+  EXPECT_EQ(QxDbSymbolTableRecordImpl::validateName(QxString(u"*U2"), true), -1);
+  EXPECT_EQ(QxDbSymbolTableRecordImpl::validateName(QxString(u"*"), true), 0);
+  EXPECT_EQ(voThrownCode([] { QxDbSymbolTableRecordImpl::validateName(QxString(u'A', 65535), false); }),
+            eInvalidInput);
+}
+
+TEST_F(QxDbSymbolTableTest, RenamingKeepsTheNameIndexInOrder)
+{
+  const QxDbObjectId layer1 = add(u"Layer1");
+  const QxDbObjectId other = add(u"Other");
+  QxDbSymbolTableRecordPtr record = openRecord(layer1);
+
+  record->setName(QxString(u"LAYER1")); // its own entry, case changed
+  EXPECT_EQ(voText(record->getName()), u"LAYER1");
+  EXPECT_EQ(table_->getAt(QxString(u"layer1")), layer1);
+
+  try {
+    record->setName(QxString(u"other"));
+    ADD_FAILURE() << "no error";
+  } catch (const QxError& e) {
+    EXPECT_EQ(e.code(), eDuplicateRecordName);
+    QxDbObjectId holder;
+    ASSERT_TRUE(qxErrorObjectId(e, holder));
+    EXPECT_EQ(holder, other);
+  }
+  EXPECT_EQ(voText(record->getName()), u"LAYER1");
+  EXPECT_EQ(voThrownCode([&] { record->setName(QxString()); }), eEmptyRecordName);
+
+  record->setName(QxString(u"Zeta"));
+  EXPECT_TRUE(table_->getAt(QxString(u"Layer1")).isNull());
+  EXPECT_EQ(table_->getAt(QxString(u"ZETA")), layer1);
+  EXPECT_EQ(table_->getAt(QxString(u"other")), other);
+  EXPECT_EQ(table_->getAt(QxString(u"ACAD")), db_->getRegAppAcadId());
+
+  // A record outside a table takes any valid name, the empty one too.
+  QxDbRegAppTableRecordPtr loose = newApp(u"Loose");
+  loose->setName(QxString());
+  EXPECT_TRUE(loose->getName().isEmpty());
+}
+
+TEST_F(QxDbSymbolTableTest, IteratorsWalkInTheOrderOfAdding)
+{
+  QxDbSymbolTablePtr empty(new QxDbRegAppTable, kQxAttach);
+  QxDbSymbolTableIteratorPtr none = empty->newIterator();
+  EXPECT_TRUE(none->done());
+  EXPECT_EQ(voThrownCode([&] { none->getRecordId(); }), eInvalidIndex);
+
+  // Items: erased A, live B, null, live C (read from a copy of the ids).
+  const QxDbObjectId a = add(u"A");
+  const QxDbObjectId b = add(u"B");
+  const QxDbObjectId c = add(u"C");
+  ASSERT_EQ(openRecord(a)->erase(), eOk);
+  QxBinaryData bytes;
+  VersionedStream out(kQxCopyFiler, 33);
+  out.openWriteBuffer(bytes);
+  out.writeInt32(4);
+  for (QxDbObjectId id : {a, b, QxDbObjectId(), c})
+    out.writeSoftOwnershipId(id);
+  out.closeWriteBuffer();
+  VersionedStream in(kQxCopyFiler, 33);
+  in.attachForReading(&bytes);
+  ASSERT_EQ(table_->dwgInFields(&in), eOk);
+
+  const std::vector<std::string> live = {"B", "C"};
+  const std::vector<std::string> backward = {"C", "B"};
+  const std::vector<std::string> all = {"A", "B", "-", "C"};
+  EXPECT_EQ(walk(table_->newIterator().get()), live);
+  EXPECT_EQ(walk(table_->newIterator(false, true).get(), false), backward);
+  EXPECT_EQ(walk(table_->newIterator(true, false).get(), true, false), all);
+
+  QxDbSymbolTableIteratorPtr it = table_->newIterator(true, false);
+  it->step(true, false);
+  it->step(true, false);
+  EXPECT_TRUE(it->getRecordId().isNull());
+  EXPECT_FALSE(it->getRecord());
+
+  // Seeking a stranger stays put; seeking a record goes there.
+  it = table_->newIterator();
+  EXPECT_FALSE(it->seek(db_->getRegAppAcadId()));
+  EXPECT_EQ(it->getRecordId(), b);
+  EXPECT_TRUE(it->seek(c));
+  EXPECT_EQ(it->getRecordId(), c);
+
+  // A record added while walking shows at the end.
+  it = table_->newIterator();
+  const QxDbObjectId d = add(u"D");
+  const std::vector<std::string> withD = {"B", "C", "D"};
+  EXPECT_EQ(walk(it.get()), withD);
+  EXPECT_EQ(table_->getAt(QxString(u"d")), d);
+}
+
+TEST_F(QxDbSymbolTableTest, DwgIdListsSortLazilyAndDropDependentRecordsFromFiles)
+{
+  const QxDbObjectId x = add(u"X");
+  const QxDbObjectId y = add(u"Y");
+  // A null item followed by two ids: three items, two of them listed, and
+  // the index is sorted at the first lookup.
+  QxBinaryData bytes;
+  VersionedStream out(kQxCopyFiler, 33);
+  out.openWriteBuffer(bytes);
+  out.writeInt32(3);
+  for (QxDbObjectId id : {QxDbObjectId(), y, x})
+    out.writeSoftOwnershipId(id);
+  out.closeWriteBuffer();
+  VersionedStream in(kQxCopyFiler, 33);
+  in.attachForReading(&bytes);
+  ASSERT_EQ(table_->dwgInFields(&in), eOk);
+  QxDbSymbolTableImpl* t = table_->tableImpl();
+  EXPECT_EQ(t->items.length(), 3u);
+  EXPECT_EQ(t->sortedIndex.length(), 2u);
+  EXPECT_FALSE(t->sorted);
+  EXPECT_EQ(table_->getAt(QxString(u"x")), x);
+  EXPECT_TRUE(t->sorted);
+
+  // A file gets a null id for the dependent record but counts it.
+  openRecord(y)->recordImpl()->setXrefBlockId(x);
+  QxBinaryData file;
+  VersionedStream writer(kQxFileFiler, 33);
+  writer.openWriteBuffer(file);
+  table_->dwgOutFields(&writer);
+  writer.closeWriteBuffer();
+  VersionedStream reader(kQxCopyFiler, 33);
+  reader.attachForReading(&file);
+  EXPECT_EQ(reader.readInt32(), 3);
+  EXPECT_TRUE(reader.readSoftOwnershipId().isNull());
+  EXPECT_TRUE(reader.readSoftOwnershipId().isNull());
+  EXPECT_EQ(reader.readSoftOwnershipId(), x);
+
+  // A damaged count is an error, not a crash.
+  QxBinaryData damaged;
+  VersionedStream bad(kQxCopyFiler, 33);
+  bad.openWriteBuffer(damaged);
+  bad.writeInt32(-5);
+  bad.closeWriteBuffer();
+  VersionedStream badIn(kQxCopyFiler, 33);
+  badIn.attachForReading(&damaged);
+  EXPECT_NE(table_->dwgInFields(&badIn), eOk);
+}
+
+TEST_F(QxDbSymbolTableTest, RecordFlagsTakeTheFormOfTheFileVersion)
+{
+  struct Case {
+    QxDbFilerType type;
+    int version;
+    std::uint8_t written;
+    std::uint8_t readBack;
+  };
+  const Case cases[] = {
+      {kQxFileFiler, 25, 0x30, 0x70}, // B 1, BS 1, B 1
+      {kQxFileFiler, 25, 0x00, 0x40},
+      {kQxFileFiler, 27, 0x30, 0x10}, // BS 256
+      {kQxCopyFiler, 33, 0x35, 0x35},
+  };
+  const QxDbObjectId block = add(u"XREF1");
+  for (const Case& c : cases) {
+    QxDbRegAppTableRecordPtr record = newApp(u"XREF1|Walls");
+    record->recordImpl()->setFlags(c.written);
+    if (c.written & kQxSymDependent)
+      record->recordImpl()->setXrefBlockIdRaw(block);
+    QxBinaryData bytes;
+    VersionedStream out(c.type, c.version);
+    out.openWriteBuffer(bytes);
+    record->dwgOutFields(&out);
+    const std::uint64_t written = out.tell();
+    out.closeWriteBuffer();
+    VersionedStream in(c.type, c.version);
+    in.attachForReading(&bytes);
+    QxDbRegAppTableRecordPtr copy = QxDbRegAppTableRecord::createObject();
+    ASSERT_EQ(copy->dwgInFields(&in), eOk);
+    EXPECT_EQ(in.tell(), written);
+    EXPECT_EQ(copy->recordImpl()->getFlags(), c.readBack) << c.version << " " << int(c.written);
+    EXPECT_EQ(voText(copy->getName()), u"XREF1|Walls");
+    EXPECT_EQ(copy->recordImpl()->xrefBlockId(), (c.written & kQxSymDependent) ? block : QxDbObjectId());
+  }
+  if (!cases[0].written)
+    return;
+  // The version 25 form, bit by bit.
+  QxDbRegAppTableRecordPtr record = newApp(u"R");
+  record->recordImpl()->setFlags(0x30);
+  QxBinaryData bytes;
+  VersionedStream out(kQxFileFiler, 25);
+  out.openWriteBuffer(bytes);
+  record->dwgOutFields(&out);
+  out.closeWriteBuffer();
+  VersionedStream in(kQxFileFiler, 25);
+  in.attachForReading(&bytes);
+  EXPECT_EQ(voText(in.readString()), u"R");
+  EXPECT_TRUE(in.readBool());
+  EXPECT_EQ(in.readInt16(), 1);
+  EXPECT_TRUE(in.readBool());
+}
+
+TEST_F(QxDbSymbolTableTest, DxfTableSectionListsLiveRecords)
+{
+  add(u"MyApp");
+  const QxDbObjectId gone = add(u"Gone");
+  openRecord(gone)->erase();
+  VoDxfRig rig(false);
+  rig.controller.attachDatabase(db_.get());
+  table_->dxfOut(rig.filer.get());
+  std::string text;
+  for (char ch : rig.bytes()) {
+    if (ch != ' ' && ch != '\r')
+      text += ch;
+  }
+  EXPECT_EQ(text.find("0\nTABLE\n2\nAPPID\n5\n"), 0u) << text;
+  EXPECT_NE(text.find("AcDbSymbolTable\n70\n2\n0\nAPPID\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("AcDbRegAppTableRecord\n2\nMyApp\n70\n0\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Gone"), std::string::npos) << text;
+  EXPECT_NE(text.find("ENDTAB"), std::string::npos) << text;
+
+  // Records without a name are not written.
+  QxDbRegAppTableRecordPtr unnamed = QxDbRegAppTableRecord::createObject();
+  EXPECT_EQ(voThrownCode([&] { unnamed->dxfOutFields(rig.filer.get()); }), eInvalidSymbolTableName);
+}
+
+TEST_F(QxDbSymbolTableTest, DxfRecordsWithDuplicateOrEmptyNames)
+{
+  WarningLog services;
+  db_->dbImpl()->hostServices = &services;
+  struct Case {
+    int version;
+    const char* records;
+    const char* kept; // the flags of the record left under "Twin"
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      // An R12 file: the later record's data win.
+      {16, "0\nAPPID\n2\nTwin\n70\n0\n0\nAPPID\n2\nTWIN\n70\n1\n", "TWIN 1", 0},
+      // Newer files keep the first and report the second.
+      {33, "0\nAPPID\n100\nAcDbSymbolTableRecord\n100\nAcDbRegAppTableRecord\n2\nTwin\n70\n0\n"
+           "0\nAPPID\n100\nAcDbSymbolTableRecord\n100\nAcDbRegAppTableRecord\n2\nTWIN\n70\n1\n"
+           "0\nAPPID\n100\nAcDbSymbolTableRecord\n100\nAcDbRegAppTableRecord\n70\n0\n",
+       "Twin 0", 2},
+  };
+  for (const Case& c : cases) {
+    services.lines.clear();
+    QxDbRegAppTablePtr table(new QxDbRegAppTable, kQxAttach);
+    db_->addObject(table.get(), QxDbObjectId());
+    VoDxfRig rig(false, c.version);
+    AppRecordReader reader;
+    reader.setDwgVersion(c.version, 0);
+    reader.attachDatabase(db_.get());
+    rig.load(std::string(c.records) + "0\nENDTAB\n");
+    reader.setStream(rig.stream.get());
+    rig.filer->setController(&reader);
+    ASSERT_EQ(table->dxfIn(rig.filer.get()), eOk);
+    ASSERT_EQ(table->tableImpl()->items.length(), 1u) << c.version;
+    QxDbSymbolTableRecordPtr kept = openRecord(table->getAt(QxString(u"twin")), QxDb::kForRead);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept->getName().ansiText()) + " " + std::to_string(kept->recordImpl()->getFlags()),
+              c.kept);
+    ASSERT_EQ(services.lines.size(), c.warnings);
+    if (c.warnings) {
+      EXPECT_NE(services.lines[0].find("Duplicate record name \"TWIN\" - Ignored"), std::string::npos)
+          << services.lines[0];
+      EXPECT_NE(services.lines[1].find("Record name is empty - Ignored"), std::string::npos) << services.lines[1];
+    }
+  }
+
+  // A group other than 0 where a record should start.
+  VoDxfRig rig(false);
+  rig.load("2\nAPPID\n0\nENDTAB\n");
+  EXPECT_EQ(voThrownCode([&] { table_->dxfIn(rig.filer.get()); }), eBadDxfSequence);
+  db_->dbImpl()->hostServices = nullptr;
+}
+
+TEST_F(QxDbSymbolTableTest, AcadApplicationStaysFirstAndCannotBeErased)
+{
+  const QxDbObjectId acad = db_->getRegAppAcadId();
+  EXPECT_EQ(openRecord(acad)->erase(), eCannotBeErasedByCaller);
+  EXPECT_FALSE(acad.isErased());
+  const QxDbObjectId other = add(u"Other");
+  EXPECT_EQ(openRecord(other)->erase(), eOk);
+
+  // A table without "ACAD" gets it, moved in front of the others.
+  QxDbRegAppTablePtr table(new QxDbRegAppTable, kQxAttach);
+  db_->addObject(table.get(), QxDbObjectId());
+  QxDbRegAppTableRecordPtr first = newApp(u"First");
+  const QxDbObjectId firstId = table->add(first.get());
+  EXPECT_EQ(table->repairAcadRegApp(), 2);
+  const QxDbObjectId added = table->getAt(QxString(u"ACAD"));
+  ASSERT_FALSE(added.isNull());
+  EXPECT_EQ(table->tableImpl()->getIdAt(0), added);
+  EXPECT_EQ(table->tableImpl()->getIdAt(1), firstId);
+  EXPECT_EQ(table->getAt(QxString(u"first")), firstId);
+  EXPECT_EQ(table->repairAcadRegApp(), 0);
+}
