@@ -267,12 +267,12 @@ void QxDbDatabase::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
   }
   default:
     if (code >= kQxDbUndoUserString1 && code <= kQxDbUndoBindType) {
-      // USERS1 to USERS5 and BINDTYPE: the database keeps no such
-      // settings yet; the value is read and dropped.
+      // USERS1 to USERS5 and BINDTYPE are stored as they are, without a
+      // setter and without a record for redo.
       if (code == kQxDbUndoBindType)
-        (void)filer->readInt16();
+        d->bindType = filer->readInt16();
       else
-        (void)filer->readString();
+        d->userStrings[code - kQxDbUndoUserString1] = filer->readString();
       break;
     }
     // The variables by their codes; codes outside the tables are ignored.

@@ -2,10 +2,17 @@
 #include "tests/support/VoKitTestHelpers.h"
 
 #include "dwg/core/QxCmColor.h"
+#include "dwg/core/QxDbCoreModule.h"
+#include "dwg/core/QxRxEventImpl.h"
 #include "dwg/core/QxDbHeaderVarInfo.h"
 #include "dwg/core/QxDbUndo.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxRxDynamicLinker.h"
+#include "runtime/core/QxRxInit.h"
+#include "runtime/core/QxRxSystemRegistry.h"
+#include "runtime/io/QxSystemServicesImpl.h"
+#include "runtime/text/QxCodePageMap.h"
 
 #include <cstring>
 #include <string>
@@ -169,15 +176,102 @@ TEST_F(QxDbDatabaseUndoTest, RecordsWithoutAVariable)
   EXPECT_EQ(dbi()->fileVersion, 33);
   EXPECT_EQ(dbi()->fileMaintenanceVersion, 55);
 
-  // Codes outside the tables and the user strings are read and change
-  // nothing; another class goes to the object base.
+  // Codes outside the tables change nothing; another class goes to the
+  // object base.
   QxDbUndoFilerPtr bytes = qxCreateUndoRecorder(db_.get());
   bytes->writeInt16(9999);
-  bytes->writeInt16(kQxDbUndoUserString1);
-  bytes->writeString(QxString(u"kept"));
   bytes->seek(0, kQxSeekFromStart);
   db_->applyPartialUndo(bytes.get(), QxDbDatabase::desc());
-  db_->applyPartialUndo(bytes.get(), QxDbDatabase::desc());
-  EXPECT_EQ(bytes->tell(), 2u + 2u + 2u + 8u);
+  EXPECT_EQ(bytes->tell(), 2u);
   EXPECT_EQ(eNotThatKindOfClass, voThrownCode([&] { db_->applyPartialUndo(bytes.get(), nullptr); }));
+}
+
+TEST_F(QxDbDatabaseUndoTest, UserStringsAreRestoredWithoutARecordForRedo)
+{
+  dbi()->userStrings[0] = QxString(u"old");
+  db_->openUndoStep();
+  db_->requireOpenForWrite(false, true);
+  qxDbStartDatabaseUndoRecord(db_.get(), kQxDbUndoUserString1)->writeString(dbi()->userStrings[0]);
+  dbi()->userStrings[0] = QxString(u"new");
+  db_->requireOpenForWrite(false, true);
+  qxDbStartDatabaseUndoRecord(db_.get(), kQxDbUndoBindType)->writeInt16(dbi()->bindType);
+  dbi()->bindType = 1;
+  db_->undoStep();
+  EXPECT_EQ(voText(dbi()->userStrings[0]), u"old");
+  EXPECT_EQ(dbi()->bindType, 0);
+  // Nothing was recorded to redo them.
+  db_->redoStep();
+  EXPECT_EQ(voText(dbi()->userStrings[0]), u"old");
+}
+
+TEST_F(QxDbDatabaseUndoTest, AnnouncementRecordsReplayTheirAnnouncement)
+{
+  // Without an event service the records are read and change nothing.
+  QxDbUndoFilerPtr bytes = qxCreateUndoRecorder(db_.get());
+  bytes->writeInt16(kQxDbUndoSysVarWillChange);
+  bytes->writeString(QxString(u"LTSCALE"));
+  bytes->seek(0, kQxSeekFromStart);
+  db_->applyPartialUndo(bytes.get(), QxDbDatabase::desc());
+  EXPECT_EQ(bytes->tell(), 2u + 2u + 14u);
+}
+
+namespace {
+
+// Writes "will NAME" and "changed NAME" for the announcements it hears.
+class AnnouncementLog : public QxEditorReactor {
+public:
+  explicit AnnouncementLog(QxTestLog* log) : log_(log) {}
+  void sysVarWillChange(QxDbDatabase*, const QxString& name) override { log_->push_back("will " + narrow(name)); }
+  void sysVarChanged(QxDbDatabase*, const QxString& name) override { log_->push_back("changed " + narrow(name)); }
+
+private:
+  static std::string narrow(const QxString& text)
+  {
+    std::string out;
+    for (char16_t c : voText(text))
+      out += static_cast<char>(c);
+    return out;
+  }
+  QxTestLog* log_;
+};
+
+// The DWG core module started inside a runtime that the test keeps.
+class QxDbUndoAnnouncementTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(qxInitializeRuntime(services_.get()));
+    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbCoreModuleName), &qxDbCoreModuleCreate), nullptr);
+  }
+  void TearDown() override
+  {
+    while (qxRuntimeRoot())
+      qxUninitializeRuntime();
+    QxCodePageMap::init();
+  }
+  QxSmartPtr<QxRxSystemServices> services_ = QxRxObjectImpl<RxSystemServicesImpl, QxRxSystemServices>::createObject();
+};
+
+} // namespace
+
+TEST_F(QxDbUndoAnnouncementTest, AnnouncementRecordsReplayTheNamedAnnouncement)
+{
+  QxTestLog log;
+  QxSmartPtr<AnnouncementLog> listener = QxRxObjectImpl<AnnouncementLog>::createObject(&log);
+  QxSmartPtr<QxRxEventImpl> events = qxRxEventImpl();
+  ASSERT_TRUE(events);
+  events->addReactor(listener.get());
+  {
+    QxSmartPtr<QxDbDatabase> db = QxDbDatabase::createObject();
+    QxDbUndoFilerPtr bytes = qxCreateUndoRecorder(db.get());
+    bytes->writeInt16(kQxDbUndoSysVarWillChange);
+    bytes->writeString(QxString(u"LTSCALE"));
+    bytes->writeInt16(kQxDbUndoSysVarChanged);
+    bytes->writeString(QxString(u"CLAYER"));
+    bytes->seek(0, kQxSeekFromStart);
+    db->applyPartialUndo(bytes.get(), QxDbDatabase::desc());
+    db->applyPartialUndo(bytes.get(), QxDbDatabase::desc());
+  }
+  events->removeReactor(listener.get());
+  EXPECT_EQ(log, (QxTestLog{"will LTSCALE", "changed CLAYER"}));
 }
