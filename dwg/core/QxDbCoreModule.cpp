@@ -20,6 +20,7 @@
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbTransactionReactor.h"
+#include "dwg/core/QxDbVXTable.h"
 #include "dwg/core/QxDbXrecDxfFiler.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"

@@ -465,3 +465,53 @@ TEST_F(QxDbSymbolTableTest, AcadApplicationStaysFirstAndCannotBeErased)
   EXPECT_EQ(table->getAt(QxString(u"first")), firstId);
   EXPECT_EQ(table->repairAcadRegApp(), 0);
 }
+
+TEST_F(QxDbSymbolTableTest, VXHeadersNeedNoNamesButTheSecond)
+{
+  QxDbSymbolTablePtr table = openTable(db_->getVXTableId());
+  ASSERT_TRUE(table);
+  EXPECT_EQ(voText(table->classDescriptor()->name()), u"AcDbVXTable");
+  std::vector<QxDbObjectId> ids;
+  for (int i = 0; i < 3; ++i) {
+    QxDbVXTableRecordPtr header = QxDbVXTable::createRecord();
+    ids.push_back(table->add(header.get()));
+  }
+  ASSERT_EQ(table->tableImpl()->items.length(), 3u);
+  EXPECT_EQ(nameOf(ids[0]), "");
+  EXPECT_EQ(nameOf(ids[1]), "1");
+  EXPECT_EQ(nameOf(ids[2]), "");
+  EXPECT_EQ(table->getAt(QxString(u"1")), ids[1]);
+  QxDbSymbolTableIteratorPtr it = table->newIterator();
+  for (QxDbObjectId id : ids) {
+    ASSERT_FALSE(it->done());
+    EXPECT_EQ(it->getRecordId(), id);
+    it->step();
+  }
+
+  // The on bit and both ids survive a DWG round trip.
+  QxDbVXTableRecordPtr header = QxDbVXTableRecordPtr(
+      static_cast<QxDbVXTableRecord*>(ids[2].openObject(QxDb::kForWrite).get()));
+  header->setIsOn(true);
+  header->setViewportId(ids[0]);
+  header->setNextId(ids[1]);
+  QxBinaryData bytes;
+  VersionedStream out(kQxFileFiler, 23);
+  out.openWriteBuffer(bytes);
+  header->dwgOutFields(&out);
+  out.closeWriteBuffer();
+  VersionedStream in(kQxFileFiler, 23);
+  in.attachForReading(&bytes);
+  QxDbVXTableRecordPtr copy = QxDbVXTable::createRecord();
+  ASSERT_EQ(copy->dwgInFields(&in), eOk);
+  EXPECT_TRUE(copy->isOn());
+  EXPECT_EQ(copy->viewportId(), ids[0]);
+  EXPECT_EQ(copy->nextId(), ids[1]);
+  copy->setIsOn(false);
+  EXPECT_FALSE(copy->isOn());
+
+  // Unnamed headers are written to DXF.
+  VoDxfRig rig(false);
+  rig.controller.attachDatabase(db_.get());
+  header->dxfOutFields(rig.filer.get());
+  EXPECT_NE(rig.bytes().find("290"), std::string::npos);
+}

@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
+#include "dwg/core/QxDbVXTable.h"
 #include "tests/dwg/core/QxDbObjectTestSupport.h"
 #include "tests/support/VoKitTestHelpers.h"
 
@@ -25,6 +26,7 @@ protected:
     QxDbSymbolTable::rxInit();
     QxDbSymbolTableRecord::rxInit();
     QxDbRegAppTable::rxInit();
+    QxDbVXTable::rxInit();
     registerMore();
     db_ = QxDbDatabase::createObject();
     qxDbCreateSymbolTables(db_.get());
@@ -35,6 +37,7 @@ protected:
     table_ = nullptr;
     db_ = nullptr;
     unregisterMore();
+    QxDbVXTable::rxUninit();
     QxDbRegAppTable::rxUninit();
     QxDbSymbolTableRecord::rxUninit();
     QxDbSymbolTable::rxUninit();
