@@ -172,6 +172,11 @@ void QxDbObject::close()
   if (impl_->hasFlag(kQxObjOpenForWrite)) {
     sendPendingNotifications();
     impl_->setFlag(kQxObjOpenForWrite, false);
+    // The recorder turns a snapshot of this open period into its
+    // difference record.
+    const QxDbDatabaseImpl* database = QxDbDatabaseImpl::of(impl_->database());
+    if (qxPartialUndoEnabled() && database && !database->beingDestroyed && database->undoRecorder)
+      database->undoRecorder->writePendingDifference(this);
   }
 }
 

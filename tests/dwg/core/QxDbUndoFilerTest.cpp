@@ -337,3 +337,24 @@ TEST_F(QxDbUndoFilerTest, UndoMarksAndGroupsAreRecordedAsDatabaseRecords)
   EXPECT_TRUE(dbi()->undoFlags & kQxDbUndoGroupOpen);
   db_->commitTransaction();
 }
+
+TEST_F(QxDbUndoFilerTest, UnderPartialUndoATransactionIsRolledBackFromSnapshots)
+{
+  PartialUndo partial;
+  const QxDbObjectId a = add(1);
+  db_->beginTransaction();
+  {
+    QxSmartPtr<QxUndoTestObject> object = open(a);
+    object->setText(QxString(u"one"));
+    object->setValue(2);
+    object->setValue(3);
+  }
+  db_->beginTransaction();
+  setValue(a, 4);
+  db_->rollbackTransaction();
+  EXPECT_EQ(valueOf(a), 3);
+  db_->rollbackTransaction();
+  QxSmartPtr<QxUndoTestObject> object = open(a, QxDb::kForRead);
+  EXPECT_EQ(object->value, 1);
+  EXPECT_TRUE(object->text.isEmpty());
+}
