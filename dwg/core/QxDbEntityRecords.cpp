@@ -3,15 +3,25 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbObject.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/text/QxString.h"
 
-// The symbol table records are not part of the core yet: until they are,
-// no record has a name and no table finds one.
-QxString qxDbRecordName(QxDbObjectId) { return QxString(); }
+QxString qxDbRecordName(QxDbObjectId id)
+{
+  const QxDbObjectPtr object = id.openObject(QxDb::kForRead, true);
+  const auto* record = dynamic_cast<const QxDbSymbolTableRecord*>(object.get());
+  return record ? record->getName() : QxString();
+}
 
-QxDbObjectId qxDbLookUpRecord(QxDbObjectId, const QxString&) { return QxDbObjectId(); }
+QxDbObjectId qxDbLookUpRecord(QxDbObjectId tableId, const QxString& name)
+{
+  const QxDbObjectPtr object = tableId.openObject(QxDb::kForRead);
+  const auto* table = dynamic_cast<const QxDbSymbolTable*>(object.get());
+  return table ? table->getAt(name) : QxDbObjectId();
+}
 
 bool qxDbIsOfDwgClass(const QxDbObject* object, const char16_t* dwgClassName)
 {
