@@ -74,6 +74,13 @@ void QxGiTextStyle::setFont(const QxString& faceName, bool bold, bool italic, in
   fontFilesChosen();
 }
 
+void QxGiTextStyle::setFaceAndDescriptor(const QxString& faceName, std::uint32_t fontDescriptor)
+{
+  faceName_ = faceName;
+  fontDescriptor_ = fontDescriptor;
+  fontFilesChosen();
+}
+
 void QxGiTextStyle::getFont(QxString& faceName, bool& bold, bool& italic, int& charset, int& pitchAndFamily) const
 {
   faceName = faceName_;

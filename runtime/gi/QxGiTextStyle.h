@@ -35,6 +35,9 @@ public:
   // Sets a TrueType face: clears both font file names.
   void setFont(const QxString& faceName, bool bold, bool italic, int charset, int pitchAndFamily);
   void getFont(QxString& faceName, bool& bold, bool& italic, int& charset, int& pitchAndFamily) const;
+  // The face and its packed descriptor as stored, leaving the font file
+  // names alone (a TrueType style may keep the file of its face).
+  void setFaceAndDescriptor(const QxString& faceName, std::uint32_t fontDescriptor);
   // Everything at once, with the rules of the single setters.
   void set(const QxString& fileName, const QxString& bigFontFileName, double textSize, double xScale,
            double obliqueAngle, double spacingFactor, bool shapeFile, bool backward, bool upsideDown,

@@ -1,0 +1,118 @@
+// The layer table: only layer records, layer "0" present and first.
+#include "dwg/core/QxDbLayerTableImpl.h"
+
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbCoreModuleClassMap.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+
+namespace {
+
+constexpr unsigned kTableClass = 50;
+constexpr unsigned kRecordClass = 51;
+
+constexpr int kLayerZeroMissing = 508;
+constexpr int kLayerZeroIndex = 509;
+constexpr int kNotIndex = 538;
+constexpr int kSetToIndex = 555;
+constexpr int kInvalid = 549;
+constexpr int kCreated = 567;
+
+class LayerTableImpl : public QxDbSymbolTableImpl {
+public:
+  bool isValidRecordClass(const QxRxClass* recordClass) const override
+  {
+    const QxRxClass* records = qxDbBuiltInClass(kRecordClass);
+    return recordClass && records && recordClass->isDerivedFrom(records);
+  }
+  QxString dxfTableName() const override { return QxString(u"LAYER"); }
+};
+
+QxRxObjectPtr newTable() { return QxRxObjectPtr(new QxDbLayerTable, kQxAttach); }
+QxRxObjectPtr newRecord() { return QxRxObjectPtr(new QxDbLayerTableRecord, kQxAttach); }
+
+} // namespace
+
+QxRxClass* QxDbLayerTable::desc() { return qxDbBuiltInClass(kTableClass); }
+
+QxRxClass* QxDbLayerTable::classDescriptor() const { return desc(); }
+
+QxRxObject* QxDbLayerTable::queryProtocol(const QxRxClass* asked) const
+{
+  if (!asked)
+    return nullptr;
+  if (QxRxObject* answer = qxQueryProtocolStep(this, asked, desc()))
+    return answer;
+  return QxDbSymbolTable::queryProtocol(asked);
+}
+
+void QxDbLayerTable::rxInit()
+{
+  if (qxDbBuiltInClass(kTableClass) || qxDbBuiltInClass(kRecordClass))
+    throw QxError(eExtendedError);
+  QxDbDwgClassMap* map = qxDbBuiltInClassTable();
+  qxDbRegisterBuiltInClass(map, kTableClass, QxDbSymbolTable::desc(), newTable, QxString(u"AcDbLayerTable"),
+                           QxString(u"TABLE"), 19, 0, 0, 387);
+  try {
+    qxDbRegisterBuiltInClass(map, kRecordClass, QxDbSymbolTableRecord::desc(), newRecord,
+                             QxString(u"AcDbLayerTableRecord"), QxString(u"LAYER"), 19, 0, 0, 387);
+  } catch (...) {
+    qxDbUnregisterBuiltInClass(map, kTableClass);
+    throw;
+  }
+}
+
+void QxDbLayerTable::rxUninit()
+{
+  if (!qxDbBuiltInClass(kTableClass) || !qxDbBuiltInClass(kRecordClass))
+    throw QxError(eNotInitializedYet);
+  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass);
+  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kTableClass);
+}
+
+QxDbLayerTable::QxDbLayerTable() : QxDbSymbolTable(new LayerTableImpl) {}
+
+QxDbLayerTable::~QxDbLayerTable() = default;
+
+void QxDbLayerTable::audit(QxDbAuditInfo* auditInfo)
+{
+  QxDbSymbolTable::audit(auditInfo);
+  const bool fix = auditInfo->fixErrors();
+  QxDbHostAppServices* host = qxDbAuditHost(this);
+  const QxDbObjectPtr subject = qxDbAuditSubject(this);
+  QxDbSymbolTableImpl* t = tableImpl();
+  const QxString zero(u"0");
+  int count = 0;
+  std::uint32_t position = 0;
+  if (!t->find(zero, false, position)) {
+    ++count;
+    auditInfo->printError(subject.get(), qxDbAuditMessage(host, kLayerZeroMissing), qxDbAuditMessage(host, kInvalid),
+                          qxDbAuditMessage(host, kCreated));
+    if (fix) {
+      requireOpenForWrite();
+      QxDbLayerTableRecordPtr record = QxDbLayerTableRecord::createObject();
+      record->setName(zero);
+      add(record.get());
+    }
+  }
+  if (t->find(zero, false, position)) {
+    const std::uint32_t item = t->sortedIndex.getAt(position);
+    if (item >= t->items.length())
+      throw QxError(eInvalidIndex);
+    if (item != 0) {
+      ++count;
+      auditInfo->printError(subject.get(), qxDbAuditMessage(host, kLayerZeroIndex, static_cast<int>(item)),
+                            qxDbAuditMessage(host, kNotIndex, 0), qxDbAuditMessage(host, kSetToIndex, 0));
+      if (fix) {
+        requireOpenForWrite();
+        t->moveToFront(t->items.getAt(item));
+      }
+    }
+  }
+  if (count) {
+    auditInfo->errorsFound(count);
+    if (fix)
+      auditInfo->errorsFixed(count);
+  }
+}

@@ -1,0 +1,112 @@
+// The layer table ("LAYER") and its records. A layer carries the
+// properties entities on it inherit (colour, linetype, lineweight, plot
+// style, material) and its state (off, frozen, frozen in new viewports,
+// locked, plottable, in use).
+#pragma once
+
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
+
+class QxCmColor;
+class QxDbLayerTableRecordImpl;
+
+using QxDbLayerTablePtr = QxSmartPtr<class QxDbLayerTable>;
+using QxDbLayerTableRecordPtr = QxSmartPtr<class QxDbLayerTableRecord>;
+
+class QxDbLayerTable : public QxDbSymbolTable {
+public:
+  // The class registered for built-in class 50 ("AcDbLayerTable").
+  static QxRxClass* desc();
+  QxRxClass* classDescriptor() const override;
+  QxRxObject* queryProtocol(const QxRxClass* asked) const override;
+  // Registers built-in classes 50 and 51; eExtendedError when registered.
+  static void rxInit();
+  // eNotInitializedYet when not registered.
+  static void rxUninit();
+
+  QxDbLayerTable();
+  ~QxDbLayerTable() override;
+
+  // The symbol table audit, then layer "0": created when missing and moved
+  // to the front of the items when elsewhere (when the audit fixes).
+  void audit(QxDbAuditInfo* auditInfo) override;
+};
+
+class QxDbLayerTableRecord : public QxDbSymbolTableRecord {
+public:
+  // The class registered for built-in class 51 ("AcDbLayerTableRecord").
+  static QxRxClass* desc();
+  QxRxClass* classDescriptor() const override;
+  QxRxObject* queryProtocol(const QxRxClass* asked) const override;
+
+  // A new record through the registered class; the "is not loaded" error
+  // when it is not registered.
+  static QxDbLayerTableRecordPtr createObject();
+
+  QxDbLayerTableRecord();
+  ~QxDbLayerTableRecord() override;
+
+  // State: flags 0x01 frozen, 0x02 frozen in new viewports, 0x04 locked.
+  bool isFrozen() const;
+  void setIsFrozen(bool frozen);
+  bool isLocked() const;
+  void setIsLocked(bool locked);
+  bool isFrozenInNewViewports() const;
+  bool isOff() const;
+  void setIsOff(bool off);
+  bool isInUse() const;
+  // False for a layer named "Defpoints" (any case), else the plottable
+  // field.
+  bool isPlottable() const;
+  void setIsPlottable(bool plottable);
+  // Hidden layers' names start with '*'; the setter renames the record.
+  bool isHidden() const;
+  void setIsHidden(bool hidden);
+
+  QxCmColor color() const;
+  std::int16_t colorIndex() const;
+  // Refuses (eInvalidInput) by layer, by block, by pen, layer frozen and
+  // colour indices outside 1..255.
+  void setColor(const QxCmColor& color);
+  void setColorIndex(std::int16_t index);
+
+  // The linetype; a null field reads as the database's Continuous.
+  QxDbObjectId linetypeObjectId() const;
+  // Also gives a record without database the id's database.
+  void setLinetypeObjectId(QxDbObjectId id);
+  // Through the lineweight table: values outside it read back as by
+  // layer.
+  int lineWeight() const;
+  void setLineWeight(int lineWeight);
+  // The plot style name object as stored (null: the dictionary default).
+  QxDbObjectId plotStyleNameId() const;
+  void setPlotStyleName(QxDbObjectId id);
+  // The material; a null field reads as the database's Global material.
+  QxDbObjectId materialId() const;
+  void setMaterialId(QxDbObjectId id);
+
+  // Layer "0" keeps its name (eInvalidInput).
+  void setName(const QxString& name) override;
+
+  // Layer traits: the result bits 0x20000 layer "0", 0x40000 frozen,
+  // 0x80000 off, 0x100000 plottable, 0x200000 locked; 0 for other traits.
+  std::uint32_t subSetAttributes(QxGiDrawableTraits* traits) const override;
+
+  QxResult dwgInFields(QxDbDwgFiler* filer) override;
+  void dwgOutFields(QxDbDwgFiler* filer) const override;
+  QxResult dxfInFields(QxDbDxfFiler* filer) override;
+  void dxfOutFields(QxDbDxfFiler* filer) const override;
+  QxResult dxfInFields_R12(QxDbDxfFiler* filer) override;
+  void dxfOutFields_R12(QxDbDxfFiler* filer) const override;
+
+  QxDbLayerTableRecordImpl* layerImpl() const;
+
+protected:
+  // eInvalidInput when this is the database's layer "0" and `name` is
+  // another name.
+  void refuseRenamingLayerZero(const QxString& name) const;
+  QxString dxfSubclassName() const override;
+  // Layer "0" and the current layer refuse to be erased
+  // (eCannotBeErasedByCaller).
+  QxResult doErase(bool erasing) override;
+};

@@ -1,0 +1,50 @@
+// The implementation records of the layer table and its records. Internal
+// to the DWG core.
+#pragma once
+
+#include "dwg/core/QxCmColor.h"
+#include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbSymTabImpl.h"
+
+#include <cstdint>
+
+// The lineweight index that stands for the default lineweight.
+constexpr std::uint8_t kQxLayerDefaultLineWeightIndex = 31;
+
+enum QxDbLayerFlag : std::uint8_t {
+  kQxLayerFrozen = 0x01,
+  kQxLayerFrozenInNewVp = 0x02,
+  kQxLayerLocked = 0x04,
+};
+
+class QxDbLayerTableRecordImpl : public QxDbSymbolTableRecordImpl {
+public:
+  QxDbLayerTableRecordImpl();
+  ~QxDbLayerTableRecordImpl() override;
+
+  static QxDbLayerTableRecordImpl* of(const QxDbLayerTableRecord* record);
+
+  // The stored ids with their defaults resolved and kept: the database's
+  // Continuous linetype and Global material.
+  QxDbObjectId resolvedLinetypeId();
+  QxDbObjectId resolvedMaterialId();
+
+  bool hasFlag(std::uint8_t flag) const { return (getFlags() & flag) != 0; }
+  void setFlag(std::uint8_t flag, bool on);
+  // "Defpoints" layers never plot.
+  bool isPlottable() const;
+  bool isLayerZeroName() const;
+
+  QxDbObjectId plotStyleId;
+  QxDbObjectId linetypeId;
+  QxDbObjectId materialIdField;
+  QxCmColor color{QxCmEntityColor::kForeground};
+  // An object reference of R2013 and later files, kept and written back.
+  QxDbObjectId r2013Reference;
+  std::uint8_t lineWeightIndex = kQxLayerDefaultLineWeightIndex;
+  // 0x1: whether the layer has viewport overrides was computed; 0x2: yes.
+  std::uint8_t overrideCache = 0;
+  bool plottable = true;
+  bool off = false;
+  bool inUse = true;
+};

@@ -1,0 +1,393 @@
+// Layer records and the layer table: state and property rules, layer "0",
+// DWG filing over the file versions and DXF groups, and the table audit.
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbLayerTableImpl.h"
+#include "dwg/core/QxDwgStream.h"
+#include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
+#include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
+
+namespace {
+
+// A bit stream that answers a chosen filer type and file version.
+class VersionedStream : public QxDwgStream {
+public:
+  VersionedStream(QxDbFilerType type, int version) : type_(type), version_(version) {}
+  QxDbFilerType filerType() const override { return type_; }
+  int dwgVersion(int* maintenance) const override
+  {
+    if (maintenance)
+      *maintenance = 0;
+    return version_;
+  }
+
+private:
+  QxDbFilerType type_;
+  int version_;
+};
+
+// Collects what audits and readers report.
+class AuditLog : public QxDbAuditInfo {
+public:
+  using QxAuditInfo::printError;
+  void printError(const QxRxObject*, const QxString& value, const QxString& validation,
+                  const QxString& defaultValue) override
+  {
+    lines.push_back(std::string(value.ansiText()) + "|" + validation.ansiText() + "|" + defaultValue.ansiText());
+  }
+  std::vector<std::string> lines;
+};
+
+class WarningLog : public QxDbHostAppServices {
+public:
+  void warning(const QxString& message) override { lines.push_back(message.ansiText()); }
+  void warning(const char*, const QxString& message) override { lines.push_back(message.ansiText()); }
+  using QxDbHostAppServices::warning;
+  std::vector<std::string> lines;
+};
+
+class LayerTest : public QxDbSymbolTableTest {
+protected:
+  void registerMore() override { QxDbLayerTable::rxInit(); }
+  void unregisterMore() override { QxDbLayerTable::rxUninit(); }
+
+  QxDbSymbolTablePtr layers() { return openTable(db_->getLayerTableId()); }
+
+  static QxDbLayerTableRecordPtr newLayer(const char16_t* name)
+  {
+    QxDbLayerTableRecordPtr layer = QxDbLayerTableRecord::createObject();
+    layer->setName(QxString(name));
+    return layer;
+  }
+  QxDbObjectId addLayer(const char16_t* name)
+  {
+    QxDbLayerTableRecordPtr layer = newLayer(name);
+    return layers()->add(layer.get());
+  }
+  static QxDbLayerTableRecordPtr openLayer(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForWrite)
+  {
+    QxDbObjectPtr object = id.openObject(mode);
+    return QxDbLayerTableRecordPtr(dynamic_cast<QxDbLayerTableRecord*>(object.get()));
+  }
+
+  // Writes `layer` to a DWG stream of `version` and reads it into a new
+  // record; `bytes` keeps what was written.
+  QxDbLayerTableRecordPtr dwgCopy(QxDbLayerTableRecord* layer, QxDbFilerType type, int version,
+                                  QxBinaryData& bytes)
+  {
+    VersionedStream out(type, version);
+    out.openWriteBuffer(bytes);
+    layer->dwgOutFields(&out);
+    const std::uint64_t written = out.tell();
+    out.closeWriteBuffer();
+    VersionedStream in(type, version);
+    in.attachForReading(&bytes);
+    QxDbLayerTableRecordPtr copy = QxDbLayerTableRecord::createObject();
+    copy->layerImpl()->setDatabase(db_.get());
+    EXPECT_EQ(copy->dwgInFields(&in), eOk);
+    EXPECT_EQ(in.tell(), written) << version;
+    return copy;
+  }
+
+  // The DXF groups `layer` writes at `version`, blanks and CRs dropped.
+  std::string dxfText(QxDbLayerTableRecord* layer, int version, bool r12 = false)
+  {
+    VoDxfRig rig(false, version);
+    if (r12)
+      layer->dxfOutFields_R12(rig.filer.get());
+    else
+      layer->dxfOutFields(rig.filer.get());
+    std::string text;
+    for (char ch : rig.bytes())
+      if (ch != ' ' && ch != '\r')
+        text += ch;
+    return text;
+  }
+
+  // A record read from DXF groups of a newer file.
+  QxDbLayerTableRecordPtr dxfRead(const std::string& groups, QxAuditInfo* audit = nullptr)
+  {
+    VoDxfRig rig(false, 33);
+    rig.controller.attachDatabase(db_.get());
+    rig.controller.setAuditInfo(audit);
+    rig.load("100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nL\n70\n0\n" + groups + "0\nLAYER\n");
+    QxDbLayerTableRecordPtr layer = QxDbLayerTableRecord::createObject();
+    EXPECT_EQ(layer->dxfInFields(rig.filer.get()), eOk);
+    return layer;
+  }
+};
+
+TEST_F(LayerTest, NewLayerDefaults)
+{
+  QxDbLayerTableRecordPtr layer = newLayer(u"Walls");
+  EXPECT_EQ(layer->colorIndex(), 7);
+  EXPECT_EQ(layer->color().colorMethod(), QxCmEntityColor::kByACI);
+  EXPECT_EQ(layer->lineWeight(), -3);
+  EXPECT_TRUE(layer->isPlottable());
+  EXPECT_TRUE(layer->isInUse());
+  EXPECT_FALSE(layer->isOff() || layer->isFrozen() || layer->isLocked() || layer->isFrozenInNewViewports());
+  EXPECT_FALSE(layer->isHidden());
+  EXPECT_TRUE(layer->plotStyleNameId().isNull());
+
+  layer->setIsFrozen(true);
+  layer->setIsLocked(true);
+  EXPECT_EQ(layer->recordImpl()->getFlags(), 0x05);
+  layer->setIsFrozen(false);
+  EXPECT_EQ(layer->recordImpl()->getFlags(), 0x04);
+}
+
+TEST_F(LayerTest, ColoursALayerRefuses)
+{
+  QxDbLayerTableRecordPtr layer = newLayer(u"L");
+  struct Case {
+    std::uint32_t color;
+    bool accepted;
+  };
+  auto packed = [](std::uint8_t method, std::uint32_t low = 0) { return (std::uint32_t(method) << 24) | low; };
+  const Case cases[] = {
+      {packed(QxCmEntityColor::kByLayer), false},    {packed(QxCmEntityColor::kByBlock), false},
+      {packed(QxCmEntityColor::kByIndex16, 3), false}, {packed(QxCmEntityColor::kByDgnIndex, 3), false},
+      {packed(QxCmEntityColor::kByACI, 256), false}, {packed(QxCmEntityColor::kByACI, 5), true},
+      {packed(QxCmEntityColor::kByColor, 0x102030), true}, {packed(QxCmEntityColor::kNone), true},
+  };
+  for (const Case& c : cases) {
+    layer->setColorIndex(2);
+    QxCmColor color;
+    color.setColor(c.color);
+    if (c.accepted) {
+      layer->setColor(color);
+      EXPECT_EQ(layer->color(), color) << std::hex << c.color;
+    } else {
+      EXPECT_EQ(voThrownCode([&] { layer->setColor(color); }), eInvalidInput) << std::hex << c.color;
+      EXPECT_EQ(layer->colorIndex(), 2);
+    }
+  }
+  for (int index : {0, 256, -1})
+    EXPECT_EQ(voThrownCode([&] { layer->setColorIndex(static_cast<std::int16_t>(index)); }), eInvalidInput);
+}
+
+TEST_F(LayerTest, LineweightsOutsideTheTableReadAsByLayer)
+{
+  QxDbLayerTableRecordPtr layer = newLayer(u"L");
+  layer->setLineWeight(25);
+  EXPECT_EQ(layer->layerImpl()->lineWeightIndex, 7);
+  EXPECT_EQ(layer->lineWeight(), 25);
+  layer->setLineWeight(28);
+  EXPECT_EQ(layer->layerImpl()->lineWeightIndex, 255);
+  EXPECT_EQ(layer->lineWeight(), -1);
+}
+
+TEST_F(LayerTest, DefpointsNeverPlots)
+{
+  QxDbLayerTableRecordPtr layer = newLayer(u"defPOINTS");
+  EXPECT_TRUE(layer->layerImpl()->plottable);
+  EXPECT_FALSE(layer->isPlottable());
+  QxBinaryData bytes;
+  QxDbLayerTableRecordPtr copy = dwgCopy(layer.get(), kQxFileFiler, 33, bytes);
+  EXPECT_FALSE(copy->layerImpl()->plottable);
+  EXPECT_NE(dxfText(layer.get(), 33).find("\n290\n0\n"), std::string::npos);
+  // A plottable layer leaves 290 out.
+  EXPECT_EQ(dxfText(newLayer(u"Walls").get(), 33).find("\n290\n"), std::string::npos);
+}
+
+TEST_F(LayerTest, HidingRenamesThroughTheTable)
+{
+  const QxDbObjectId walls = addLayer(u"Walls");
+  QxDbLayerTableRecordPtr layer = openLayer(walls);
+  layer->setIsHidden(true);
+  EXPECT_EQ(voText(layer->getName()), u"*Walls");
+  EXPECT_TRUE(layer->isHidden());
+  layer->setIsHidden(true);
+  EXPECT_EQ(voText(layer->getName()), u"*Walls");
+  layer->setIsHidden(false);
+  EXPECT_EQ(voText(layer->getName()), u"Walls");
+  layer = nullptr;
+  EXPECT_EQ(layers()->getAt(QxString(u"walls")), walls);
+
+  // Layer "0" cannot hide; a name that would be refused anyway stays.
+  const QxDbObjectId zero = addLayer(u"0");
+  db_->dbImpl()->idLayerZero = zero;
+  EXPECT_EQ(voThrownCode([&] { openLayer(zero)->setIsHidden(true); }), eInvalidInput);
+  EXPECT_EQ(voText(openLayer(zero)->getName()), u"0");
+}
+
+TEST_F(LayerTest, LayerZeroKeepsItsNameAndStays)
+{
+  const QxDbObjectId zero = addLayer(u"0");
+  db_->dbImpl()->idLayerZero = zero;
+  const QxDbObjectId current = addLayer(u"Current");
+  db_->dbImpl()->header.m_CLAYER = current;
+  const QxDbObjectId other = addLayer(u"Other");
+
+  EXPECT_EQ(voThrownCode([&] { openLayer(zero)->setName(QxString(u"Zero")); }), eInvalidInput);
+  EXPECT_EQ(voText(openLayer(zero)->getName()), u"0");
+  EXPECT_EQ(openLayer(zero)->erase(), eCannotBeErasedByCaller);
+  EXPECT_EQ(openLayer(current)->erase(), eCannotBeErasedByCaller);
+  EXPECT_EQ(openLayer(other)->erase(), eOk);
+  // Other layers rename freely.
+  openLayer(current)->setName(QxString(u"Now"));
+  EXPECT_EQ(voText(openLayer(current)->getName()), u"Now");
+}
+
+TEST_F(LayerTest, TableTakesOnlyLayers)
+{
+  QxDbSymbolTablePtr table = layers();
+  QxDbRegAppTableRecordPtr app = newApp(u"NotALayer");
+  EXPECT_EQ(voThrownCode([&] { table->add(app.get()); }), eNotThatKindOfClass);
+  EXPECT_EQ(voText(table->tableImpl()->dxfTableName()), u"LAYER");
+}
+
+TEST_F(LayerTest, DwgFieldsOverTheFileVersions)
+{
+  const QxDbObjectId linetype = db_->getObjectId(QxDbHandle(0x16), true);
+  const QxDbObjectId plotStyle = db_->getObjectId(QxDbHandle(0x17), true);
+  const QxDbObjectId material = db_->getObjectId(QxDbHandle(0x18), true);
+  const QxDbObjectId extra = db_->getObjectId(QxDbHandle(0x19), true);
+  QxDbLayerTableRecordPtr layer = newLayer(u"Walls");
+  layer->layerImpl()->setDatabase(db_.get());
+  layer->setIsFrozen(true);
+  layer->setIsOff(true);
+  layer->setIsLocked(true);
+  layer->setColorIndex(3);
+  layer->setLineWeight(25);
+  layer->setLinetypeObjectId(linetype);
+  layer->setPlotStyleName(plotStyle);
+  layer->setMaterialId(material);
+  layer->layerImpl()->r2013Reference = extra;
+  layer->setIsPlottable(false);
+
+  struct Case {
+    int version;
+    bool word;     // flags word, plot style and lineweight
+    bool material;
+    bool extra;
+  };
+  const Case cases[] = {
+      {21, false, false, false}, {22, true, false, false}, {25, true, false, false},
+      {27, true, true, false},   {29, true, true, false},  {31, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    QxBinaryData bytes;
+    QxDbLayerTableRecordPtr copy = dwgCopy(layer.get(), kQxFileFiler, c.version, bytes);
+    EXPECT_TRUE(copy->isFrozen());
+    EXPECT_TRUE(copy->isOff());
+    EXPECT_TRUE(copy->isLocked());
+    EXPECT_EQ(copy->colorIndex(), 3);
+    EXPECT_EQ(copy->linetypeObjectId(), linetype);
+    EXPECT_EQ(copy->lineWeight(), c.word ? 25 : -3);
+    EXPECT_EQ(copy->isPlottable(), !c.word);
+    EXPECT_EQ(copy->plotStyleNameId(), c.word ? plotStyle : QxDbObjectId());
+    EXPECT_EQ(copy->layerImpl()->materialIdField, c.material ? material : QxDbObjectId());
+    EXPECT_EQ(copy->layerImpl()->r2013Reference, c.extra ? extra : QxDbObjectId());
+  }
+}
+
+TEST_F(LayerTest, DwgFlagsWordOfR2000)
+{
+  QxDbLayerTableRecordPtr layer = newLayer(u"L");
+  layer->setIsFrozen(true);
+  layer->setIsLocked(true);
+  layer->setLineWeight(25);
+  QxBinaryData bytes;
+  VersionedStream out(kQxFileFiler, 23);
+  out.openWriteBuffer(bytes);
+  layer->dwgOutFields(&out);
+  out.closeWriteBuffer();
+  // Skip the record fields of the base as a plain record writes them.
+  QxDbLayerTableRecordPtr plain = newLayer(u"L");
+  QxBinaryData baseBytes;
+  VersionedStream base(kQxFileFiler, 23);
+  base.openWriteBuffer(baseBytes);
+  plain->QxDbSymbolTableRecord::dwgOutFields(&base);
+  const std::uint64_t baseBits = base.tell();
+  base.closeWriteBuffer();
+  VersionedStream in(kQxFileFiler, 23);
+  in.attachForReading(&bytes);
+  in.seek(static_cast<std::int64_t>(baseBits), kQxSeekFromStart);
+  EXPECT_EQ(in.readInt16(), 249);
+}
+
+TEST_F(LayerTest, DwgReadRepairsByBlockColourAndMissingLinetype)
+{
+  WarningLog services;
+  db_->dbImpl()->hostServices = &services;
+  const QxDbObjectId byLayer = db_->getObjectId(QxDbHandle(0x14), true);
+  db_->dbImpl()->idLinetypeByLayer = byLayer;
+  QxDbLayerTableRecordPtr layer = newLayer(u"L");
+  layer->layerImpl()->color = QxCmColor(QxCmEntityColor::kByBlock);
+  QxBinaryData bytes;
+  QxDbLayerTableRecordPtr copy = dwgCopy(layer.get(), kQxFileFiler, 27, bytes);
+  EXPECT_EQ(copy->colorIndex(), 7);
+  EXPECT_EQ(copy->layerImpl()->linetypeId, byLayer);
+  // One warning about the record (worded by the host's message table).
+  EXPECT_EQ(services.lines.size(), 1u);
+  db_->dbImpl()->hostServices = nullptr;
+}
+
+TEST_F(LayerTest, DxfColourIndexCarriesTheOffState)
+{
+  QxDbLayerTableRecordPtr layer = dxfRead("62\n-5\n");
+  EXPECT_EQ(layer->colorIndex(), 5);
+  EXPECT_TRUE(layer->isOff());
+  EXPECT_NE(dxfText(layer.get(), 33).find("\n62\n-5\n"), std::string::npos);
+  EXPECT_NE(dxfText(layer.get(), 16, true).find("62\n-5\n"), std::string::npos);
+
+  for (const char* bad : {"0", "300"}) {
+    AuditLog audit;
+    QxDbLayerTableRecordPtr repaired = dxfRead(std::string("62\n") + bad + "\n", &audit);
+    EXPECT_EQ(repaired->colorIndex(), 7) << bad;
+    EXPECT_FALSE(repaired->isOff());
+    EXPECT_EQ(audit.numErrorsFound(), 1) << bad;
+    EXPECT_EQ(audit.numErrorsFixed(), 1) << bad;
+    EXPECT_EQ(audit.lines.size(), 1u);
+  }
+}
+
+TEST_F(LayerTest, DxfGroupsByVersion)
+{
+  QxDbLayerTableRecordPtr layer = newLayer(u"L");
+  QxCmColor trueColor;
+  trueColor.setRGB(1, 2, 3);
+  layer->setColor(trueColor);
+  layer->setLineWeight(50);
+  struct Case {
+    int version;
+    bool trueColor;
+    bool lineweight;
+  };
+  const Case cases[] = {{21, false, false}, {23, false, true}, {25, true, true}};
+  for (const Case& c : cases) {
+    const std::string text = dxfText(layer.get(), c.version);
+    EXPECT_EQ(text.find("\n420\n66051\n") != std::string::npos, c.trueColor) << c.version << text;
+    EXPECT_EQ(text.find("\n370\n50\n") != std::string::npos, c.lineweight) << c.version << text;
+  }
+  QxDbLayerTableRecordPtr back = dxfRead("62\n5\n420\n66051\n370\n50\n290\n0\n");
+  EXPECT_EQ(back->color().colorMethod(), QxCmEntityColor::kByColor);
+  EXPECT_EQ(back->color().color() & 0xFFFFFF, 0x010203u);
+  EXPECT_EQ(back->lineWeight(), 50);
+  EXPECT_FALSE(back->isPlottable());
+}
+
+TEST_F(LayerTest, AuditCreatesLayerZeroAndMovesItFirst)
+{
+  addLayer(u"Walls");
+  {
+    AuditLog audit;
+    layers()->audit(&audit);
+    EXPECT_EQ(audit.numErrorsFound(), 1);
+    EXPECT_FALSE(layers()->has(QxString(u"0")));
+  }
+  AuditLog audit;
+  audit.setFixErrors(true);
+  layers()->audit(&audit);
+  EXPECT_EQ(audit.numErrorsFound(), 2);
+  EXPECT_EQ(audit.numErrorsFixed(), 2);
+  QxDbSymbolTablePtr table = layers();
+  ASSERT_TRUE(table->has(QxString(u"0")));
+  EXPECT_EQ(table->tableImpl()->items.getAt(0), table->getAt(QxString(u"0")));
+}
+
+} // namespace
