@@ -67,7 +67,7 @@ public:
   void setScaledToFit(bool scaledToFit);
 
   int numDashes() const;
-  // eInvalidInput above 127; the dashes become empty.
+  // eInvalidInput above 127; dashes added are empty, the others stay.
   void setNumDashes(int count);
   // The stored length, or the sum of the absolute dash lengths while none
   // is stored (computed once and kept).

@@ -127,8 +127,7 @@ void QxDbLinetypeTableRecord::setNumDashes(int count)
 {
   if (count < 0 || count > kQxMaxLinetypeDashes)
     throw QxError(eInvalidInput);
-  QxDbLinetypeTableRecordImpl* impl = writable(this);
-  impl->dashes.assign(static_cast<std::size_t>(count), QxGiLinetypeDashEntry());
+  writable(this)->dashes.resize(static_cast<std::size_t>(count));
 }
 
 double QxDbLinetypeTableRecord::patternLength() const { return readable(this)->patternLength(); }
