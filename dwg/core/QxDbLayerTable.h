@@ -85,12 +85,29 @@ public:
   QxDbObjectId materialId() const;
   void setMaterialId(QxDbObjectId id);
 
+  // The values for a viewport: its override when one exists
+  // (`isOverride` true), else the layer's own.
+  QxCmColor color(QxDbObjectId viewport, bool* isOverride = nullptr) const;
+  QxDbObjectId linetypeObjectId(QxDbObjectId viewport, bool* isOverride = nullptr) const;
+  int lineWeight(QxDbObjectId viewport, bool* isOverride = nullptr) const;
+  QxDbObjectId plotStyleNameId(QxDbObjectId viewport, bool* isOverride = nullptr) const;
+  // Whether any property has an override for the viewport.
+  bool hasOverrides(QxDbObjectId viewport) const;
+  // Whether the extension dictionary holds any override xrecord.
+  bool hasAnyOverrides() const;
+  // Removes the overrides of every property for the viewport; an xrecord
+  // left without blocks is erased.
+  void removeViewportOverrides(QxDbObjectId viewport);
+
   // Layer "0" keeps its name (eInvalidInput).
   void setName(const QxString& name) override;
 
   // Layer traits: the result bits 0x20000 layer "0", 0x40000 frozen,
   // 0x80000 off, 0x100000 plottable, 0x200000 locked; 0 for other traits.
   std::uint32_t subSetAttributes(QxGiDrawableTraits* traits) const override;
+  // Complete (true) unless the layer has viewport overrides, which are
+  // drawn per viewport; the answer is computed once and kept.
+  bool subWorldDraw(QxGiWorldDraw* worldDraw) const override;
 
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
   void dwgOutFields(QxDbDwgFiler* filer) const override;

@@ -2,6 +2,9 @@
 // DWG filing over the file versions and DXF groups, and the table audit.
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbXrecord.h"
+#include "dwg/core/QxResBuf.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLayerTableImpl.h"
@@ -388,6 +391,139 @@ TEST_F(LayerTest, AuditCreatesLayerZeroAndMovesItFirst)
   QxDbSymbolTablePtr table = layers();
   ASSERT_TRUE(table->has(QxString(u"0")));
   EXPECT_EQ(table->tableImpl()->items.getAt(0), table->getAt(QxString(u"0")));
+}
+
+// Layers with viewport override xrecords in their extension dictionary.
+class LayerOverrideTest : public LayerTest {
+protected:
+  void registerMore() override
+  {
+    LayerTest::registerMore();
+    QxResBuf::rxInit();
+    QxDbDictionary::rxInit();
+    QxDbXrecord::rxInit();
+  }
+  void unregisterMore() override
+  {
+    QxDbXrecord::rxUninit();
+    QxDbDictionary::rxUninit();
+    QxResBuf::rxUninit();
+    LayerTest::unregisterMore();
+  }
+
+  // One block: the opening text, the viewport and a value group.
+  struct Block {
+    const char16_t* opening;
+    QxDbObjectId viewport;
+    int code;
+    std::int32_t value;
+  };
+
+  QxResBufPtr chainOf(const std::vector<Block>& blocks)
+  {
+    QxResBufPtr head;
+    QxResBuf* tail = nullptr;
+    auto append = [&](QxResBufPtr rb) {
+      if (tail)
+        tail->setNext(rb.get());
+      else
+        head = rb;
+      tail = rb.get();
+    };
+    for (const Block& b : blocks) {
+      QxResBufPtr open = QxResBuf::newRb(102);
+      open->setString(QxString(b.opening));
+      append(open);
+      QxResBufPtr vp = QxResBuf::newRb(335);
+      vp->setObjectId(b.viewport);
+      append(vp);
+      QxResBufPtr value = QxResBuf::newRb(b.code);
+      if (b.code == 340)
+        value->setObjectId(db_->getObjectId(QxDbHandle(static_cast<std::uint64_t>(b.value)), true));
+      else
+        value->setInt32(b.value);
+      append(value);
+      QxResBufPtr close = QxResBuf::newRb(102);
+      close->setString(QxString(u"}"));
+      append(close);
+    }
+    return head;
+  }
+
+  // Puts an xrecord of `name` with `blocks` into the layer's extension
+  // dictionary, made when missing.
+  void addOverrides(QxDbObjectId layerId, const char16_t* name, const std::vector<Block>& blocks)
+  {
+    QxDbLayerTableRecordPtr layer = openLayer(layerId);
+    QxDbObjectId dictId = layer->extensionDictionary();
+    if (dictId.isNull()) {
+      QxDbDictionaryPtr dict = QxDbDictionary::createObject();
+      dictId = db_->addObject(dict.get(), layerId);
+      layer->layerImpl()->setExtensionDictionaryId(dictId);
+    }
+    QxDbObjectPtr object = dictId.openObject(QxDb::kForWrite);
+    auto* dict = dynamic_cast<QxDbDictionary*>(object.get());
+    QxDbXrecordPtr xrecord = QxDbXrecord::createObject();
+    dict->setAt(QxString(name), xrecord.get());
+    ASSERT_EQ(xrecord->setFromRbChain(chainOf(blocks).get(), db_.get()), eOk);
+  }
+};
+
+TEST_F(LayerOverrideTest, ViewportValuesComeFromTheirOwnKind)
+{
+  const QxDbObjectId vp1 = db_->getObjectId(QxDbHandle(0x101), true);
+  const QxDbObjectId vp2 = db_->getObjectId(QxDbHandle(0x102), true);
+  const QxDbObjectId vp3 = db_->getObjectId(QxDbHandle(0x103), true);
+  const QxDbObjectId layerId = addLayer(u"Walls");
+  openLayer(layerId)->setColorIndex(2);
+  const std::uint32_t red = (std::uint32_t(QxCmEntityColor::kByColor) << 24) | 0xFF0000;
+  addOverrides(layerId, u"ADSK_XREC_LAYER_COLOR_OVR",
+               {{u"{ADSK_LYR_COLOR_OVERRIDE", vp1, 420, static_cast<std::int32_t>(red)},
+                // A block of another kind naming vp2 is not a colour.
+                {u"{ADSK_LYR_LINEWT_OVERRIDE", vp2, 90, 50}});
+  addOverrides(layerId, u"ADSK_XREC_LAYER_LINEWT_OVR", {{u"{ADSK_LYR_LINEWT_OVERRIDE", vp2, 90, 50}});
+
+  QxDbLayerTableRecordPtr layer = openLayer(layerId, QxDb::kForRead);
+  bool used = false;
+  EXPECT_EQ(layer->color(vp1, &used).color(), red);
+  EXPECT_TRUE(used);
+  EXPECT_EQ(layer->color(vp2, &used).colorIndex(), 2);
+  EXPECT_FALSE(used);
+  EXPECT_EQ(layer->lineWeight(vp2, &used), 50);
+  EXPECT_TRUE(used);
+  EXPECT_EQ(layer->lineWeight(vp1, &used), -3);
+  EXPECT_FALSE(used);
+  EXPECT_EQ(layer->color(QxDbObjectId(), &used).colorIndex(), 2);
+  EXPECT_FALSE(used);
+
+  EXPECT_TRUE(layer->hasOverrides(vp1));
+  EXPECT_TRUE(layer->hasOverrides(vp2));
+  EXPECT_FALSE(layer->hasOverrides(vp3));
+  EXPECT_TRUE(layer->hasAnyOverrides());
+  // Overrides make the world draw incomplete, whichever viewport is drawn.
+  EXPECT_FALSE(layer->subWorldDraw(nullptr));
+  EXPECT_TRUE(openLayer(addLayer(u"Plain"), QxDb::kForRead)->subWorldDraw(nullptr));
+}
+
+TEST_F(LayerOverrideTest, RemovingBlocksKeepsTheOthers)
+{
+  const QxDbObjectId vp1 = db_->getObjectId(QxDbHandle(0x101), true);
+  const QxDbObjectId vp2 = db_->getObjectId(QxDbHandle(0x102), true);
+  const QxDbObjectId layerId = addLayer(u"Walls");
+  addOverrides(layerId, u"ADSK_XREC_LAYER_COLOR_OVR",
+               {{u"{ADSK_LYR_COLOR_OVERRIDE", vp1, 420, 0x1000001}, {u"{ADSK_LYR_COLOR_OVERRIDE", vp2, 420, 0x1000002}});
+  addOverrides(layerId, u"ADSK_XREC_LAYER_LINEWT_OVR", {{u"{ADSK_LYR_LINEWT_OVERRIDE", vp1, 90, 50}});
+
+  openLayer(layerId)->removeViewportOverrides(vp1);
+  QxDbLayerTableRecordPtr layer = openLayer(layerId, QxDb::kForRead);
+  EXPECT_FALSE(layer->hasOverrides(vp1));
+  EXPECT_TRUE(layer->hasOverrides(vp2));
+  QxDbObjectPtr object = layer->extensionDictionary().openObject(QxDb::kForRead);
+  auto* dict = dynamic_cast<QxDbDictionary*>(object.get());
+  ASSERT_TRUE(dict);
+  // The xrecord of the only lineweight block is gone; the colour one stays.
+  EXPECT_FALSE(dict->has(QxString(u"ADSK_XREC_LAYER_LINEWT_OVR")));
+  EXPECT_TRUE(dict->has(QxString(u"ADSK_XREC_LAYER_COLOR_OVR")));
 }
 
 } // namespace
