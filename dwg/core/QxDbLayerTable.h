@@ -99,6 +99,11 @@ public:
   // left without blocks is erased.
   void removeViewportOverrides(QxDbObjectId viewport);
 
+  // Colour (a true colour or index 1..255), linetype (a live, not special
+  // linetype, dependent only for a dependent layer) and plot style (listed
+  // in the plot style name dictionary).
+  void audit(QxDbAuditInfo* auditInfo) override;
+
   // Layer "0" keeps its name (eInvalidInput).
   void setName(const QxString& name) override;
 

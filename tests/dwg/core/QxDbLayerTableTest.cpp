@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLayerTableImpl.h"
+#include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDwgStream.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
@@ -53,8 +54,16 @@ public:
 
 class LayerTest : public QxDbSymbolTableTest {
 protected:
-  void registerMore() override { QxDbLayerTable::rxInit(); }
-  void unregisterMore() override { QxDbLayerTable::rxUninit(); }
+  void registerMore() override
+  {
+    QxDbLayerTable::rxInit();
+    QxDbLinetypeTable::rxInit();
+  }
+  void unregisterMore() override
+  {
+    QxDbLinetypeTable::rxUninit();
+    QxDbLayerTable::rxUninit();
+  }
 
   QxDbSymbolTablePtr layers() { return openTable(db_->getLayerTableId()); }
 
@@ -391,6 +400,44 @@ TEST_F(LayerTest, AuditCreatesLayerZeroAndMovesItFirst)
   QxDbSymbolTablePtr table = layers();
   ASSERT_TRUE(table->has(QxString(u"0")));
   EXPECT_EQ(table->tableImpl()->items.getAt(0), table->getAt(QxString(u"0")));
+}
+
+TEST_F(LayerTest, RecordAuditRepairsColourLinetypeAndPlotStyle)
+{
+  QxDbSymbolTablePtr linetypes = openTable(db_->getLinetypeTableId());
+  QxDbLinetypeTableRecordPtr continuous = QxDbLinetypeTableRecord::createObject();
+  continuous->setName(QxString(u"Continuous"));
+  db_->dbImpl()->idLinetypeContinuous = linetypes->add(continuous.get());
+  QxDbLinetypeTableRecordPtr byLayer = QxDbLinetypeTableRecord::createObject();
+  byLayer->setName(QxString(u"ByLayer"));
+  db_->dbImpl()->idLinetypeByLayer = linetypes->add(byLayer.get());
+  linetypes = nullptr;
+
+  const QxDbObjectId layerId = addLayer(u"Walls");
+  {
+    QxDbLayerTableRecordPtr layer = openLayer(layerId);
+    layer->layerImpl()->color = QxCmColor(QxCmEntityColor::kByLayer);
+    layer->setLinetypeObjectId(db_->getLinetypeByLayerId());
+    layer->setPlotStyleName(db_->getObjectId(QxDbHandle(0x77), true));
+  }
+  AuditLog report;
+  openLayer(layerId)->audit(&report);
+  EXPECT_EQ(report.numErrorsFound(), 3);
+  EXPECT_EQ(openLayer(layerId)->color().colorMethod(), QxCmEntityColor::kByLayer);
+
+  AuditLog repair;
+  repair.setFixErrors(true);
+  openLayer(layerId)->audit(&repair);
+  EXPECT_EQ(repair.numErrorsFixed(), 3);
+  QxDbLayerTableRecordPtr layer = openLayer(layerId, QxDb::kForRead);
+  EXPECT_EQ(layer->colorIndex(), 7);
+  EXPECT_EQ(layer->linetypeObjectId(), db_->getLinetypeContinuousId());
+  EXPECT_TRUE(layer->plotStyleNameId().isNull());
+  layer = nullptr;
+
+  AuditLog again;
+  openLayer(layerId)->audit(&again);
+  EXPECT_EQ(again.numErrorsFound(), 0);
 }
 
 // Layers with viewport override xrecords in their extension dictionary.
