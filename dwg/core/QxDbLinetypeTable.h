@@ -46,6 +46,32 @@ public:
 
   QxDbLinetypeTable();
   ~QxDbLinetypeTable() override;
+
+  // "ByBlock" and "ByLayer" (case ignored) name the slots; other names as
+  // every table finds them.
+  QxDbObjectId getAt(const QxString& name, bool getErased = false) const override;
+  QxDbSymbolTableRecordPtr getAt(const QxString& name, QxDb::OpenMode mode, bool getErased = false) const override;
+  bool has(QxDbObjectId id) const override;
+  bool has(const QxString& name) const override;
+  // ByBlock, ByLayer (when filled), then the items.
+  QxDbSymbolTableIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true) const override;
+  // Records named ByBlock or ByLayer go to their slot while it is empty or
+  // holds an erased record; a live one there gives the duplicate-name
+  // error with its id.
+  QxDbObjectId add(QxDbSymbolTableRecord* record) override;
+
+  // The id list, then the ByBlock and ByLayer records as hard owners.
+  QxResult dwgInFields(QxDbDwgFiler* filer) override;
+  void dwgOutFields(QxDbDwgFiler* filer) const override;
+  // R12 files leave the ByBlock and ByLayer records out.
+  void dxfOut(QxDbDxfFiler* filer) const override;
+  // The slots hold ByBlock and ByLayer, and Continuous exists and comes
+  // first.
+  void audit(QxDbAuditInfo* auditInfo) override;
+
+private:
+  // While set, iterators walk the items only.
+  mutable bool itemsOnly_ = false;
 };
 
 class QxDbLinetypeTableRecord : public QxDbSymbolTableRecord {

@@ -10,6 +10,29 @@
 // The most dashes a linetype takes.
 constexpr int kQxMaxLinetypeDashes = 127;
 
+// The index answers of the two slots.
+constexpr std::int16_t kQxLinetypeByBlockIndex = 32766;
+constexpr std::int16_t kQxLinetypeByLayerIndex = 32767;
+
+bool qxIsByBlockName(const QxString& name);
+bool qxIsByLayerName(const QxString& name);
+
+class QxDbLinetypeTableImpl : public QxDbSymbolTableImpl {
+public:
+  static QxDbLinetypeTableImpl* of(const QxDbLinetypeTable* table);
+
+  QxDbObjectId getIdAt(std::uint32_t index) const override;
+  std::int16_t findIdIndex(QxDbObjectId id) const override;
+  QxString getNameAt(std::uint32_t index) const override;
+  std::int16_t findNameIndex(const QxString& name) override;
+  bool needsUniqueName(const QxDbSymbolTableRecord* record) const override;
+  bool isValidRecordClass(const QxRxClass* recordClass) const override;
+  QxString dxfTableName() const override;
+
+  QxDbObjectId byBlockId;
+  QxDbObjectId byLayerId;
+};
+
 class QxDbLinetypeTableRecordImpl : public QxDbSymbolTableRecordImpl {
 public:
   enum : std::uint32_t { kPatternLengthKnown = 0x4 };

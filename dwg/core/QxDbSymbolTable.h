@@ -31,17 +31,17 @@ public:
 
   // The id of the live record named `name` (case ignored), or, with
   // `getErased` and no live namesake, of the first erased one; else null.
-  QxDbObjectId getAt(const QxString& name, bool getErased = false) const;
+  virtual QxDbObjectId getAt(const QxString& name, bool getErased = false) const;
   // That record opened in `mode`; null when it is missing, does not open
   // or is no record.
-  QxDbSymbolTableRecordPtr getAt(const QxString& name, QxDb::OpenMode mode, bool getErased = false) const;
+  virtual QxDbSymbolTableRecordPtr getAt(const QxString& name, QxDb::OpenMode mode, bool getErased = false) const;
   // Whether an entry holds `id` (erased records included).
-  bool has(QxDbObjectId id) const;
+  virtual bool has(QxDbObjectId id) const;
   // Whether a live record is named `name`.
-  bool has(const QxString& name) const;
+  virtual bool has(const QxString& name) const;
   // An iterator over the records in the order they were added or read.
   // The table must stay open while it is used.
-  QxDbSymbolTableIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true) const;
+  virtual QxDbSymbolTableIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true) const;
   // Adds `record` and returns its id. eNoDatabase for a table outside a
   // database, eNotThatKindOfClass for a record the table does not take,
   // eEmptyRecordName for an unnamed record, and the duplicate-name error
@@ -58,7 +58,7 @@ public:
   void dxfOutFields_R12(QxDbDxfFiler* filer) const override;
   // The whole table section: group 0 "TABLE", the fields, each record
   // written to a file, group 0 "ENDTAB".
-  void dxfOut(QxDbDxfFiler* filer) const;
+  virtual void dxfOut(QxDbDxfFiler* filer) const;
   // Reads the records that follow the table header up to "ENDTAB" through
   // the filer's controller and adds them. eBadDxfSequence when a group
   // other than 0 stands where a record should start.

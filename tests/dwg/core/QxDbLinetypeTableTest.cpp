@@ -289,4 +289,119 @@ TEST_F(LinetypeTest, AuditRepairsPatterns)
   EXPECT_EQ(lengthAudit.numErrorsFound(), 1);
 }
 
+// A table with its two slots and Continuous filled.
+class LinetypeTableTest : public LinetypeTest {
+protected:
+  void fill()
+  {
+    QxDbSymbolTablePtr table = linetypes();
+    byBlock_ = table->add(newLinetype(u"ByBlock").get());
+    byLayer_ = table->add(newLinetype(u"BYLAYER").get());
+    continuous_ = table->add(newLinetype(u"Continuous").get());
+  }
+  static std::string nameOfId(QxDbObjectId id) { return std::string(QxDbSymbolTableImpl::keyOf(id).ansiText()); }
+
+  QxDbObjectId byBlock_, byLayer_, continuous_;
+};
+
+TEST_F(LinetypeTableTest, SlotsHoldByBlockAndByLayer)
+{
+  fill();
+  QxDbSymbolTablePtr table = linetypes();
+  EXPECT_EQ(table->getAt(QxString(u"bylayer")), byLayer_);
+  EXPECT_EQ(table->getAt(QxString(u"BYBLOCK")), byBlock_);
+  EXPECT_EQ(db_->getLinetypeByLayerId(), byLayer_);
+  EXPECT_EQ(db_->getLinetypeByBlockId(), byBlock_);
+  EXPECT_TRUE(table->has(QxString(u"ByLayer")));
+  EXPECT_TRUE(table->has(byBlock_));
+  EXPECT_FALSE(table->has(QxDbObjectId()));
+  // Only Continuous is an item.
+  EXPECT_EQ(table->tableImpl()->items.length(), 1u);
+  EXPECT_EQ(table->tableImpl()->findIdIndex(QxDbObjectId()), 32767);
+  EXPECT_EQ(table->tableImpl()->findIdIndex(byBlock_), 32766);
+  EXPECT_EQ(table->tableImpl()->getIdAt(32767), byLayer_);
+  QxDbSymbolTableRecordPtr slot = table->getAt(QxString(u"ByLayer"), QxDb::kForRead);
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(slot->objectId(), byLayer_);
+
+  EXPECT_EQ(voThrownCode([&] { table->add(newLinetype(u"ByLayer").get()); }), eDuplicateRecordName);
+}
+
+TEST_F(LinetypeTableTest, IteratorsVisitTheSlotsFirst)
+{
+  fill();
+  QxDbSymbolTablePtr table = linetypes();
+  QxDbSymbolTableIteratorPtr forward = table->newIterator();
+  EXPECT_EQ(walk(forward.get()), (std::vector<std::string>{"ByBlock", "BYLAYER", "Continuous"}));
+  QxDbSymbolTableIteratorPtr backward = table->newIterator(false);
+  EXPECT_EQ(walk(backward.get(), false), (std::vector<std::string>{"Continuous", "BYLAYER", "ByBlock"}));
+  QxDbSymbolTableIteratorPtr sought = table->newIterator();
+  ASSERT_TRUE(sought->seek(byLayer_));
+  EXPECT_EQ(walk(sought.get()), (std::vector<std::string>{"BYLAYER", "Continuous"}));
+}
+
+TEST_F(LinetypeTableTest, R12DxfLeavesTheSlotsOut)
+{
+  fill();
+  for (int version : {16, 33}) {
+    VoDxfRig rig(false, version);
+    rig.controller.attachDatabase(db_.get());
+    linetypes()->dxfOut(rig.filer.get());
+    const std::string text = rig.bytes();
+    EXPECT_NE(text.find("Continuous"), std::string::npos) << version;
+    EXPECT_EQ(text.find("ByBlock") != std::string::npos, version > 16) << version;
+    EXPECT_EQ(text.find("BYLAYER") != std::string::npos, version > 16) << version;
+  }
+}
+
+TEST_F(LinetypeTableTest, DwgFieldsCarryTheSlots)
+{
+  fill();
+  QxDbSymbolTablePtr table = linetypes();
+  QxBinaryData bytes;
+  VersionedStream out(kQxCopyFiler, 33);
+  out.openWriteBuffer(bytes);
+  table->dwgOutFields(&out);
+  out.closeWriteBuffer();
+  QxDbLinetypeTablePtr copy(new QxDbLinetypeTable, kQxAttach);
+  VersionedStream in(kQxCopyFiler, 33);
+  in.attachForReading(&bytes);
+  ASSERT_EQ(copy->dwgInFields(&in), eOk);
+  EXPECT_EQ(copy->getAt(QxString(u"ByBlock")), byBlock_);
+  EXPECT_EQ(copy->getAt(QxString(u"ByLayer")), byLayer_);
+  EXPECT_EQ(copy->getAt(QxString(u"Continuous")), continuous_);
+}
+
+TEST_F(LinetypeTableTest, AuditSwapsMisplacedSlotsAndCreatesContinuous)
+{
+  fill();
+  {
+    QxDbSymbolTablePtr table = linetypes();
+    auto* t = static_cast<QxDbLinetypeTableImpl*>(table->tableImpl());
+    std::swap(t->byBlockId, t->byLayerId);
+  }
+  QxDbAuditInfo report;
+  linetypes()->audit(&report);
+  EXPECT_EQ(report.numErrorsFound(), 2);
+  QxDbAuditInfo repair;
+  repair.setFixErrors(true);
+  linetypes()->audit(&repair);
+  EXPECT_EQ(repair.numErrorsFixed(), 2);
+  EXPECT_EQ(linetypes()->getAt(QxString(u"ByBlock")), byBlock_);
+  EXPECT_EQ(linetypes()->getAt(QxString(u"ByLayer")), byLayer_);
+  EXPECT_EQ(db_->getLinetypeByBlockId(), byBlock_);
+  EXPECT_EQ(db_->getLinetypeByLayerId(), byLayer_);
+
+  openLinetype(continuous_)->erase();
+  QxDbAuditInfo missing;
+  missing.setFixErrors(true);
+  linetypes()->audit(&missing);
+  // Missing, and once created behind the erased one, not first.
+  EXPECT_EQ(missing.numErrorsFound(), 2);
+  const QxDbObjectId created = linetypes()->getAt(QxString(u"Continuous"));
+  EXPECT_FALSE(created.isNull());
+  EXPECT_NE(created, continuous_);
+  EXPECT_EQ(linetypes()->tableImpl()->items.getAt(0), created);
+}
+
 } // namespace
