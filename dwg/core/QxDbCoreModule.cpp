@@ -1,6 +1,7 @@
 #include "dwg/core/QxDbCoreModule.h"
 
 #include "dwg/core/QxDbAnnotationScaleReactor.h"
+#include "dwg/core/QxDbAbstractViewTable.h"
 #include "dwg/core/QxDbAsciiDxfFiler.h"
 #include "dwg/core/QxDbBinaryDxfFiler.h"
 #include "dwg/core/QxDbCommonDxfFiler.h"
@@ -23,6 +24,7 @@
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbTransactionReactor.h"
+#include "dwg/core/QxDbUCSTable.h"
 #include "dwg/core/QxDbVXTable.h"
 #include "dwg/core/QxDbXrecDxfFiler.h"
 #include "dwg/core/QxDbXrecord.h"
