@@ -81,6 +81,13 @@ public:
   // The plot style name object as stored (null: the dictionary default).
   QxDbObjectId plotStyleNameId() const;
   void setPlotStyleName(QxDbObjectId id);
+  // The plot style's name as the database's plot style naming gives it
+  // for this layer's plot style and colour.
+  QxString plotStyleName() const;
+  QxString plotStyleName(QxDbObjectId viewport) const;
+  // The entry of that name (a new placeholder entry when missing) becomes
+  // the plot style; answers the naming service's result.
+  QxResult setPlotStyleName(const QxString& name);
   // The material; a null field reads as the database's Global material.
   QxDbObjectId materialId() const;
   void setMaterialId(QxDbObjectId id);

@@ -207,6 +207,22 @@ QxDbObjectId QxDbLayerTableRecord::plotStyleNameId() const { return readable(thi
 
 void QxDbLayerTableRecord::setPlotStyleName(QxDbObjectId id) { writable(this)->plotStyleId = id; }
 
+QxString QxDbLayerTableRecord::plotStyleName() const
+{
+  const QxDbLayerTableRecordImpl* impl = readable(this);
+  return qxPlotStyleNameText(database(), impl->plotStyleId, impl->color.colorIndex());
+}
+
+QxResult QxDbLayerTableRecord::setPlotStyleName(const QxString& name)
+{
+  QxDbLayerTableRecordImpl* impl = writable(this);
+  QxDbObjectId id;
+  const QxResult result = qxPlotStylePlaceholderId(database(), name, id);
+  if (!id.isNull())
+    impl->plotStyleId = id;
+  return result;
+}
+
 QxDbObjectId QxDbLayerTableRecord::materialId() const { return readable(this)->resolvedMaterialId(); }
 
 void QxDbLayerTableRecord::setMaterialId(QxDbObjectId id) { writable(this)->materialIdField = id; }

@@ -177,6 +177,11 @@ QxDbObjectId QxDbLayerTableRecord::plotStyleNameId(QxDbObjectId viewport, bool* 
   return rb ? rb->getObjectId(database()) : plotStyleNameId();
 }
 
+QxString QxDbLayerTableRecord::plotStyleName(QxDbObjectId viewport) const
+{
+  return qxPlotStyleNameText(database(), plotStyleNameId(viewport), color(viewport).colorIndex());
+}
+
 bool QxDbLayerTableRecord::hasOverrides(QxDbObjectId viewport) const
 {
   requireOpenForRead();

@@ -127,6 +127,10 @@ public:
   // case allowed); eInvalidInput otherwise.
   void setName(const QxString& name) override;
 
+  // Linetype traits: 0x80000 for the database's Continuous, 0x20000 for
+  // ByBlock, 0x40000 for ByLayer; otherwise 0x100000 when scaled to fit.
+  std::uint32_t subSetAttributes(QxGiDrawableTraits* traits) const override;
+
   // Dash count, element types, continuous pattern length, description.
   void audit(QxDbAuditInfo* auditInfo) override;
 

@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/gi/QxGiTraits.h"
 
 #include <cmath>
 
@@ -254,6 +255,28 @@ QxResult QxDbLinetypeTableRecord::doErase(bool erasing)
       return eCannotBeErasedByCaller;
   }
   return QxDbSymbolTableRecord::doErase(erasing);
+}
+
+// ---- drawing ------------------------------------------------------------------
+
+std::uint32_t QxDbLinetypeTableRecord::subSetAttributes(QxGiDrawableTraits* traits) const
+{
+  const QxDbLinetypeTableRecordImpl* impl = readable(this);
+  if (QxDbDatabase* db = database()) {
+    const QxDbObjectId id = objectId();
+    if (!id.isNull() && id == db->getLinetypeContinuousId())
+      return 0x80000;
+    if (!id.isNull() && id == db->getLinetypeByBlockId())
+      return 0x20000;
+    if (!id.isNull() && id == db->getLinetypeByLayerId())
+      return 0x40000;
+  }
+  if (!traits || !QxGiLinetypeTraits::desc())
+    return 0;
+  QxRxObjectPtr linetypeTraits(traits->queryProtocol(QxGiLinetypeTraits::desc()), kQxAttach);
+  // The linetype traits interface takes no dashes yet; the bits tell the
+  // alignment.
+  return linetypeTraits && impl->alignment == 'S' ? 0x100000 : 0;
 }
 
 // ---- audit --------------------------------------------------------------------

@@ -243,6 +243,20 @@ TEST_F(LayerTest, LayerZeroKeepsItsNameAndStays)
   EXPECT_EQ(voText(openLayer(current)->getName()), u"Now");
 }
 
+TEST_F(LayerTest, PlotStyleNamesFollowTheDatabaseMode)
+{
+  const QxDbObjectId id = addLayer(u"Walls");
+  openLayer(id)->setColorIndex(3);
+  // Colour-dependent plot styles name the colour and take no names.
+  EXPECT_EQ(voText(openLayer(id, QxDb::kForRead)->plotStyleName()), u"Color_3");
+  EXPECT_EQ(openLayer(id)->setPlotStyleName(QxString(u"Thick")), ePlotStyleInColorDependentMode);
+  EXPECT_TRUE(openLayer(id, QxDb::kForRead)->plotStyleNameId().isNull());
+  // Named plot styles without a plot style dictionary.
+  db_->dbImpl()->header.m_PSTYLEMODE = false;
+  EXPECT_EQ(voText(openLayer(id, QxDb::kForRead)->plotStyleName()), u"Normal");
+  EXPECT_EQ(openLayer(id)->setPlotStyleName(QxString(u"Thick")), eInvalidDrawing);
+}
+
 TEST_F(LayerTest, TableTakesOnlyLayers)
 {
   QxDbSymbolTablePtr table = layers();

@@ -327,6 +327,21 @@ TEST_F(LinetypeTableTest, SlotsHoldByBlockAndByLayer)
   EXPECT_EQ(voThrownCode([&] { table->add(newLinetype(u"ByLayer").get()); }), eDuplicateRecordName);
 }
 
+TEST_F(LinetypeTableTest, SpecialLinetypesTellTheGraphicsWhichTheyAre)
+{
+  fill();
+  db_->dbImpl()->idLinetypeContinuous = continuous_;
+  struct Case {
+    QxDbObjectId id;
+    std::uint32_t bits;
+  };
+  const Case cases[] = {{continuous_, 0x80000}, {byBlock_, 0x20000}, {byLayer_, 0x40000}};
+  for (const Case& c : cases)
+    EXPECT_EQ(openLinetype(c.id)->subSetAttributes(nullptr), c.bits);
+  const QxDbObjectId dashed = linetypes()->add(newLinetype(u"Dashed", {1, -1}).get());
+  EXPECT_EQ(openLinetype(dashed)->subSetAttributes(nullptr), 0u);
+}
+
 TEST_F(LinetypeTableTest, IteratorsVisitTheSlotsFirst)
 {
   fill();
