@@ -29,6 +29,7 @@
 #include "dwg/core/QxDbXrecDxfFiler.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/core/QxXDataIterator.h"
 #include "dwg/core/QxRxEventImpl.h"
 #include "dwg/core/QxStringBuf.h"
 #include "runtime/core/QxError.h"

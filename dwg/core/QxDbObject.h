@@ -18,7 +18,9 @@ class QxDbObject;
 class QxDbObjectImpl;
 class QxDbObjectReactor;
 class QxDbUndoFiler;
+class QxResBuf;
 class QxString;
+struct QxGeMatrix3d;
 template <class T, class A> class QxArray;
 template <class T> struct QxObjectsAllocator;
 
@@ -134,6 +136,22 @@ public:
   // notifications, graphics, undo playback, erase state, XData, modified,
   // the database's reactors, the owner, closing; then clears the flags.
   virtual void sendPendingNotifications();
+
+  // Extended data. xData gives the XData of one application, headed by a
+  // 1001 buffer with its name, or of all applications in stored order when
+  // the name is empty; null when there is none. setXData replaces the XData
+  // of every application the chain names (a 1001 buffer with nothing after
+  // it removes the application's); the chain must start with a 1001
+  // buffer (eInvalidResBuf), every application must be registered when the
+  // object is in a database (eRegappIdNotFound) and hold less than 16384
+  // bytes (eXdataSizeExceeded); a failure changes nothing.
+  QxSmartPtr<QxResBuf> xData() const;
+  QxSmartPtr<QxResBuf> xData(const QxString& appName) const;
+  void setXData(const QxResBuf* chain);
+  // Transforms the world positions (1011), displacements (1012) and
+  // directions (1013, when the matrix rotates) of the XData and scales its
+  // distances and scale factors (1041, 1042).
+  void xDataTransformBy(const QxGeMatrix3d& matrix);
 
   // Clone entry points, through the object overrules.
   QxDbObjectPtr deepClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary = true) const;

@@ -1,6 +1,7 @@
 #include "dwg/core/QxDbObjectImpl.h"
 
 #include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxXDataBuffer.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxObject.h"
 
@@ -17,6 +18,7 @@ QxDbObjectImpl::~QxDbObjectImpl()
   if (!stub_ && extensionObject_)
     qxReleaseReference(extensionObject_);
   extensionObject_ = nullptr;
+  delete xData_;
 }
 
 void QxDbObjectImpl::setModified(bool modified)

@@ -9,16 +9,21 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 class QxDbAuditInfo;
 class QxDbDatabase;
+class QxDbDxfFiler;
 class QxDbObject;
 class QxDbObjectContextDataManager;
 class QxDbObjectReactor;
 class QxEntityContainer;
 class QxGsCache;
 class QxRxClass;
+class QxResBuf;
 class QxRxObject;
+class QxString;
+class QxXDataBuffer;
 
 // State flags of an object record. Bits from kQxObjFirstDerivedBit up
 // belong to derived records and are never touched by the object base.
@@ -78,6 +83,26 @@ public:
   virtual void audit(QxDbObject* object, QxDbAuditInfo* auditInfo);
   // The checks of the object's extended data.
   virtual void auditXData(QxDbObject* object, QxDbAuditInfo* auditInfo);
+
+  // Extended data (the object's XData operations work through these).
+  // Whether there is XData a file of `version` can carry (above 13).
+  virtual bool hasXDataForVersion(int version) const;
+  // The XData of the application `appName` headed by its 1001 buffer, or
+  // of all applications in stored order for an empty name; null when
+  // there is none. Layers come as handle texts with `layersAsHandles`.
+  virtual QxSmartPtr<QxResBuf> getXData(const QxString& appName, bool layersAsHandles) const;
+  // Replaces the XData of every application the chain names; each
+  // application's items must stay below `sizeLimit` bytes. With `idKeyed`
+  // applications may also be given by 5006 id buffers.
+  virtual void replaceXData(const QxResBuf* chain, bool layersAsHandles, std::uint32_t sizeLimit, bool idKeyed);
+  // Writes the XData groups (1001 to 1071) to a DXF filer.
+  virtual void dxfOutXData(QxDbDxfFiler* filer) const;
+  QxXDataBuffer* xDataBuffer() const { return xData_; }
+  // The buffer, made empty when there is none yet.
+  QxXDataBuffer* ensureXDataBuffer();
+  void deleteXDataBuffer();
+  // Hands the buffer over (identity transfer and id swapping).
+  void swapXDataBuffer(QxDbObjectImpl& other) { std::swap(xData_, other.xData_); }
 
   // The open state: 0 read, 1 write, 2 notify set their bits; -1 closes
   // (clears kQxObjCloseMask, resets both epochs and the suspension count).
@@ -157,6 +182,7 @@ private:
   QxArray<QxDbObjectId> persistentReactors_;
   QxArray<QxDbObjectReactor*> transientReactors_;
   QxGsCache* gsNode_ = nullptr;
+  QxXDataBuffer* xData_ = nullptr;
 };
 
 // Whether `ids` holds `id` from `start` on (ids compared with redirection

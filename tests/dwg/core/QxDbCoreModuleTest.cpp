@@ -23,7 +23,8 @@ const char16_t* const kModuleClasses[] = {
     u"AcDbXrecord", u"QxDbXrecordIterator", u"QxDbXrecDxfFiler",
     u"QxDbCommonDxfFilerImpl", u"QxDbAsciiDxfFilerImpl", u"QxDbBinaryDxfFilerImpl", u"QxDbDwgFiler",
     u"QxDbFilerController", u"QxDbDatabase", u"QxResBuf",
-    u"QxDbIdMapping", u"QxDbIdMappingImpl", u"QxDbIdMappingIter", u"QxDbIdMappingIterImpl"};
+    u"QxDbIdMapping", u"QxDbIdMappingImpl", u"QxDbIdMappingIter", u"QxDbIdMappingIterImpl",
+    u"QxXDataIterator"};
 
 QxSmartPtr<QxRxSystemServices> newServices()
 {
