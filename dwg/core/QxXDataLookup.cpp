@@ -1,17 +1,62 @@
 #include "dwg/core/QxXDataLookup.h"
 
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbHandle.h"
+#include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
 #include "runtime/text/QxString.h"
 
-// The registered-application and layer tables are not part of the core
-// yet: until they are, no application is registered and no layer known.
+namespace {
 
-QxDbObjectId qxDbRegAppRecordId(const QxString&, QxDbDatabase*) { return QxDbObjectId(); }
+// The record of `name` in the table `tableId`; null when there is none.
+QxDbObjectId recordOfName(QxDbObjectId tableId, const QxString& name)
+{
+  if (tableId.isNull() || name.isEmpty())
+    return QxDbObjectId();
+  QxDbObjectPtr object = tableId.openObject(QxDb::kForRead);
+  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
+  return table ? table->getAt(name) : QxDbObjectId();
+}
 
-QxString qxXDataRegAppName(QxDbObjectId) { return QxString(); }
+} // namespace
 
-QxDbObjectId qxXDataAddRegApp(const QxString&, QxDbDatabase*) { return QxDbObjectId(); }
+QxDbObjectId qxDbRegAppRecordId(const QxString& name, QxDbDatabase* database)
+{
+  return database ? recordOfName(database->getRegAppTableId(), name) : QxDbObjectId();
+}
 
-bool qxXDataLayerName(QxDbDatabase*, std::uint64_t, QxString&) { return false; }
+QxString qxXDataRegAppName(QxDbObjectId id)
+{
+  if (id.isNull())
+    return QxString();
+  QxDbObjectPtr object = id.openObject(QxDb::kForRead, true);
+  auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
+  return record ? record->getName() : QxString();
+}
 
-std::uint64_t qxXDataLayerHandle(QxDbDatabase*, const QxString&) { return 0; }
+QxDbObjectId qxXDataAddRegApp(const QxString& name, QxDbDatabase* database)
+{
+  if (!database || database->getRegAppTableId().isNull())
+    return QxDbObjectId();
+  database->addRegAppIfMissing(name);
+  return qxDbRegAppRecordId(name, database);
+}
+
+bool qxXDataLayerName(QxDbDatabase* database, std::uint64_t handle, QxString& name)
+{
+  const QxDbObjectId id = database->getObjectId(QxDbHandle(handle));
+  if (id.isNull())
+    return false;
+  QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+  auto* layer = dynamic_cast<QxDbLayerTableRecord*>(object.get());
+  if (!layer)
+    return false;
+  name = layer->getName();
+  return true;
+}
+
+std::uint64_t qxXDataLayerHandle(QxDbDatabase* database, const QxString& name)
+{
+  return recordOfName(database->getLayerTableId(), name).handle().value();
+}

@@ -6,7 +6,10 @@
 #include "dwg/core/QxXDataBuffer.h"
 #include "dwg/core/QxXDataIterator.h"
 #include "geometry/QxGeBasics.h"
+#include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbLinetypeTable.h"
 #include "tests/dwg/core/QxDbObjectTestSupport.h"
+#include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -291,6 +294,98 @@ TEST_F(ObjectXDataTest, OperationsNeedTheObjectOpen)
   EXPECT_EQ(voThrownCode([&] { resident->xData(); }), eNotOpenForRead);
   EXPECT_EQ(voThrownCode([&] { resident->xDataTransformBy(QxGeMatrix3d()); }), eNotOpenForRead);
   EXPECT_EQ(voThrownCode([&] { resident->setXData(Chain().app(u"A").get()); }), eNotOpenForWrite);
+}
+
+// Objects of a database with its registered-application and layer tables.
+class ResidentXDataTest : public QxDbSymbolTableTest {
+protected:
+  void registerMore() override
+  {
+    QxResBuf::rxInit();
+    QxDbLayerTable::rxInit();
+    QxDbLinetypeTable::rxInit();
+  }
+  void unregisterMore() override
+  {
+    QxDbLinetypeTable::rxUninit();
+    QxDbLayerTable::rxUninit();
+    QxResBuf::rxUninit();
+  }
+  void SetUp() override
+  {
+    QxDbSymbolTableTest::SetUp();
+    object = QxSmartPtr<QxTestObject>(new QxTestObject, kQxAttach);
+  }
+  void TearDown() override
+  {
+    object = nullptr;
+    QxDbSymbolTableTest::TearDown();
+  }
+  QxDbObjectId addLayer(const char16_t* name)
+  {
+    QxDbLayerTableRecordPtr layer = QxDbLayerTableRecord::createObject();
+    layer->setName(QxString(name));
+    return openTable(db_->getLayerTableId())->add(layer.get());
+  }
+  void addToDatabase() { db_->addObject(object.get()); }
+  std::string all() const { return describe(object->xData().get()); }
+
+  QxSmartPtr<QxTestObject> object;
+};
+
+TEST_F(ResidentXDataTest, ApplicationsOfADatabaseObjectAreKeyedByTheirRecords)
+{
+  const QxDbObjectId app = add(u"MYAPP");
+  addToDatabase();
+  object->setXData(Chain().app(u"myapp").int16(1070, 3).get());
+  const QxXDataBuffer* buffer = object->impl()->xDataBuffer();
+  EXPECT_TRUE(buffer->keyedById);
+  QxXDataBuffer::Entry entry;
+  ASSERT_TRUE(buffer->entryAt(0, entry));
+  EXPECT_EQ(buffer->applicationId(entry), app);
+  // Read back under the record's name.
+  EXPECT_EQ(all(), "1001:MYAPP\n1070:3\n");
+
+  // An application the table does not have is refused; nothing changes.
+  EXPECT_EQ(voThrownCode([&] { object->setXData(Chain().app(u"UNKNOWN").int16(1070, 1).get()); }),
+            eRegappIdNotFound);
+  EXPECT_EQ(all(), "1001:MYAPP\n1070:3\n");
+}
+
+TEST_F(ResidentXDataTest, TheKeyIsDecidedWhenTheBufferIsEmpty)
+{
+  add(u"APP");
+  object->setXData(Chain().app(u"APP").int16(1070, 1).get());
+  EXPECT_FALSE(object->impl()->xDataBuffer()->keyedById);
+
+  // Still keyed by name while it holds data, also in the database.
+  addToDatabase();
+  object->setXData(Chain().app(u"APP").int16(1070, 2).get());
+  EXPECT_FALSE(object->impl()->xDataBuffer()->keyedById);
+  EXPECT_EQ(all(), "1001:APP\n1070:2\n");
+
+  // Emptied and written again: keyed by id.
+  object->setXData(Chain().app(u"APP").get());
+  object->setXData(Chain().app(u"APP").int16(1070, 3).get());
+  EXPECT_TRUE(object->impl()->xDataBuffer()->keyedById);
+  EXPECT_EQ(all(), "1001:APP\n1070:3\n");
+}
+
+TEST_F(ResidentXDataTest, LayerItemsHoldTheLayersHandle)
+{
+  add(u"APP");
+  const QxDbObjectId walls = addLayer(u"Walls");
+  addToDatabase();
+  object->setXData(Chain().app(u"APP").text(1003, u"WALLS").text(1003, u"Missing").get());
+  // Names are looked up without regard to case; an unknown one keeps the
+  // null handle and reads back empty.
+  EXPECT_EQ(all(), "1001:APP\n1003:Walls\n1003:\n");
+  const std::string handles = describe(object->impl()->getXData(QxString(), true).get());
+  EXPECT_EQ(handles, "1001:APP\n1003:" + std::string(walls.handle().toHexString().ansiText()) + "\n1003:0\n");
+
+  // Converting the string layout keeps the layer.
+  object->impl()->xDataBuffer()->convertFormat(true, db_.get());
+  EXPECT_EQ(all(), "1001:APP\n1003:Walls\n1003:\n");
 }
 
 } // namespace
