@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class QxDbAuditInfo;
 class QxDbSymbolTable;
 class QxDbSymbolTableRecord;
 class QxRxClass;
@@ -146,6 +147,10 @@ private:
   QxString name_;
 };
 
+// Reports an empty name or a name with refused characters and, when the
+// audit fixes errors, replaces it by the audit name (keeping the xref
+// prefix when the refused character follows the bar).
+void qxDbAuditRecordName(QxDbSymbolTableRecord* record, QxDbAuditInfo* auditInfo);
 // Whether `ch` may stand anywhere in a symbol name.
 bool qxDbIsSymbolNameChar(char16_t ch);
 // An error of code eDuplicateRecordName that carries the id of the record

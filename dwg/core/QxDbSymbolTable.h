@@ -48,6 +48,11 @@ public:
   // (carrying the holder's id) when a live record holds the name.
   virtual QxDbObjectId add(QxDbSymbolTableRecord* record);
 
+  // Reports (and, when fixing, removes) entries listed twice or of a class
+  // the table does not take, audits the names of the records, and renames
+  // the later of two live records sharing a name.
+  void audit(QxDbAuditInfo* auditInfo) override;
+
   // The id list: a count and one soft ownership reference per item.
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
   void dwgOutFields(QxDbDwgFiler* filer) const override;

@@ -39,6 +39,9 @@ public:
   // Takes over the name, flags and xref block of another record.
   void copyContentsFrom(const QxRxObject* other) override;
 
+  // The object audit, then an empty name is replaced by the audit name.
+  void audit(QxDbAuditInfo* auditInfo) override;
+
   // The name, then the flags in the form the filer's version keeps them,
   // then the xref block.
   QxResult dwgInFields(QxDbDwgFiler* filer) override;

@@ -1,6 +1,7 @@
 // Symbol tables, records and iterators: lookups by name with case ignored,
 // erased namesakes, adding and renaming, iteration order, DWG and DXF
 // filing, and the registered application table's "ACAD" rules.
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDwgStream.h"
@@ -514,4 +515,69 @@ TEST_F(QxDbSymbolTableTest, VXHeadersNeedNoNamesButTheSecond)
   rig.controller.attachDatabase(db_.get());
   header->dxfOutFields(rig.filer.get());
   EXPECT_NE(rig.bytes().find("290"), std::string::npos);
+}
+
+namespace {
+
+// Keeps the findings reported to it as "value|validation|default".
+class FindingLog : public QxDbAuditInfo {
+public:
+  explicit FindingLog(bool fix) { setFixErrors(fix); }
+  using QxDbAuditInfo::printError;
+  void printError(const QxRxObject*, const QxString& value, const QxString& validation,
+                  const QxString& defaultValue) override
+  {
+    lines.push_back(std::string(value.ansiText()) + "|" + validation.ansiText() + "|" + defaultValue.ansiText());
+  }
+  std::vector<std::string> lines;
+};
+
+} // namespace
+
+TEST_F(QxDbSymbolTableTest, AuditRemovesBadEntriesAndRenamesDuplicates)
+{
+  const QxDbObjectId walls = add(u"Walls");
+  const QxDbObjectId doors = add(u"Doors");
+  // A damaged file: the same id twice, a second live "WALLS" (named behind
+  // the table's back), a record with a refused name, and an erased namesake.
+  QxDbSymbolTableImpl* t = table_->tableImpl();
+  t->insertItem(doors, 0);
+  const QxDbObjectId twin = add(u"Twin");
+  openRecord(twin)->recordImpl()->setNameRaw(QxString(u"WALLS"));
+  const QxDbObjectId bad = add(u"Bad");
+  openRecord(bad)->recordImpl()->setNameRaw(QxString(u"XR|A*B"));
+  const QxDbObjectId gone = add(u"Gone");
+  ASSERT_EQ(openRecord(gone)->erase(), eOk);
+  openRecord(gone, QxDb::kForWrite, true)->recordImpl()->setNameRaw(QxString(u"Doors"));
+  t->sorted = false;
+  const std::uint32_t items = t->items.length();
+
+  for (bool fix : {false, true}) {
+    FindingLog log(fix);
+    table_->audit(&log);
+    const std::string twinName = "$VK_AUDIT_GENERATED_" + std::string(qxDbIdHandleText(twin).ansiText());
+    const std::string badName = "XR|$VK_AUDIT_GENERATED_" + std::string(qxDbIdHandleText(bad).ansiText());
+    const std::vector<std::string> expected = {
+        "Multiple entries of reference " + std::string(qxDbIdHandleText(doors).ansiText()) + "|Invalid|Removed",
+        "Character(s) in record name|Invalid|" + badName,
+        "Duplicate record name \"WALLS\"|Invalid|" + twinName,
+    };
+    EXPECT_EQ(log.lines, expected) << fix;
+    EXPECT_EQ(log.numErrorsFound(), 3);
+    EXPECT_EQ(log.numErrorsFixed(), fix ? 3 : 0);
+    if (!fix) {
+      EXPECT_EQ(t->items.length(), items);
+      EXPECT_EQ(nameOf(twin), "WALLS");
+      continue;
+    }
+    EXPECT_EQ(nameOf(twin), twinName);
+    EXPECT_EQ(nameOf(bad), badName);
+    EXPECT_EQ(table_->getAt(QxString(u"walls")), walls);
+    EXPECT_EQ(table_->getAt(QxString(u"doors")), doors);
+    EXPECT_EQ(table_->getAt(QxString(twinName.c_str())), twin);
+    EXPECT_EQ(nameOf(gone), "Doors") << "erased namesakes stay";
+  }
+  FindingLog again(true);
+  table_->audit(&again);
+  EXPECT_TRUE(again.lines.empty());
 }

@@ -276,6 +276,7 @@ TEST_F(QxDbViewUcsTest, UcsAxesAreNormalisedAndMadePerpendicular)
   EXPECT_TRUE(same(axes.xAxis, QxGeVector3d{2, 0, 0}));
 
   // The record's audit repairs its own axes.
+  record->setName(QxString(u"Bent"));
   QxDbUcsAxes bent;
   bent.yAxis = QxGeVector3d{0, 5, 0};
   record->setAxes(bent);
