@@ -1,6 +1,7 @@
 // The registered application table and its records.
 #include "dwg/core/QxDbRegAppTable.h"
 
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
@@ -13,6 +14,14 @@ namespace {
 
 constexpr unsigned kTableClass = 66;
 constexpr unsigned kRecordClass = 67;
+
+// Message numbers of the audit texts.
+constexpr int kAcadMissing = 513;
+constexpr int kAcadIndex = 514;
+constexpr int kNotValue = 538;
+constexpr int kInvalid = 549;
+constexpr int kSetTo = 555;
+constexpr int kCreated = 567;
 
 class RegAppTableImpl : public QxDbSymbolTableImpl {
 public:
@@ -78,27 +87,45 @@ QxDbRegAppTable::QxDbRegAppTable() : QxDbSymbolTable(new RegAppTableImpl) {}
 
 QxDbRegAppTable::~QxDbRegAppTable() = default;
 
-int QxDbRegAppTable::repairAcadRegApp()
+int QxDbRegAppTable::auditAcadRegApp(QxDbAuditInfo* auditInfo)
 {
-  int repairs = 0;
+  const bool fix = !auditInfo || auditInfo->fixErrors();
+  QxDbHostAppServices* host = qxDbAuditHost(this);
+  const QxDbObjectPtr subject = qxDbAuditSubject(this);
+  auto report = [&](const QxString& value, const QxString& validation, const QxString& defaultText) {
+    if (auditInfo)
+      auditInfo->printError(subject ? subject.get() : this, value, validation, defaultText);
+  };
+  int count = 0;
   const QxString acad(u"ACAD");
   QxDbSymbolTableImpl* t = tableImpl();
   std::uint32_t position = 0;
   if (!t->find(acad, false, position)) {
-    ++repairs;
-    QxDbRegAppTableRecordPtr record = QxDbRegAppTableRecord::createObject();
-    record->setName(acad);
-    add(record.get());
-  }
-  if (t->find(acad, false, position)) {
-    const QxDbObjectId id = t->items.getAt(t->sortedIndex.getAt(position));
-    if (t->sortedIndex.getAt(position) != 0) {
-      ++repairs;
-      requireOpenForWrite();
-      t->moveToFront(id);
+    ++count;
+    report(qxDbSymTabAuditText(host, kAcadMissing), qxDbSymTabAuditText(host, kInvalid), qxDbSymTabAuditText(host, kCreated));
+    if (fix) {
+      QxDbRegAppTableRecordPtr record = QxDbRegAppTableRecord::createObject();
+      record->setName(acad);
+      add(record.get());
     }
   }
-  return repairs;
+  if (t->find(acad, false, position)) {
+    const std::uint32_t item = t->sortedIndex.getAt(position);
+    if (item != 0) {
+      ++count;
+      report(qxDbSymTabAuditText(host, kAcadIndex, int(item)), qxDbSymTabAuditText(host, kNotValue, 0), qxDbSymTabAuditText(host, kSetTo, 0));
+      if (fix) {
+        requireOpenForWrite();
+        t->moveToFront(t->items.getAt(item));
+      }
+    }
+  }
+  if (auditInfo) {
+    auditInfo->errorsFound(count);
+    if (fix)
+      auditInfo->errorsFixed(count);
+  }
+  return count;
 }
 
 // ---- record -------------------------------------------------------------------

@@ -23,9 +23,10 @@ public:
   QxDbRegAppTable();
   ~QxDbRegAppTable() override;
 
-  // Adds "ACAD" when it is missing and moves it to the front when it is
-  // not the first item. Returns the number of repairs made.
-  int repairAcadRegApp();
+  // Checks that "ACAD" exists and is the first item: each finding is
+  // reported to the audit info and repaired when it fixes errors (always
+  // without an audit info). Returns the number of findings.
+  int auditAcadRegApp(QxDbAuditInfo* auditInfo);
 };
 
 class QxDbRegAppTableRecord : public QxDbSymbolTableRecord {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class QxDbAuditInfo;
+class QxDbHostAppServices;
 class QxDbSymbolTable;
 class QxDbSymbolTableRecord;
 class QxRxClass;
@@ -151,6 +152,9 @@ private:
 // audit fixes errors, replaces it by the audit name (keeping the xref
 // prefix when the refused character follows the bar).
 void qxDbAuditRecordName(QxDbSymbolTableRecord* record, QxDbAuditInfo* auditInfo);
+// An audit text of the kit's message table (numbers from 500) with its
+// placeholders filled, through `host` when it answers one.
+QxString qxDbSymTabAuditText(QxDbHostAppServices* host, int code, ...);
 // Whether `ch` may stand anywhere in a symbol name.
 bool qxDbIsSymbolNameChar(char16_t ch);
 // An error of code eDuplicateRecordName that carries the id of the record

@@ -26,9 +26,9 @@ constexpr int kDuplicateName = 672;
 constexpr int kEntryObject = 738;
 constexpr int kMultipleEntries = 740;
 
-// An audit text through the host services, or from the kit's message
-// table when there are none.
-QxString auditText(QxDbHostAppServices* host, int code, ...)
+} // namespace
+
+QxString qxDbSymTabAuditText(QxDbHostAppServices* host, int code, ...)
 {
   va_list args;
   va_start(args, code);
@@ -41,6 +41,8 @@ QxString auditText(QxDbHostAppServices* host, int code, ...)
   va_end(args);
   return text;
 }
+
+namespace {
 
 // "$VK_AUDIT_GENERATED_(<handle>)" for an object.
 QxString auditName(const QxDbObject* object)
@@ -84,8 +86,8 @@ void qxDbAuditRecordName(QxDbSymbolTableRecord* record, QxDbAuditInfo* auditInfo
     repaired = name.left(bar + 1) + repaired;
   QxDbHostAppServices* host = qxDbAuditHost(record);
   const QxDbObjectPtr subject = qxDbAuditSubject(record);
-  auditInfo->printError(subject ? subject.get() : record, auditText(host, message),
-                        auditText(host, kInvalid), repaired);
+  auditInfo->printError(subject ? subject.get() : record, qxDbSymTabAuditText(host, message),
+                        qxDbSymTabAuditText(host, kInvalid), repaired);
   auditInfo->errorsFound(1);
   if (!auditInfo->fixErrors())
     return;
@@ -109,8 +111,8 @@ void QxDbSymbolTable::audit(QxDbAuditInfo* auditInfo)
   QxDbHostAppServices* host = qxDbAuditHost(this);
   const QxDbObjectPtr subject = qxDbAuditSubject(this);
   QxDbSymbolTableImpl* t = tableImpl();
-  const QxString invalid = auditText(host, kInvalid);
-  const QxString removed = auditText(host, kRemoved);
+  const QxString invalid = qxDbSymTabAuditText(host, kInvalid);
+  const QxString removed = qxDbSymTabAuditText(host, kRemoved);
   const int countedBefore = auditInfo->errorsCounted();
   int count = 0;
 
@@ -123,7 +125,7 @@ void QxDbSymbolTable::audit(QxDbAuditInfo* auditInfo)
     QxDbStub* stub = id.stub();
     if (stub->hasFlag(kQxStubAuditMark)) {
       ++count;
-      auditInfo->printError(subject.get(), auditText(host, kMultipleEntries, qxDbIdHandleText(id).c_str()),
+      auditInfo->printError(subject.get(), qxDbSymTabAuditText(host, kMultipleEntries, qxDbIdHandleText(id).c_str()),
                             invalid, removed);
       if (fix)
         removeItem(t, index);
@@ -135,7 +137,7 @@ void QxDbSymbolTable::audit(QxDbAuditInfo* auditInfo)
     if (!object || !t->isValidRecordClass(object->classDescriptor())) {
       ++count;
       const QxString what = object ? qxDbObjectDescription(object.get()) : qxDbIdHandleText(id);
-      auditInfo->printError(subject.get(), auditText(host, kEntryObject, what.c_str()), invalid, removed);
+      auditInfo->printError(subject.get(), qxDbSymTabAuditText(host, kEntryObject, what.c_str()), invalid, removed);
       if (fix)
         removeItem(t, index);
     }
@@ -187,7 +189,7 @@ void QxDbSymbolTable::audit(QxDbAuditInfo* auditInfo)
       ++count;
       const QxString name = record->recordImpl()->name();
       const QxString newName = auditName(record);
-      auditInfo->printError(record, auditText(host, kDuplicateName, name.c_str()), invalid, newName);
+      auditInfo->printError(record, qxDbSymTabAuditText(host, kDuplicateName, name.c_str()), invalid, newName);
       if (fix) {
         record->upgradeOpen();
         record->recordImpl()->setNameRaw(newName);

@@ -48,6 +48,19 @@ public:
   }
 };
 
+// Keeps the findings reported to it as "value|validation|default".
+class FindingLog : public QxDbAuditInfo {
+public:
+  explicit FindingLog(bool fix) { setFixErrors(fix); }
+  using QxDbAuditInfo::printError;
+  void printError(const QxRxObject*, const QxString& value, const QxString& validation,
+                  const QxString& defaultValue) override
+  {
+    lines.push_back(std::string(value.ansiText()) + "|" + validation.ansiText() + "|" + defaultValue.ansiText());
+  }
+  std::vector<std::string> lines;
+};
+
 // Collects the warnings of the host services.
 class WarningLog : public QxDbHostAppServices {
 public:
@@ -458,13 +471,18 @@ TEST_F(QxDbSymbolTableTest, AcadApplicationStaysFirstAndCannotBeErased)
   db_->addObject(table.get(), QxDbObjectId());
   QxDbRegAppTableRecordPtr first = newApp(u"First");
   const QxDbObjectId firstId = table->add(first.get());
-  EXPECT_EQ(table->repairAcadRegApp(), 2);
+  FindingLog log(true);
+  EXPECT_EQ(table->auditAcadRegApp(&log), 2);
+  const std::vector<std::string> expected = {"RegApp ACAD missing|Invalid|Created",
+                                             "RegApp ACAD has invalid index 1|Not 0|Set to 0"};
+  EXPECT_EQ(log.lines, expected);
+  EXPECT_EQ(log.numErrorsFixed(), 2);
   const QxDbObjectId added = table->getAt(QxString(u"ACAD"));
   ASSERT_FALSE(added.isNull());
   EXPECT_EQ(table->tableImpl()->getIdAt(0), added);
   EXPECT_EQ(table->tableImpl()->getIdAt(1), firstId);
   EXPECT_EQ(table->getAt(QxString(u"first")), firstId);
-  EXPECT_EQ(table->repairAcadRegApp(), 0);
+  EXPECT_EQ(table->auditAcadRegApp(nullptr), 0);
 }
 
 TEST_F(QxDbSymbolTableTest, VXHeadersNeedNoNamesButTheSecond)
@@ -516,23 +534,6 @@ TEST_F(QxDbSymbolTableTest, VXHeadersNeedNoNamesButTheSecond)
   header->dxfOutFields(rig.filer.get());
   EXPECT_NE(rig.bytes().find("290"), std::string::npos);
 }
-
-namespace {
-
-// Keeps the findings reported to it as "value|validation|default".
-class FindingLog : public QxDbAuditInfo {
-public:
-  explicit FindingLog(bool fix) { setFixErrors(fix); }
-  using QxDbAuditInfo::printError;
-  void printError(const QxRxObject*, const QxString& value, const QxString& validation,
-                  const QxString& defaultValue) override
-  {
-    lines.push_back(std::string(value.ansiText()) + "|" + validation.ansiText() + "|" + defaultValue.ansiText());
-  }
-  std::vector<std::string> lines;
-};
-
-} // namespace
 
 TEST_F(QxDbSymbolTableTest, AuditRemovesBadEntriesAndRenamesDuplicates)
 {
