@@ -2,6 +2,7 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
@@ -35,14 +36,27 @@ bool qxDbIsOfDwgClass(const QxDbObject* object, const char16_t* dwgClassName)
 
 bool qxDbIsBlockRecord(const QxDbObject* object) { return qxDbIsOfDwgClass(object, u"AcDbBlockTableRecord"); }
 
-bool qxDbIsHiddenLayer(QxDbObjectId layerId)
+namespace {
+
+QxSmartPtr<QxDbLayerTableRecord> openLayer(QxDbObjectId layerId)
 {
-  const QxString name = qxDbRecordName(layerId);
-  return !name.isEmpty() && name[0] == u'*';
+  const QxDbObjectPtr object = layerId.openObject(QxDb::kForRead);
+  return QxSmartPtr<QxDbLayerTableRecord>(dynamic_cast<QxDbLayerTableRecord*>(object.get()));
 }
 
-// Layer records and their flags are not part of the core yet.
-bool qxDbIsLockedLayer(QxDbObjectId) { return false; }
+} // namespace
+
+bool qxDbIsHiddenLayer(QxDbObjectId layerId)
+{
+  const QxSmartPtr<QxDbLayerTableRecord> layer = openLayer(layerId);
+  return layer && layer->isHidden();
+}
+
+bool qxDbIsLockedLayer(QxDbObjectId layerId)
+{
+  const QxSmartPtr<QxDbLayerTableRecord> layer = openLayer(layerId);
+  return layer && layer->isLocked();
+}
 
 // The dictionary with a default entry is not part of the core yet.
 QxDbObjectId qxDbPlotStyleDefaultEntry(QxDbDatabase*) { return QxDbObjectId(); }
