@@ -5,6 +5,8 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbLayerTable.h"
 #include "runtime/core/QxError.h"
 #include "tests/dwg/core/QxDbAuditTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
@@ -13,11 +15,29 @@ namespace {
 
 class QxDbEntityTablesTest : public QxDbSymbolTableTest {
 protected:
-  void registerMore() override { QxDbEntity::rxInit(); }
+  void registerMore() override
+  {
+    QxDbEntity::rxInit();
+    QxDbLayerTable::rxInit();
+  }
   void unregisterMore() override
   {
     entity_ = nullptr;
+    QxDbLayerTable::rxUninit();
     QxDbEntity::rxUninit();
+  }
+
+  // A new layer named `name` in the layer table.
+  QxDbObjectId addLayer(const char16_t* name, bool locked, bool hidden)
+  {
+    QxDbLayerTableRecordPtr layer = QxDbLayerTableRecord::createObject();
+    layer->setName(QxString(name));
+    layer->setIsLocked(locked);
+    QxDbSymbolTablePtr layers = openTable(db_->getLayerTableId());
+    const QxDbObjectId id = layers->add(layer.get());
+    if (hidden)
+      layer->setIsHidden(true);
+    return id;
   }
 
   class Entity : public QxDbEntity {};
@@ -55,6 +75,41 @@ TEST_F(QxDbEntityTablesTest, LayerAndLinetypeByName)
   entity->entityImpl()->setLinetypeByNameForFiling(QxString(u"WALLS"), &info);
   EXPECT_EQ(entity->entityImpl()->linetypeIdField, walls);
   EXPECT_TRUE(info.lines.empty());
+}
+
+TEST_F(QxDbEntityTablesTest, HiddenLayersAreRefusedUnlessAllowed)
+{
+  const QxDbObjectId plain = addLayer(u"PLAIN", false, false);
+  const QxDbObjectId hidden = addLayer(u"SECRET", false, true);
+  QxDbEntity* entity = newEntity();
+  EXPECT_EQ(entity->setLayer(hidden), eHiddenLayerNotAllowed);
+  EXPECT_NE(entity->layerId(), hidden);
+  EXPECT_EQ(entity->setLayer(hidden, true, true), eOk);
+  // While the current layer is hidden no other layer is taken either.
+  EXPECT_EQ(entity->setLayer(plain), eHiddenLayerNotAllowed);
+  EXPECT_EQ(entity->layerId(), hidden);
+  EXPECT_EQ(entity->setLayer(plain, true, true), eOk);
+}
+
+TEST_F(QxDbEntityTablesTest, LockedLayerRefusesWriteOpensWhileTheHostChecks)
+{
+  QxStaticRxObject<QxDbHostAppServices2> host;
+  db_->dbImpl()->hostServices = &host;
+  const QxDbObjectId locked = addLayer(u"LOCKED", true, false);
+  QxDbEntity* entity = newEntity();
+  entity->setLayer(locked);
+  const QxDbObjectId id = entity->objectId();
+  entity_ = nullptr; // closes it
+
+  QxDbObjectPtr opened;
+  EXPECT_EQ(id.open(opened, QxDb::kForWrite), eOk);
+  opened = nullptr;
+  host.setChecksLockedLayers(true);
+  EXPECT_EQ(id.open(opened, QxDb::kForWrite), eOnLockedLayer);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(id.open(opened, QxDb::kForRead), eOk);
+  opened = nullptr;
+  db_->dbImpl()->hostServices = nullptr;
 }
 
 } // namespace
