@@ -79,6 +79,15 @@ public:
   std::uint32_t appendItem(QxDbObjectId id);
   // Empties both arrays.
   void clearItems();
+  // Before a save to `version` in `format` (0 DWG, else DXF): each live
+  // record of the table's database composes its round-trip data.
+  void composeRoundTripData(QxDbSymbolTable* table, int format, int version);
+  // After loading: each live record restores its round-trip data once.
+  void decomposeRoundTripData(QxDbSymbolTable* table);
+  // Appends the xref blocks of the dependent records of a table whose
+  // names are too long for AC1014 (each once; their stubs are marked for
+  // the compose step, which then shortens their names to 4 characters).
+  static void collectLongDependentNames(QxDbObjectId tableId, QxArray<QxDbObjectId>& blocks);
   // Drops the entries of every record that belongs to `database` (after
   // redirection): their items become null and leave the name index.
   static void removeDatabaseIds(QxDbObjectId tableId, const QxDbDatabase* database);
@@ -135,6 +144,20 @@ public:
   // current name; any other kind prefix$counter$name.
   bool decorateName(int context, int kind, const QxString& name, int counter, const QxString& prefix);
 
+  // The name made unique in the owner table by a counter of digits and
+  // capital letters ("0", "1", ... "Z", "00" ...), the name cut to leave
+  // room for it beyond 25 characters; eOutOfRange past 7 digits.
+  QxString makeUniqueName(const QxString& name) const;
+  // Before a save to AC1014 or older: a name those files cannot hold is
+  // shortened, made valid and unique, and for a DWG save (with round-trip
+  // data on) the long name kept as 102 "EXTNAMES", 1 short, 2 long at the
+  // head of the "ACAD_XREC_ROUNDTRIP" xrecord.
+  void composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version);
+  // After loading: escapes decoded, dependence settled, and a long name
+  // kept by an earlier save restored (its items leave the xrecord, and the
+  // xrecord and an emptied extension dictionary go).
+  void decomposeRoundTripData(QxDbSymbolTableRecord* object);
+
   // Tells the owner table that its name index may be out of order.
   void invalidateOwnerOrder() const;
 
@@ -157,6 +180,9 @@ void qxDbAuditRecordName(QxDbSymbolTableRecord* record, QxDbAuditInfo* auditInfo
 QxString qxDbSymTabAuditText(QxDbHostAppServices* host, int code, ...);
 // Whether `ch` may stand anywhere in a symbol name.
 bool qxDbIsSymbolNameChar(char16_t ch);
+// The counter after `counter` in the unique-name sequence: "" gives "0",
+// "9" gives "A", "Z" gives "00", "0Z" gives "10"; eOutOfRange past 7 digits.
+QxString qxDbNextNameCounter(const QxString& counter);
 // An error of code eDuplicateRecordName that carries the id of the record
 // holding the name.
 QxError qxDuplicateRecordNameError(QxDbObjectId holder);
