@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbObjectOverrule.h"
 #include "dwg/core/QxDbUndoFiler.h"
+#include "dwg/core/QxXDataBuffer.h"
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeExtents.h"
 #include "runtime/core/QxError.h"
@@ -17,6 +18,7 @@
 #include "runtime/core/QxRxDynamicLinker.h"
 #include "runtime/core/QxRxModule.h"
 #include "runtime/core/QxRxSystemRegistry.h"
+#include "runtime/gi/QxGiTraits.h"
 
 #define QX_ENTITY_KIND_BEGIN(Kind, chain) QX_DEFINE_RX_MEMBERS(QxDb##Kind##Overrule, QxRxOverrule)
 #define QX_ENTITY_KIND_END(Kind)
@@ -402,11 +404,31 @@ QxRxObjectPtr qxCreateObjectByClassName(const QxString& className, const QxStrin
   return rxClass->create();
 }
 
-std::uint32_t QxDbEntity::subSetAttributes(QxGiDrawableTraits*) const
+std::uint32_t QxDbEntity::subSetAttributes(QxGiDrawableTraits* traits) const
 {
   auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
-  // A null layer is drawn on layer "0" of the entity's database.
-  record->resolvedLayerId();
+  const QxRxObjectPtr subEntityTraits(
+      traits && QxGiSubEntityTraits::desc() ? traits->queryProtocol(QxGiSubEntityTraits::desc()) : nullptr,
+      kQxAttach);
+  if (subEntityTraits) {
+    // A null layer is drawn on layer "0" of the entity's database.
+    record->resolvedLayerId();
+    // Whether DGN line-style modifiers apply is asked once and kept until
+    // the entity changes; a kept yes is asked again.
+    std::uint8_t& flags = record->entityFlags;
+    if (!(flags & kQxEntLsModifiersEvaluated)) {
+      qxDbSetFlagBit(flags, kQxEntLsModifiersApply, false);
+      const QxXDataBuffer* xData = record->xDataBuffer();
+      if (xData && !xData->bytes.isEmpty()) {
+        if (auto extension = extensionOf<QxDbDgnLSModifiersPE>(this))
+          qxDbSetFlagBit(flags, kQxEntLsModifiersApply, extension->hasModifiers(this, traits));
+      }
+      flags |= kQxEntLsModifiersEvaluated;
+    } else if (flags & kQxEntLsModifiersApply) {
+      if (auto extension = extensionOf<QxDbDgnLSModifiersPE>(this))
+        qxDbSetFlagBit(flags, kQxEntLsModifiersApply, extension->hasModifiers(this, traits));
+    }
+  }
   std::uint32_t flags = 1;
   if (visibility() == QxDb::kInvisible)
     flags |= 16;

@@ -12,7 +12,10 @@
 #include "geometry/QxGePlane.h"
 #include "runtime/io/QxFlatMemStream.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxCoreClasses.h"
 #include "runtime/core/QxRxClass.h"
+#include "dwg/core/QxResBuf.h"
+#include "runtime/gi/QxGiTraits.h"
 #include "runtime/gi/QxCmEntityColor.h"
 #include "tests/dwg/core/QxColorTestSupport.h"
 #include "tests/dwg/core/QxDbAuditTestSupport.h"
@@ -555,6 +558,66 @@ TEST_F(QxDbEntityTest, GripExtensionTakesOverTheGripOperations)
   EXPECT_EQ(entity->moveGripPoints(indices, QxGeVector3d(1, 0, 0)), eInvalidIndex);
   EXPECT_EQ(entity->transforms, 0);
   QxDbEntity::desc()->removeProtocolExtension(QxDbGripPointsPE::desc());
+}
+
+// Answers whether DGN line-style modifiers apply, counting the questions.
+class LineStyleModifiers : public QxDbDgnLSModifiersPE {
+public:
+  bool hasModifiers(const QxDbEntity*, QxGiDrawableTraits*) override
+  {
+    ++questions;
+    return answer;
+  }
+  bool answer = true;
+  int questions = 0;
+};
+
+class SubEntityTraits : public QxGiSubEntityTraits {};
+
+TEST_F(QxDbEntityTest, LineStyleModifierAnswerIsKeptUntilTheEntityChanges)
+{
+  qxRegisterCoreClass(kQxCoreClass_QxGiDrawableTraits, nullptr);
+  qxRegisterCoreClass(kQxCoreClass_QxGiSubEntityTraits, nullptr);
+  QxResBuf::rxInit();
+  QxStaticRxObject<LineStyleModifiers> modifiers;
+  QxDbEntity::desc()->addProtocolExtension(QxDbDgnLSModifiersPE::desc(), &modifiers);
+  QxStaticRxObject<SubEntityTraits> traits;
+  QxDbEntityImpl* record = nullptr;
+  {
+    QxTestEntity* entity = newEntity();
+    record = entity->entityImpl();
+    // Without XData the extension is not asked.
+    entity->setAttributes(&traits);
+    EXPECT_EQ(modifiers.questions, 0);
+    EXPECT_EQ(record->entityFlags & (kQxEntLsModifiersEvaluated | kQxEntLsModifiersApply), kQxEntLsModifiersEvaluated);
+
+    QxSmartPtr<QxResBuf> app = QxResBuf::newRb(1001);
+    app->setString(QxString(u"DGNEC"));
+    QxSmartPtr<QxResBuf> text = QxResBuf::newRb(1000);
+    text->setString(QxString(u"x"));
+    app->setNext(text.get());
+    entity->setXData(app.get());
+    record->setModified(true);
+    entity->setAttributes(&traits);
+    EXPECT_EQ(modifiers.questions, 1);
+    EXPECT_TRUE(record->entityFlags & kQxEntLsModifiersApply);
+    // A kept yes is asked again; a kept no is not.
+    modifiers.answer = false;
+    entity->setAttributes(&traits);
+    EXPECT_EQ(modifiers.questions, 2);
+    EXPECT_FALSE(record->entityFlags & kQxEntLsModifiersApply);
+    entity->setAttributes(&traits);
+    EXPECT_EQ(modifiers.questions, 2);
+    // Traits without the sub-entity interface are told nothing.
+    record->setModified(true);
+    EXPECT_EQ(entity->setAttributes(nullptr), 1u);
+    EXPECT_EQ(modifiers.questions, 2);
+  }
+  held_.clear();
+  QxDbEntity::desc()->removeProtocolExtension(QxDbDgnLSModifiersPE::desc());
+  QxResBuf::rxUninit();
+  qxRemoveCoreClass(kQxCoreClass_QxGiSubEntityTraits);
+  qxRemoveCoreClass(kQxCoreClass_QxGiDrawableTraits);
 }
 
 TEST_F(QxDbEntityTest, VisibilityAndDrawingAttributes)
