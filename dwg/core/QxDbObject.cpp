@@ -310,8 +310,6 @@ void QxDbObject::onClosing(QxDbObjectId) {}
 void QxDbObject::onGraphicsModified(const QxDbObject*) {}
 QxResult QxDbObject::doOpen(QxDb::OpenMode) { return eOk; }
 QxResult QxDbObject::doErase(bool) { return eOk; }
-QxDbObjectPtr QxDbObject::doDeepClone(QxDbObject*, QxDbIdMapping&, bool) const { return QxDbObjectPtr(); }
-QxDbObjectPtr QxDbObject::doWblockClone(QxDbObject*, QxDbIdMapping&, bool) const { return QxDbObjectPtr(); }
 QxResult QxDbObject::doPropertiesQuery(QxRxObject*) const { return eNotImplementedYet; }
 void QxDbObject::doTransferIdentityTo(QxDbObject*) {}
 void QxDbObject::doSwapIdWith(QxDbObject*) {}

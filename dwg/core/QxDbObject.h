@@ -14,6 +14,7 @@ class QxDbDwgFiler;
 class QxDbDxfFiler;
 class QxDbFiler;
 class QxDbIdMapping;
+struct QxDbIdPair;
 class QxDbObject;
 class QxDbObjectImpl;
 class QxDbObjectReactor;
@@ -156,6 +157,30 @@ public:
   // Clone entry points, through the object overrules.
   QxDbObjectPtr deepClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary = true) const;
   QxDbObjectPtr wblockClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary = true) const;
+  // Copies `source`, an object of this very class, into this object
+  // through an in-memory copy filer. The copy keeps its own persistent
+  // reactors and owner and takes everything else the source files; owned
+  // objects are not taken over (their ids read back null). A source
+  // without database gives none; this object takes the source's database
+  // when it has none. eNullObjectPointer, eWrongObjectType,
+  // eWrongDatabase; the source's reactors hear that it was copied.
+  virtual void copyFrom(const QxRxObject* source);
+  // copyFrom.
+  void copyContentsFrom(const QxRxObject* other) override;
+  // Gives a primary clone its owner: `owner` when it is resident, else the
+  // clone's database object. Nothing unless `isPrimary`.
+  void setCloneOwner(bool isPrimary, QxDbObject* clone, QxDbObject* owner) const;
+  // Places this clone into `owner`, which must be a dictionary
+  // (eInvalidOwnerObject otherwise), under the name its source had there;
+  // an existing entry of that name takes the pair instead. Assigns the
+  // pair.
+  void addCloneToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMapping& idMap);
+  // Adds a fresh clone to its new owner when the clones are translated;
+  // may point the pair at another object. Base: a dictionary owner takes
+  // the clone through addCloneToOwner; any other owner becomes the clone's
+  // owner.
+  virtual void appendToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMapping& idMap);
+
   // Through the properties overrules; the base answers eNotImplementedYet.
   QxResult propertiesQuery(QxRxObject* query) const;
 

@@ -25,6 +25,7 @@ const char16_t* const kModuleClasses[] = {
     u"QxDbFilerController", u"QxDbDatabase", u"QxResBuf",
     u"QxDbIdMapping", u"QxDbIdMappingImpl", u"QxDbIdMappingIter", u"QxDbIdMappingIterImpl",
     u"QxXDataIterator"};
+    u"QxDbDeepCloneFiler", u"QxDbWblockCloneFiler", u"QxDbXlateFilerImpl"};
 
 QxSmartPtr<QxRxSystemServices> newServices()
 {
