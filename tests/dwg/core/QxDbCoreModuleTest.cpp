@@ -24,7 +24,7 @@ const char16_t* const kModuleClasses[] = {
     u"QxDbCommonDxfFilerImpl", u"QxDbAsciiDxfFilerImpl", u"QxDbBinaryDxfFilerImpl", u"QxDbDwgFiler",
     u"QxDbFilerController", u"QxDbDatabase", u"QxResBuf",
     u"QxDbIdMapping", u"QxDbIdMappingImpl", u"QxDbIdMappingIter", u"QxDbIdMappingIterImpl",
-    u"QxXDataIterator"};
+    u"QxXDataIterator",
     u"QxDbDeepCloneFiler", u"QxDbWblockCloneFiler", u"QxDbXlateFilerImpl"};
 
 QxSmartPtr<QxRxSystemServices> newServices()
