@@ -72,6 +72,30 @@ void readDxfColorIndex(QxDbLayerTableRecord* record, QxDbLayerTableRecordImpl* i
   impl->color.setColorIndex(index);
 }
 
+// The groups both DXF forms read alike: name, linetype name (looked up
+// in the linetype table of `db`), colour index and flags; false for any
+// other group.
+bool readSharedGroup(QxDbLayerTableRecord* record, QxDbLayerTableRecordImpl* impl, int code, QxDbDxfFiler* filer,
+                     QxDbDatabase* db)
+{
+  switch (code) {
+  case 2:
+    impl->setNameRaw(filer->readString());
+    return true;
+  case 6:
+    impl->linetypeId = linetypeNamed(db, filer->readString());
+    return true;
+  case 62:
+    readDxfColorIndex(record, impl, filer);
+    return true;
+  case 70:
+    impl->setFlags(static_cast<std::uint8_t>(filer->readInt16()));
+    return true;
+  default:
+    return false;
+  }
+}
+
 QxString linetypeName(QxDbObjectId id)
 {
   return QxDbSymbolTableImpl::keyOf(id);
@@ -199,20 +223,12 @@ QxResult QxDbLayerTableRecord::dxfInFields(QxDbDxfFiler* filer)
   if (!filer->atSubclassData(QxString(u"AcDbLayerTableRecord")))
     return eOk;
   QxDbLayerTableRecordImpl* impl = layerImpl();
+  QxDbDatabase* db = filer->database() ? filer->database() : impl->database();
   while (!filer->atEndOfObject() && !filer->atExtendedData()) {
-    switch (filer->nextItem()) {
-    case 2:
-      impl->setNameRaw(filer->readString());
-      break;
-    case 6:
-      impl->linetypeId = linetypeNamed(filer->database() ? filer->database() : impl->database(), filer->readString());
-      break;
-    case 62:
-      readDxfColorIndex(this, impl, filer);
-      break;
-    case 70:
-      impl->setFlags(static_cast<std::uint8_t>(filer->readInt16()));
-      break;
+    const int code = filer->nextItem();
+    if (readSharedGroup(this, impl, code, filer, db))
+      continue;
+    switch (code) {
     case 290:
       impl->plottable = filer->readBool();
       break;
@@ -252,23 +268,7 @@ QxResult QxDbLayerTableRecord::dxfInFields_R12(QxDbDxfFiler* filer)
 {
   requireOpenForWrite();
   QxDbLayerTableRecordImpl* impl = layerImpl();
-  while (!filer->atEndOfObject() && !filer->atExtendedData()) {
-    switch (filer->nextItem()) {
-    case 2:
-      impl->setNameRaw(filer->readString());
-      break;
-    case 6:
-      impl->linetypeId = linetypeNamed(filer->database(), filer->readString());
-      break;
-    case 62:
-      readDxfColorIndex(this, impl, filer);
-      break;
-    case 70:
-      impl->setFlags(static_cast<std::uint8_t>(filer->readInt16()));
-      break;
-    default:
-      break;
-    }
-  }
+  while (!filer->atEndOfObject() && !filer->atExtendedData())
+    readSharedGroup(this, impl, filer->nextItem(), filer, filer->database());
   return eOk;
 }

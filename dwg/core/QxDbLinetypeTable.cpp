@@ -229,27 +229,11 @@ QxRxObject* QxDbLinetypeTable::queryProtocol(const QxRxClass* asked) const
 
 void QxDbLinetypeTable::rxInit()
 {
-  if (qxDbBuiltInClass(kTableClass) || qxDbBuiltInClass(kRecordClass))
-    throw QxError(eExtendedError);
-  QxDbDwgClassMap* map = qxDbBuiltInClassTable();
-  qxDbRegisterBuiltInClass(map, kTableClass, QxDbSymbolTable::desc(), newTable, QxString(u"AcDbLinetypeTable"),
-                           QxString(u"TABLE"), 19, 0, 0, 387);
-  try {
-    qxDbRegisterBuiltInClass(map, kRecordClass, QxDbSymbolTableRecord::desc(), newRecord,
-                             QxString(u"AcDbLinetypeTableRecord"), QxString(u"LTYPE"), 19, 0, 0, 387);
-  } catch (...) {
-    qxDbUnregisterBuiltInClass(map, kTableClass);
-    throw;
-  }
+  qxDbRegisterSymbolTableClasses(kTableClass, newTable, QxString(u"AcDbLinetypeTable"), kRecordClass, newRecord,
+                                 QxString(u"AcDbLinetypeTableRecord"), QxString(u"LTYPE"));
 }
 
-void QxDbLinetypeTable::rxUninit()
-{
-  if (!qxDbBuiltInClass(kTableClass) || !qxDbBuiltInClass(kRecordClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kTableClass);
-}
+void QxDbLinetypeTable::rxUninit() { qxDbUnregisterSymbolTableClasses(kTableClass, kRecordClass); }
 
 QxDbLinetypeTable::QxDbLinetypeTable() : QxDbSymbolTable(new QxDbLinetypeTableImpl) {}
 

@@ -95,6 +95,30 @@ QxString textInArea(const std::vector<std::uint8_t>& area, std::uint16_t offset,
   return QxString(text.c_str(), static_cast<int>(text.size()));
 }
 
+// The groups both DXF forms read alike; false for any other group.
+bool readSharedGroup(QxDbLinetypeTableRecordImpl* impl, int code, QxDbDxfFiler* filer)
+{
+  switch (code) {
+  case 2:
+    impl->setNameRaw(filer->readString());
+    return true;
+  case 3:
+    impl->description = filer->readString();
+    return true;
+  case 40:
+    impl->setPatternLength(filer->readDouble());
+    return true;
+  case 70:
+    impl->setFlags(static_cast<std::uint8_t>(filer->readInt16()));
+    return true;
+  case 72:
+    impl->alignment = static_cast<char>(filer->readInt16());
+    return true;
+  default:
+    return false;
+  }
+}
+
 } // namespace
 
 // ---- DWG --------------------------------------------------------------------
@@ -253,16 +277,10 @@ QxResult QxDbLinetypeTableRecord::dxfInFields(QxDbDxfFiler* filer)
   QxGiLinetypeDashEntry pending;
   bool hasPending = false;
   while (!filer->atEndOfObject() && !filer->atExtendedData()) {
-    switch (filer->nextItem()) {
-    case 2:
-      impl->setNameRaw(filer->readString());
-      break;
-    case 3:
-      impl->description = filer->readString();
-      break;
-    case 40:
-      impl->setPatternLength(filer->readDouble());
-      break;
+    const int code = filer->nextItem();
+    if (readSharedGroup(impl, code, filer))
+      continue;
+    switch (code) {
     case 49:
       if (hasPending)
         impl->dashes.push_back(pending);
@@ -294,12 +312,6 @@ QxResult QxDbLinetypeTableRecord::dxfInFields(QxDbDxfFiler* filer)
     case 9:
       pending.text = filer->readString();
       break;
-    case 70:
-      impl->setFlags(static_cast<std::uint8_t>(filer->readInt16()));
-      break;
-    case 72:
-      impl->alignment = static_cast<char>(filer->readInt16());
-      break;
     case 73:
       impl->dashes.reserve(static_cast<std::size_t>(std::clamp<int>(filer->readInt16(), 0, kQxMaxLinetypeDashes)));
       break;
@@ -319,22 +331,10 @@ QxResult QxDbLinetypeTableRecord::dxfInFields_R12(QxDbDxfFiler* filer)
   impl->dashes.clear();
   std::size_t read = 0;
   while (!filer->atEndOfObject() && !filer->atExtendedData()) {
-    switch (filer->nextItem()) {
-    case 2:
-      impl->setNameRaw(filer->readString());
-      break;
-    case 3:
-      impl->description = filer->readString();
-      break;
-    case 40:
-      impl->setPatternLength(filer->readDouble());
-      break;
-    case 70:
-      impl->setFlags(static_cast<std::uint8_t>(filer->readInt16()));
-      break;
-    case 72:
-      impl->alignment = static_cast<char>(filer->readInt16());
-      break;
+    const int code = filer->nextItem();
+    if (readSharedGroup(impl, code, filer))
+      continue;
+    switch (code) {
     case 73:
       impl->dashes.assign(static_cast<std::size_t>(std::clamp<int>(filer->readInt16(), 0, kQxMaxLinetypeDashes)),
                           QxGiLinetypeDashEntry());

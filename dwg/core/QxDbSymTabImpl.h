@@ -193,3 +193,12 @@ QxError qxDbSymTabNotLoadedError(const char* className);
 // of `required`: the "is not loaded" error (with `className`) when the
 // class is not registered, QxError_NotThatKindOfClass for another class.
 QxDbObjectPtr qxDbCreateBuiltInObject(unsigned number, const QxRxClass* required, const char* className);
+// Registers a table class and its record class below the symbol table
+// classes (DWG version 19, maintenance 0, proxy flags 0, class flags 387,
+// the table under the DXF name "TABLE"): eExtendedError when either is
+// registered already; nothing stays registered when the record fails.
+void qxDbRegisterSymbolTableClasses(unsigned tableClass, QxPseudoConstructor newTable, const QxString& tableName,
+                                    unsigned recordClass, QxPseudoConstructor newRecord,
+                                    const QxString& recordName, const QxString& recordDxfName);
+// Removes both; eNotInitializedYet when either is not registered.
+void qxDbUnregisterSymbolTableClasses(unsigned tableClass, unsigned recordClass);

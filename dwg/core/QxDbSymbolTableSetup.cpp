@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbRegAppTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -71,4 +72,30 @@ QxDbObjectId QxDbDatabaseImpl::standardId(QxDbObjectId QxDbDatabaseImpl::*member
       id = table->getAt(QxString(u"ACAD"));
   }
   return id;
+}
+
+void qxDbRegisterSymbolTableClasses(unsigned tableClass, QxPseudoConstructor newTable, const QxString& tableName,
+                                    unsigned recordClass, QxPseudoConstructor newRecord,
+                                    const QxString& recordName, const QxString& recordDxfName)
+{
+  if (qxDbBuiltInClass(tableClass) || qxDbBuiltInClass(recordClass))
+    throw QxError(eExtendedError);
+  QxDbDwgClassMap* map = qxDbBuiltInClassTable();
+  qxDbRegisterBuiltInClass(map, tableClass, QxDbSymbolTable::desc(), newTable, tableName, QxString(u"TABLE"), 19, 0,
+                           0, 387);
+  try {
+    qxDbRegisterBuiltInClass(map, recordClass, QxDbSymbolTableRecord::desc(), newRecord, recordName, recordDxfName,
+                             19, 0, 0, 387);
+  } catch (...) {
+    qxDbUnregisterBuiltInClass(map, tableClass);
+    throw;
+  }
+}
+
+void qxDbUnregisterSymbolTableClasses(unsigned tableClass, unsigned recordClass)
+{
+  if (!qxDbBuiltInClass(tableClass) || !qxDbBuiltInClass(recordClass))
+    throw QxError(eNotInitializedYet);
+  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), recordClass);
+  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), tableClass);
 }

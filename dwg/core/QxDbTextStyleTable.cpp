@@ -111,27 +111,11 @@ QxRxObject* QxDbTextStyleTable::queryProtocol(const QxRxClass* asked) const
 
 void QxDbTextStyleTable::rxInit()
 {
-  if (qxDbBuiltInClass(kTableClass) || qxDbBuiltInClass(kRecordClass))
-    throw QxError(eExtendedError);
-  QxDbDwgClassMap* map = qxDbBuiltInClassTable();
-  qxDbRegisterBuiltInClass(map, kTableClass, QxDbSymbolTable::desc(), newTable, QxString(u"AcDbTextStyleTable"),
-                           QxString(u"TABLE"), 19, 0, 0, 387);
-  try {
-    qxDbRegisterBuiltInClass(map, kRecordClass, QxDbSymbolTableRecord::desc(), newRecord,
-                             QxString(u"AcDbTextStyleTableRecord"), QxString(u"STYLE"), 19, 0, 0, 387);
-  } catch (...) {
-    qxDbUnregisterBuiltInClass(map, kTableClass);
-    throw;
-  }
+  qxDbRegisterSymbolTableClasses(kTableClass, newTable, QxString(u"AcDbTextStyleTable"), kRecordClass, newRecord,
+                                 QxString(u"AcDbTextStyleTableRecord"), QxString(u"STYLE"));
 }
 
-void QxDbTextStyleTable::rxUninit()
-{
-  if (!qxDbBuiltInClass(kTableClass) || !qxDbBuiltInClass(kRecordClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kTableClass);
-}
+void QxDbTextStyleTable::rxUninit() { qxDbUnregisterSymbolTableClasses(kTableClass, kRecordClass); }
 
 QxDbTextStyleTable::QxDbTextStyleTable() : QxDbSymbolTable(new TextStyleTableImpl) {}
 

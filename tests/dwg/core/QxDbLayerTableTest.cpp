@@ -9,28 +9,10 @@
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLayerTableImpl.h"
 #include "dwg/core/QxDbLinetypeTable.h"
-#include "dwg/core/QxDwgStream.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
 
 namespace {
-
-// A bit stream that answers a chosen filer type and file version.
-class VersionedStream : public QxDwgStream {
-public:
-  VersionedStream(QxDbFilerType type, int version) : type_(type), version_(version) {}
-  QxDbFilerType filerType() const override { return type_; }
-  int dwgVersion(int* maintenance) const override
-  {
-    if (maintenance)
-      *maintenance = 0;
-    return version_;
-  }
-
-private:
-  QxDbFilerType type_;
-  int version_;
-};
 
 // Collects what audits and readers report.
 class AuditLog : public QxDbAuditInfo {
@@ -89,12 +71,12 @@ protected:
   QxDbLayerTableRecordPtr dwgCopy(QxDbLayerTableRecord* layer, QxDbFilerType type, int version,
                                   QxBinaryData& bytes)
   {
-    VersionedStream out(type, version);
+    VoVersionedStream out(type, version);
     out.openWriteBuffer(bytes);
     layer->dwgOutFields(&out);
     const std::uint64_t written = out.tell();
     out.closeWriteBuffer();
-    VersionedStream in(type, version);
+    VoVersionedStream in(type, version);
     in.attachForReading(&bytes);
     QxDbLayerTableRecordPtr copy = QxDbLayerTableRecord::createObject();
     copy->layerImpl()->setDatabase(db_.get());
@@ -318,19 +300,19 @@ TEST_F(LayerTest, DwgFlagsWordOfR2000)
   layer->setIsLocked(true);
   layer->setLineWeight(25);
   QxBinaryData bytes;
-  VersionedStream out(kQxFileFiler, 23);
+  VoVersionedStream out(kQxFileFiler, 23);
   out.openWriteBuffer(bytes);
   layer->dwgOutFields(&out);
   out.closeWriteBuffer();
   // Skip the record fields of the base as a plain record writes them.
   QxDbLayerTableRecordPtr plain = newLayer(u"L");
   QxBinaryData baseBytes;
-  VersionedStream base(kQxFileFiler, 23);
+  VoVersionedStream base(kQxFileFiler, 23);
   base.openWriteBuffer(baseBytes);
   plain->QxDbSymbolTableRecord::dwgOutFields(&base);
   const std::uint64_t baseBits = base.tell();
   base.closeWriteBuffer();
-  VersionedStream in(kQxFileFiler, 23);
+  VoVersionedStream in(kQxFileFiler, 23);
   in.attachForReading(&bytes);
   in.seek(static_cast<std::int64_t>(baseBits), kQxSeekFromStart);
   EXPECT_EQ(in.readInt16(), 249);

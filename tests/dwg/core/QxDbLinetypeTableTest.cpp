@@ -4,27 +4,10 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbLinetypeTableImpl.h"
-#include "dwg/core/QxDwgStream.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
 
 namespace {
-
-class VersionedStream : public QxDwgStream {
-public:
-  VersionedStream(QxDbFilerType type, int version) : type_(type), version_(version) {}
-  QxDbFilerType filerType() const override { return type_; }
-  int dwgVersion(int* maintenance) const override
-  {
-    if (maintenance)
-      *maintenance = 0;
-    return version_;
-  }
-
-private:
-  QxDbFilerType type_;
-  int version_;
-};
 
 class LinetypeTest : public QxDbSymbolTableTest {
 protected:
@@ -51,12 +34,12 @@ protected:
   static QxDbLinetypeTableRecordPtr dwgCopy(QxDbLinetypeTableRecord* linetype, QxDbFilerType type, int version,
                                             QxBinaryData& bytes)
   {
-    VersionedStream out(type, version);
+    VoVersionedStream out(type, version);
     out.openWriteBuffer(bytes);
     linetype->dwgOutFields(&out);
     const std::uint64_t written = out.tell();
     out.closeWriteBuffer();
-    VersionedStream in(type, version);
+    VoVersionedStream in(type, version);
     in.attachForReading(&bytes);
     QxDbLinetypeTableRecordPtr copy = QxDbLinetypeTableRecord::createObject();
     EXPECT_EQ(copy->dwgInFields(&in), eOk);
@@ -374,12 +357,12 @@ TEST_F(LinetypeTableTest, DwgFieldsCarryTheSlots)
   fill();
   QxDbSymbolTablePtr table = linetypes();
   QxBinaryData bytes;
-  VersionedStream out(kQxCopyFiler, 33);
+  VoVersionedStream out(kQxCopyFiler, 33);
   out.openWriteBuffer(bytes);
   table->dwgOutFields(&out);
   out.closeWriteBuffer();
   QxDbLinetypeTablePtr copy(new QxDbLinetypeTable, kQxAttach);
-  VersionedStream in(kQxCopyFiler, 33);
+  VoVersionedStream in(kQxCopyFiler, 33);
   in.attachForReading(&bytes);
   ASSERT_EQ(copy->dwgInFields(&in), eOk);
   EXPECT_EQ(copy->getAt(QxString(u"ByBlock")), byBlock_);

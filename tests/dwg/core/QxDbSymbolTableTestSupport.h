@@ -10,11 +10,29 @@
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbVXTable.h"
+#include "dwg/core/QxDwgStream.h"
 #include "tests/dwg/core/QxDbObjectTestSupport.h"
 #include "tests/support/VoKitTestHelpers.h"
 
 #include <string>
 #include <vector>
+
+// A bit stream that answers a chosen filer type and file version.
+class VoVersionedStream : public QxDwgStream {
+public:
+  VoVersionedStream(QxDbFilerType type, int version) : type_(type), version_(version) {}
+  QxDbFilerType filerType() const override { return type_; }
+  int dwgVersion(int* maintenance) const override
+  {
+    if (maintenance)
+      *maintenance = 0;
+    return version_;
+  }
+
+private:
+  QxDbFilerType type_;
+  int version_;
+};
 
 class QxDbSymbolTableTest : public QxDbObjectTest {
 protected:

@@ -4,7 +4,6 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbTextStyleTableImpl.h"
-#include "dwg/core/QxDwgStream.h"
 #include "runtime/gi/QxGiTextStyle.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
@@ -12,22 +11,6 @@
 #include <cmath>
 
 namespace {
-
-class VersionedStream : public QxDwgStream {
-public:
-  VersionedStream(QxDbFilerType type, int version) : type_(type), version_(version) {}
-  QxDbFilerType filerType() const override { return type_; }
-  int dwgVersion(int* maintenance) const override
-  {
-    if (maintenance)
-      *maintenance = 0;
-    return version_;
-  }
-
-private:
-  QxDbFilerType type_;
-  int version_;
-};
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -53,12 +36,12 @@ protected:
   static QxDbTextStyleTableRecordPtr dwgCopy(QxDbTextStyleTableRecord* style, QxDbFilerType type)
   {
     QxBinaryData bytes;
-    VersionedStream out(type, 27);
+    VoVersionedStream out(type, 27);
     out.openWriteBuffer(bytes);
     style->dwgOutFields(&out);
     const std::uint64_t written = out.tell();
     out.closeWriteBuffer();
-    VersionedStream in(type, 27);
+    VoVersionedStream in(type, 27);
     in.attachForReading(&bytes);
     QxDbTextStyleTableRecordPtr copy = QxDbTextStyleTableRecord::createObject();
     EXPECT_EQ(copy->dwgInFields(&in), eOk);
