@@ -130,6 +130,12 @@ public:
   QxTimeStamp getTDCREATE() const;
   QxTimeStamp getTDUPDATE() const;
 
+  // The header variables are the database's object data: written through
+  // any DWG filer in the header-section layout of the filer's version and
+  // filer kind, and read back from it.
+  QxResult dwgInFields(QxDbDwgFiler* filer) override;
+  void dwgOutFields(QxDbDwgFiler* filer) const override;
+
 protected:
   QxDbDatabase();
 

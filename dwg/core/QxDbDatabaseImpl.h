@@ -106,6 +106,21 @@ public:
   // touching its table's name index.
   bool renamesBypassTables = false;
 
+  // Values of the DWG header section that the database carries through
+  // unchanged from the file read (new drawings: these defaults).
+  double headerReals[4] = {412148564080.0, 1.0, 1.0, 1.0};
+  QxString headerTexts[4] = {QxString(u"m"), QxString(), QxString(), QxString()};
+  std::int32_t headerLongs[2] = {0, 0};
+  std::int16_t headerR14Short = 0;
+  QxDbObjectId currentVpEntHeaderId;
+  QxDbObjectId extraDictionaryId;
+  // The DIMBLK, DIMBLK1 and DIMBLK2 block names of a header up to R14,
+  // where the blocks go by name; written back as read.
+  QxString dimBlockNames[3];
+  // The HANDSEED of the file read; the header written carries the larger
+  // of it and the next free handle.
+  std::uint64_t handseedFloor = 0;
+
   // USERS1 to USERS5 and BINDTYPE, kept outside the header variables.
   QxString userStrings[5];
   std::int16_t bindType = 0;
