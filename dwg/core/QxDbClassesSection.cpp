@@ -1,0 +1,107 @@
+#include "dwg/core/QxDbClassesSection.h"
+
+#include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/core/QxDbEntity.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
+
+namespace {
+
+constexpr int kFirstClassNumber = 500;
+
+bool hasR2004Fields(int version) { return version >= 24; }
+
+bool isRegistered(const QxString& className)
+{
+  QxRxDictionary* classes = qxClassDictionaryPointer();
+  return classes && classes->getAt(className);
+}
+
+} // namespace
+
+void readClassesSection(QxDbDwgFiler* filer, std::uint64_t endPosition,
+                        const std::function<void(const QxDbDwgClassRecord&)>& loader)
+{
+  const int version = filer->dwgVersion();
+  int last = 0x7FFF;
+  if (hasR2004Fields(version)) {
+    last = filer->readInt32();
+    filer->readBool();
+  }
+  while (filer->tell() < endPosition) {
+    QxDbDwgClassRecord record;
+    record.number = std::uint16_t(filer->readInt16());
+    record.proxyFlags = std::uint16_t(filer->readInt16());
+    record.applicationName = filer->readString();
+    record.className = filer->readString();
+    record.dxfName = filer->readString();
+    record.wasZombie = filer->readBool();
+    record.itemClassId = std::uint16_t(filer->readInt16());
+    if (hasR2004Fields(version)) {
+      record.instanceCount = std::uint32_t(filer->readInt32());
+      record.dwgVersion = std::uint32_t(filer->readInt32());
+      record.maintenanceVersion = std::uint32_t(filer->readInt32());
+      filer->readInt32();
+      filer->readInt32();
+    }
+    loader(record);
+    if (record.number == last)
+      break;
+  }
+}
+
+QxDbDwgClassRecord qxDbDwgClassRecordOf(const QxRxClass* rxClass, int number, int dwgVersion)
+{
+  if (!rxClass)
+    throw QxError(eNullObjectPointer);
+  QxDbDwgClassRecord record;
+  record.number = number;
+  record.proxyFlags = std::uint16_t(rxClass->proxyFlags());
+  record.applicationName = rxClass->applicationName();
+  if (QxAppNameChangeCallback rename = rxClass->applicationNameChangeCallback())
+    rename(rxClass, record.applicationName, dwgVersion);
+  record.className = rxClass->name();
+  record.dxfName = rxClass->dxfName();
+  const QxRxClass* entity = QxDbEntity::desc();
+  record.itemClassId = entity && rxClass->isDerivedFrom(entity) ? kQxDwgEntityClassId : kQxDwgObjectClassId;
+  record.instanceCount = 1;
+  std::uint16_t maintenance = 0;
+  record.dwgVersion = rxClass->classVersion(&maintenance);
+  record.maintenanceVersion = maintenance;
+  return record;
+}
+
+void writeClassesSection(QxDbDwgFiler* filer, const std::vector<QxDbDwgClassRecord>& classes)
+{
+  const int version = filer->dwgVersion();
+  int last = int(classes.size()) + kFirstClassNumber - 1;
+  if (hasR2004Fields(version)) {
+    while (last >= kFirstClassNumber && classes[std::size_t(last - kFirstClassNumber)].className.isEmpty())
+      --last;
+    filer->writeInt32(last);
+    filer->writeBool(true);
+  }
+  for (int number = kFirstClassNumber; number <= last; ++number) {
+    const QxDbDwgClassRecord& record = classes[std::size_t(number - kFirstClassNumber)];
+    if (record.className.isEmpty())
+      continue;
+    filer->writeInt16(std::int16_t(number));
+    std::uint16_t flags = record.proxyFlags;
+    if (version >= 20)
+      flags &= 0x7FFF;
+    filer->writeInt16(std::int16_t(flags));
+    filer->writeString(record.applicationName);
+    filer->writeString(record.className);
+    filer->writeString(record.dxfName);
+    filer->writeBool(!isRegistered(record.className));
+    filer->writeInt16(std::int16_t(record.itemClassId));
+    if (hasR2004Fields(version)) {
+      filer->writeInt32(std::int32_t(record.instanceCount));
+      filer->writeInt32(std::int32_t(record.dwgVersion));
+      filer->writeInt32(std::int32_t(record.maintenanceVersion));
+      filer->writeInt32(0);
+      filer->writeInt32(0);
+    }
+  }
+}
