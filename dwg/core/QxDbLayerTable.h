@@ -92,12 +92,23 @@ public:
   QxDbObjectId materialId() const;
   void setMaterialId(QxDbObjectId id);
 
+  // The packed transparency, kept in the XData of "AcCmTransparency" (0
+  // without it). The setter answers eNoDatabase outside a database.
+  std::uint32_t transparency() const;
+  QxResult setTransparency(std::uint32_t transparency);
+  // The description, the second 1000 group of the XData of
+  // "AcAecLayerStandard". Setting it registers that application when the
+  // record has no such XData yet (eNoDatabase outside a database).
+  QxString description() const;
+  void setDescription(const QxString& description);
+
   // The values for a viewport: its override when one exists
   // (`isOverride` true), else the layer's own.
   QxCmColor color(QxDbObjectId viewport, bool* isOverride = nullptr) const;
   QxDbObjectId linetypeObjectId(QxDbObjectId viewport, bool* isOverride = nullptr) const;
   int lineWeight(QxDbObjectId viewport, bool* isOverride = nullptr) const;
   QxDbObjectId plotStyleNameId(QxDbObjectId viewport, bool* isOverride = nullptr) const;
+  std::uint32_t transparency(QxDbObjectId viewport, bool* isOverride = nullptr) const;
   // Whether any property has an override for the viewport.
   bool hasOverrides(QxDbObjectId viewport) const;
   // Whether the extension dictionary holds any override xrecord.

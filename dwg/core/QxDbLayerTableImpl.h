@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbSymTabImpl.h"
 
 #include <cstdint>
+#include <optional>
 
 // The lineweight index that stands for the default lineweight.
 constexpr std::uint8_t kQxLayerDefaultLineWeightIndex = 31;
@@ -39,6 +40,9 @@ public:
   QxDbObjectId linetypeId;
   QxDbObjectId materialIdField;
   QxCmColor color{QxCmEntityColor::kForeground};
+  // The packed transparency last read from or written to the XData;
+  // dropped whenever the record is read from a filer.
+  std::optional<std::uint32_t> transparencyCache;
   // An object reference of R2013 and later files, kept and written back.
   QxDbObjectId r2013Reference;
   std::uint8_t lineWeightIndex = kQxLayerDefaultLineWeightIndex;

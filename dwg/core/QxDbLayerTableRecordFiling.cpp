@@ -112,6 +112,7 @@ QxResult QxDbLayerTableRecord::dwgInFields(QxDbDwgFiler* filer)
   if (base != eOk)
     return base;
   QxDbLayerTableRecordImpl* impl = layerImpl();
+  impl->transparencyCache.reset();
   const int version = saveVersion(filer);
   if (version < kVersionR2000) {
     impl->setFlag(kQxLayerFrozen, filer->readBool());
@@ -223,6 +224,7 @@ QxResult QxDbLayerTableRecord::dxfInFields(QxDbDxfFiler* filer)
   if (!filer->atSubclassData(QxString(u"AcDbLayerTableRecord")))
     return eOk;
   QxDbLayerTableRecordImpl* impl = layerImpl();
+  impl->transparencyCache.reset();
   QxDbDatabase* db = filer->database() ? filer->database() : impl->database();
   while (!filer->atEndOfObject() && !filer->atExtendedData()) {
     const int code = filer->nextItem();

@@ -177,6 +177,14 @@ QxDbObjectId QxDbLayerTableRecord::plotStyleNameId(QxDbObjectId viewport, bool* 
   return rb ? rb->getObjectId(database()) : plotStyleNameId();
 }
 
+std::uint32_t QxDbLayerTableRecord::transparency(QxDbObjectId viewport, bool* isOverride) const
+{
+  QxResBufPtr rb = overrideValue(this, kTransparency, viewport);
+  if (isOverride)
+    *isOverride = rb != nullptr;
+  return rb ? static_cast<std::uint32_t>(rb->getInt32()) : transparency();
+}
+
 QxString QxDbLayerTableRecord::plotStyleName(QxDbObjectId viewport) const
 {
   return qxPlotStyleNameText(database(), plotStyleNameId(viewport), color(viewport).colorIndex());

@@ -548,6 +548,67 @@ TEST_F(LayerOverrideTest, ViewportValuesComeFromTheirOwnKind)
   EXPECT_TRUE(openLayer(addLayer(u"Plain"), QxDb::kForRead)->subWorldDraw(nullptr));
 }
 
+// The groups of a chain as "code:value" texts.
+std::vector<std::string> groupsOf(const QxResBuf* chain)
+{
+  std::vector<std::string> groups;
+  for (; chain; chain = chain->next()) {
+    const int code = chain->restype();
+    const std::string value = code == 1071 ? std::to_string(chain->getInt32()) : chain->getString().ansiText();
+    groups.push_back(std::to_string(code) + ":" + value);
+  }
+  return groups;
+}
+
+TEST_F(LayerOverrideTest, TransparencyLivesInExtendedData)
+{
+  QxDbLayerTableRecordPtr loose = newLayer(u"Loose");
+  EXPECT_EQ(loose->transparency(), 0u);
+  EXPECT_EQ(loose->setTransparency(0x2000007F), eNoDatabase);
+
+  const QxDbObjectId id = addLayer(u"Glass");
+  QxDbLayerTableRecordPtr layer = openLayer(id);
+  EXPECT_EQ(layer->transparency(), 0u);
+  ASSERT_EQ(layer->setTransparency(0x2000007F), eOk);
+  EXPECT_TRUE(openTable(db_->getRegAppTableId(), QxDb::kForRead)->has(QxString(u"AcCmTransparency")));
+  EXPECT_EQ(groupsOf(layer->xData(QxString(u"AcCmTransparency")).get()),
+            (std::vector<std::string>{"1001:AcCmTransparency", "1071:536871039"}));
+  // Read again from the extended data once the cache is gone.
+  layer->layerImpl()->transparencyCache.reset();
+  EXPECT_EQ(layer->transparency(), 0x2000007Fu);
+  ASSERT_EQ(layer->setTransparency(0x02000000), eOk);
+  EXPECT_EQ(groupsOf(layer->xData(QxString(u"AcCmTransparency")).get()).size(), 2u);
+  layer->layerImpl()->transparencyCache.reset();
+  EXPECT_EQ(layer->transparency(), 0x02000000u);
+}
+
+TEST_F(LayerOverrideTest, DescriptionIsTheSecondTextOfItsExtendedData)
+{
+  EXPECT_EQ(voThrownCode([] { newLayer(u"Loose")->setDescription(QxString(u"x")); }), eNoDatabase);
+  const QxDbObjectId id = addLayer(u"Walls");
+  QxDbLayerTableRecordPtr layer = openLayer(id);
+  EXPECT_TRUE(layer->description().isEmpty());
+  layer->setDescription(QxString(u"Outer walls"));
+  EXPECT_EQ(voText(layer->description()), u"Outer walls");
+  EXPECT_EQ(groupsOf(layer->xData(QxString(u"AcAecLayerStandard")).get()),
+            (std::vector<std::string>{"1001:AcAecLayerStandard", "1000:", "1000:Outer walls"}));
+  layer->setDescription(QxString(u"Inner"));
+  EXPECT_EQ(groupsOf(layer->xData(QxString(u"AcAecLayerStandard")).get()),
+            (std::vector<std::string>{"1001:AcAecLayerStandard", "1000:", "1000:Inner"}));
+
+  // Extended data with a single text gains a second one.
+  QxResBufPtr chain = QxResBuf::newRb(1001);
+  chain->setString(QxString(u"AcAecLayerStandard"));
+  QxResBufPtr first = QxResBuf::newRb(1000);
+  first->setString(QxString(u"kept"));
+  chain->setNext(first.get());
+  layer->setXData(chain.get());
+  EXPECT_TRUE(layer->description().isEmpty());
+  layer->setDescription(QxString(u"Added"));
+  EXPECT_EQ(groupsOf(layer->xData(QxString(u"AcAecLayerStandard")).get()),
+            (std::vector<std::string>{"1001:AcAecLayerStandard", "1000:kept", "1000:Added"}));
+}
+
 TEST_F(LayerOverrideTest, RemovingBlocksKeepsTheOthers)
 {
   const QxDbObjectId vp1 = db_->getObjectId(QxDbHandle(0x101), true);
