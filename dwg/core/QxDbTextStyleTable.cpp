@@ -180,7 +180,11 @@ bool QxDbTextStyleTableRecord::mayBeUnnamedInDxf() const { return styleImpl()->i
 
 QxString QxDbTextStyleTableRecord::fileName() const { return readable(this)->fileName(); }
 
-void QxDbTextStyleTableRecord::setFileName(const QxString& name) { writable(this)->setFileName(name); }
+void QxDbTextStyleTableRecord::setFileName(const QxString& name)
+{
+  writable(this)->setFileName(name);
+  writeTrueTypeXData();
+}
 
 QxString QxDbTextStyleTableRecord::bigFontFileName() const { return readable(this)->bigFontFileName(); }
 
@@ -196,6 +200,43 @@ void QxDbTextStyleTableRecord::setFont(const QxString& typeface, bool bold, bool
                                        int pitchAndFamily)
 {
   writable(this)->setFont(typeface, bold, italic, charset, pitchAndFamily);
+  writeTrueTypeXData();
+}
+
+// The TrueType part as "ACAD" extended data: 1000 the typeface, 1071 the
+// font bits; none while both are empty.
+void QxDbTextStyleTableRecord::writeTrueTypeXData()
+{
+  const QxDbTextStyleTableRecordImpl* impl = styleImpl();
+  QxSmartPtr<QxResBuf> chain = qxNewResBufString(1001, QxString(u"ACAD"));
+  if (impl->faceName().isEmpty() && impl->fontDescriptor() == 0) {
+    if (xData(QxString(u"ACAD")))
+      setXData(chain.get());
+    return;
+  }
+  QxSmartPtr<QxResBuf> bits = QxResBuf::newRb(1071);
+  bits->setInt32(static_cast<std::int32_t>(impl->fontDescriptor()));
+  chain->setNext(qxNewResBufString(1000, impl->faceName()).get())->setNext(bits.get());
+  setXData(chain.get());
+}
+
+void QxDbTextStyleTableRecord::readTrueTypeXData()
+{
+  QxDbTextStyleTableRecordImpl* impl = styleImpl();
+  QxSmartPtr<QxResBuf> chain = xData(QxString(u"ACAD"));
+  if (!chain)
+    return;
+  QxString face = impl->faceName();
+  std::uint32_t bits = impl->fontDescriptor();
+  for (const QxResBuf* rb = chain->next(); rb; rb = rb->next()) {
+    if (rb->restype() == 1000)
+      face = rb->getString();
+    else if (rb->restype() == 1071)
+      bits = static_cast<std::uint32_t>(rb->getInt32());
+  }
+  impl->setFaceAndDescriptor(face, bits);
+  if (!face.isEmpty())
+    impl->setShxFont(false);
 }
 
 double QxDbTextStyleTableRecord::textSize() const { return readable(this)->textSize(); }

@@ -48,7 +48,7 @@ public:
   void setFileName(const QxString& name);
   QxString bigFontFileName() const;
   void setBigFontFileName(const QxString& name);
-  // The TrueType part.
+  // The TrueType part, mirrored in the "ACAD" extended data.
   void font(QxString& typeface, bool& bold, bool& italic, int& charset, int& pitchAndFamily) const;
   void setFont(const QxString& typeface, bool bold, bool italic, int charset, int pitchAndFamily);
 
@@ -94,6 +94,9 @@ public:
   QxDbTextStyleTableRecordImpl* styleImpl() const;
 
 protected:
+  // The TrueType part to and from the "ACAD" extended data.
+  void writeTrueTypeXData();
+  void readTrueTypeXData();
   QxString dxfSubclassName() const override;
   bool mayBeUnnamedInDxf() const override;
   // The first style of the table and the current text style refuse to be

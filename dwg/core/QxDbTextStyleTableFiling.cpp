@@ -57,6 +57,8 @@ QxResult QxDbTextStyleTableRecord::dwgInFields(QxDbDwgFiler* filer)
     impl->setFaceAndDescriptor(face, bits);
     if (!face.isEmpty())
       impl->setShxFont(false);
+  } else {
+    readTrueTypeXData();
   }
   return eOk;
 }

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbLinetypeTableImpl.h"
 #include "dwg/core/QxDbTextStyleTable.h"
+#include "dwg/core/QxResBuf.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
 
 namespace {
@@ -15,6 +16,7 @@ class LinetypeDefinitionTest : public QxDbSymbolTableTest {
 protected:
   void registerMore() override
   {
+    QxResBuf::rxInit();
     QxDbTextStyleTable::rxInit();
     QxDbLinetypeTable::rxInit();
   }
@@ -22,6 +24,7 @@ protected:
   {
     QxDbLinetypeTable::rxUninit();
     QxDbTextStyleTable::rxUninit();
+    QxResBuf::rxUninit();
   }
 
   QxDbObjectId addStyle(const char16_t* name)

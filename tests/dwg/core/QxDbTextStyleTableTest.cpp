@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbTextStyleTableImpl.h"
+#include "dwg/core/QxResBuf.h"
 #include "runtime/gi/QxGiTextStyle.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
@@ -16,8 +17,16 @@ constexpr double kPi = 3.14159265358979323846;
 
 class TextStyleTest : public QxDbSymbolTableTest {
 protected:
-  void registerMore() override { QxDbTextStyleTable::rxInit(); }
-  void unregisterMore() override { QxDbTextStyleTable::rxUninit(); }
+  void registerMore() override
+  {
+    QxResBuf::rxInit();
+    QxDbTextStyleTable::rxInit();
+  }
+  void unregisterMore() override
+  {
+    QxDbTextStyleTable::rxUninit();
+    QxResBuf::rxUninit();
+  }
 
   QxDbSymbolTablePtr styles() { return openTable(db_->getTextStyleTableId()); }
 
@@ -200,6 +209,43 @@ TEST_F(TextStyleTest, DwgFieldsByFilerKind)
     EXPECT_EQ(voText(face), type == kQxFileFiler ? u"" : u"Arial") << type;
     EXPECT_EQ(italic, type != kQxFileFiler);
   }
+}
+
+TEST_F(TextStyleTest, TrueTypePartMirroredInExtendedData)
+{
+  QxDbTextStyleTableRecordPtr style = newStyle(u"S");
+  style->setFont(QxString(u"Arial"), true, false, 0, 34);
+  QxSmartPtr<QxResBuf> chain = style->xData(QxString(u"ACAD"));
+  ASSERT_TRUE(chain);
+  const QxResBuf* face = chain->next();
+  ASSERT_TRUE(face && face->next());
+  EXPECT_EQ(face->restype(), 1000);
+  EXPECT_EQ(voText(face->getString()), u"Arial");
+  EXPECT_EQ(face->next()->restype(), 1071);
+  EXPECT_EQ(static_cast<std::uint32_t>(face->next()->getInt32()), style->styleImpl()->fontDescriptor());
+
+  // A file reader takes the TrueType part from the extended data.
+  QxBinaryData bytes;
+  VoVersionedStream out(kQxFileFiler, 27);
+  out.openWriteBuffer(bytes);
+  style->dwgOutFields(&out);
+  out.closeWriteBuffer();
+  QxDbTextStyleTableRecordPtr copy = QxDbTextStyleTableRecord::createObject();
+  copy->setXData(chain.get());
+  VoVersionedStream in(kQxFileFiler, 27);
+  in.attachForReading(&bytes);
+  ASSERT_EQ(copy->dwgInFields(&in), eOk);
+  QxString typeface;
+  bool bold = false, italic = true;
+  int charset = -1, pitch = -1;
+  copy->font(typeface, bold, italic, charset, pitch);
+  EXPECT_EQ(voText(typeface), u"Arial");
+  EXPECT_TRUE(bold);
+  EXPECT_EQ(pitch, 34);
+
+  // An SHX font removes it.
+  style->setFileName(QxString(u"romans"));
+  EXPECT_FALSE(style->xData(QxString(u"ACAD")));
 }
 
 TEST_F(TextStyleTest, FirstAndCurrentStylesStay)
