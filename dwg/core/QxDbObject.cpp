@@ -290,10 +290,6 @@ QxRxClass* QxDbObject::dxfClass() const { return impl_->dxfClass(classDescriptor
 // ---- neutral operations of the base ---------------------------------------
 
 void QxDbObject::subObjectModified(const QxDbObject* subObject) { impl_->onSubObjectModified(this, subObject, this); }
-QxResult QxDbObject::dwgInFields(QxDbDwgFiler*) { return eOk; }
-void QxDbObject::dwgOutFields(QxDbDwgFiler*) const {}
-QxResult QxDbObject::dxfInFields(QxDbDxfFiler*) { return eOk; }
-void QxDbObject::dxfOutFields(QxDbDxfFiler*) const {}
 QxResult QxDbObject::dxfInFields_R12(QxDbDxfFiler*) { return eNotApplicable; }
 void QxDbObject::dxfOutFields_R12(QxDbDxfFiler*) const {}
 int QxDbObject::mergeStyle() const { return 1; }

@@ -184,7 +184,29 @@ public:
   // Through the properties overrules; the base answers eNotImplementedYet.
   QxResult propertiesQuery(QxRxObject* query) const;
 
-  // Filing of the common object data. Neutral in the base.
+  // Filing entries. dwgIn and dwgOut file the common data, the class's
+  // fields and then the extended data in the form the filer type takes;
+  // dxfIn and dxfOut an object's DXF groups with its extended data.
+  QxResult dwgIn(QxDbDwgFiler* filer);
+  void dwgOut(QxDbDwgFiler* filer) const;
+  virtual QxResult dxfIn(QxDbDxfFiler* filer);
+  virtual void dxfOut(QxDbDxfFiler* filer) const;
+  // The persistent reactors, the extension dictionary and, from AC1027,
+  // the DS-data flag: the common data after the owner (entities file their
+  // owner their own way).
+  void readReactorsAndXDictionary(QxDbDwgFiler* filer);
+  void writeReactorsAndXDictionary(QxDbDwgFiler* filer) const;
+  // The extended data in DWG form: per application its length, id and
+  // items, then a 0 length.
+  void readXDataDwg(QxDbDwgFiler* filer);
+  void writeXDataDwg(QxDbDwgFiler* filer) const;
+  // The extended data groups (1001 to 1071) up to the end of the object;
+  // `replace` empties the stored XData first.
+  void readXDataDxf(QxDbDxfFiler* filer, bool replace);
+
+  // Filing of the common object data: owner, reactors, extension
+  // dictionary (DWG); handle, reactors, extension dictionary and owner
+  // groups (DXF).
   virtual void audit(QxDbAuditInfo* auditInfo);
   virtual QxResult dwgInFields(QxDbDwgFiler* filer);
   virtual void dwgOutFields(QxDbDwgFiler* filer) const;

@@ -97,6 +97,10 @@ public:
   virtual void replaceXData(const QxResBuf* chain, bool layersAsHandles, std::uint32_t sizeLimit, bool idKeyed);
   // Writes the XData groups (1001 to 1071) to a DXF filer.
   virtual void dxfOutXData(QxDbDxfFiler* filer) const;
+  // Called by dxfOut before anything is written; does nothing.
+  virtual void prepareDxfOut();
+  // A group dxfInFields does not know (its code read); eOk in the base.
+  virtual QxResult dxfInUnknownGroup(QxDbDxfFiler* filer, int groupCode);
   QxXDataBuffer* xDataBuffer() const { return xData_; }
   // The buffer, made empty when there is none yet.
   QxXDataBuffer* ensureXDataBuffer();

@@ -13,6 +13,7 @@
 class QxBinaryData;
 class QxCmColor;
 class QxDbDatabase;
+class QxDbDwgFiler;
 class QxString;
 struct QxGePoint2d;
 struct QxGePoint3d;
@@ -162,3 +163,9 @@ private:
 };
 
 using QxResBufPtr = QxSmartPtr<QxResBuf>;
+
+// One result buffer on a DWG filer: its group code as a 16-bit value, then
+// its value as the code's value type files it (layer names and handles as
+// handles, ids with their reference kind).
+void qxDwgFilerWriteResBuf(QxDbDwgFiler* filer, const QxResBuf* buffer);
+QxResBufPtr qxDwgFilerReadResBuf(QxDbDwgFiler* filer);

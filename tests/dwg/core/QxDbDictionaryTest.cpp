@@ -539,6 +539,11 @@ TEST_F(QxDbDictionaryTest, FileFilerDropsVacatedSlotsAndRenumbersAnonymousKeys)
   // Four slots announced, the vacated one written empty and then dropped.
   QxDwgStream raw;
   raw.attachForReading(&bytes);
+  // Past the owner, the reactor count and the dictionary and DS-data flags.
+  raw.readSoftPointerId();
+  raw.readInt32();
+  raw.readBool();
+  raw.readBool();
   EXPECT_EQ(raw.readInt32(), 4);
   const QxDbDictionaryImpl* d = copy->dictImpl();
   EXPECT_EQ(d->items.length(), 3u);
@@ -586,6 +591,12 @@ TEST_F(QxDbDictionaryTest, ReferenceKindsFollowOwnershipAndFilerType)
     out.closeWriteBuffer();
     VersionedStream in(type, 33);
     in.attachForReading(&bytes);
+    // Past the owner, the reactor count and the dictionary and DS-data flags.
+    if (type != kQxCopyFiler)
+      in.readObjectIdWithKind();
+    in.readInt32();
+    in.readBool();
+    in.readBool();
     const std::uint32_t slots = static_cast<std::uint32_t>(in.readInt32());
     in.readInt16();
     in.readUInt8();
@@ -641,10 +652,10 @@ TEST_F(QxDbDictionaryTest, DxfOutputListsEntriesByNameWithTheirReferenceCodes)
     int mergeStyle;
     const char* groups;
   } cases[] = {
-      {33, false, 1, "100 AcDbDictionary|281 1|3 ACAD_SORTENTS|360|3 Alpha|350|3 zeta|350|"},
-      {33, true, 0, "100 AcDbDictionary|280 1|3 ACAD_SORTENTS|360|3 Alpha|360|3 zeta|360|"},
-      {21, true, 2, "100 AcDbDictionary|280 1|3 ACAD_SORTENTS|360|3 Alpha|360|3 zeta|360|"},
-      {19, true, 2, "100 AcDbDictionary|3 ACAD_SORTENTS|360|3 Alpha|360|3 zeta|360|"},
+      {33, false, 1, "5 1|330 0|100 AcDbDictionary|281 1|3 ACAD_SORTENTS|360|3 Alpha|350|3 zeta|350|"},
+      {33, true, 0, "5 1|330 0|100 AcDbDictionary|280 1|3 ACAD_SORTENTS|360|3 Alpha|360|3 zeta|360|"},
+      {21, true, 2, "5 1|330 0|100 AcDbDictionary|280 1|3 ACAD_SORTENTS|360|3 Alpha|360|3 zeta|360|"},
+      {19, true, 2, "5 1|330 0|100 AcDbDictionary|3 ACAD_SORTENTS|360|3 Alpha|360|3 zeta|360|"},
   };
   for (const Case& c : cases) {
     VoDxfRig rig(false, c.version);

@@ -11,6 +11,25 @@
 
 namespace {
 
+// The data every object files ahead of its own in an AC1032 copy filer: no
+// reactors, no extension dictionary, no DS data.
+void writeCommonData(QxDwgStream& out)
+{
+  out.writeInt32(0);
+  out.writeBool(true);
+  out.writeBool(false);
+}
+
+// Reads past that data as a file filer writes it (with the owner).
+void skipFileCommonData(QxDwgStream& in, int version)
+{
+  in.readSoftPointerId();
+  EXPECT_EQ(in.readInt32(), 0);
+  EXPECT_TRUE(in.readBool());
+  if (version >= 30)
+    in.readBool();
+}
+
 // A bit stream that answers a chosen filer type and file version.
 class VersionedStream : public QxDwgStream {
 public:
@@ -246,6 +265,7 @@ TEST_F(QxDbSymbolTableTest, IteratorsWalkInTheOrderOfAdding)
   QxBinaryData bytes;
   VersionedStream out(kQxCopyFiler, 33);
   out.openWriteBuffer(bytes);
+  writeCommonData(out);
   out.writeInt32(4);
   for (QxDbObjectId id : {a, b, QxDbObjectId(), c})
     out.writeSoftOwnershipId(id);
@@ -291,6 +311,7 @@ TEST_F(QxDbSymbolTableTest, DwgIdListsSortLazilyAndDropDependentRecordsFromFiles
   QxBinaryData bytes;
   VersionedStream out(kQxCopyFiler, 33);
   out.openWriteBuffer(bytes);
+  writeCommonData(out);
   out.writeInt32(3);
   for (QxDbObjectId id : {QxDbObjectId(), y, x})
     out.writeSoftOwnershipId(id);
@@ -314,6 +335,7 @@ TEST_F(QxDbSymbolTableTest, DwgIdListsSortLazilyAndDropDependentRecordsFromFiles
   writer.closeWriteBuffer();
   VersionedStream reader(kQxCopyFiler, 33);
   reader.attachForReading(&file);
+  skipFileCommonData(reader, 33);
   EXPECT_EQ(reader.readInt32(), 3);
   EXPECT_TRUE(reader.readSoftOwnershipId().isNull());
   EXPECT_TRUE(reader.readSoftOwnershipId().isNull());
@@ -323,6 +345,7 @@ TEST_F(QxDbSymbolTableTest, DwgIdListsSortLazilyAndDropDependentRecordsFromFiles
   QxBinaryData damaged;
   VersionedStream bad(kQxCopyFiler, 33);
   bad.openWriteBuffer(damaged);
+  writeCommonData(bad);
   bad.writeInt32(-5);
   bad.closeWriteBuffer();
   VersionedStream badIn(kQxCopyFiler, 33);
@@ -377,6 +400,7 @@ TEST_F(QxDbSymbolTableTest, RecordFlagsTakeTheFormOfTheFileVersion)
   out.closeWriteBuffer();
   VersionedStream in(kQxFileFiler, 25);
   in.attachForReading(&bytes);
+  skipFileCommonData(in, 25);
   EXPECT_EQ(voText(in.readString()), u"R");
   EXPECT_TRUE(in.readBool());
   EXPECT_EQ(in.readInt16(), 1);
