@@ -159,6 +159,13 @@ void QxDbEntityImpl::moveLinksTo(QxDbEntityImpl* other)
   entityLinks_ = nullptr;
 }
 
+QxDbEntityLinks* QxDbEntityImpl::takeLinks()
+{
+  QxDbEntityLinks* links = entityLinks_;
+  entityLinks_ = nullptr;
+  return links;
+}
+
 void QxDbEntityImpl::swapLinks(QxDbEntityImpl* other) { std::swap(entityLinks_, other->entityLinks_); }
 
 QxDbObjectId qxNextEntityId(const QxDbEntity* entity)

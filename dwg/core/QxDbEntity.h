@@ -198,6 +198,10 @@ public:
   // invisible bit); records of other classes go to the object.
   void applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass) override;
   QxGiDrawable* asDrawable() override;
+  // The data every entity files, after the object's: one fixed layout for
+  // the in-memory filers, the layout of the file's version for DWG files.
+  QxResult dwgInFields(QxDbDwgFiler* filer) override;
+  void dwgOutFields(QxDbDwgFiler* filer) const override;
 
 protected:
   // Takes over `impl` (a record of the derived class).
@@ -228,6 +232,18 @@ protected:
   QxDbObjectPtr doWblockClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary) const override;
   void doTransferIdentityTo(QxDbObject* replacement) override;
   void doSwapIdWith(QxDbObject* other) override;
+
+  // The DWG file layout of the common entity data.
+  void dwgOutFileFields(QxDbDwgFiler* filer) const;
+  QxResult dwgInFileFields(QxDbDwgFiler* filer);
+  // The chain links of files up to AC1015 (taken out of the entity when
+  // written).
+  void writeChainLinks(QxDbDwgFiler* filer) const;
+  void readChainLinks(QxDbDwgFiler* filer);
+  // Keeps a read layer and linetype that are valid; reports the others.
+  void applyReadLayerAndLinetype(QxDbDwgFiler* filer, QxDbObjectId layer, QxDbObjectId linetype);
+  void reportRead(QxDbDwgFiler* filer, QxDbObjectId id, int objectText, QxResult hostCode, int fixText,
+                  const char16_t* defaultName);
 
   // 1, plus 16 when invisible.
   std::uint32_t subSetAttributes(QxGiDrawableTraits* traits) const override;

@@ -99,6 +99,10 @@ public:
     entityFlags = std::uint8_t((entityFlags & ~kQxEntMaterialKindMask) | ((kind & 3) << kQxEntMaterialKindShift));
   }
 
+  // Takes the chain links out of the entity (the caller owns one use);
+  // null when there are none.
+  QxDbEntityLinks* takeLinks();
+
   // Hands the chain links to `other` (whose own are dropped) and forgets
   // them here; exchanges them with `other`.
   void moveLinksTo(QxDbEntityImpl* other);
@@ -121,6 +125,8 @@ public:
   QxDbObjectId visualStyleId;
   QxDbObjectId faceStyleId;
   QxDbObjectId edgeStyleId;
+  // Graphics kept with the entity (proxy graphics of files and copies).
+  QxBinaryData graphicsData;
 
 private:
   void releaseLinks();

@@ -1,0 +1,395 @@
+// The data every entity files before its class's own: through the
+// in-memory filers in one fixed layout, through DWG files by version.
+#include "dwg/core/QxCmColor.h"
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "runtime/core/QxError.h"
+#include "runtime/gi/QxCmEntityColor.h"
+
+#include <algorithm>
+
+namespace {
+
+// The filer kind that files the chain links (answered by no filer of the
+// kit).
+constexpr int kLinkFilerType = 5;
+
+// Versions at which the DWG file layout of the common entity data changes.
+constexpr int kLastR14Version = 21;   // layer and linetype first, no plot style
+constexpr int kLastR2000Version = 23; // colour index and chain links
+constexpr int kFirstMaterialVersion = 26;
+constexpr int kFirstVisualStyleVersion = 28;
+
+// Bits of the colour word of R2004 and later files.
+constexpr std::uint16_t kColorIndexBits = 0x1FF;
+constexpr std::uint16_t kHasTransparency = 0x2000;
+constexpr std::uint16_t kHasColorId = 0x4000;
+constexpr std::uint16_t kHasTrueColor = 0x8000;
+
+// Message numbers of the reports of a read.
+constexpr int kInvalidMessage = 549;
+constexpr int kSetToDefaultLayerMessage = 559;
+constexpr int kSetToDefaultLinetypeMessage = 560;
+constexpr int kLayerIdMessage = 583;
+constexpr int kLinetypeIdMessage = 584;
+
+bool filesGraphics(int type)
+{
+  return type == kQxCopyFiler || type == kQxUndoFiler || type == kQxBagFiler || type == kLinkFilerType ||
+         type == kQxDeepCloneFiler || type == kQxWblockCloneFiler;
+}
+
+void writeBitPair(QxDbDwgFiler* filer, int value)
+{
+  filer->writeBool((value & 2) != 0);
+  filer->writeBool((value & 1) != 0);
+}
+
+int readBitPair(QxDbDwgFiler* filer)
+{
+  const bool first = filer->readBool();
+  const bool second = filer->readBool();
+  return (first ? 2 : 0) + (second ? 1 : 0);
+}
+
+} // namespace
+
+void QxDbEntity::dwgOutFields(QxDbDwgFiler* filer) const
+{
+  auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
+  if (filer->filerType() == kQxFileFiler) {
+    dwgOutFileFields(filer);
+    return;
+  }
+  QxDbObject::dwgOutFields(filer);
+  const int type = filer->filerType();
+  QxDbDatabase* db = record->database();
+  filer->writeHardPointerId(record->colorId);
+  filer->writeInt32(std::int32_t(record->color));
+  filer->writeInt32(std::int32_t(record->transparency));
+  filer->writeDouble(record->linetypeScale);
+  filer->writeHardPointerId(record->resolvedLayerId());
+  filer->writeHardPointerId(record->linetypeId());
+  filer->writeUInt8(std::uint8_t(std::max<int>(record->plotStyleNameType, 0)));
+  filer->writeHardPointerId(record->plotStyleNameIdField);
+  filer->writeHardPointerId(record->visualStyleId);
+  filer->writeHardPointerId(record->faceStyleId);
+  filer->writeHardPointerId(record->edgeStyleId);
+  const bool storedMaterial = !record->stub() || !db;
+  filer->writeHardPointerId(storedMaterial ? record->materialIdField : record->materialId());
+  filer->writeInt16(std::int16_t(record->entityFlags & 0x1F));
+  filer->writeUInt8(record->lineWeightCode);
+  filer->writeUInt8(record->explicitFlags);
+  if (type == kLinkFilerType) {
+    const QxDbEntityLinks* links = record->links();
+    filer->writeSoftPointerId(links ? links->previous : QxDbObjectId());
+    filer->writeSoftPointerId(links ? links->next : QxDbObjectId());
+  }
+  if (filesGraphics(type)) {
+    filer->writeInt32(std::int32_t(record->graphicsData.length()));
+    if (!record->graphicsData.isEmpty())
+      filer->writeBytes(record->graphicsData.data(), record->graphicsData.length());
+  }
+  // No annotation context data is kept.
+  filer->writeBool(false);
+}
+
+QxResult QxDbEntity::dwgInFields(QxDbDwgFiler* filer)
+{
+  requireOpenForWrite(true, true);
+  if (filer->filerType() == kQxFileFiler)
+    return dwgInFileFields(filer);
+  QxDbObject::dwgInFields(filer);
+  const int type = filer->filerType();
+  QxDbEntityImpl* record = entityImpl();
+  record->colorId = filer->readHardPointerId();
+  QxCmEntityColor::setColor(&record->color, std::uint32_t(filer->readInt32()));
+  record->transparency = std::uint32_t(filer->readInt32());
+  record->linetypeScale = filer->readDouble();
+  record->layerIdField = filer->readHardPointerId();
+  record->linetypeIdField = filer->readHardPointerId();
+  record->plotStyleNameType = std::int8_t(filer->readUInt8());
+  record->explicitFlags |= kQxEntPlotStyleSet;
+  record->plotStyleNameIdField = filer->readHardPointerId();
+  for (int kind = 0; kind < 3; ++kind)
+    record->setVisualStyleId(filer->readHardPointerId(), kind, false);
+  record->materialIdField = filer->readHardPointerId();
+  record->entityFlags = std::uint8_t(filer->readInt16());
+  record->lineWeightCode = filer->readUInt8();
+  record->explicitFlags = filer->readUInt8();
+  if (type == kLinkFilerType) {
+    const QxDbObjectId previous = filer->readSoftPointerId();
+    const QxDbObjectId next = filer->readSoftPointerId();
+    if (!previous.isNull() || !next.isNull()) {
+      auto* links = new QxDbEntityLinks{previous, next, 0};
+      record->setLinks(links);
+    }
+  }
+  if (filesGraphics(type)) {
+    const std::int32_t length = filer->readInt32();
+    if (length < 0)
+      throw QxError(eDwgObjectImproperlyRead);
+    record->graphicsData.resize(std::uint32_t(length));
+    if (length > 0)
+      filer->readBytes(record->graphicsData.data(), std::uint32_t(length));
+  }
+  // Context data follows only for entities that keep it.
+  filer->readBool();
+  return eOk;
+}
+
+void QxDbEntity::dwgOutFileFields(QxDbDwgFiler* filer) const
+{
+  auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
+  QxDbDatabase* db = record->database();
+  const int version = filer->dwgVersion();
+  const QxDbObjectId owner = record->ownerId();
+  int mode = 0;
+  if (db && !owner.isNull() && owner == db->getModelSpaceId())
+    mode = 2;
+  else if (db && !owner.isNull() && owner == db->getPaperSpaceId())
+    mode = 1;
+  writeBitPair(filer, mode);
+  if (mode == 0)
+    QxDbObject::dwgOutFields(filer);
+  else
+    writeReactorsAndXDictionary(filer);
+
+  const QxDbObjectId layer = record->resolvedLayerId();
+  const QxDbObjectId linetype = record->linetypeId();
+  const QxDbObjectId byLayer = db ? db->getLinetypeByLayerId() : QxDbObjectId();
+  if (version <= kLastR14Version) {
+    filer->writeHardPointerId(layer);
+    const bool linetypeByLayer = linetype.isNull() || linetype == byLayer;
+    filer->writeBool(linetypeByLayer);
+    if (!linetypeByLayer)
+      filer->writeHardPointerId(linetype);
+  }
+  const std::int16_t colorIndex = QxCmEntityColor::colorIndex(record->color);
+  if (version > kLastR2000Version) {
+    std::uint16_t word = std::uint16_t(colorIndex) & kColorIndexBits;
+    if (record->transparency >> 24)
+      word |= kHasTransparency;
+    const std::uint8_t method = std::uint8_t(record->color >> 24);
+    if (!record->colorId.isErased())
+      word |= kHasTrueColor | kHasColorId;
+    else if (method == QxCmEntityColor::kByColor || method == QxCmEntityColor::kByIndex16)
+      word |= kHasTrueColor;
+    filer->writeInt16(std::int16_t(word));
+    if ((word & kHasTrueColor) && !(word & kHasColorId))
+      filer->writeInt32(std::int32_t(record->color));
+    if (word & kHasColorId)
+      filer->writeHardPointerId(record->colorId);
+    if (word & kHasTransparency)
+      filer->writeInt32(std::int32_t(record->transparency));
+    filer->writeDouble(record->linetypeScale);
+  } else {
+    writeChainLinks(filer);
+    filer->writeInt16(colorIndex);
+    filer->writeDouble(record->linetypeScale);
+  }
+  const std::int16_t invisible = (record->entityFlags & kQxEntInvisible) ? 1 : 0;
+  if (version <= kLastR14Version) {
+    filer->writeInt16(invisible);
+    return;
+  }
+  filer->writeHardPointerId(layer);
+  int linetypeFlags = 3;
+  if (linetype.isNull() || linetype == byLayer)
+    linetypeFlags = 0;
+  else if (db && linetype == db->getLinetypeByBlockId())
+    linetypeFlags = 1;
+  else if (db && linetype == db->getLinetypeContinuousId())
+    linetypeFlags = 2;
+  writeBitPair(filer, linetypeFlags);
+  if (linetypeFlags == 3)
+    filer->writeHardPointerId(linetype);
+  if (version >= kFirstMaterialVersion) {
+    const QxDbObjectId material = record->materialIdField;
+    const int kind = record->materialKind();
+    int materialFlags = 3;
+    if ((material.isNull() && kind == 0) || (db && !material.isNull() && material == db->getMaterialByLayerId()))
+      materialFlags = 0;
+    else if ((material.isNull() && kind == 1) || (db && !material.isNull() && material == db->getMaterialByBlockId()))
+      materialFlags = 1;
+    else if ((material.isNull() && kind == 2) || (db && !material.isNull() && material == db->getMaterialGlobalId()))
+      materialFlags = 2;
+    writeBitPair(filer, materialFlags);
+    if (materialFlags == 3)
+      filer->writeHardPointerId(material);
+    filer->writeUInt8(std::uint8_t(record->entityFlags & 3));
+  }
+  const int plotStyleType = std::clamp<int>(record->plotStyleNameType, 0, 3);
+  filer->writeBool((plotStyleType & 1) != 0);
+  filer->writeBool((plotStyleType & 2) != 0);
+  if (plotStyleType == QxDb::kPlotStyleNameById)
+    filer->writeHardPointerId(record->plotStyleNameIdOrDefault());
+  if (version >= kFirstVisualStyleVersion) {
+    for (const QxDbObjectId* style : {&record->visualStyleId, &record->faceStyleId, &record->edgeStyleId}) {
+      filer->writeBool(!style->isNull());
+      if (!style->isNull())
+        filer->writeHardPointerId(*style);
+    }
+  }
+  filer->writeInt16(invisible);
+  filer->writeInt8(std::int8_t(record->lineWeightCode));
+}
+
+void QxDbEntity::writeChainLinks(QxDbDwgFiler* filer) const
+{
+  QxDbEntityImpl* record = entityImpl();
+  if (!record->stub()) {
+    filer->writeInt32(0);
+    filer->writeInt32(0);
+    return;
+  }
+  // The links go out once: a file written later states them again.
+  QxDbEntityLinks* links = record->takeLinks();
+  const QxDbObjectId previous = links ? links->previous : QxDbObjectId();
+  const QxDbObjectId next = links ? links->next : QxDbObjectId();
+  if (links && --links->uses == 0)
+    delete links;
+  const std::uint64_t handle = objectId().handle().value();
+  const bool neighbours = !previous.isNull() && !next.isNull() && previous.handle().value() == handle - 1 &&
+                          next.handle().value() == handle + 1;
+  filer->writeBool(neighbours);
+  if (!neighbours) {
+    filer->writeSoftPointerId(previous);
+    filer->writeSoftPointerId(next);
+  }
+}
+
+QxResult QxDbEntity::dwgInFileFields(QxDbDwgFiler* filer)
+{
+  QxDbEntityImpl* record = entityImpl();
+  record->explicitFlags = kQxEntAllPropertiesSet;
+  QxDbDatabase* db = record->database();
+  const int version = filer->dwgVersion();
+  const int mode = readBitPair(filer);
+  if (mode == 0) {
+    QxDbObject::dwgInFields(filer);
+  } else {
+    readReactorsAndXDictionary(filer);
+    if (record->stub() && db)
+      record->setOwnerId(mode == 2 ? db->getModelSpaceId() : db->getPaperSpaceId());
+  }
+
+  QxDbObjectId layer;
+  QxDbObjectId linetype;
+  if (version <= kLastR14Version) {
+    layer = filer->readHardPointerId();
+    const bool linetypeByLayer = filer->readBool();
+    linetype = linetypeByLayer ? (db ? db->getLinetypeByLayerId() : QxDbObjectId()) : filer->readHardPointerId();
+  }
+  if (version > kLastR2000Version) {
+    const std::uint16_t word = std::uint16_t(filer->readInt16());
+    std::int16_t index = std::int16_t(word & kColorIndexBits);
+    qxValidateColorIndex(index, filer, this);
+    QxCmEntityColor::setColorIndex(&record->color, index);
+    if ((word & kHasTrueColor) && (word & kHasColorId))
+      record->colorId = filer->readHardPointerId();
+    else if (word & kHasTrueColor)
+      QxCmEntityColor::setColor(&record->color, std::uint32_t(filer->readInt32()));
+    if (word & kHasTransparency)
+      record->transparency = std::uint32_t(filer->readInt32());
+    record->linetypeScale = filer->readDouble();
+  } else {
+    readChainLinks(filer);
+    std::int16_t index = filer->readInt16();
+    qxValidateColorIndex(index, filer, this);
+    QxCmEntityColor::setColorIndex(&record->color, index);
+    record->linetypeScale = filer->readDouble();
+  }
+  if (version > kLastR14Version) {
+    layer = filer->readHardPointerId();
+    const int linetypeFlags = readBitPair(filer);
+    if (linetypeFlags == 3)
+      linetype = filer->readHardPointerId();
+    else if (db)
+      linetype = linetypeFlags == 0 ? db->getLinetypeByLayerId()
+                 : linetypeFlags == 1 ? db->getLinetypeByBlockId()
+                                      : db->getLinetypeContinuousId();
+    if (version >= kFirstMaterialVersion) {
+      const int materialFlags = readBitPair(filer);
+      record->setMaterialKind(materialFlags);
+      record->materialIdField = materialFlags == 3 ? filer->readHardPointerId() : QxDbObjectId();
+      record->entityFlags = std::uint8_t((record->entityFlags & ~3) | (filer->readInt8() & 3));
+    }
+    const bool first = filer->readBool();
+    const bool second = filer->readBool();
+    record->plotStyleNameType = std::int8_t((first ? 1 : 0) + (second ? 2 : 0));
+    record->explicitFlags |= kQxEntPlotStyleSet;
+    if (record->plotStyleNameType == QxDb::kPlotStyleNameById)
+      record->plotStyleNameIdField = filer->readHardPointerId();
+    if (version >= kFirstVisualStyleVersion) {
+      for (int kind = 0; kind < 3; ++kind) {
+        if (filer->readBool())
+          record->setVisualStyleId(filer->readHardPointerId(), kind, false);
+      }
+    }
+  }
+  qxDbSetFlagBit(record->entityFlags, kQxEntInvisible, filer->readInt16() != 0);
+  if (version > kLastR14Version)
+    record->lineWeightCode = std::uint8_t(filer->readInt8());
+  applyReadLayerAndLinetype(filer, layer, linetype);
+  return eOk;
+}
+
+void QxDbEntity::readChainLinks(QxDbDwgFiler* filer)
+{
+  QxDbEntityImpl* record = entityImpl();
+  QxDbDatabase* db = record->database();
+  if (!record->stub() || !db) {
+    filer->readInt32();
+    filer->readInt32();
+    return;
+  }
+  QxDbObjectId previous;
+  QxDbObjectId next;
+  if (filer->readBool()) {
+    const std::uint64_t handle = objectId().handle().value();
+    previous = db->getObjectId(QxDbHandle(handle - 1));
+    next = db->getObjectId(QxDbHandle(handle + 1));
+  } else {
+    previous = filer->readSoftPointerId();
+    next = filer->readSoftPointerId();
+  }
+  record->setLinks(new QxDbEntityLinks{previous, next, 0});
+}
+
+void QxDbEntity::applyReadLayerAndLinetype(QxDbDwgFiler* filer, QxDbObjectId layer, QxDbObjectId linetype)
+{
+  QxDbEntityImpl* record = entityImpl();
+  QxDbDatabase* db = record->database();
+  if (!layer.isNull() && layer.isValid())
+    record->setLayerId(layer, false);
+  else if (record->stub())
+    reportRead(filer, layer, kLayerIdMessage, eInvalidLayer, kSetToDefaultLayerMessage, u"0");
+  if (!linetype.isNull() && linetype.isValid() && !linetype.isErased()) {
+    record->setLinetypeId(linetype);
+  } else if (record->stub()) {
+    reportRead(filer, linetype, kLinetypeIdMessage, eUndefinedLineType, kSetToDefaultLinetypeMessage, u"ByLayer");
+    record->setLinetypeId(db ? db->getLinetypeByLayerId() : QxDbObjectId());
+  }
+}
+
+void QxDbEntity::reportRead(QxDbDwgFiler* filer, QxDbObjectId id, int objectText, QxResult hostCode, int fixText,
+                            const char16_t* defaultName)
+{
+  QxDbDatabase* db = database();
+  QxDbHostAppServices* host = db ? db->appServices() : nullptr;
+  if (QxAuditInfo* audit = qxFilerAuditInfo(filer)) {
+    audit->errorsFound(1);
+    audit->errorsFixed(1);
+    audit->printError(this, qxDbAuditMessage(host, objectText, qxDbIdHandleText(id).c_str()),
+                      qxDbAuditMessage(host, kInvalidMessage), qxDbAuditMessage(host, fixText, defaultName));
+    return;
+  }
+  if (host)
+    host->warnAboutObject(nullptr, hostCode, objectId());
+}

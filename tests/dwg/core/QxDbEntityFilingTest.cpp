@@ -1,0 +1,227 @@
+// The common entity data through the in-memory filers and through DWG
+// files of every version (the bit stream keeps ids as in memory, so the
+// round trips stay inside one database).
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbFilerController.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/gi/QxCmEntityColor.h"
+#include "tests/dwg/core/QxColorTestSupport.h"
+#include "tests/dwg/core/QxDbAuditTestSupport.h"
+#include "tests/dwg/core/QxDbObjectTestSupport.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class FilingEntity : public QxDbEntity {
+public:
+  explicit FilingEntity(QxRxClass* rxClass) : class_(rxClass) {}
+  QxRxClass* classDescriptor() const override { return class_; }
+
+private:
+  QxRxClass* class_;
+};
+
+class AuditController : public QxDbFilerController {
+public:
+  void addReference() override {}
+  void releaseReference() override {}
+};
+
+// A bit stream of a chosen version and kind whose controller may carry an
+// audit info.
+class ControlledFiler : public QxDwgTestFiler {
+public:
+  using QxDwgTestFiler::QxDwgTestFiler;
+  QxDbFilerController* controller() const override { return controller_; }
+  QxDbFilerController* controller_ = nullptr;
+};
+
+class QxDbEntityFilingTest : public QxDbObjectTest {
+protected:
+  void SetUp() override
+  {
+    QxDbObjectTest::SetUp();
+    QxDbEntity::rxInit();
+    entityClass_ = newClass(u"AcDbFilingEntity", QxDbEntity::desc());
+    QxDbDatabaseImpl* db = database_->dbImpl();
+    db->idModelSpace = newRecord(u"AcDbBlockTableRecord", 0x1F);
+    db->idPaperSpace = newRecord(u"AcDbBlockTableRecord", 0x1E);
+    db->idLayerZero = newRecord(u"AcDbLayerTableRecord", 0x10);
+    db->idLinetypeByLayer = newRecord(u"AcDbLinetypeTableRecord", 0x14);
+    db->idLinetypeByBlock = newRecord(u"AcDbLinetypeTableRecord", 0x15);
+    db->idLinetypeContinuous = newRecord(u"AcDbLinetypeTableRecord", 0x16);
+  }
+  void TearDown() override
+  {
+    held_.clear();
+    QxDbObjectTest::TearDown();
+    QxDbEntity::rxUninit();
+  }
+
+  QxDbObjectId newRecord(const char16_t* className, std::uint64_t handle)
+  {
+    QxRxObjectPtr known = qxClassDictionaryPointer()->getAt(QxString(className));
+    auto* rxClass = dynamic_cast<QxRxClass*>(known.get());
+    held_.push_back(QxDbObjectPtr(new QxTestObject(rxClass ? rxClass : newClass(className)), kQxAttach));
+    makeResident(held_.back().get(), handle);
+    return held_.back()->objectId();
+  }
+  FilingEntity* newEntity(std::uint64_t handle)
+  {
+    held_.push_back(QxDbObjectPtr(new FilingEntity(entityClass_), kQxAttach));
+    auto* entity = static_cast<FilingEntity*>(held_.back().get());
+    if (handle) {
+      makeResident(entity, handle);
+      entity->impl()->setOwnerId(database_->getModelSpaceId());
+    }
+    return entity;
+  }
+  // Writes `from` and reads it into `to` through a stream of `version`
+  // and filer kind `type`.
+  static void roundTrip(QxDbEntity* from, QxDbEntity* to, int version, QxDbFilerType type,
+                        QxDbFilerController* controller = nullptr)
+  {
+    ControlledFiler out(version, type);
+    out.open();
+    from->dwgOutFields(&out);
+    out.close();
+    ControlledFiler in(version, type);
+    in.controller_ = controller;
+    in.openForReading(out.bits);
+    ASSERT_EQ(to->dwgInFields(&in), eOk);
+  }
+
+  QxRxClass* entityClass_ = nullptr;
+  std::vector<QxDbObjectPtr> held_;
+};
+
+// Properties set on every field of the record.
+void setEverything(QxDbEntityImpl* record, QxDbObjectId layer, QxDbObjectId linetype, QxDbObjectId style)
+{
+  record->color = 0xC2FF8000u;
+  record->transparency = 0x0200007Fu;
+  record->linetypeScale = 2.5;
+  record->layerIdField = layer;
+  record->linetypeIdField = linetype;
+  record->plotStyleNameType = QxDb::kPlotStyleNameById;
+  record->plotStyleNameIdField = style;
+  record->visualStyleId = style;
+  record->faceStyleId = layer;
+  record->edgeStyleId = linetype;
+  record->materialIdField = style;
+  record->setMaterialKind(3);
+  record->entityFlags |= kQxEntInvisible | kQxEntNoCastShadows;
+  record->lineWeightCode = 23;
+  record->explicitFlags = kQxEntColorSet | kQxEntLineWeightSet;
+}
+
+TEST_F(QxDbEntityFilingTest, CopyFilersCarryEveryField)
+{
+  const QxDbObjectId layer = newRecord(u"AcDbLayerTableRecord", 0x30);
+  const QxDbObjectId linetype = newRecord(u"AcDbLinetypeTableRecord", 0x31);
+  const QxDbObjectId style = newRecord(u"AcDbThing", 0x32);
+  FilingEntity* from = newEntity(0x40);
+  setEverything(from->entityImpl(), layer, linetype, style);
+  from->entityImpl()->graphicsData.append(7);
+  from->entityImpl()->graphicsData.append(9);
+  FilingEntity* to = newEntity(0);
+  roundTrip(from, to, 33, kQxCopyFiler);
+  const QxDbEntityImpl* a = from->entityImpl();
+  const QxDbEntityImpl* b = to->entityImpl();
+  EXPECT_EQ(b->color, a->color);
+  EXPECT_EQ(b->transparency, a->transparency);
+  EXPECT_EQ(b->linetypeScale, 2.5);
+  EXPECT_EQ(b->layerIdField, layer);
+  EXPECT_EQ(b->linetypeIdField, linetype);
+  EXPECT_EQ(b->plotStyleNameType, QxDb::kPlotStyleNameById);
+  EXPECT_EQ(b->plotStyleNameIdField, style);
+  EXPECT_EQ(b->visualStyleId, style);
+  EXPECT_EQ(b->faceStyleId, layer);
+  EXPECT_EQ(b->edgeStyleId, linetype);
+  EXPECT_EQ(b->materialIdField, style);
+  EXPECT_EQ(b->entityFlags, a->entityFlags & 0x1F);
+  EXPECT_EQ(b->lineWeightCode, 23);
+  EXPECT_EQ(b->explicitFlags, a->explicitFlags);
+  ASSERT_EQ(b->graphicsData.length(), 2u);
+  EXPECT_EQ(b->graphicsData[1], 9);
+}
+
+TEST_F(QxDbEntityFilingTest, FilesOfEveryVersion)
+{
+  const QxDbObjectId layer = newRecord(u"AcDbLayerTableRecord", 0x30);
+  const QxDbObjectId linetype = newRecord(u"AcDbLinetypeTableRecord", 0x31);
+  const QxDbObjectId style = newRecord(u"AcDbThing", 0x32);
+  for (const int version : {16, 21, 22, 23, 25, 27, 29, 31, 33}) {
+    SCOPED_TRACE(version);
+    FilingEntity* from = newEntity(0x100 + version * 4);
+    setEverything(from->entityImpl(), layer, linetype, style);
+    FilingEntity* to = newEntity(0x101 + version * 4);
+    roundTrip(from, to, version, kQxFileFiler);
+    const QxDbEntityImpl* b = to->entityImpl();
+    EXPECT_EQ(to->ownerId(), database_->getModelSpaceId());
+    EXPECT_EQ(b->explicitFlags, kQxEntAllPropertiesSet);
+    EXPECT_EQ(b->layerIdField, layer);
+    EXPECT_EQ(b->linetypeIdField, linetype);
+    EXPECT_EQ(b->linetypeScale, 2.5);
+    EXPECT_TRUE(b->entityFlags & kQxEntInvisible);
+    // True colours and transparency from R2004 on; the nearest index before.
+    EXPECT_EQ(b->color, version > 23 ? 0xC2FF8000u : 0xC3000000u + std::uint32_t(QxCmEntityColor::lookUpACI(255, 128, 0)));
+    EXPECT_EQ(b->transparency, version > 23 ? 0x0200007Fu : 0u);
+    EXPECT_EQ(b->lineWeightCode, version > 21 ? 23 : 29);
+    EXPECT_EQ(b->plotStyleNameType, version > 21 ? QxDb::kPlotStyleNameById : 0);
+    EXPECT_EQ(b->plotStyleNameIdField, version > 21 ? style : QxDbObjectId());
+    EXPECT_EQ(b->materialIdField, version > 25 ? style : QxDbObjectId());
+    EXPECT_EQ(b->visualStyleId, version > 27 ? style : QxDbObjectId());
+    EXPECT_EQ((b->entityFlags & kQxEntNoCastShadows) != 0, version > 25);
+  }
+}
+
+TEST_F(QxDbEntityFilingTest, StandardLinetypesTravelAsFlags)
+{
+  for (const QxDbObjectId linetype : {database_->getLinetypeByBlockId(), database_->getLinetypeContinuousId(),
+                                      database_->getLinetypeByLayerId()}) {
+    FilingEntity* from = newEntity(0x200 + linetype.handle().value() * 2);
+    from->entityImpl()->linetypeIdField = linetype;
+    FilingEntity* to = newEntity(0x201 + linetype.handle().value() * 2);
+    roundTrip(from, to, 33, kQxFileFiler);
+    EXPECT_EQ(to->entityImpl()->linetypeIdField, linetype);
+  }
+}
+
+TEST_F(QxDbEntityFilingTest, ChainLinksOfOldFilesGoOutOnce)
+{
+  FilingEntity* from = newEntity(0x51);
+  from->entityImpl()->setLinks(new QxDbEntityLinks{database_->getObjectId(QxDbHandle(0x50), true),
+                                                   database_->getObjectId(QxDbHandle(0x52), true), 0});
+  FilingEntity* to = newEntity(0x61);
+  database_->getObjectId(QxDbHandle(0x60), true);
+  database_->getObjectId(QxDbHandle(0x62), true);
+  roundTrip(from, to, 23, kQxFileFiler);
+  EXPECT_TRUE(from->entityImpl()->mayBeDropped());
+  // Neighbouring handles go out as one bit: the reader takes the
+  // neighbours of its own handle.
+  EXPECT_EQ(qxPreviousEntityId(to).handle().value(), 0x60u);
+  EXPECT_EQ(qxNextEntityId(to).handle().value(), 0x62u);
+}
+
+TEST_F(QxDbEntityFilingTest, BadReferencesAreReportedToTheRecoveringAudit)
+{
+  FilingEntity* from = newEntity(0x70);
+  from->entityImpl()->linetypeIdField = database_->getObjectId(QxDbHandle(0x99), true);
+  database_->dbImpl()->idLayerZero = QxDbObjectId();
+  FilingEntity* to = newEntity(0x71);
+  QxWarningCapture capture;
+  AuditController controller;
+  QxRecordingAuditInfo audit(true);
+  controller.setAuditInfo(&audit);
+  roundTrip(from, to, 33, kQxFileFiler, &controller);
+  EXPECT_EQ(audit.lines, (Lines{"AcDbFilingEntity(71) | Layer Id (0) | Invalid | Set to default Layer \"0\"",
+                                "AcDbFilingEntity(71) | LineType Id (99) | Invalid | Set to default LineType \"ByLayer\""}));
+  EXPECT_EQ(audit.numErrorsFixed(), 2);
+  EXPECT_EQ(to->entityImpl()->linetypeIdField, database_->getLinetypeByLayerId());
+}
+
+} // namespace
