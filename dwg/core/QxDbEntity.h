@@ -202,6 +202,9 @@ public:
   // the in-memory filers, the layout of the file's version for DWG files.
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
   void dwgOutFields(QxDbDwgFiler* filer) const override;
+  // The "AcDbEntity" groups after the object's.
+  QxResult dxfInFields(QxDbDxfFiler* filer) override;
+  void dxfOutFields(QxDbDxfFiler* filer) const override;
 
 protected:
   // Takes over `impl` (a record of the derived class).

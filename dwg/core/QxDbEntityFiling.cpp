@@ -4,6 +4,8 @@
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbFilerController.h"
@@ -392,4 +394,194 @@ void QxDbEntity::reportRead(QxDbDwgFiler* filer, QxDbObjectId id, int objectText
   }
   if (host)
     host->warnAboutObject(nullptr, hostCode, objectId());
+}
+
+// ---- DXF ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kDxfLinetypeUpperCaseBelow = 22;
+
+QxString linetypeDxfName(const QxDbDatabase* db, QxDbObjectId linetype, int version)
+{
+  const bool oldFile = version < kDxfLinetypeUpperCaseBelow;
+  if (db && linetype == db->getLinetypeContinuousId())
+    return QxString(oldFile ? u"CONTINUOUS" : u"Continuous");
+  if (db && linetype == db->getLinetypeByBlockId())
+    return QxString(oldFile ? u"BYBLOCK" : u"ByBlock");
+  return qxDbRecordName(linetype);
+}
+
+} // namespace
+
+void QxDbEntity::dxfOutFields(QxDbDxfFiler* filer) const
+{
+  auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
+  QxDbObject::dxfOutFields(filer);
+  filer->writeSubclassMarker(QxString(u"AcDbEntity"));
+  QxDbDatabase* db = record->database();
+  const int version = filer->dwgVersion();
+  const bool defaults = filer->writesDefaults();
+  if (filer->filerType() == kQxBagFiler) {
+    // Layouts are not kept by the core: the entity counts as model space.
+    filer->writeInt16(67, 0);
+  } else if (db && !record->ownerId().isNull() && record->ownerId() == db->getPaperSpaceId()) {
+    filer->writeInt16(67, 1);
+  }
+  const QxDbObjectId layer = record->resolvedLayerId();
+  if (!layer.isErased())
+    filer->writeString(8, qxDbRecordName(layer));
+  const QxDbObjectId linetype = record->linetypeIdField;
+  if (!linetype.isNull() && !(db && linetype == db->getLinetypeByLayerId()))
+    filer->writeString(6, linetypeDxfName(db, linetype, version));
+  if (version >= kFirstMaterialVersion) {
+    const QxDbObjectId material = record->materialId();
+    const bool set = !record->materialIdField.isNull() || record->materialKind() != 0;
+    if ((defaults || set) && !(db && material == db->getMaterialByLayerId()))
+      filer->writeObjectId(347, material);
+  }
+  std::uint32_t packed = record->color;
+  if (packed == 0xC3000000u + std::uint32_t(QxCmEntityColor::kACInone))
+    packed = 0xC0000000u;
+  QxCmColor color;
+  color.setColor(packed);
+  if (!color.isByLayer() || defaults)
+    color.dxfOut(filer, 0);
+  if (version > kLastR2000Version && (record->transparency >> 24))
+    filer->writeInt32(440, std::int32_t(record->transparency));
+  if (record->entityFlags & kQxEntInvisible)
+    filer->writeInt16(60, 1);
+  filer->writeDoubleUnlessDefault(48, record->linetypeScale, 1.0);
+  if (version > kLastR14Version) {
+    if (record->lineWeightCode != 29 || defaults)
+      filer->writeInt16(370, std::int16_t(qxDbLineWeightFromCode(record->lineWeightCode)));
+    if (record->plotStyleNameType == QxDb::kPlotStyleNameByBlock ||
+        record->plotStyleNameType == QxDb::kPlotStyleNameIsDictDefault)
+      filer->writeInt16(380, record->plotStyleNameType);
+    else if (record->plotStyleNameType == QxDb::kPlotStyleNameById)
+      filer->writeObjectId(390, record->plotStyleNameIdOrDefault());
+  }
+  if (version >= kFirstMaterialVersion && ((record->entityFlags & 3) || defaults))
+    filer->writeInt8(284, std::int8_t(record->entityFlags & 3));
+}
+
+QxResult QxDbEntity::dxfInFields(QxDbDxfFiler* filer)
+{
+  requireOpenForWrite(true, true);
+  const QxResult result = QxDbObject::dxfInFields(filer);
+  if (result != eOk)
+    return result;
+  if (!filer->atSubclassData(QxString(u"AcDbEntity")))
+    return eOk;
+  QxDbEntityImpl* record = entityImpl();
+  QxDbDatabase* db = record->database();
+  if (filer->filerType() == kQxFileFiler) {
+    record->explicitFlags = kQxEntAllPropertiesSet;
+    if (db && record->stub() && record->ownerId() == db->getPaperSpaceId())
+      record->setOwnerId(db->getModelSpaceId());
+  }
+  record->graphicsData = QxBinaryData();
+  while (!filer->atSubclassDataEnd()) {
+    const QxResult group = record->dxfInUnknownGroup(filer, filer->nextItem());
+    if (group != eOk)
+      return group;
+  }
+  return eOk;
+}
+
+QxResult QxDbEntityImpl::dxfInUnknownGroup(QxDbDxfFiler* filer, int groupCode)
+{
+  QxDbDatabase* db = database();
+  switch (groupCode) {
+  case 67: {
+    const bool paper = filer->readInt16() != 0;
+    if (db && stub()) {
+      const QxDbObjectId owner = ownerId();
+      if (paper && owner == db->getModelSpaceId())
+        setOwnerId(db->getPaperSpaceId());
+      else if (!paper && owner == db->getPaperSpaceId())
+        setOwnerId(db->getModelSpaceId());
+    }
+    break;
+  }
+  case 8: {
+    const QxString name = filer->readString();
+    QxDbObjectId layer;
+    if (db && !name.isEmpty()) {
+      layer = qxDbLookUpRecord(db->getLayerTableId(), name);
+      if (layer.isNull()) {
+        QxString trimmed = name;
+        trimmed.trimLeft();
+        trimmed.trimRight();
+        layer = qxDbLookUpRecord(db->getLayerTableId(), trimmed);
+      }
+    }
+    // An empty or unknown name leaves the layer null, which reads as
+    // layer "0".
+    setLayerId(layer, true);
+    break;
+  }
+  case 6:
+    setLinetypeByNameForFiling(filer->readString(), qxFilerAuditInfo(filer));
+    break;
+  case 347:
+    setMaterialId(filer->readObjectId(), true);
+    break;
+  case 62:
+  case 420:
+  case 430: {
+    filer->pushBackItem();
+    QxCmColor read;
+    read.dxfIn(filer, 0);
+    std::uint32_t packed = read.color();
+    if (packed == 0xC3000000u + std::uint32_t(QxCmEntityColor::kACInone))
+      packed = 0xC0000000u;
+    QxCmEntityColor::setColor(&color, packed);
+    break;
+  }
+  case 440:
+    transparency = std::uint32_t(filer->readInt32());
+    break;
+  case 60:
+    qxDbSetFlagBit(entityFlags, kQxEntInvisible, filer->readInt16() != 0);
+    break;
+  case 48:
+    linetypeScale = filer->readDouble();
+    break;
+  case 370:
+    lineWeightCode = qxDbLineWeightCode(filer->readInt16());
+    break;
+  case 380:
+    plotStyleNameType = std::int8_t(filer->readInt16());
+    explicitFlags |= kQxEntPlotStyleSet;
+    break;
+  case 390:
+    plotStyleNameType = QxDb::kPlotStyleNameById;
+    plotStyleNameIdField = filer->readObjectId();
+    explicitFlags |= kQxEntPlotStyleSet;
+    break;
+  case 284:
+    entityFlags = std::uint8_t((entityFlags & ~3) | (filer->readInt8() & 3));
+    break;
+  case 310: {
+    QxBinaryData chunk;
+    filer->readBinaryChunk(chunk);
+    for (std::uint8_t byte : chunk)
+      graphicsData.append(byte);
+    break;
+  }
+  case 39:
+    setThickness(filer->readDouble());
+    break;
+  case 348:
+    visualStyleId = filer->readObjectId();
+    break;
+  case 480:
+  case 481:
+    filer->readString();
+    break;
+  default:
+    break;
+  }
+  return eOk;
 }

@@ -65,6 +65,9 @@ public:
   // Only while the entity holds no chain links.
   bool mayBeDropped() const override;
   void audit(QxDbObject* object, QxDbAuditInfo* auditInfo) override;
+  // Reads one group of the common entity data (the code read already);
+  // other groups are left alone.
+  QxResult dxfInUnknownGroup(QxDbDxfFiler* filer, int groupCode) override;
 
   // The ids, resolved to their defaults as the entity getters do.
   QxDbObjectId resolvedLayerId();

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbFilerController.h"
+#include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/gi/QxCmEntityColor.h"
 #include "tests/dwg/core/QxColorTestSupport.h"
@@ -222,6 +223,56 @@ TEST_F(QxDbEntityFilingTest, BadReferencesAreReportedToTheRecoveringAudit)
                                 "AcDbFilingEntity(71) | LineType Id (99) | Invalid | Set to default LineType \"ByLayer\""}));
   EXPECT_EQ(audit.numErrorsFixed(), 2);
   EXPECT_EQ(to->entityImpl()->linetypeIdField, database_->getLinetypeByLayerId());
+}
+
+TEST_F(QxDbEntityFilingTest, DxfGroupsGoOutAndComeBack)
+{
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    FilingEntity* from = newEntity(binary ? 0x81 : 0x80);
+    QxDbEntityImpl* a = from->entityImpl();
+    a->color = 0xC2FF8000u;
+    a->transparency = 0x0200007Fu;
+    a->linetypeScale = 2.5;
+    a->entityFlags |= kQxEntInvisible | kQxEntNoReceiveShadows;
+    a->lineWeightCode = 23;
+    a->plotStyleNameType = QxDb::kPlotStyleNameByBlock;
+    a->graphicsData.append(1);
+    from->impl()->setOwnerId(database_->getPaperSpaceId());
+
+    VoDxfRig rig(binary);
+    rig.controller.attachDatabase(database_);
+    from->dxfOutFields(rig.filer.get());
+    rig.filer->writeString(0, QxString(u"EOF"));
+    rig.load(rig.bytes());
+
+    FilingEntity* to = newEntity(binary ? 0x91 : 0x90);
+    to->entityImpl()->graphicsData.append(5);
+    ASSERT_EQ(to->dxfInFields(rig.filer.get()), eOk);
+    const QxDbEntityImpl* b = to->entityImpl();
+    EXPECT_EQ(b->color, 0xC2FF8000u);
+    EXPECT_EQ(b->transparency, 0x0200007Fu);
+    EXPECT_EQ(b->linetypeScale, 2.5);
+    EXPECT_EQ(b->entityFlags & 0x1F, kQxEntInvisible | kQxEntNoReceiveShadows);
+    EXPECT_EQ(b->lineWeightCode, 23);
+    EXPECT_EQ(b->plotStyleNameType, QxDb::kPlotStyleNameByBlock);
+    EXPECT_EQ(b->explicitFlags, kQxEntAllPropertiesSet);
+    EXPECT_EQ(to->ownerId(), database_->getPaperSpaceId());
+    // Graphics data travels in DXF only as proxy graphics.
+    EXPECT_TRUE(b->graphicsData.isEmpty());
+  }
+}
+
+TEST_F(QxDbEntityFilingTest, DxfDefaultsAreLeftOut)
+{
+  FilingEntity* entity = newEntity(0x80);
+  VoDxfRig rig(false);
+  rig.controller.attachDatabase(database_);
+  entity->dxfOutFields(rig.filer.get());
+  std::string text = rig.bytes();
+  for (const char* absent : {"\n 62\n", "\n 48\n", "370\n", "380\n", "284\n", "440\n", " 60\n", " 67\n"})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+  EXPECT_NE(text.find("AcDbEntity"), std::string::npos);
 }
 
 } // namespace
