@@ -275,3 +275,12 @@ QxString qxPlotStyleNameText(QxDbDatabase* database, QxDbObjectId plotStyleId, s
 // name followed by " class was not found" when it stays unknown. Null
 // when the class's creator yields nothing.
 QxRxObjectPtr qxCreateObjectByClassName(const QxString& className, const QxString& moduleName);
+
+struct QxGeVector3d;
+class QxAuditInfo;
+// The normal a derived entity reads, made a unit vector: a vector of
+// (nearly) zero length, or one that is not finite, becomes (0, 0, 1).
+// Each repair is reported to `auditInfo` (counted found, and fixed when it
+// fixes errors) or, without one, as a host warning for the object of
+// `objectId`; without either it is only repaired.
+QxGeVector3d qxCheckNormal(const QxGeVector3d& normal, QxAuditInfo* auditInfo, QxDbObjectId objectId);

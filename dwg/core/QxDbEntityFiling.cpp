@@ -10,10 +10,12 @@
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 #include "runtime/gi/QxCmEntityColor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -584,4 +586,48 @@ QxResult QxDbEntityImpl::dxfInUnknownGroup(QxDbDxfFiler* filer, int groupCode)
     break;
   }
   return eOk;
+}
+
+// ---- normals ------------------------------------------------------------------------
+
+QxGeVector3d qxCheckNormal(const QxGeVector3d& normal, QxAuditInfo* auditInfo, QxDbObjectId objectId)
+{
+  constexpr int kNormalDirectionMessage = 758;
+  constexpr int kSetToZAxisMessage = 561;
+  constexpr int kNormalizedMessage = 771;
+  const bool finite = std::isfinite(normal.x) && std::isfinite(normal.y) && std::isfinite(normal.z);
+  // Scaled down by its largest component so that the squared length
+  // cannot overflow.
+  QxGeVector3d scaled = normal;
+  double scale = 1.0;
+  if (finite) {
+    const double largest = std::max({std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)});
+    if (largest > 1.0) {
+      scaled = QxGeVector3d(normal.x / largest, normal.y / largest, normal.z / largest);
+      scale = largest;
+    }
+  }
+  const double squared = scaled.x * scaled.x + scaled.y * scaled.y + scaled.z * scaled.z;
+  if (finite && std::fabs(scale - 1.0) <= 1e-8 && std::fabs(squared - 1.0) <= 2e-8)
+    return normal;
+  const double length = std::sqrt(squared) * scale;
+  const bool degenerate = !finite || !(length >= 2e-8);
+  const QxGeVector3d result = degenerate ? QxGeVector3d(0.0, 0.0, 1.0)
+                                         : QxGeVector3d(scaled.x / std::sqrt(squared), scaled.y / std::sqrt(squared),
+                                                        scaled.z / std::sqrt(squared));
+  QxDbDatabase* db = objectId.database();
+  QxDbHostAppServices* host = db ? db->appServices() : nullptr;
+  const QxString direction = qxDbAuditMessage(host, kNormalDirectionMessage, normal.x, normal.y, normal.z);
+  if (auditInfo) {
+    auditInfo->errorsFound(1);
+    if (auditInfo->fixErrors())
+      auditInfo->errorsFixed(1);
+    const QxDbObjectPtr object = objectId.openObject(QxDb::kForRead, true);
+    auditInfo->printError(object.get(), direction, qxDbAuditMessage(host, kInvalidMessage),
+                          qxDbAuditMessage(host, degenerate ? kSetToZAxisMessage : kNormalizedMessage));
+  } else if (host) {
+    const QxDbObjectPtr object = objectId.openObject(QxDb::kForRead, true);
+    host->warning(qxDbObjectDescription(object.get()) + u":\n" + direction);
+  }
+  return result;
 }

@@ -6,7 +6,11 @@
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
+#include "geometry/QxGeBasics.h"
 #include "runtime/core/QxRxClass.h"
+
+#include <cmath>
+#include <limits>
 #include "runtime/gi/QxCmEntityColor.h"
 #include "tests/dwg/core/QxColorTestSupport.h"
 #include "tests/dwg/core/QxDbAuditTestSupport.h"
@@ -273,6 +277,39 @@ TEST_F(QxDbEntityFilingTest, DxfDefaultsAreLeftOut)
   for (const char* absent : {"\n 62\n", "\n 48\n", "370\n", "380\n", "284\n", "440\n", " 60\n", " 67\n"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
   EXPECT_NE(text.find("AcDbEntity"), std::string::npos);
+}
+
+TEST_F(QxDbEntityFilingTest, NormalsAreMadeUnitVectors)
+{
+  QxWarningCapture capture;
+  FilingEntity* entity = newEntity(0x2A);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double half = std::sqrt(0.5);
+  const struct {
+    QxGeVector3d in;
+    QxGeVector3d out;
+    const char* report;
+  } rows[] = {
+      {{0, 0, 1}, {0, 0, 1}, nullptr},
+      {{0.6, 0.8, 0}, {0.6, 0.8, 0}, nullptr},
+      {{0, 0, 2}, {0, 0, 1}, "AcDbFilingEntity(2A) | Normal direction (0 0 2) | Invalid | Normalized"},
+      {{1e300, 1e300, 0}, {half, half, 0}, "AcDbFilingEntity(2A) | Normal direction (1e+300 1e+300 0) | Invalid | Normalized"},
+      {{0, 0, 0}, {0, 0, 1}, "AcDbFilingEntity(2A) | Normal direction (0 0 0) | Invalid | Set to (0 0 1)"},
+      {{1e-9, 0, 0}, {0, 0, 1}, "AcDbFilingEntity(2A) | Normal direction (1e-09 0 0) | Invalid | Set to (0 0 1)"},
+      {{nan, 0, 1}, {0, 0, 1}, "AcDbFilingEntity(2A) | Normal direction (nan 0 1) | Invalid | Set to (0 0 1)"},
+  };
+  for (const auto& row : rows) {
+    QxRecordingAuditInfo audit(true);
+    const QxGeVector3d out = qxCheckNormal(row.in, &audit, entity->objectId());
+    EXPECT_NEAR(out.x, row.out.x, 1e-12);
+    EXPECT_NEAR(out.y, row.out.y, 1e-12);
+    EXPECT_NEAR(out.z, row.out.z, 1e-12);
+    EXPECT_EQ(audit.lines, row.report ? Lines{row.report} : Lines{});
+    EXPECT_EQ(audit.numErrorsFixed(), row.report ? 1 : 0);
+  }
+  // Without an object or an audit the vector is only repaired.
+  EXPECT_EQ(qxCheckNormal(QxGeVector3d(0, 0, 0), nullptr, QxDbObjectId()).z, 1.0);
+  EXPECT_TRUE(capture.warnings().empty());
 }
 
 } // namespace
