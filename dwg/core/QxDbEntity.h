@@ -205,6 +205,9 @@ public:
   // The "AcDbEntity" groups after the object's.
   QxResult dxfInFields(QxDbDxfFiler* filer) override;
   void dxfOutFields(QxDbDxfFiler* filer) const override;
+  // The groups of R12 DXF files: handle, space, layer, linetype, colour.
+  QxResult dxfInFields_R12(QxDbDxfFiler* filer) override;
+  void dxfOutFields_R12(QxDbDxfFiler* filer) const override;
 
 protected:
   // Takes over `impl` (a record of the derived class).

@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbStub.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 #include "runtime/gi/QxCmEntityColor.h"
@@ -630,4 +631,57 @@ QxGeVector3d qxCheckNormal(const QxGeVector3d& normal, QxAuditInfo* auditInfo, Q
     host->warning(qxDbObjectDescription(object.get()) + u":\n" + direction);
   }
   return result;
+}
+
+// ---- R12 DXF ----------------------------------------------------------------------
+
+namespace {
+
+// Whether the owners above `owner` reach the paper space block before the
+// model space block or a missing owner.
+bool inPaperSpace(QxDbObjectId owner, const QxDbDatabase* db)
+{
+  // A damaged chain that comes back on itself ends after as many steps as
+  // a database could hold.
+  for (int step = 0; !owner.isNull() && step < (1 << 20); ++step) {
+    if (owner == db->getPaperSpaceId())
+      return true;
+    if (owner == db->getModelSpaceId() || !owner.stub())
+      return false;
+    owner = QxDbObjectId(owner.stub()->owner);
+  }
+  return false;
+}
+
+} // namespace
+
+void QxDbEntity::dxfOutFields_R12(QxDbDxfFiler* filer) const
+{
+  auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
+  QxDbDatabase* db = record->database();
+  if (record->stub())
+    filer->writeHandle(5, handle());
+  if (db && inPaperSpace(record->ownerId(), db))
+    filer->writeInt16(67, 1);
+  filer->writeString(8, qxDbRecordName(record->resolvedLayerId()));
+  const QxDbObjectId linetype = record->linetypeIdField;
+  if (!linetype.isNull() && !(db && linetype == db->getLinetypeByLayerId()))
+    filer->writeString(6, linetypeDxfName(db, linetype, filer->dwgVersion()));
+  if ((record->color >> 24) != QxCmEntityColor::kByLayer)
+    filer->writeInt16(62, QxCmEntityColor::colorIndex(record->color));
+}
+
+QxResult QxDbEntity::dxfInFields_R12(QxDbDxfFiler* filer)
+{
+  requireOpenForWrite(true, true);
+  QxDbEntityImpl* record = entityImpl();
+  // Graphics chunks of R12 files are not kept.
+  const QxBinaryData graphics = record->graphicsData;
+  while (!filer->atEndOfObject()) {
+    const QxResult group = record->dxfInUnknownGroup(filer, filer->nextItem());
+    if (group != eOk)
+      return group;
+  }
+  record->graphicsData = graphics;
+  return eOk;
 }

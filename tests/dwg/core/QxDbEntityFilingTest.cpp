@@ -312,4 +312,32 @@ TEST_F(QxDbEntityFilingTest, NormalsAreMadeUnitVectors)
   EXPECT_TRUE(capture.warnings().empty());
 }
 
+TEST_F(QxDbEntityFilingTest, R12GroupsOfEntitiesInsidePaperSpace)
+{
+  // An attribute of a block reference that lies in paper space.
+  const QxDbObjectId reference = newRecord(u"AcDbBlockReference", 0x30);
+  reference.stub()->owner = database_->getPaperSpaceId().stub();
+  FilingEntity* entity = newEntity(0xA0);
+  entity->impl()->setOwnerId(reference);
+  entity->entityImpl()->color = 0xC3000005u;
+  entity->entityImpl()->linetypeIdField = database_->getLinetypeByBlockId();
+
+  VoDxfRig rig(false, 16);
+  rig.controller.attachDatabase(database_);
+  entity->dxfOutFields_R12(rig.filer.get());
+  std::string text = rig.bytes();
+  std::erase(text, '\r');
+  EXPECT_EQ(text, "  5\nA0\n 67\n     1\n  8\n\n  6\nBYBLOCK\n 62\n     5\n");
+
+  // Reading takes the groups up to the next entity; graphics chunks are
+  // dropped.
+  rig.load("  8\n\n 62\n3\n 60\n1\n310\n0102\n  0\nLINE\n");
+  FilingEntity* read = newEntity(0xA1);
+  ASSERT_EQ(read->dxfInFields_R12(rig.filer.get()), eOk);
+  EXPECT_EQ(read->entityImpl()->color, 0xC3000003u);
+  EXPECT_TRUE(read->entityImpl()->entityFlags & kQxEntInvisible);
+  EXPECT_TRUE(read->entityImpl()->graphicsData.isEmpty());
+  EXPECT_EQ(rig.filer->nextItem(), 0);
+}
+
 } // namespace
