@@ -205,6 +205,11 @@ public:
   // The "AcDbEntity" groups after the object's.
   QxResult dxfInFields(QxDbDxfFiler* filer) override;
   void dxfOutFields(QxDbDxfFiler* filer) const override;
+  // A file read starts the entity in model space (group 67 moves it).
+  QxResult dxfIn(QxDbDxfFiler* filer) override;
+  // R12 files take only entities of the built-in classes 1 to 37; others
+  // are left out of them.
+  void dxfOut(QxDbDxfFiler* filer) const override;
   // The groups of R12 DXF files: handle, space, layer, linetype, colour.
   QxResult dxfInFields_R12(QxDbDxfFiler* filer) override;
   void dxfOutFields_R12(QxDbDxfFiler* filer) const override;

@@ -2,6 +2,7 @@
 // in-memory filers in one fixed layout, through DWG files by version.
 #include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
@@ -684,4 +685,27 @@ QxResult QxDbEntity::dxfInFields_R12(QxDbDxfFiler* filer)
   }
   record->graphicsData = graphics;
   return eOk;
+}
+
+QxResult QxDbEntity::dxfIn(QxDbDxfFiler* filer)
+{
+  QxDbEntityImpl* record = entityImpl();
+  QxDbDatabase* db = record->database();
+  if (filer->filerType() == kQxFileFiler && db && record->stub()) {
+    requireOpenForWrite(true, true);
+    record->setOwnerId(db->getModelSpaceId());
+  }
+  return QxDbObject::dxfIn(filer);
+}
+
+void QxDbEntity::dxfOut(QxDbDxfFiler* filer) const
+{
+  constexpr int kLastR12Version = 16;
+  constexpr int kLastR12EntityType = 37;
+  if (filer->dwgVersion() <= kLastR12Version) {
+    const int type = qxDbDwgTypeNumber(qxDbBuiltInClassTable(), dxfClass());
+    if (type < 1 || type > kLastR12EntityType)
+      return;
+  }
+  QxDbObject::dxfOut(filer);
 }

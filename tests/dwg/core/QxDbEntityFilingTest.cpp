@@ -340,4 +340,29 @@ TEST_F(QxDbEntityFilingTest, R12GroupsOfEntitiesInsidePaperSpace)
   EXPECT_EQ(rig.filer->nextItem(), 0);
 }
 
+TEST_F(QxDbEntityFilingTest, R12FilesTakeOnlyBuiltInEntities)
+{
+  FilingEntity* entity = newEntity(0xB0);
+  entity->impl()->setModified(false);
+  VoDxfRig old(false, 16);
+  old.controller.attachDatabase(database_);
+  entity->dxfOut(old.filer.get());
+  EXPECT_TRUE(old.bytes().empty());
+  VoDxfRig current(false, 33);
+  current.controller.attachDatabase(database_);
+  entity->dxfOut(current.filer.get());
+  EXPECT_NE(current.bytes().find("AcDbEntity"), std::string::npos);
+}
+
+TEST_F(QxDbEntityFilingTest, FileReadsStartInModelSpace)
+{
+  FilingEntity* entity = newEntity(0xB1);
+  entity->impl()->setOwnerId(newRecord(u"AcDbBlockTableRecord", 0x33));
+  VoDxfRig rig(false, 33);
+  rig.controller.attachDatabase(database_);
+  rig.load("100\nAcDbEntity\n  8\n\n  0\nEOF\n");
+  ASSERT_EQ(entity->dxfIn(rig.filer.get()), eOk);
+  EXPECT_EQ(entity->ownerId(), database_->getModelSpaceId());
+}
+
 } // namespace
