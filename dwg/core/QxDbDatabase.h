@@ -18,6 +18,9 @@ class QxGePoint2d;
 class QxGePoint3d;
 class QxString;
 class QxTimeStamp;
+namespace QxDb {
+enum DuplicateRecordCloning : int;
+}
 
 // A database is a database object of its own: it has a record, an id stub
 // (handle 0, flag 0x80000) and an open state, and belongs to itself.
@@ -90,6 +93,20 @@ public:
 #include "dwg/core/QxDbHeaderVars.def"
 #undef QX_HEADER_VAR
 #undef QX_DIM_VAR
+
+  // Clones the objects of `ids` (of this database) under `ownerId` (of
+  // this database) in one clone run on `mapping`, a standard mapping, then
+  // translates their references unless `deferTranslation` asks to wait for
+  // a later call. eOwnerNotSet, eWrongDatabase; ids that do not open are
+  // skipped. The run is one transaction of the destination, rolled back
+  // when anything throws.
+  void deepCloneObjects(const QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>>& ids, QxDbObjectId ownerId, QxDbIdMapping& mapping,
+                        bool deferTranslation = false);
+  // The same into the owner's database, which may be another one; symbol
+  // records whose names exist there follow `duplicates` (1, 2, 4 or 5;
+  // eInvalidInput otherwise). An empty set on a fresh mapping does nothing.
+  void wblockCloneObjects(const QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>>& ids, QxDbObjectId ownerId, QxDbIdMapping& mapping,
+                          QxDb::DuplicateRecordCloning duplicates, bool deferTranslation = false);
 
   // Transactions. Changes made inside one are queued and recorded at its
   // level; commit keeps them (the outermost commit releases the queue),

@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbObjectNotify.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/memory/QxArray.h"
@@ -25,11 +26,12 @@ QxDbObjectPtr newObjectOfClass(const QxDbObject* object)
   return QxDbObjectPtr(created);
 }
 
-// The name of the external-reference block whose records are bound; empty
-// while the block table records are not part of the core.
-QxString xrefBlockName(QxDbObjectId)
+// The name of the external-reference block whose records are bound.
+QxString xrefBlockName(QxDbObjectId blockId)
 {
-  return QxString();
+  QxDbObjectPtr object = blockId.openObject(QxDb::kForRead, true);
+  const auto* record = dynamic_cast<const QxDbSymbolTableRecord*>(object.get());
+  return record ? record->getName() : QxString();
 }
 
 // The paper-space block of a database; null while the block table is not

@@ -1,9 +1,15 @@
 #include "tests/dwg/core/QxDbCloneTestSupport.h"
 
+#include "dwg/core/QxDbCoreModule.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDynamicLinker.h"
+#include "runtime/core/QxRxInit.h"
+#include "runtime/core/QxRxSystemRegistry.h"
+#include "runtime/io/QxSystemServicesImpl.h"
+#include "runtime/text/QxCodePageMap.h"
 #include "runtime/text/QxString.h"
 
 namespace {
@@ -49,21 +55,27 @@ void QxCloneNode::dwgOutFields(QxDbDwgFiler* filer) const
 
 void QxDbCloneTest::SetUp()
 {
-  QxDbObjectTest::SetUp();
-  QxDbIdMapping::rxInit();
-  QxDbDictionary::rxInit();
+  QxSmartPtr<QxRxSystemServices> services = QxRxObjectImpl<RxSystemServicesImpl, QxRxSystemServices>::createObject();
+  services_ = services;
+  ASSERT_TRUE(qxInitializeRuntime(services.get()));
+  ASSERT_NE(qxLoadStaticModule(QxString(kQxDbCoreModuleName), &qxDbCoreModuleCreate), nullptr);
   g_nodeClass = qxNewRxClass(QxString(u"QxCloneNode"), QxDbObject::desc(), newNode);
+  databaseHolder_ = QxDbDatabase::createObject();
+  database_ = databaseHolder_.get();
   other_ = QxDbDatabase::createObject();
 }
 
 void QxDbCloneTest::TearDown()
 {
   other_ = nullptr;
+  database_ = nullptr;
+  databaseHolder_ = nullptr;
   qxDeleteRxClass(g_nodeClass);
   g_nodeClass = nullptr;
-  QxDbDictionary::rxUninit();
-  QxDbIdMapping::rxUninit();
-  QxDbObjectTest::TearDown();
+  while (qxRuntimeRoot())
+    qxUninitializeRuntime();
+  QxCodePageMap::init();
+  services_ = nullptr;
 }
 
 QxDbObjectId QxDbCloneTest::addNode(std::int32_t value, QxDbObjectId owner, QxDbDatabase* database)

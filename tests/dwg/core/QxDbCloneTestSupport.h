@@ -25,7 +25,8 @@ public:
   void dwgOutFields(QxDbDwgFiler* filer) const override;
 };
 
-class QxDbCloneTest : public QxDbObjectTest {
+// Runs inside a started runtime with the DWG core module loaded.
+class QxDbCloneTest : public testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
@@ -41,5 +42,10 @@ protected:
   // The value an id maps to, or null.
   static QxDbObjectId mapped(QxDbIdMapping& mapping, QxDbObjectId key, QxDbIdPair* pair = nullptr);
 
+  QxDbDatabase* database_ = nullptr;
   QxSmartPtr<QxDbDatabase> other_;
+
+private:
+  QxSmartPtr<QxRxObject> services_;
+  QxSmartPtr<QxDbDatabase> databaseHolder_;
 };

@@ -1,0 +1,307 @@
+#include "dwg/core/QxDbDeepCloneObjects.h"
+
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDeepCloneFiler.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbIdTranslation.h"
+#include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxRxEvent.h"
+#include "dwg/core/QxRxEventImpl.h"
+#include "runtime/core/QxError.h"
+#include "runtime/text/QxString.h"
+
+#include <vector>
+
+namespace {
+
+// ---- notifications -------------------------------------------------------------
+
+template <class Call>
+void fire(Call call)
+{
+  QxSmartPtr<QxRxEventImpl> service = qxRxEventImpl();
+  if (!service)
+    return;
+  service->fireToAll([](QxRxEventReactor* reactor, void* context) { (*static_cast<Call*>(context))(reactor); },
+                     &call);
+}
+
+// The start of the translation: a reactor that throws makes every reactor
+// told before it (and still registered) hear that the run is aborted.
+void fireBeginTranslation(QxDbIdMapping& mapping)
+{
+  QxSmartPtr<QxRxEventImpl> service = qxRxEventImpl();
+  if (!service)
+    return;
+  std::vector<QxSmartPtr<QxRxEventReactor>> told;
+  auto call = [&](QxRxEventReactor* reactor) {
+    told.emplace_back(reactor);
+    QxResult result = eOk;
+    reactor->beginDeepCloneXlation(mapping, &result);
+  };
+  try {
+    fire(call);
+  } catch (...) {
+    const QxArray<QxSmartPtr<QxRxEventReactor>> live = service->reactors();
+    for (const QxSmartPtr<QxRxEventReactor>& reactor : told) {
+      for (std::uint32_t i = 0; i < live.length(); ++i) {
+        if (live[i].get() == reactor.get()) {
+          reactor->abortDeepClone(mapping);
+          break;
+        }
+      }
+    }
+    throw;
+  }
+}
+
+// ---- pre-mapping ---------------------------------------------------------------
+
+void premap(QxDbIdMapping& mapping, QxDbObjectId from, QxDbObjectId to)
+{
+  if (from.isNull() || to.isNull())
+    return;
+  mapping.assign(QxDbIdPair(from, to, false, true, false));
+}
+
+QxDbObjectId namedEntry(QxDbObjectId dictionaryId, const QxString& name)
+{
+  QxDbObjectPtr object = dictionaryId.openObject();
+  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
+  return dictionary ? dictionary->getIdAt(name) : QxDbObjectId();
+}
+
+// The destination's named dictionary `name`, made when missing.
+QxDbObjectId namedEntryOrNew(QxDbObjectId dictionaryId, const QxString& name)
+{
+  const QxDbObjectId found = namedEntry(dictionaryId, name);
+  if (!found.isNull())
+    return found;
+  QxDbObjectPtr object = dictionaryId.openObject(QxDb::kForWrite);
+  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
+  if (!dictionary)
+    return QxDbObjectId();
+  QxDbDictionaryPtr made = QxDbDictionary::createObject();
+  return dictionary->setAt(name, made.get());
+}
+
+// The standard records and tables in pre-mapping order, as database id
+// fields; the paper-space block is not among the database's ids.
+using IdField = QxDbObjectId QxDbDatabaseImpl::*;
+const IdField kPremappedIds[] = {
+    &QxDbDatabaseImpl::idLayerTable,        &QxDbDatabaseImpl::idLayerZero,
+    &QxDbDatabaseImpl::idBlockTable,        &QxDbDatabaseImpl::idModelSpace,
+    &QxDbDatabaseImpl::idLinetypeTable,     &QxDbDatabaseImpl::idLinetypeContinuous,
+    &QxDbDatabaseImpl::idLinetypeByBlock,   &QxDbDatabaseImpl::idLinetypeByLayer,
+    &QxDbDatabaseImpl::idDimStyleTable,     &QxDbDatabaseImpl::idRegAppTable,
+    &QxDbDatabaseImpl::idRegAppAcad,        &QxDbDatabaseImpl::idTextStyleTable,
+    &QxDbDatabaseImpl::idViewTable,         &QxDbDatabaseImpl::idViewportTable,
+    &QxDbDatabaseImpl::idUCSTable,          &QxDbDatabaseImpl::idNamedObjectsDictionary,
+};
+
+// Named dictionaries made in the destination when the source has one.
+const char16_t* const kCreatedDictionaries[] = {u"ACAD_GROUP", u"ACAD_LAYOUT", u"ACAD_PLOTSETTINGS",
+                                                u"ACAD_PLOTSTYLENAME", u"ACAD_MLINESTYLE"};
+// Named dictionaries mapped only when both databases have one.
+const char16_t* const kSharedDictionaries[] = {u"ACAD_IMAGE_DICT", u"ACAD_COLOR",       u"ACAD_MATERIAL",
+                                               u"ACAD_TABLESTYLE", u"ACAD_MLEADERSTYLE", u"ACAD_SCALELIST",
+                                               u"ACAD_VISUALSTYLE", u"ACAD_POINTCLOUD_EX_DICT"};
+
+} // namespace
+
+void qxDbPrepareIdMapping(QxDbIdMapping& mapping)
+{
+  QxDbDatabase* source = mapping.sourceDatabase();
+  QxDbDatabase* destination = mapping.destinationDatabase();
+  if (!destination || source == destination)
+    return;
+  if (!source)
+    throw QxError(eNoDatabase);
+  QxDbIdPair whole(source->objectId(), QxDbObjectId());
+  if (mapping.lookup(whole) && whole.cloned)
+    return;
+  const QxDbDatabaseImpl* from = QxDbDatabaseImpl::of(source);
+  const QxDbDatabaseImpl* to = QxDbDatabaseImpl::of(destination);
+  for (IdField field : kPremappedIds) {
+    if (field == &QxDbDatabaseImpl::idLayerZero && (from->*field).isErased())
+      continue;
+    premap(mapping, from->*field, to->*field);
+  }
+  const QxDbObjectId sourceDictionaries = from->idNamedObjectsDictionary;
+  const QxDbObjectId destinationDictionaries = to->idNamedObjectsDictionary;
+  if (sourceDictionaries.isNull() || destinationDictionaries.isNull())
+    return;
+  for (const char16_t* name : kCreatedDictionaries) {
+    const QxDbObjectId sourceEntry = namedEntry(sourceDictionaries, QxString(name));
+    if (!sourceEntry.isNull())
+      premap(mapping, sourceEntry, namedEntryOrNew(destinationDictionaries, QxString(name)));
+  }
+  for (const char16_t* name : kSharedDictionaries)
+    premap(mapping, namedEntry(sourceDictionaries, QxString(name)),
+           namedEntry(destinationDictionaries, QxString(name)));
+}
+
+void qxDbTranslateOwners(QxDbIdMapping& mapping, QxArray<QxDbObjectPtr>& discarded)
+{
+  QxDbDatabase* destination = mapping.destinationDatabase();
+  std::uint32_t keys = 0;
+  for (QxSmartPtr<QxDbIdMappingIter> it = mapping.newIterator(); !it->done(); it->next())
+    ++keys;
+  discarded.reserve(discarded.length() + keys);
+
+  for (QxSmartPtr<QxDbIdMappingIter> it = mapping.newIterator(); !it->done(); it->next()) {
+    QxDbIdPair pair;
+    it->getPair(pair);
+    if (!pair.cloned || pair.ownerTranslated)
+      continue;
+    QxDbObjectPtr clone = pair.value.openObjectOrThrow(QxDb::kForWrite);
+    const QxDbObjectId filedOwner = clone->ownerId();
+    QxDbObjectId newOwner;
+    QxDbIdPair ownerPair(filedOwner, QxDbObjectId());
+    if (!filedOwner.isNull() && filedOwner.database() == destination)
+      newOwner = filedOwner;
+    else if (!filedOwner.isNull() && mapping.lookup(ownerPair))
+      newOwner = ownerPair.value;
+    // An owner that was never cloned, or that maps to nothing, leaves the
+    // clone without a place.
+    if (newOwner.isNull()) {
+      discarded.append(clone);
+      mapping.assign(QxDbIdPair(pair.key, QxDbObjectId(), false, true, pair.primary));
+      continue;
+    }
+    if (newOwner.database() != destination)
+      throw QxError(eInvalidOwnerObject);
+
+    QxDbObjectPtr owner = newOwner == destination->objectId() ? QxDbObjectPtr(destination)
+                                                               : newOwner.openObjectOrThrow(QxDb::kForWrite);
+    QxDbStub* stubBefore = clone->objectId().stub();
+    clone->appendToOwner(pair, owner.get(), mapping);
+    if (pair.value == clone->objectId()) {
+      if (clone->objectId().stub() != stubBefore && stubBefore &&
+          QxDbObjectId(stubBefore->owner).database() != destination)
+        stubBefore->owner = destination->objectId().stub();
+    } else {
+      discarded.append(clone);
+      QxDbObjectPtr kept = pair.value.openObject(QxDb::kForRead, true);
+      if (!kept || !kept->impl()->hasFlag(kQxObjNoUndo))
+        pair.cloned = false;
+    }
+    pair.ownerTranslated = true;
+    mapping.assign(pair);
+  }
+}
+
+void qxDbTranslateClones(QxDbIdMapping& mapping)
+{
+  QxArray<QxDbObjectPtr> discarded;
+  qxDbTranslateOwners(mapping, discarded);
+  QxDbXlateFilerImpl translator;
+  translator.setOnlyMarkedObjects(true);
+  translator.translateIds(mapping);
+  OwnerIdUpdateFiler owners(mapping.destinationDatabase(), QxDbObjectId());
+  while (!discarded.isEmpty()) {
+    QxDbObjectPtr object = discarded[discarded.length() - 1];
+    if (object->impl()->hasFlag(kQxObjNoUndo))
+      translator.translateObject(object.get());
+    qxDbCloneFileOut(object.get(), &owners);
+    object->objectId().killObject();
+    discarded.removeAt(discarded.length() - 1);
+  }
+}
+
+// ---- the database operations ---------------------------------------------------------
+
+void QxDbDatabase::deepCloneObjects(const QxArray<QxDbObjectId>& ids, QxDbObjectId ownerId, QxDbIdMapping& mapping,
+                                    bool deferTranslation)
+{
+  if (ownerId.isNull())
+    throw QxError(eOwnerNotSet);
+  if (ownerId.database() != this || (mapping.sourceDatabase() && mapping.sourceDatabase() != this))
+    throw QxError(eWrongDatabase);
+  QxDbIdMappingImpl* impl = QxDbIdMappingImpl::cast(&mapping);
+  if (!impl->source) {
+    impl->source = this;
+    impl->destination = this;
+    fire([&](QxRxEventReactor* reactor) { reactor->beginDeepClone(this, mapping); });
+    beginTransaction();
+  }
+  try {
+    for (std::uint32_t i = 0; i < ids.length(); ++i) {
+      QxDbObjectPtr object = ids[i].openObject();
+      if (!object)
+        continue;
+      QxDbObjectPtr owner = ownerId.openObject();
+      object->deepClone(owner.get(), mapping, true);
+    }
+    if (!deferTranslation) {
+      fireBeginTranslation(mapping);
+      qxDbTranslateClones(mapping);
+      commitTransaction();
+      fire([&](QxRxEventReactor* reactor) { reactor->endDeepClone(mapping); });
+    }
+  } catch (...) {
+    fire([&](QxRxEventReactor* reactor) { reactor->abortDeepClone(mapping); });
+    rollbackTransaction();
+    throw;
+  }
+}
+
+void QxDbDatabase::wblockCloneObjects(const QxArray<QxDbObjectId>& ids, QxDbObjectId ownerId, QxDbIdMapping& mapping,
+                                      QxDb::DuplicateRecordCloning duplicates, bool deferTranslation)
+{
+  QxDbDatabase* source = mapping.sourceDatabase();
+  if (!source) {
+    if (ids.isEmpty())
+      return;
+    source = ids[0].database();
+  }
+  if (ownerId.isNull())
+    throw QxError(eOwnerNotSet);
+  QxDbIdMappingImpl* impl = QxDbIdMappingImpl::cast(&mapping);
+  QxDbDatabase* ownerDatabase = ownerId.database();
+  if (!impl->destination)
+    impl->destination = ownerDatabase;
+  else if (impl->destination != ownerDatabase)
+    throw QxError(eWrongDatabase);
+  QxDbDatabase* destination = mapping.destinationDatabase();
+  if (!destination)
+    throw QxError(eNoDatabase);
+  if (duplicates != QxDb::kDuplicateIgnore && duplicates != QxDb::kDuplicateReplace &&
+      duplicates != QxDb::kDuplicateMangle && duplicates != QxDb::kDuplicateUnmangle)
+    throw QxError(eInvalidInput);
+
+  QxDbDatabase* sourceBefore = impl->source;
+  if (!sourceBefore) {
+    if (impl->context == QxDb::kCloneObjects)
+      impl->context = QxDb::kCloneWblockObjects;
+    impl->duplicates = duplicates;
+    impl->source = source;
+    fire([&](QxRxEventReactor* reactor) { reactor->beginDeepClone(destination, mapping); });
+    destination->beginTransaction();
+  }
+  try {
+    qxDbPrepareIdMapping(mapping);
+    if (sourceBefore != source)
+      fire([&](QxRxEventReactor* reactor) { reactor->beginWblockObjects(source, mapping); });
+    for (std::uint32_t i = 0; i < ids.length(); ++i) {
+      QxDbObjectPtr object = ids[i].openObject();
+      if (!object)
+        continue;
+      QxDbObjectPtr owner = ownerId.openObject();
+      object->wblockClone(owner.get(), mapping, true);
+    }
+    if (!deferTranslation) {
+      fireBeginTranslation(mapping);
+      qxDbTranslateClones(mapping);
+      destination->commitTransaction();
+      fire([&](QxRxEventReactor* reactor) { reactor->endDeepClone(mapping); });
+    }
+  } catch (...) {
+    fire([&](QxRxEventReactor* reactor) { reactor->abortDeepClone(mapping); });
+    destination->rollbackTransaction();
+    throw;
+  }
+}
