@@ -379,6 +379,25 @@ TEST_F(LayerTest, DxfGroupsByVersion)
   EXPECT_FALSE(back->isPlottable());
 }
 
+TEST_F(LayerTest, DxfLinetypeNamesResolveThroughTheLinetypeTable)
+{
+  QxDbSymbolTablePtr linetypes = openTable(db_->getLinetypeTableId());
+  QxDbLinetypeTableRecordPtr byLayer = QxDbLinetypeTableRecord::createObject();
+  byLayer->setName(QxString(u"ByLayer"));
+  const QxDbObjectId byLayerId = linetypes->add(byLayer.get());
+  QxDbLinetypeTableRecordPtr dashed = QxDbLinetypeTableRecord::createObject();
+  dashed->setName(QxString(u"Dashed"));
+  const QxDbObjectId dashedId = linetypes->add(dashed.get());
+  linetypes = nullptr;
+
+  EXPECT_EQ(dxfRead("6\nBYLAYER\n")->layerImpl()->linetypeId, byLayerId);
+  EXPECT_EQ(dxfRead("6\ndashed\n")->layerImpl()->linetypeId, dashedId);
+  EXPECT_TRUE(dxfRead("6\nMissing\n")->layerImpl()->linetypeId.isNull());
+  // The name written back is the record's.
+  QxDbLayerTableRecordPtr layer = dxfRead("6\ndashed\n");
+  EXPECT_NE(dxfText(layer.get(), 33).find("\n6\nDashed\n"), std::string::npos);
+}
+
 TEST_F(LayerTest, AuditCreatesLayerZeroAndMovesItFirst)
 {
   addLayer(u"Walls");
