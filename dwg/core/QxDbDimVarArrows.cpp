@@ -1,15 +1,24 @@
 #include "dwg/core/QxDbDimVars.h"
 
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbSymbolTable.h"
+
 namespace {
 
-// The block table record of a name; the symbol tables have not landed yet.
-QxDbObjectId blockNamed(const QxString&, QxDbDatabase*)
+// The live block table record of a name; null without a block table.
+QxDbObjectId blockNamed(const QxString& name, QxDbDatabase* database)
 {
-  return QxDbObjectId();
+  if (!database)
+    return QxDbObjectId();
+  QxDbObjectPtr object = database->getBlockTableId().openObject(QxDb::kForRead);
+  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
+  return table ? table->getAt(name) : QxDbObjectId();
 }
 
 } // namespace
 
+// The standard arrowhead blocks are made by the entity module, which is not
+// part of the kit yet: a name without a block gives the null id.
 QxDbObjectId qxDbArrowBlockId(const QxString& name, QxDbDatabase* database)
 {
   if (name.isEmpty() || name == QxString(u"."))

@@ -5,6 +5,8 @@
 #include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbHandle.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/core/QxDbBlockTable.h"
+#include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +216,53 @@ TEST_F(DimVars, ArrowheadNamesWithoutBlocksGiveTheNullId)
     set.setByDxfCode(6, textRb(name).get(), db.get());
     EXPECT_TRUE(set.m_DIMBLK1.isNull());
   }
+}
+
+// A database with a block table holding blocks of chosen names.
+class DimVarArrows : public QxDbSymbolTableTest {
+protected:
+  void registerMore() override
+  {
+    QxResBuf::rxInit();
+    QxDbBlockTable::rxInit();
+  }
+  void unregisterMore() override
+  {
+    QxDbBlockTable::rxUninit();
+    QxResBuf::rxUninit();
+  }
+  // A record of `name` listed in the block table.
+  QxDbObjectId addBlock(const char16_t* name)
+  {
+    QxDbSymbolTablePtr blocks = openTable(db_->getBlockTableId());
+    QxDbRegAppTableRecordPtr record = newApp(name);
+    const QxDbObjectId id = db_->addObject(record.get(), blocks->objectId());
+    std::uint32_t position = 0;
+    blocks->tableImpl()->find(QxString(name), false, position);
+    blocks->tableImpl()->insertItem(id, position);
+    return id;
+  }
+  QxDbObjectId arrow(const char16_t* name)
+  {
+    QxDbDimVars set;
+    QxSmartPtr<QxResBuf> text = QxResBuf::newRb(1000);
+    text->setString(QxString(name));
+    set.setByDxfCode(6, text.get(), db_.get());
+    return set.m_DIMBLK1;
+  }
+};
+
+TEST_F(DimVarArrows, NamesFindTheirBlockOrTheUnderscoredOne)
+{
+  const QxDbObjectId archTick = addBlock(u"_ArchTick");
+  const QxDbObjectId dot = addBlock(u"Dot");
+  const QxDbObjectId underscoredDot = addBlock(u"_Dot");
+  EXPECT_EQ(arrow(u"ArchTick"), archTick);
+  EXPECT_EQ(arrow(u"dot"), dot);
+  EXPECT_EQ(arrow(u"_Dot"), underscoredDot);
+  EXPECT_TRUE(arrow(u"").isNull());
+  EXPECT_TRUE(arrow(u".").isNull());
+  EXPECT_TRUE(arrow(u"_Missing").isNull());
 }
 
 TEST_F(DimVars, ObsoleteDimfitAndDimunit)
