@@ -95,6 +95,19 @@ QxString textInArea(const std::vector<std::uint8_t>& area, std::uint16_t offset,
   return QxString(text.c_str(), static_cast<int>(text.size()));
 }
 
+// The groups both DXF forms open with: description, alignment, the number
+// of dashes written (at most 12) and the pattern length; answers that
+// number.
+int writeDxfPatternHead(QxDbLinetypeTableRecordImpl* impl, QxDbDxfFiler* filer)
+{
+  const int count = std::min<int>(static_cast<int>(impl->dashes.size()), kMaxDxfDashes);
+  filer->writeString(3, impl->description);
+  filer->writeInt16(72, static_cast<std::int16_t>(impl->alignment));
+  filer->writeInt16(73, static_cast<std::int16_t>(count));
+  filer->writeDouble(40, impl->patternLength());
+  return count;
+}
+
 // The groups both DXF forms read alike; false for any other group.
 bool readSharedGroup(QxDbLinetypeTableRecordImpl* impl, int code, QxDbDxfFiler* filer)
 {
@@ -229,11 +242,7 @@ void QxDbLinetypeTableRecord::dxfOutFields(QxDbDxfFiler* filer) const
 {
   QxDbSymbolTableRecord::dxfOutFields(filer);
   QxDbLinetypeTableRecordImpl* impl = linetypeImpl();
-  const int count = std::min<int>(static_cast<int>(impl->dashes.size()), kMaxDxfDashes);
-  filer->writeString(3, impl->description);
-  filer->writeInt16(72, static_cast<std::int16_t>(impl->alignment));
-  filer->writeInt16(73, static_cast<std::int16_t>(count));
-  filer->writeDouble(40, impl->patternLength());
+  const int count = writeDxfPatternHead(impl, filer);
   for (int i = 0; i < count; ++i) {
     const QxGiLinetypeDashEntry& dash = impl->dashes[static_cast<std::size_t>(i)];
     filer->writeDouble(49, dash.length);
@@ -255,11 +264,7 @@ void QxDbLinetypeTableRecord::dxfOutFields_R12(QxDbDxfFiler* filer) const
 {
   QxDbSymbolTableRecord::dxfOutFields_R12(filer);
   QxDbLinetypeTableRecordImpl* impl = linetypeImpl();
-  const int count = std::min<int>(static_cast<int>(impl->dashes.size()), kMaxDxfDashes);
-  filer->writeString(3, impl->description);
-  filer->writeInt16(72, static_cast<std::int16_t>(impl->alignment));
-  filer->writeInt16(73, static_cast<std::int16_t>(count));
-  filer->writeDouble(40, impl->patternLength());
+  const int count = writeDxfPatternHead(impl, filer);
   for (int i = 0; i < count; ++i)
     filer->writeDouble(49, impl->dashes[static_cast<std::size_t>(i)].length);
 }
