@@ -37,24 +37,11 @@ BlockTableImpl* implOf(const QxDbBlockTable* table) { return static_cast<BlockTa
 
 QxRxObjectPtr newTable() { return QxRxObjectPtr(new QxDbBlockTable, kQxAttach); }
 
-// A space record opened as a symbol table record; QxError_NotThatKindOfClass
-// for an object of another class.
-QxDbSymbolTableRecordPtr openSpace(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
-{
-  QxDbObjectPtr object = id.openObject(mode, true);
-  if (!object)
-    return QxDbSymbolTableRecordPtr();
-  auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
-  if (!record)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTableRecord::desc());
-  return QxDbSymbolTableRecordPtr(record);
-}
-
 bool isNamed(QxDbObjectId id, const QxString& name)
 {
   if (id.isNull())
     return false;
-  QxDbSymbolTableRecordPtr record = openSpace(id);
+  QxDbSymbolTableRecordPtr record = qxDbOpenRecord(id, QxDb::kForRead, true);
   return record && record->recordImpl()->name().compareNoCase(name) == 0;
 }
 
@@ -91,13 +78,7 @@ public:
   {
     if (state_ >= 2)
       return listed_->getRecord(mode, openErased);
-    QxDbObjectPtr object = getRecordId().openObject(mode, openErased);
-    if (!object)
-      return QxDbSymbolTableRecordPtr();
-    auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
-    if (!record)
-      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTableRecord::desc());
-    return QxDbSymbolTableRecordPtr(record);
+    return qxDbOpenRecord(getRecordId(), mode, openErased);
   }
 
   bool step(bool forward, bool skipErased) override
@@ -216,15 +197,7 @@ QxDbSymbolTableRecordPtr QxDbBlockTable::getAt(const QxString& name, QxDb::OpenM
     id = t->paperSpaceId;
   else
     id = QxDbSymbolTable::getAt(name, getErased);
-  if (id.isNull())
-    return QxDbSymbolTableRecordPtr();
-  QxDbObjectPtr object = id.openObject(mode, getErased);
-  if (!object)
-    return QxDbSymbolTableRecordPtr();
-  auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
-  if (!record)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTableRecord::desc());
-  return QxDbSymbolTableRecordPtr(record);
+  return qxDbOpenRecord(id, mode, getErased);
 }
 
 bool QxDbBlockTable::has(QxDbObjectId id) const
@@ -277,17 +250,10 @@ QxDbObjectId QxDbBlockTable::add(QxDbSymbolTableRecord* record)
     else if (name == kPaperSpace && t->paperSpaceId.isNull())
       space = &t->paperSpaceId;
     if (space) {
-      QxDbDatabase* db = database();
-      if (!db)
-        throw QxError(eNoDatabase);
-      QxDbObjectId id = existing;
-      if (!id.isNull())
-        record->setOwnerId(objectId());
-      else
-        id = db->addObject(record, objectId());
+      const QxDbObjectId id = qxDbAdoptRecord(this, record);
       *space = id;
       if (space == &t->modelSpaceId)
-        db->dbImpl()->idModelSpace = id;
+        database()->dbImpl()->idModelSpace = id;
       return id;
     }
   }

@@ -61,27 +61,11 @@ QxRxObject* QxDbRegAppTable::queryProtocol(const QxRxClass* asked) const
 
 void QxDbRegAppTable::rxInit()
 {
-  if (qxDbBuiltInClass(kTableClass) || qxDbBuiltInClass(kRecordClass))
-    throw QxError(eExtendedError);
-  QxDbDwgClassMap* map = qxDbBuiltInClassTable();
-  qxDbRegisterBuiltInClass(map, kTableClass, QxDbSymbolTable::desc(), newTable, QxString(u"AcDbRegAppTable"),
-                           QxString(u"TABLE"), 19, 0, 0, 387);
-  try {
-    qxDbRegisterBuiltInClass(map, kRecordClass, QxDbSymbolTableRecord::desc(), newRecord,
-                             QxString(u"AcDbRegAppTableRecord"), QxString(u"APPID"), 19, 0, 0, 387);
-  } catch (...) {
-    qxDbUnregisterBuiltInClass(map, kTableClass);
-    throw;
-  }
+  qxDbRegisterSymbolTableClasses(kTableClass, newTable, QxString(u"AcDbRegAppTable"), kRecordClass, newRecord, QxString(u"AcDbRegAppTableRecord"),
+                                 QxString(u"APPID"));
 }
 
-void QxDbRegAppTable::rxUninit()
-{
-  if (!qxDbBuiltInClass(kTableClass) || !qxDbBuiltInClass(kRecordClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kTableClass);
-}
+void QxDbRegAppTable::rxUninit() { qxDbUnregisterSymbolTableClasses(kTableClass, kRecordClass); }
 
 QxDbRegAppTable::QxDbRegAppTable() : QxDbSymbolTable(new RegAppTableImpl) {}
 

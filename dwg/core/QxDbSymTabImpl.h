@@ -189,6 +189,13 @@ QxError qxDuplicateRecordNameError(QxDbObjectId holder);
 // The error a pseudo-constructor throws for a class that is not
 // registered: "QxDb" + className + "is not loaded".
 QxError qxDbSymTabNotLoadedError(const char* className);
+// The record `id` refers to, opened in `mode`: null when it does not open,
+// QxError_NotThatKindOfClass when it is no symbol table record.
+QxSmartPtr<QxDbSymbolTableRecord> qxDbOpenRecord(QxDbObjectId id, QxDb::OpenMode mode, bool openErased = false);
+// Makes `record` a member of `table`'s database owned by the table: a
+// record with an id takes the table as owner, one without is added to the
+// database. Returns the record's id; eNoDatabase without a database.
+QxDbObjectId qxDbAdoptRecord(QxDbSymbolTable* table, QxDbObject* record);
 // Creates an object of the built-in class `number` and checks that it is
 // of `required`: the "is not loaded" error (with `className`) when the
 // class is not registered, QxError_NotThatKindOfClass for another class.

@@ -56,6 +56,29 @@ QxDbObjectPtr qxDbCreateBuiltInObject(unsigned number, const QxRxClass* required
   return QxDbObjectPtr(object);
 }
 
+QxDbSymbolTableRecordPtr qxDbOpenRecord(QxDbObjectId id, QxDb::OpenMode mode, bool openErased)
+{
+  QxDbObjectPtr object = id.openObject(mode, openErased);
+  if (!object)
+    return QxDbSymbolTableRecordPtr();
+  auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
+  if (!record)
+    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTableRecord::desc());
+  return QxDbSymbolTableRecordPtr(record);
+}
+
+QxDbObjectId qxDbAdoptRecord(QxDbSymbolTable* table, QxDbObject* record)
+{
+  QxDbDatabase* db = table->database();
+  if (!db)
+    throw QxError(eNoDatabase);
+  const QxDbObjectId id = record->objectId();
+  if (id.isNull())
+    return db->addObject(record, table->objectId());
+  record->setOwnerId(table->objectId());
+  return id;
+}
+
 // ---- implementation record ----------------------------------------------------
 
 QxDbSymbolTableImpl::QxDbSymbolTableImpl() = default;
@@ -347,8 +370,7 @@ bool QxDbSymbolTable::has(const QxString& name) const
 
 QxDbObjectId QxDbSymbolTable::add(QxDbSymbolTableRecord* record)
 {
-  QxDbDatabase* db = database();
-  if (!db)
+  if (!database())
     throw QxError(eNoDatabase);
   if (!record)
     throw QxError(eNullObjectPointer);
@@ -362,10 +384,5 @@ QxDbObjectId QxDbSymbolTable::add(QxDbSymbolTableRecord* record)
   std::uint32_t position = 0;
   if (t->find(name, false, position))
     throw qxDuplicateRecordNameError(listedId(t, position));
-  QxDbObjectId id = record->objectId();
-  if (!id.isNull())
-    record->setOwnerId(objectId());
-  else
-    id = db->addObject(record, objectId());
-  return t->items.getAt(t->insertItem(id, position));
+  return t->items.getAt(t->insertItem(qxDbAdoptRecord(this, record), position));
 }

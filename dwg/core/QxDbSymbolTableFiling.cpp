@@ -60,13 +60,8 @@ QxDbObjectId fileId(const QxDbSymbolTable* table, QxDbObjectId id, const QxDbFil
     if (isOfBuiltInClass(table, kLinetypeTableClass))
       return id.database() == table->database() ? id : QxDbObjectId();
   }
-  QxDbObjectPtr object = id.openObject(QxDb::kForRead);
-  if (!object)
-    return QxDbObjectId();
-  auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
-  if (!record)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTableRecord::desc());
-  return isWrittenToFile(record, table->database(), false) ? id : QxDbObjectId();
+  QxDbSymbolTableRecordPtr record = qxDbOpenRecord(id, QxDb::kForRead);
+  return record && isWrittenToFile(record.get(), table->database(), false) ? id : QxDbObjectId();
 }
 
 // Group 0 with the object's DXF name, then its fields.

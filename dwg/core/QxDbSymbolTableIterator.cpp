@@ -35,13 +35,7 @@ public:
 
   QxDbSymbolTableRecordPtr getRecord(QxDb::OpenMode mode, bool openErased) const override
   {
-    QxDbObjectPtr object = getRecordId().openObject(mode, openErased);
-    if (!object)
-      return QxDbSymbolTableRecordPtr();
-    auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
-    if (!record)
-      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTableRecord::desc());
-    return QxDbSymbolTableRecordPtr(record);
+    return qxDbOpenRecord(getRecordId(), mode, openErased);
   }
 
   bool step(bool forward, bool skipErased) override

@@ -82,27 +82,11 @@ QxRxObject* QxDbUCSTable::queryProtocol(const QxRxClass* asked) const
 
 void QxDbUCSTable::rxInit()
 {
-  if (qxDbBuiltInClass(kTableClass) || qxDbBuiltInClass(kRecordClass))
-    throw QxError(eExtendedError);
-  QxDbDwgClassMap* map = qxDbBuiltInClassTable();
-  qxDbRegisterBuiltInClass(map, kTableClass, QxDbSymbolTable::desc(), newTable, QxString(u"AcDbUCSTable"),
-                           QxString(u"TABLE"), 19, 0, 0, 387);
-  try {
-    qxDbRegisterBuiltInClass(map, kRecordClass, QxDbSymbolTableRecord::desc(), newRecord,
-                             QxString(u"AcDbUCSTableRecord"), QxString(u"UCS"), 19, 0, 0, 387);
-  } catch (...) {
-    qxDbUnregisterBuiltInClass(map, kTableClass);
-    throw;
-  }
+  qxDbRegisterSymbolTableClasses(kTableClass, newTable, QxString(u"AcDbUCSTable"), kRecordClass, newRecord, QxString(u"AcDbUCSTableRecord"),
+                                 QxString(u"UCS"));
 }
 
-void QxDbUCSTable::rxUninit()
-{
-  if (!qxDbBuiltInClass(kTableClass) || !qxDbBuiltInClass(kRecordClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kTableClass);
-}
+void QxDbUCSTable::rxUninit() { qxDbUnregisterSymbolTableClasses(kTableClass, kRecordClass); }
 
 QxDbUCSTable::QxDbUCSTable() : QxDbSymbolTable(new UCSTableImpl) {}
 

@@ -42,27 +42,11 @@ QxRxObject* QxDbVXTable::queryProtocol(const QxRxClass* asked) const
 
 void QxDbVXTable::rxInit()
 {
-  if (qxDbBuiltInClass(kTableClass) || qxDbBuiltInClass(kRecordClass))
-    throw QxError(eExtendedError);
-  QxDbDwgClassMap* map = qxDbBuiltInClassTable();
-  qxDbRegisterBuiltInClass(map, kTableClass, QxDbSymbolTable::desc(), newTable, QxString(u"AcDbVXTable"),
-                           QxString(u"TABLE"), 19, 0, 0, 387);
-  try {
-    qxDbRegisterBuiltInClass(map, kRecordClass, QxDbSymbolTableRecord::desc(), newRecord,
-                             QxString(u"AcDbVXTableRecord"), QxString(u"VX_TABLE_RECORD"), 19, 0, 0, 387);
-  } catch (...) {
-    qxDbUnregisterBuiltInClass(map, kTableClass);
-    throw;
-  }
+  qxDbRegisterSymbolTableClasses(kTableClass, newTable, QxString(u"AcDbVXTable"), kRecordClass, newRecord, QxString(u"AcDbVXTableRecord"),
+                                 QxString(u"VX_TABLE_RECORD"));
 }
 
-void QxDbVXTable::rxUninit()
-{
-  if (!qxDbBuiltInClass(kTableClass) || !qxDbBuiltInClass(kRecordClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kTableClass);
-}
+void QxDbVXTable::rxUninit() { qxDbUnregisterSymbolTableClasses(kTableClass, kRecordClass); }
 
 QxDbVXTable::QxDbVXTable() : QxDbSymbolTable(new VXTableImpl) {}
 
@@ -84,14 +68,7 @@ QxDbObjectId QxDbVXTable::add(QxDbSymbolTableRecord* record)
     record->setName(QxString(u"1"));
     return QxDbSymbolTable::add(record);
   }
-  QxDbDatabase* db = database();
-  if (!db)
-    throw QxError(eNoDatabase);
-  QxDbObjectId id = record->objectId();
-  if (!id.isNull())
-    record->setOwnerId(objectId());
-  else
-    id = db->addObject(record, objectId());
+  const QxDbObjectId id = qxDbAdoptRecord(this, record);
   t->appendItem(id);
   return id;
 }

@@ -1,10 +1,8 @@
 // Symbol tables, records and iterators: lookups by name with case ignored,
 // erased namesakes, adding and renaming, iteration order, DWG and DXF
 // filing, and the registered application table's "ACAD" rules.
-#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbHostAppServices.h"
-#include "dwg/core/QxDwgStream.h"
 #include "runtime/core/QxRxClass.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
@@ -30,23 +28,6 @@ void skipFileCommonData(QxDwgStream& in, int version)
     in.readBool();
 }
 
-// A bit stream that answers a chosen filer type and file version.
-class VersionedStream : public QxDwgStream {
-public:
-  VersionedStream(QxDbFilerType type, int version) : type_(type), version_(version) {}
-  QxDbFilerType filerType() const override { return type_; }
-  int dwgVersion(int* maintenance) const override
-  {
-    if (maintenance)
-      *maintenance = 0;
-    return version_;
-  }
-
-private:
-  QxDbFilerType type_;
-  int version_;
-};
-
 // Reads the "APPID" records of a DXF table section.
 class AppRecordReader : public QxDbFilerController {
 public:
@@ -65,19 +46,6 @@ public:
       record->dxfInFields(filer);
     return QxSmartPtr<QxDbObject>(record.get());
   }
-};
-
-// Keeps the findings reported to it as "value|validation|default".
-class FindingLog : public QxDbAuditInfo {
-public:
-  explicit FindingLog(bool fix) { setFixErrors(fix); }
-  using QxDbAuditInfo::printError;
-  void printError(const QxRxObject*, const QxString& value, const QxString& validation,
-                  const QxString& defaultValue) override
-  {
-    lines.push_back(std::string(value.ansiText()) + "|" + validation.ansiText() + "|" + defaultValue.ansiText());
-  }
-  std::vector<std::string> lines;
 };
 
 // Collects the warnings of the host services.
@@ -263,14 +231,14 @@ TEST_F(QxDbSymbolTableTest, IteratorsWalkInTheOrderOfAdding)
   const QxDbObjectId c = add(u"C");
   ASSERT_EQ(openRecord(a)->erase(), eOk);
   QxBinaryData bytes;
-  VersionedStream out(kQxCopyFiler, 33);
+  VoVersionedStream out(kQxCopyFiler, 33);
   out.openWriteBuffer(bytes);
   writeCommonData(out);
   out.writeInt32(4);
   for (QxDbObjectId id : {a, b, QxDbObjectId(), c})
     out.writeSoftOwnershipId(id);
   out.closeWriteBuffer();
-  VersionedStream in(kQxCopyFiler, 33);
+  VoVersionedStream in(kQxCopyFiler, 33);
   in.attachForReading(&bytes);
   ASSERT_EQ(table_->dwgInFields(&in), eOk);
 
@@ -309,14 +277,14 @@ TEST_F(QxDbSymbolTableTest, DwgIdListsSortLazilyAndDropDependentRecordsFromFiles
   // A null item followed by two ids: three items, two of them listed, and
   // the index is sorted at the first lookup.
   QxBinaryData bytes;
-  VersionedStream out(kQxCopyFiler, 33);
+  VoVersionedStream out(kQxCopyFiler, 33);
   out.openWriteBuffer(bytes);
   writeCommonData(out);
   out.writeInt32(3);
   for (QxDbObjectId id : {QxDbObjectId(), y, x})
     out.writeSoftOwnershipId(id);
   out.closeWriteBuffer();
-  VersionedStream in(kQxCopyFiler, 33);
+  VoVersionedStream in(kQxCopyFiler, 33);
   in.attachForReading(&bytes);
   ASSERT_EQ(table_->dwgInFields(&in), eOk);
   QxDbSymbolTableImpl* t = table_->tableImpl();
@@ -329,11 +297,11 @@ TEST_F(QxDbSymbolTableTest, DwgIdListsSortLazilyAndDropDependentRecordsFromFiles
   // A file gets a null id for the dependent record but counts it.
   openRecord(y)->recordImpl()->setXrefBlockId(x);
   QxBinaryData file;
-  VersionedStream writer(kQxFileFiler, 33);
+  VoVersionedStream writer(kQxFileFiler, 33);
   writer.openWriteBuffer(file);
   table_->dwgOutFields(&writer);
   writer.closeWriteBuffer();
-  VersionedStream reader(kQxCopyFiler, 33);
+  VoVersionedStream reader(kQxCopyFiler, 33);
   reader.attachForReading(&file);
   skipFileCommonData(reader, 33);
   EXPECT_EQ(reader.readInt32(), 3);
@@ -343,12 +311,12 @@ TEST_F(QxDbSymbolTableTest, DwgIdListsSortLazilyAndDropDependentRecordsFromFiles
 
   // A damaged count is an error, not a crash.
   QxBinaryData damaged;
-  VersionedStream bad(kQxCopyFiler, 33);
+  VoVersionedStream bad(kQxCopyFiler, 33);
   bad.openWriteBuffer(damaged);
   writeCommonData(bad);
   bad.writeInt32(-5);
   bad.closeWriteBuffer();
-  VersionedStream badIn(kQxCopyFiler, 33);
+  VoVersionedStream badIn(kQxCopyFiler, 33);
   badIn.attachForReading(&damaged);
   EXPECT_NE(table_->dwgInFields(&badIn), eOk);
 }
@@ -374,12 +342,12 @@ TEST_F(QxDbSymbolTableTest, RecordFlagsTakeTheFormOfTheFileVersion)
     if (c.written & kQxSymDependent)
       record->recordImpl()->setXrefBlockIdRaw(block);
     QxBinaryData bytes;
-    VersionedStream out(c.type, c.version);
+    VoVersionedStream out(c.type, c.version);
     out.openWriteBuffer(bytes);
     record->dwgOutFields(&out);
     const std::uint64_t written = out.tell();
     out.closeWriteBuffer();
-    VersionedStream in(c.type, c.version);
+    VoVersionedStream in(c.type, c.version);
     in.attachForReading(&bytes);
     QxDbRegAppTableRecordPtr copy = QxDbRegAppTableRecord::createObject();
     ASSERT_EQ(copy->dwgInFields(&in), eOk);
@@ -394,11 +362,11 @@ TEST_F(QxDbSymbolTableTest, RecordFlagsTakeTheFormOfTheFileVersion)
   QxDbRegAppTableRecordPtr record = newApp(u"R");
   record->recordImpl()->setFlags(0x30);
   QxBinaryData bytes;
-  VersionedStream out(kQxFileFiler, 25);
+  VoVersionedStream out(kQxFileFiler, 25);
   out.openWriteBuffer(bytes);
   record->dwgOutFields(&out);
   out.closeWriteBuffer();
-  VersionedStream in(kQxFileFiler, 25);
+  VoVersionedStream in(kQxFileFiler, 25);
   in.attachForReading(&bytes);
   skipFileCommonData(in, 25);
   EXPECT_EQ(voText(in.readString()), u"R");
@@ -495,7 +463,7 @@ TEST_F(QxDbSymbolTableTest, AcadApplicationStaysFirstAndCannotBeErased)
   db_->addObject(table.get(), QxDbObjectId());
   QxDbRegAppTableRecordPtr first = newApp(u"First");
   const QxDbObjectId firstId = table->add(first.get());
-  FindingLog log(true);
+  VoFindingLog log(true);
   EXPECT_EQ(table->auditAcadRegApp(&log), 2);
   const std::vector<std::string> expected = {"RegApp ACAD missing|Invalid|Created",
                                              "RegApp ACAD has invalid index 1|Not 0|Set to 0"};
@@ -538,11 +506,11 @@ TEST_F(QxDbSymbolTableTest, VXHeadersNeedNoNamesButTheSecond)
   header->setViewportId(ids[0]);
   header->setNextId(ids[1]);
   QxBinaryData bytes;
-  VersionedStream out(kQxFileFiler, 23);
+  VoVersionedStream out(kQxFileFiler, 23);
   out.openWriteBuffer(bytes);
   header->dwgOutFields(&out);
   out.closeWriteBuffer();
-  VersionedStream in(kQxFileFiler, 23);
+  VoVersionedStream in(kQxFileFiler, 23);
   in.attachForReading(&bytes);
   QxDbVXTableRecordPtr copy = QxDbVXTable::createRecord();
   ASSERT_EQ(copy->dwgInFields(&in), eOk);
@@ -578,7 +546,7 @@ TEST_F(QxDbSymbolTableTest, AuditRemovesBadEntriesAndRenamesDuplicates)
   const std::uint32_t items = t->items.length();
 
   for (bool fix : {false, true}) {
-    FindingLog log(fix);
+    VoFindingLog log(fix);
     table_->audit(&log);
     const std::string twinName = "$VK_AUDIT_GENERATED_" + std::string(qxDbIdHandleText(twin).ansiText());
     const std::string badName = "XR|$VK_AUDIT_GENERATED_" + std::string(qxDbIdHandleText(bad).ansiText());
@@ -602,7 +570,7 @@ TEST_F(QxDbSymbolTableTest, AuditRemovesBadEntriesAndRenamesDuplicates)
     EXPECT_EQ(table_->getAt(QxString(twinName.c_str())), twin);
     EXPECT_EQ(nameOf(gone), "Doors") << "erased namesakes stay";
   }
-  FindingLog again(true);
+  VoFindingLog again(true);
   table_->audit(&again);
   EXPECT_TRUE(again.lines.empty());
 }

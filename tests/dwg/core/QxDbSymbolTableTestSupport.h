@@ -2,6 +2,7 @@
 // tables made, for the tests of tables, records and their utilities.
 #pragma once
 
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbCoreModuleImpl.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbRegAppTable.h"
@@ -15,9 +16,24 @@
 #include "tests/support/VoKitTestHelpers.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
-// A bit stream that answers a chosen filer type and file version.
+// Keeps the findings reported to it as "value|validation|default".
+class VoFindingLog : public QxDbAuditInfo {
+public:
+  explicit VoFindingLog(bool fix) { setFixErrors(fix); }
+  using QxDbAuditInfo::printError;
+  void printError(const QxRxObject*, const QxString& value, const QxString& validation,
+                  const QxString& defaultValue) override
+  {
+    lines.push_back(std::string(value.ansiText()) + "|" + validation.ansiText() + "|" + defaultValue.ansiText());
+  }
+  std::vector<std::string> lines;
+};
+
+// A bit stream that answers a chosen filer type and file version and notes
+// the references announced to it.
 class VoVersionedStream : public QxDwgStream {
 public:
   VoVersionedStream(QxDbFilerType type, int version) : type_(type), version_(version) {}
@@ -28,6 +44,12 @@ public:
       *maintenance = 0;
     return version_;
   }
+  void addObjectReference(const QxDbObjectId& id, QxDbReferenceKind kind) override
+  {
+    QxDwgStream::addObjectReference(id, kind);
+    announced.push_back({id, kind});
+  }
+  std::vector<std::pair<QxDbObjectId, QxDbReferenceKind>> announced;
 
 private:
   QxDbFilerType type_;

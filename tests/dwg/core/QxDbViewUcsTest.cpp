@@ -1,11 +1,9 @@
 // View and UCS tables, the view parameter block and UCS records.
 #include "dwg/core/QxDbAbstractViewTable.h"
-#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbUCSTable.h"
 #include "dwg/core/QxDbViewParameters.h"
-#include "dwg/core/QxDwgStream.h"
 #include "runtime/core/QxRxClass.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
@@ -13,41 +11,6 @@
 #include <cmath>
 
 namespace {
-
-// A bit stream of a chosen version that notes the references announced to it.
-class VersionedStream : public QxDwgStream {
-public:
-  explicit VersionedStream(int version, QxDbFilerType type = kQxFileFiler) : version_(version), type_(type) {}
-  QxDbFilerType filerType() const override { return type_; }
-  int dwgVersion(int* maintenance) const override
-  {
-    if (maintenance)
-      *maintenance = 0;
-    return version_;
-  }
-  void addObjectReference(const QxDbObjectId& id, QxDbReferenceKind kind) override
-  {
-    announced.push_back({id, kind});
-  }
-  std::vector<std::pair<QxDbObjectId, QxDbReferenceKind>> announced;
-
-private:
-  int version_;
-  QxDbFilerType type_;
-};
-
-// Keeps the findings reported to it as "value|validation|default".
-class FindingLog : public QxDbAuditInfo {
-public:
-  explicit FindingLog(bool fix) { setFixErrors(fix); }
-  using QxDbAuditInfo::printError;
-  void printError(const QxRxObject*, const QxString& value, const QxString& validation,
-                  const QxString& defaultValue) override
-  {
-    lines.push_back(std::string(value.ansiText()) + "|" + validation.ansiText() + "|" + defaultValue.ansiText());
-  }
-  std::vector<std::string> lines;
-};
 
 class QxDbViewUcsTest : public QxDbSymbolTableTest {
 protected:
@@ -68,12 +31,12 @@ protected:
   std::uint64_t roundTrip(int version, Write write, Read read)
   {
     QxBinaryData bytes;
-    VersionedStream out(version);
+    VoVersionedStream out(kQxFileFiler, version);
     out.openWriteBuffer(bytes);
     write(out);
     const std::uint64_t written = out.tell();
     out.closeWriteBuffer();
-    VersionedStream in(version);
+    VoVersionedStream in(kQxFileFiler, version);
     in.attachForReading(&bytes);
     read(in);
     EXPECT_EQ(in.tell(), written) << version;
@@ -150,11 +113,11 @@ TEST_F(QxDbViewUcsTest, ViewParametersFileByVersion)
     std::vector<std::pair<QxDbObjectId, QxDbReferenceKind>> announced;
     roundTrip(
         c.version,
-        [&](VersionedStream& out) {
+        [&](VoVersionedStream& out) {
           p.dwgOutFields(&out);
           announced = out.announced;
         },
-        [&](VersionedStream& in) { read.dwgInFields(&in); });
+        [&](VoVersionedStream& in) { read.dwgInFields(&in); });
     EXPECT_EQ(read.target.z, 3.0) << c.version;
     EXPECT_EQ(read.viewCenter.y, 4.0) << c.version;
     EXPECT_EQ(read.lensLength, 35.0) << c.version;
@@ -180,7 +143,7 @@ TEST_F(QxDbViewUcsTest, ViewParameterAuditReportsAndRepairs)
     p.viewDirection = QxGeVector3d{0, 0, 0};
     p.twistAngle = 1e200;
     p.viewHeight = -2;
-    FindingLog log(fix);
+    VoFindingLog log(fix);
     EXPECT_EQ(p.audit(&log, nullptr), 6);
     const std::vector<std::string> expected = {
         "View height -2|Not >0|Set to 1",       "Lens length 0|Not >0|Set to 50",
@@ -198,7 +161,7 @@ TEST_F(QxDbViewUcsTest, ViewParameterAuditReportsAndRepairs)
     EXPECT_TRUE(same(p.viewDirection, fix ? QxGeVector3d{0, 0, 1} : QxGeVector3d{0, 0, 0}));
   }
   QxDbViewParameters sound;
-  FindingLog log(true);
+  VoFindingLog log(true);
   EXPECT_EQ(sound.audit(&log, nullptr), 0);
   EXPECT_TRUE(log.lines.empty());
 }
@@ -262,7 +225,7 @@ TEST_F(QxDbViewUcsTest, UcsAxesAreNormalisedAndMadePerpendicular)
     QxDbUcsAxes axes;
     axes.xAxis = c.x;
     axes.yAxis = c.y;
-    FindingLog log(true);
+    VoFindingLog log(true);
     EXPECT_EQ(axes.check(&log, record.get()), c.findings.empty());
     EXPECT_EQ(log.lines, c.findings);
     EXPECT_TRUE(same(axes.xAxis, c.fixedX) && same(axes.yAxis, c.fixedY))
@@ -271,7 +234,7 @@ TEST_F(QxDbViewUcsTest, UcsAxesAreNormalisedAndMadePerpendicular)
   // Without fixing the axes stay as they were.
   QxDbUcsAxes axes;
   axes.xAxis = QxGeVector3d{2, 0, 0};
-  FindingLog log(false);
+  VoFindingLog log(false);
   EXPECT_FALSE(axes.check(&log, record.get()));
   EXPECT_TRUE(same(axes.xAxis, QxGeVector3d{2, 0, 0}));
 
@@ -280,7 +243,7 @@ TEST_F(QxDbViewUcsTest, UcsAxesAreNormalisedAndMadePerpendicular)
   QxDbUcsAxes bent;
   bent.yAxis = QxGeVector3d{0, 5, 0};
   record->setAxes(bent);
-  FindingLog fixing(true);
+  VoFindingLog fixing(true);
   record->audit(&fixing);
   EXPECT_TRUE(same(record->axes().yAxis, QxGeVector3d{0, 1, 0}));
   EXPECT_EQ(fixing.numErrorsFixed(), 1);
@@ -307,8 +270,8 @@ TEST_F(QxDbViewUcsTest, UcsRecordsFileTheirOrthographicSettingsFromAC1015)
   for (int version : {21, 23}) {
     QxDbUCSTableRecordPtr copy = QxDbUCSTableRecord::createObject();
     sizes[i++] = roundTrip(
-        version, [&](VersionedStream& out) { ucs->dwgOutFields(&out); },
-        [&](VersionedStream& in) { ASSERT_EQ(copy->dwgInFields(&in), eOk); });
+        version, [&](VoVersionedStream& out) { ucs->dwgOutFields(&out); },
+        [&](VoVersionedStream& in) { ASSERT_EQ(copy->dwgInFields(&in), eOk); });
     EXPECT_EQ(voText(copy->getName()), u"Tilted");
     EXPECT_EQ(copy->axes().origin.z, 3.0);
     EXPECT_TRUE(same(copy->axes().yAxis, QxGeVector3d{-1, 0, 0}));
