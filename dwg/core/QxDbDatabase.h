@@ -108,6 +108,21 @@ public:
   void wblockCloneObjects(const QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>>& ids, QxDbObjectId ownerId, QxDbIdMapping& mapping,
                           QxDb::DuplicateRecordCloning duplicates, bool deferTranslation = false);
 
+  // The dimension-variable setters (setDIMADEC ... setDIMALTMZS): the value
+  // is checked (also while undo is replayed; a refused value throws
+  // QxError_InvalidSysvarValue naming the variable in lower case), an equal
+  // value ends the call, then the write check, the undo record, the
+  // will-change announcements, the store and the changed announcements,
+  // all naming the variable in upper case. Only that variable changes.
+#define QX_DIM_VAR(Name, Type, ...) virtual void set##Name(const QX_HDR_CPP_##Type& value);
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_DIM_VAR
+  // The obsolete DIMFIT (into DIMATFIT and DIMTMOVE) and DIMUNIT (into
+  // DIMFRAC and DIMLUNIT), written directly: no check, announcement or
+  // undo record.
+  void applyLegacyDimfit(std::int32_t value);
+  void applyLegacyDimunit(std::int32_t value);
+
   // Transactions. Changes made inside one are queued and recorded at its
   // level; commit keeps them (the outermost commit releases the queue),
   // rollback plays the level's undo records back. Commit and rollback do

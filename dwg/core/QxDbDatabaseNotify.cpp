@@ -65,18 +65,8 @@ void qxDbAnnounceHeaderVarToEditors(QxDbDatabase* database, const QxString& name
   const QxSmartPtr<QxRxEventImpl> service(static_cast<QxRxEventImpl*>(queried), kQxAttach);
   found.release();
 
-  struct Note {
-    QxDbDatabase* database;
-    const QxString* name;
-    bool changed;
-  } note{database, &name, changed};
-  service->fireToEditors(
-      [](QxEditorReactor* reactor, void* context) {
-        const auto* n = static_cast<const Note*>(context);
-        if (n->changed)
-          reactor->onHeaderVarChanged(n->database, *n->name);
-        else
-          reactor->onHeaderVarChanging(n->database, *n->name);
-      },
-      &note);
+  if (changed)
+    service->fire_sysVarChanged(database, name);
+  else
+    service->fire_sysVarWillChange(database, name);
 }

@@ -28,8 +28,9 @@ void qxDbWalkDatabaseReactorsCopying(const QxDbDatabase* database, QxDbDatabaseR
 
 // The editor half of a header-variable announcement: the event service
 // registered as "QxRxEvent" tells its editor reactors
-// QxEditorReactor::onHeaderVarChanging (`changed` false) or
-// onHeaderVarChanged, with the database and the upper-case name. No
+// QxEditorReactor::sysVarWillChange (`changed` false) or sysVarChanged,
+// with the database and the upper-case name, as the database's undo replay
+// of a named variable's marks does. No
 // service: nothing. A service that is no QxRxEventImpl throws
 // QxError_NotThatKindOfClass. The service is looked up anew each time.
 void qxDbAnnounceHeaderVarToEditors(QxDbDatabase* database, const QxString& name, bool changed);

@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbHeaderVarInfo.h"
+#include "dwg/core/QxDbHeaderVarSetter.h"
 #include "dwg/core/QxDbUndo.h"
 #include "dwg/core/QxDbUndoFiler.h"
 #include "dwg/core/QxRxEventImpl.h"
@@ -266,6 +267,10 @@ void QxDbDatabase::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
     break;
   }
   default:
+    // Variables that have their setter go back through it, and announce
+    // like any change.
+    if (qxDbReplayHeaderVarUndo(this, filer, code))
+      break;
     if (code >= kQxDbUndoUserString1 && code <= kQxDbUndoBindType) {
       // USERS1 to USERS5 and BINDTYPE are stored as they are, without a
       // setter and without a record for redo.

@@ -325,11 +325,11 @@ TEST_F(StartedCoreTest, ReactorsReportTheDatabaseReactorClass)
 class EditorLog : public QxEditorReactor {
 public:
   explicit EditorLog(QxTestLog* log) : log_(log) {}
-  void onHeaderVarChanging(QxDbDatabase*, const QxString& name) override
+  void sysVarWillChange(QxDbDatabase*, const QxString& name) override
   {
     log_->push_back("editor changing " + narrow(name));
   }
-  void onHeaderVarChanged(QxDbDatabase*, const QxString& name) override
+  void sysVarChanged(QxDbDatabase*, const QxString& name) override
   {
     log_->push_back("editor changed " + narrow(name));
   }

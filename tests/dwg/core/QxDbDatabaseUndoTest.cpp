@@ -70,16 +70,27 @@ protected:
     EXPECT_TRUE(field == before);
   }
 
-  // Undoes and redoes a change of one variable of the table.
-  template <class T> void checkVariable(const char* name, T& field, int undoCode)
+  // Undoes and redoes a change of one variable of the table. Dimension
+  // variables go back through their setters, which check the value again:
+  // only values their checks accept are tried (ids need a record of a
+  // symbol table).
+  template <class T> void checkVariable(const char* name, T& field, int undoCode, bool dimension = false)
   {
     if constexpr (kRecorded<T>) {
       if (undoCode == 0)
         return;
-      if constexpr (std::is_same_v<T, QxDbObjectId>)
+      if constexpr (std::is_same_v<T, QxDbObjectId>) {
+        if (dimension)
+          return;
         undoAndRedo(name, field, field == spare_ ? QxDbObjectId() : spare_);
-      else
-        undoAndRedo(name, field, changed(field));
+      } else {
+        const T value = changed(field);
+        if constexpr (std::is_arithmetic_v<T>) {
+          if (dimension && !qxHeaderVarNumberAccepted(*qxHeaderVarFind(name), static_cast<double>(value)))
+            return;
+        }
+        undoAndRedo(name, field, value);
+      }
       ++covered_;
     }
   }
@@ -98,7 +109,7 @@ TEST_F(QxDbDatabaseUndoTest, EveryRecordedVariableIsUndoneAndRedone)
 #define QX_HEADER_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb)                                     \
   checkVariable(#Name, header().m_##Name, Undo);
 #define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb)                                        \
-  checkVariable(#Name, header().dimVars.m_##Name, Undo);
+  checkVariable(#Name, header().dimVars.m_##Name, Undo, true);
 #include "dwg/core/QxDbHeaderVars.def"
 #undef QX_HEADER_VAR
 #undef QX_DIM_VAR

@@ -1,0 +1,76 @@
+// The 78 dimension-variable setters of the database, generated from
+// QxDbHeaderVars.def, their undo replay, and the obsolete DIMFIT and
+// DIMUNIT.
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHeaderVarSetter.h"
+#include "dwg/core/QxDbUndo.h"
+
+#include <cstring>
+
+namespace {
+
+using TableGetter = QxDbObjectId (QxDbDatabase::*)() const;
+
+// The symbol table whose records an id-valued dimension variable names
+// (the null id is always accepted).
+TableGetter tableOf(const char* name)
+{
+  static const struct {
+    const char* name;
+    TableGetter table;
+  } kTables[] = {
+      {"DIMBLK", &QxDbDatabase::getBlockTableId},        {"DIMBLK1", &QxDbDatabase::getBlockTableId},
+      {"DIMBLK2", &QxDbDatabase::getBlockTableId},       {"DIMLDRBLK", &QxDbDatabase::getBlockTableId},
+      {"DIMLTYPE", &QxDbDatabase::getLinetypeTableId},   {"DIMLTEX1", &QxDbDatabase::getLinetypeTableId},
+      {"DIMLTEX2", &QxDbDatabase::getLinetypeTableId},   {"DIMTXSTY", &QxDbDatabase::getTextStyleTableId},
+  };
+  for (const auto& entry : kTables) {
+    if (std::strcmp(entry.name, name) == 0)
+      return entry.table;
+  }
+  return nullptr;
+}
+
+QxDbHeaderVarRule dimRule(const char* name, QxHeaderVarCheckKind check, double lower, double upper,
+                          void (QxDbDatabaseImpl::*changing)(QxDbDatabase*),
+                          void (QxDbDatabaseImpl::*changed)(QxDbDatabase*))
+{
+  QxDbHeaderVarRule rule{name, qxHeaderVarFind(name), check, lower, upper, true, changing, changed};
+  rule.table = tableOf(name);
+  return rule;
+}
+
+} // namespace
+
+#define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb)                     \
+  void QxDbDatabase::set##Name(const QX_HDR_CPP_##Type& value)                                     \
+  {                                                                                                \
+    static const QxDbHeaderVarRule rule =                                                          \
+        dimRule(#Name, QxHeaderVarCheckKind::Check, Lo, Hi, &QxDbDatabaseImpl::notify##Name##Changing, \
+                &QxDbDatabaseImpl::notify##Name##Changed);                                         \
+    qxDbSetHeaderVar(this, rule, dbImpl_->header.dimVars.m_##Name, value);                         \
+  }
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_DIM_VAR
+
+bool qxDbReplayDimVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code)
+{
+  switch (code) {
+#define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb)                     \
+  case Undo: {                                                                                     \
+    QX_HDR_CPP_##Type value{};                                                                     \
+    qxDbUndoReadValue(filer, *qxHeaderVarFind(#Name), value);                                      \
+    database->set##Name(value);                                                                    \
+    return true;                                                                                   \
+  }
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_DIM_VAR
+  default:
+    return false;
+  }
+}
+
+void QxDbDatabase::applyLegacyDimfit(std::int32_t value) { dbImpl_->header.dimVars.setDimfit(value); }
+
+void QxDbDatabase::applyLegacyDimunit(std::int32_t value) { dbImpl_->header.dimVars.setDimunit(value); }

@@ -1,0 +1,52 @@
+// The shared frame of the header-variable and dimension-variable setters
+// of QxDbDatabase. Internal to the DWG core.
+//
+// Header variables: check (skipped while the database replays undo),
+// compare, the will-change announcements (generic, the variable's own,
+// the editors), the write check, the undo record, the store, the changed
+// announcements. Dimension variables: the check always, compare, then
+// the write check and the undo record before the will-change
+// announcements; they are named in upper case in notifications and in
+// lower case in errors. An equal value ends the call before anything else.
+#pragma once
+
+#include "dwg/core/QxDbHeaderVarInfo.h"
+
+#include <cstdint>
+
+class QxDbDatabase;
+class QxDbDatabaseImpl;
+class QxDbDwgFiler;
+class QxDbObjectId;
+
+struct QxDbHeaderVarRule {
+  const char* name; // upper case
+  const QxHeaderVarInfo* info; // its table entry (undo code and value form)
+  QxHeaderVarCheckKind check;
+  double lower;
+  double upper;
+  bool dimension;
+  void (QxDbDatabaseImpl::*changing)(QxDbDatabase*);
+  void (QxDbDatabaseImpl::*changed)(QxDbDatabase*);
+  // Object ids: the symbol table a non-null id must be a record of (null:
+  // no test), and whether the null id passes.
+  QxDbObjectId (QxDbDatabase::*table)() const = nullptr;
+  bool nullAllowed = true;
+};
+
+// Runs the frame for one change of `field` to `value`. Defined for the
+// value types of QX_HDR_CPP_*.
+template <class T>
+void qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& field, const T& value);
+
+// Replays a database undo record of a header or dimension variable that
+// has a setter: reads the old value (qxDbUndoReadValue) and hands it to
+// the setter. False for a code of no such variable (nothing read).
+bool qxDbReplayHeaderVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
+
+// The replay of the dimension variables' records (QxDbDimVarSetter.cpp).
+bool qxDbReplayDimVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
+
+// The standard lineweights (hundredths of a millimetre) and, unless
+// `explicitOnly`, -1, -2 and -3.
+bool qxDbIsValidLineWeight(std::int32_t value, bool explicitOnly);
