@@ -108,6 +108,16 @@ public:
   void wblockCloneObjects(const QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>>& ids, QxDbObjectId ownerId, QxDbIdMapping& mapping,
                           QxDb::DuplicateRecordCloning duplicates, bool deferTranslation = false);
 
+  // The header-variable setters generated from the table
+  // (QxDbHeaderVarSetters.def): the check (skipped while undo is replayed;
+  // a refused value throws QxError_InvalidSysvarValue naming the
+  // variable), an equal value ends the call, then the will-change
+  // announcements (generic, the variable's own, the editors), the write
+  // check, the undo record, the store and the changed announcements.
+#define QX_HEADER_VAR_SETTER(Name, Type, ...) virtual void set##Name(const QX_HDR_CPP_##Type& value);
+#include "dwg/core/QxDbHeaderVarSetters.def"
+#undef QX_HEADER_VAR_SETTER
+
   // The dimension-variable setters (setDIMADEC ... setDIMALTMZS): the value
   // is checked (also while undo is replayed; a refused value throws
   // QxError_InvalidSysvarValue naming the variable in lower case), an equal

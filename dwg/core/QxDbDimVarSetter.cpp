@@ -6,49 +6,13 @@
 #include "dwg/core/QxDbHeaderVarSetter.h"
 #include "dwg/core/QxDbUndo.h"
 
-#include <cstring>
-
-namespace {
-
-using TableGetter = QxDbObjectId (QxDbDatabase::*)() const;
-
-// The symbol table whose records an id-valued dimension variable names
-// (the null id is always accepted).
-TableGetter tableOf(const char* name)
-{
-  static const struct {
-    const char* name;
-    TableGetter table;
-  } kTables[] = {
-      {"DIMBLK", &QxDbDatabase::getBlockTableId},        {"DIMBLK1", &QxDbDatabase::getBlockTableId},
-      {"DIMBLK2", &QxDbDatabase::getBlockTableId},       {"DIMLDRBLK", &QxDbDatabase::getBlockTableId},
-      {"DIMLTYPE", &QxDbDatabase::getLinetypeTableId},   {"DIMLTEX1", &QxDbDatabase::getLinetypeTableId},
-      {"DIMLTEX2", &QxDbDatabase::getLinetypeTableId},   {"DIMTXSTY", &QxDbDatabase::getTextStyleTableId},
-  };
-  for (const auto& entry : kTables) {
-    if (std::strcmp(entry.name, name) == 0)
-      return entry.table;
-  }
-  return nullptr;
-}
-
-QxDbHeaderVarRule dimRule(const char* name, QxHeaderVarCheckKind check, double lower, double upper,
-                          void (QxDbDatabaseImpl::*changing)(QxDbDatabase*),
-                          void (QxDbDatabaseImpl::*changed)(QxDbDatabase*))
-{
-  QxDbHeaderVarRule rule{name, qxHeaderVarFind(name), check, lower, upper, true, changing, changed};
-  rule.table = tableOf(name);
-  return rule;
-}
-
-} // namespace
 
 #define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb)                     \
   void QxDbDatabase::set##Name(const QX_HDR_CPP_##Type& value)                                     \
   {                                                                                                \
     static const QxDbHeaderVarRule rule =                                                          \
-        dimRule(#Name, QxHeaderVarCheckKind::Check, Lo, Hi, &QxDbDatabaseImpl::notify##Name##Changing, \
-                &QxDbDatabaseImpl::notify##Name##Changed);                                         \
+        qxDbHeaderVarRule(#Name, QxHeaderVarCheckKind::Check, Lo, Hi, true,                        \
+                          &QxDbDatabaseImpl::notify##Name##Changing, &QxDbDatabaseImpl::notify##Name##Changed); \
     qxDbSetHeaderVar(this, rule, dbImpl_->header.dimVars.m_##Name, value);                         \
   }
 #include "dwg/core/QxDbHeaderVars.def"

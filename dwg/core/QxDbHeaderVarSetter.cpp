@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbDatabaseNotify.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
+#include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbUndo.h"
 #include "dwg/core/QxDbUndoFiler.h"
 #include "geometry/QxGeBasics.h"
@@ -61,15 +62,7 @@ QxString errorName(const QxDbHeaderVarRule& rule)
 
 [[noreturn]] void refuseOutsideReals(const QxDbHeaderVarRule& rule)
 {
-  double lower = rule.lower;
-  double upper = rule.upper;
-  // DIMJOGANG tests 5 to 90 degrees widened by 1e-10 and reports the
-  // ends themselves.
-  if (std::strcmp(rule.name, "DIMJOGANG") == 0) {
-    lower += 1e-10;
-    upper -= 1e-10;
-  }
-  throw QxError_InvalidSysvarValue(qxMakeInvalidSysvarRealError(errorName(rule), lower, upper));
+  throw QxError_InvalidSysvarValue(qxMakeInvalidSysvarRealError(errorName(rule), rule.reportLower, rule.reportUpper));
 }
 
 // ---- checks ----
@@ -105,7 +98,13 @@ void checkInteger(const QxDbHeaderVarRule& rule, T value)
 void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::int8_t value) { checkInteger(rule, value); }
 void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::int16_t value) { checkInteger(rule, value); }
 void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::int32_t value) { checkInteger(rule, value); }
-void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::uint32_t value) { checkInteger(rule, value); }
+void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::uint32_t value)
+{
+  // Transparencies: the method in the most significant byte.
+  if (rule.refuseNone && (value >> 24) == 3)
+    refuse(rule);
+  checkInteger(rule, value);
+}
 
 void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, bool value)
 {
@@ -134,16 +133,16 @@ void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, double value)
   }
 }
 
-// Whether the symbol table `tableId` holds `id`: the id must be of this
-// database and its object must be owned by the table. The table itself is
-// opened first, so a table that does not open reports its own error.
-bool tableHolds(QxDbDatabase* database, const QxDbObjectId& tableId, const QxDbObjectId& id)
+// Whether the symbol table `tableId` holds `id`. A table that does not
+// open reports its own error; an object that is no symbol table gives
+// QxError_NotThatKindOfClass.
+bool tableHolds(const QxDbObjectId& tableId, const QxDbObjectId& id)
 {
-  tableId.openObjectOrThrow(QxDb::kForRead);
-  if (id.database() != database)
-    return false;
-  QxSmartPtr<QxDbObject> record = id.openObject(QxDb::kForRead);
-  return record && record->ownerId() == tableId;
+  const QxSmartPtr<QxDbObject> object = tableId.openObjectOrThrow(QxDb::kForRead);
+  const auto* table = dynamic_cast<const QxDbSymbolTable*>(object.get());
+  if (!table)
+    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTable::desc());
+  return table->has(id);
 }
 
 void checkValue(QxDbDatabase* database, const QxDbHeaderVarRule& rule, const QxDbObjectId& value)
@@ -153,7 +152,13 @@ void checkValue(QxDbDatabase* database, const QxDbHeaderVarRule& rule, const QxD
       refuse(rule);
     return;
   }
-  if (rule.table && !tableHolds(database, (database->*rule.table)(), value))
+  if (rule.table && !tableHolds((database->*rule.table)(), value))
+    refuse(rule);
+}
+
+void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, const QxCmColor& value)
+{
+  if (rule.refuseNone && value.colorMethod() == QxCmEntityColor::kNone)
     refuse(rule);
 }
 
@@ -164,14 +169,20 @@ void checkValue(QxDbDatabase*, const QxDbHeaderVarRule&, const T&)
 
 // ---- equality ----
 
+// Points compare within the default tolerance (operator== of the geometry
+// types), texts letter by letter, ids after redirection.
 template <class T>
-bool isEqual(const T& a, const T& b)
+bool isEqual(const QxDbHeaderVarRule&, const T& a, const T& b)
 {
   return a == b;
 }
 
-// Points compare within the default tolerance (operator== of the geometry
-// types).
+bool isEqual(const QxDbHeaderVarRule& rule, double a, double b)
+{
+  if (rule.tolerance > 0)
+    return !(a - b > rule.tolerance) && !(a - b < -rule.tolerance);
+  return a == b;
+}
 
 void announce(QxDbDatabase* database, const QxDbHeaderVarRule& rule, const QxString& name, bool changed)
 {
@@ -206,9 +217,12 @@ bool isReplayingUndo(const QxDbDatabase* database)
 template <class T>
 void qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& field, const T& value)
 {
-  if (rule.dimension || !isReplayingUndo(database))
+  const bool checks = rule.dimension || !isReplayingUndo(database);
+  if (rule.tolerance > 0 && isEqual(rule, field, value))
+    return;
+  if (checks)
     checkValue(database, rule, value);
-  if (isEqual(field, value))
+  if (isEqual(rule, field, value))
     return;
   // Dimension variables are spelt in lower case and announced in upper
   // case; the rule holds the upper-case spelling.
@@ -226,7 +240,78 @@ void qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& 
 
 bool qxDbReplayHeaderVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code)
 {
-  return qxDbReplayDimVarUndo(database, filer, code);
+  return qxDbReplayDimVarUndo(database, filer, code) || qxDbReplayHeaderSetterUndo(database, filer, code);
+}
+
+namespace {
+
+using TableGetter = QxDbObjectId (QxDbDatabase::*)() const;
+
+// What a table row cannot say, by variable.
+struct RuleAdjustment {
+  const char* name;
+  TableGetter table;     // ids: records of this table
+  bool nullAllowed;      // ids
+  bool refuseNone;       // colours and transparencies
+  bool lineweight;       // a lineweight check for a special row
+  double widen;          // the tested ends lie this far beyond the reported ones
+  double tolerance;      // reals equal within it, compared first
+};
+
+constexpr RuleAdjustment kAdjustments[] = {
+    {"DIMBLK", &QxDbDatabase::getBlockTableId, true, false, false, 0, 0},
+    {"DIMBLK1", &QxDbDatabase::getBlockTableId, true, false, false, 0, 0},
+    {"DIMBLK2", &QxDbDatabase::getBlockTableId, true, false, false, 0, 0},
+    {"DIMLDRBLK", &QxDbDatabase::getBlockTableId, true, false, false, 0, 0},
+    {"DIMLTYPE", &QxDbDatabase::getLinetypeTableId, true, false, false, 0, 0},
+    {"DIMLTEX1", &QxDbDatabase::getLinetypeTableId, true, false, false, 0, 0},
+    {"DIMLTEX2", &QxDbDatabase::getLinetypeTableId, true, false, false, 0, 0},
+    {"DIMTXSTY", &QxDbDatabase::getTextStyleTableId, true, false, false, 0, 0},
+    {"CLAYER", &QxDbDatabase::getLayerTableId, false, false, false, 0, 0},
+    {"CELTYPE", &QxDbDatabase::getLinetypeTableId, false, false, false, 0, 0},
+    {"DIMSTYLE", &QxDbDatabase::getDimStyleTableId, false, false, false, 0, 0},
+    {"CECOLOR", nullptr, true, true, false, 0, 0},
+    {"CETRANSPARENCY", nullptr, true, true, false, 0, 0},
+    {"CELWEIGHT", nullptr, true, false, true, 0, 0},
+    {"TEXTSIZE", nullptr, true, false, false, 0, 1e-10},
+    // 5 and 90 degrees, 90 and 180 degrees: tested 1e-10 wider than
+    // reported (the table holds the tested ends, but for the visual-style
+    // angles, whose rows hold the reported ones).
+    {"DIMJOGANG", nullptr, true, false, false, 1e-10, 0},
+    {"LATITUDE", nullptr, true, false, false, 1e-10, 0},
+    {"LONGITUDE", nullptr, true, false, false, 1e-10, 0},
+    {"VSADRAFTANGLEHIGH", nullptr, true, false, false, -1e-10, 0},
+    {"VSADRAFTANGLELOW", nullptr, true, false, false, -1e-10, 0},
+};
+
+} // namespace
+
+QxDbHeaderVarRule qxDbHeaderVarRule(const char* name, QxHeaderVarCheckKind check, double lower, double upper,
+                                    bool dimension, void (QxDbDatabaseImpl::*changing)(QxDbDatabase*),
+                                    void (QxDbDatabaseImpl::*changed)(QxDbDatabase*))
+{
+  QxDbHeaderVarRule rule{name, qxHeaderVarFind(name), check, lower, upper, lower, upper, dimension, changing, changed};
+  for (const RuleAdjustment& adjustment : kAdjustments) {
+    if (std::strcmp(adjustment.name, name) != 0)
+      continue;
+    rule.table = adjustment.table;
+    rule.nullAllowed = adjustment.nullAllowed;
+    rule.refuseNone = adjustment.refuseNone;
+    if (adjustment.lineweight)
+      rule.check = QxHeaderVarCheckKind::Lineweight;
+    rule.tolerance = adjustment.tolerance;
+    if (adjustment.widen > 0) {
+      // The row holds the tested ends.
+      rule.reportLower = lower + adjustment.widen;
+      rule.reportUpper = upper - adjustment.widen;
+    } else if (adjustment.widen < 0) {
+      // The row holds the reported ends.
+      rule.lower = lower + adjustment.widen;
+      rule.upper = upper - adjustment.widen;
+    }
+    break;
+  }
+  return rule;
 }
 
 #define QX_HVS_INSTANTIATE(T)                                                                      \

@@ -23,8 +23,10 @@ struct QxDbHeaderVarRule {
   const char* name; // upper case
   const QxHeaderVarInfo* info; // its table entry (undo code and value form)
   QxHeaderVarCheckKind check;
-  double lower;
+  double lower; // the ends a Range check tests
   double upper;
+  double reportLower; // the ends a refusal reports
+  double reportUpper;
   bool dimension;
   void (QxDbDatabaseImpl::*changing)(QxDbDatabase*);
   void (QxDbDatabaseImpl::*changed)(QxDbDatabase*);
@@ -32,7 +34,20 @@ struct QxDbHeaderVarRule {
   // no test), and whether the null id passes.
   QxDbObjectId (QxDbDatabase::*table)() const = nullptr;
   bool nullAllowed = true;
+  // Colours of method None, transparencies of method 3: refused.
+  bool refuseNone = false;
+  // Reals equal within this distance (0: exactly), compared before the
+  // check.
+  double tolerance = 0.0;
 };
+
+// The rule of one variable: the check and ends of its table row, with
+// what the row cannot say (ends widened by 1e-10 while the refusal
+// reports the ends themselves, the table of an id, the colour and
+// transparency tests, TEXTSIZE's tolerance).
+QxDbHeaderVarRule qxDbHeaderVarRule(const char* name, QxHeaderVarCheckKind check, double lower, double upper,
+                                    bool dimension, void (QxDbDatabaseImpl::*changing)(QxDbDatabase*),
+                                    void (QxDbDatabaseImpl::*changed)(QxDbDatabase*));
 
 // Runs the frame for one change of `field` to `value`. Defined for the
 // value types of QX_HDR_CPP_*.
@@ -44,8 +59,10 @@ void qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& 
 // the setter. False for a code of no such variable (nothing read).
 bool qxDbReplayHeaderVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
 
-// The replay of the dimension variables' records (QxDbDimVarSetter.cpp).
+// The replays of the dimension variables' records (QxDbDimVarSetter.cpp)
+// and of the generated header setters (QxDbHeaderVarSetters.cpp).
 bool qxDbReplayDimVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
+bool qxDbReplayHeaderSetterUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
 
 // The standard lineweights (hundredths of a millimetre) and, unless
 // `explicitOnly`, -1, -2 and -3.

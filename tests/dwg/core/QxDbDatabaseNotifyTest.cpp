@@ -215,20 +215,29 @@ public:
 
 TEST(QxDbHeaderVarNotifiers, EachNotifierCallsOnlyItsOwnOperation)
 {
+  using Notify = void (QxDbDatabaseImpl::*)(QxDbDatabase*);
+  struct Pair {
+    const char* name;
+    Notify changing;
+    Notify changed;
+  };
+  static const Pair kPairs[] = {
+#define QX_HEADER_VAR_NOTIFIER(Name) {#Name, &QxDbDatabaseImpl::notify##Name##Changing, &QxDbDatabaseImpl::notify##Name##Changed},
+#include "dwg/core/QxDbHeaderVarNotifiers.def"
+#undef QX_HEADER_VAR_NOTIFIER
+  };
   QxSmartPtr<QxDbDatabase> db = QxDbDatabase::createObject();
   EveryVariableReactor reactor;
   db->addReactor(&reactor);
   QxDbDatabaseImpl* impl = db->dbImpl();
-  int count = 0;
-#define QX_HEADER_VAR_NOTIFIER(Name)                                                               \
-  reactor.heard.clear();                                                                           \
-  impl->notify##Name##Changing(db.get());                                                          \
-  impl->notify##Name##Changed(db.get());                                                           \
-  EXPECT_EQ(reactor.heard, (QxTestLog{#Name " changing", #Name " changed"}));                      \
-  ++count;
-#include "dwg/core/QxDbHeaderVarNotifiers.def"
-#undef QX_HEADER_VAR_NOTIFIER
-  EXPECT_EQ(count, 310);
+  for (const Pair& pair : kPairs) {
+    reactor.heard.clear();
+    (impl->*pair.changing)(db.get());
+    (impl->*pair.changed)(db.get());
+    const std::string name = pair.name;
+    EXPECT_EQ(reactor.heard, (QxTestLog{name + " changing", name + " changed"}));
+  }
+  EXPECT_EQ(sizeof(kPairs) / sizeof(kPairs[0]), 310u);
   db->removeReactor(&reactor);
 }
 
