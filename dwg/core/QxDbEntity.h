@@ -127,8 +127,8 @@ public:
   QxDbObjectId blockId() const;
 
   // ---- property setters; each runs the write prologue first ----
-  // Records the colour as set; a named colour keeps its colour object's
-  // id when the database holds one of the same colour.
+  // Records the colour as set. Colour-book colour objects are not kept:
+  // the colour id is cleared.
   virtual QxResult setColor(const QxCmColor& color, bool doSubents = true);
   // 0 by block, 256 by layer, 257 none (not counted as set); above 257
   // throws eInvalidInput and changes nothing.

@@ -406,6 +406,12 @@ namespace {
 
 constexpr int kDxfLinetypeUpperCaseBelow = 22;
 
+// DXF files keep "none" (index 257) as ByLayer.
+std::uint32_t noneAsByLayer(std::uint32_t packed)
+{
+  return QxCmEntityColor::colorIndex(packed) == QxCmEntityColor::kACInone ? 0xC0000000u : packed;
+}
+
 QxString linetypeDxfName(const QxDbDatabase* db, QxDbObjectId linetype, int version)
 {
   const bool oldFile = version < kDxfLinetypeUpperCaseBelow;
@@ -444,11 +450,8 @@ void QxDbEntity::dxfOutFields(QxDbDxfFiler* filer) const
     if ((defaults || set) && !(db && material == db->getMaterialByLayerId()))
       filer->writeObjectId(347, material);
   }
-  std::uint32_t packed = record->color;
-  if (packed == 0xC3000000u + std::uint32_t(QxCmEntityColor::kACInone))
-    packed = 0xC0000000u;
   QxCmColor color;
-  color.setColor(packed);
+  color.setColor(noneAsByLayer(record->color));
   if (!color.isByLayer() || defaults)
     color.dxfOut(filer, 0);
   if (version > kLastR2000Version && (record->transparency >> 24))
@@ -537,10 +540,7 @@ QxResult QxDbEntityImpl::dxfInUnknownGroup(QxDbDxfFiler* filer, int groupCode)
     filer->pushBackItem();
     QxCmColor read;
     read.dxfIn(filer, 0);
-    std::uint32_t packed = read.color();
-    if (packed == 0xC3000000u + std::uint32_t(QxCmEntityColor::kACInone))
-      packed = 0xC0000000u;
-    QxCmEntityColor::setColor(&color, packed);
+    QxCmEntityColor::setColor(&color, noneAsByLayer(read.color()));
     break;
   }
   case 440:

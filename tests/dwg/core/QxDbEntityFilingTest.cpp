@@ -270,6 +270,8 @@ TEST_F(QxDbEntityFilingTest, DxfGroupsGoOutAndComeBack)
 TEST_F(QxDbEntityFilingTest, DxfDefaultsAreLeftOut)
 {
   FilingEntity* entity = newEntity(0x80);
+  // A colour of none goes to DXF as ByLayer, so it is left out too.
+  entity->entityImpl()->color = 0xC8000000u;
   VoDxfRig rig(false);
   rig.controller.attachDatabase(database_);
   entity->dxfOutFields(rig.filer.get());
@@ -277,6 +279,10 @@ TEST_F(QxDbEntityFilingTest, DxfDefaultsAreLeftOut)
   for (const char* absent : {"\n 62\n", "\n 48\n", "370\n", "380\n", "284\n", "440\n", " 60\n", " 67\n"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
   EXPECT_NE(text.find("AcDbEntity"), std::string::npos);
+
+  rig.load("100\nAcDbEntity\n 62\n257\n  0\nEOF\n");
+  ASSERT_EQ(entity->dxfInFields(rig.filer.get()), eOk);
+  EXPECT_EQ(entity->entityImpl()->color, 0xC0000000u);
 }
 
 TEST_F(QxDbEntityFilingTest, NormalsAreMadeUnitVectors)
