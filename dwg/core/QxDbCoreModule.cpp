@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbAsciiDxfFiler.h"
 #include "dwg/core/QxDbBinaryDxfFiler.h"
 #include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbCommonDxfFiler.h"
 #include "dwg/core/QxDbCoreModuleImpl.h"
 #include "dwg/core/QxDbDatabase.h"

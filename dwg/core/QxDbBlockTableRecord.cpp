@@ -1,0 +1,556 @@
+// Block table records: names, flags, the entity list and the external
+// reference state.
+#include "dwg/core/QxDbBlockTableRecord.h"
+
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
+#include "dwg/core/QxDbCoreModuleClassMap.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityRecords.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/text/QxCodePageChars.h"
+
+namespace {
+
+constexpr unsigned kRecordClass = 49;
+constexpr int kFirstNewNameVersion = 17;
+const char16_t* const kModelSpace = u"*Model_Space";
+const char16_t* const kPaperSpace = u"*Paper_Space";
+const char16_t* const kOldModelSpace = u"$MODEL_SPACE";
+const char16_t* const kOldPaperSpace = u"$PAPER_SPACE";
+
+// DWG classes a block's entity list never holds.
+const char16_t* const kRefusedEntities[] = {
+    u"AcDbBlockBegin", u"AcDbBlockEnd", u"AcDbSequenceEnd", u"AcDbVertex", u"AcDbFaceRecord", u"AcDbAttribute",
+};
+
+QxRxObjectPtr newRecord() { return QxRxObjectPtr(new QxDbBlockTableRecord, kQxAttach); }
+
+QxString spaceName(bool paper, int version)
+{
+  if (version < kFirstNewNameVersion)
+    return QxString(paper ? kOldPaperSpace : kOldModelSpace);
+  return QxString(paper ? kPaperSpace : kModelSpace);
+}
+
+bool startsWithNoCase(const QxString& text, const QxString& head)
+{
+  return text.length() >= head.length() && text.left(head.length()).compareNoCase(head) == 0;
+}
+
+// Whether the undo recorder is playing back: renames then bypass the table.
+bool playingBackUndo(const QxDbObjectImpl* record)
+{
+  if (record->ownerId().isNull())
+    return false;
+  const QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(record->ownerId().database());
+  return db && db->renamesBypassTables;
+}
+
+int databaseVersion(const QxDbDatabase* database)
+{
+  const QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database);
+  return db ? db->fileVersion : 33;
+}
+
+QxString numbered(const QxString& base, int number)
+{
+  QxString out;
+  out.format(u"%ls%d", base.c_str(), number);
+  return out;
+}
+
+} // namespace
+
+// ---- free helpers ------------------------------------------------------------
+
+bool qxDbIsModelSpaceName(const QxString& name, int version)
+{
+  return name.compareNoCase(spaceName(false, version)) == 0;
+}
+
+bool qxDbIsPaperSpaceName(const QxString& name, int version)
+{
+  return name.compareNoCase(spaceName(true, version)) == 0;
+}
+
+bool qxDbSplitBlockName(QxString& name, QxString& full, int version)
+{
+  full = name;
+  if (name.isEmpty() || name[0] != u'*')
+    return true;
+  for (bool paper : {true, false}) {
+    const QxString space = spaceName(paper, version);
+    if (startsWithNoCase(name, space)) {
+      name = name.left(space.length());
+      return true;
+    }
+  }
+  if (name.length() == 1) {
+    name = QxString(u"*U");
+    full = name;
+  }
+  int firstDigit = -1;
+  for (int i = 0; i < name.length(); ++i) {
+    if (name[i] >= u'0' && name[i] <= u'9') {
+      firstDigit = i;
+      break;
+    }
+  }
+  if (firstDigit == 2) {
+    name = name.left(2);
+    return true;
+  }
+  return version < kFirstNewNameVersion;
+}
+
+// ---- implementation ---------------------------------------------------------------
+
+QxDbBlockTableRecordImpl::QxDbBlockTableRecordImpl() : xrefFeature(u"Acad:XRef") {}
+
+QxDbBlockTableRecordImpl::~QxDbBlockTableRecordImpl() { holdXrefDatabase(nullptr); }
+
+QxDbBlockTableRecordImpl* QxDbBlockTableRecordImpl::of(const QxDbBlockTableRecord* record)
+{
+  return record ? static_cast<QxDbBlockTableRecordImpl*>(record->impl()) : nullptr;
+}
+
+void QxDbBlockTableRecordImpl::setModified(bool modified)
+{
+  QxDbSymbolTableRecordImpl::setModified(modified);
+  if (!modified)
+    setState(kQxBlockReferencesChanged, false);
+}
+
+void QxDbBlockTableRecordImpl::setNameRaw(const QxString& name)
+{
+  QxDbSymbolTableRecordImpl::setNameRaw(name);
+  baseName_ = name;
+}
+
+void QxDbBlockTableRecordImpl::setFlag(std::uint8_t bit, bool on)
+{
+  const std::uint8_t flags = getFlags();
+  setFlags(static_cast<std::uint8_t>(on ? flags | bit : flags & ~bit));
+}
+
+void QxDbBlockTableRecordImpl::setState(std::uint16_t bit, bool on)
+{
+  blockState = static_cast<std::uint16_t>(on ? blockState | bit : blockState & ~bit);
+}
+
+bool QxDbBlockTableRecordImpl::canContain(const QxDbObject* object)
+{
+  if (!dynamic_cast<const QxDbEntity*>(object))
+    return false;
+  for (const char16_t* refused : kRefusedEntities) {
+    if (qxDbIsOfDwgClass(object, refused))
+      return false;
+  }
+  return true;
+}
+
+void QxDbBlockTableRecordImpl::holdXrefDatabase(QxDbDatabase* database)
+{
+  if (database == xrefDatabase)
+    return;
+  if (database)
+    database->addReference();
+  QxDbDatabase* old = xrefDatabase;
+  xrefDatabase = database;
+  if (old)
+    old->releaseReference();
+}
+
+void QxDbBlockTableRecordImpl::registerXrefPath(const QxString& path, bool immediate)
+{
+  // The database keeps no file dependency list: the registration is the
+  // stored path and its state.
+  if (!immediate || !path.isEmpty() || !xrefPath.isEmpty())
+    xrefPathRegistered = true;
+  xrefPath = path;
+}
+
+void QxDbBlockTableRecordImpl::setNameFromFile(const QxString& name, int version, bool tolerateEmpty)
+{
+  QxString base = name;
+  if (base.isEmpty()) {
+    if (!tolerateEmpty)
+      throw QxError(eEmptyRecordName);
+    base = QxString(u",");
+  }
+  QxString full;
+  const bool split = qxDbSplitBlockName(base, full, version);
+  setState(kQxBlockNameWhole, !split);
+  QxDbSymbolTableRecordImpl::setNameRaw(full);
+  baseName_ = base;
+}
+
+void QxDbBlockTableRecordImpl::setBlockName(const QxString& name)
+{
+  if (name == baseName_)
+    return;
+  if (name.isEmpty())
+    throw QxError(eEmptyRecordName);
+  const bool undoPlayback = playingBackUndo(this);
+  QxDbDatabase* db = database();
+  const int version = databaseVersion(db);
+  bool anonymous = false;
+  if (name[0] != u'*' || qxDbIsModelSpaceName(name, version) || startsWithNoCase(name, QxString(kPaperSpace)))
+    anonymous = false;
+  else if (name.length() <= 2 || undoPlayback)
+    anonymous = true;
+  else
+    throw QxError(eInvalidBlockName);
+
+  auto applyFlag = [&] { setFlag(kQxBlockAnonymous, anonymous); };
+  if (!db || objectId().isNull() || undoPlayback) {
+    applyFlag();
+    setNameRaw(name);
+    return;
+  }
+  QxDbObjectPtr owner;
+  if (!ownerId().isNull())
+    owner = ownerId().openObject(QxDb::kForWrite);
+  if (!owner)
+    owner = db->getBlockTableId().openObjectOrThrow(QxDb::kForWrite);
+  auto* table = dynamic_cast<QxDbBlockTable*>(owner.get());
+  if (!table)
+    throw QxError_NotThatKindOfClass(owner->classDescriptor(), QxDbBlockTable::desc());
+  const QxDbObjectId id = objectId();
+  if (id == table->getModelSpaceId() || id == table->getPaperSpaceId()) {
+    applyFlag();
+    setNameRaw(name);
+    return;
+  }
+  table->requireOpenForWrite();
+  QxDbSymbolTableImpl* t = table->tableImpl();
+  QxString full = name;
+  if (anonymous && name.length() <= 2) {
+    const std::int16_t position = t->findIdIndex(id);
+    if (position >= 0)
+      full = numbered(name, position);
+  }
+  const QxResult result = t->renameEntry(fullName(), full, id);
+  switch (result) {
+  case eOk:
+    break;
+  case eKeyNotFound:
+    QxDbSymbolTableRecordImpl::setNameRaw(full);
+    break;
+  case eDuplicateRecordName:
+    throw qxDuplicateRecordNameError(t->getIdByName(full, false));
+  default:
+    throw QxError(result);
+  }
+  applyFlag();
+  baseName_ = name;
+}
+
+// ---- record -------------------------------------------------------------------
+
+QxRxClass* QxDbBlockTableRecord::desc() { return qxDbBuiltInClass(kRecordClass); }
+
+QxRxClass* QxDbBlockTableRecord::classDescriptor() const { return desc(); }
+
+QxRxObject* QxDbBlockTableRecord::queryProtocol(const QxRxClass* asked) const
+{
+  if (!asked)
+    return nullptr;
+  if (QxRxObject* answer = qxQueryProtocolStep(this, asked, desc()))
+    return answer;
+  return QxDbSymbolTableRecord::queryProtocol(asked);
+}
+
+void QxDbBlockTableRecord::rxInit()
+{
+  if (qxDbBuiltInClass(kRecordClass))
+    throw QxError(eExtendedError);
+  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass, QxDbSymbolTableRecord::desc(), newRecord,
+                           QxString(u"AcDbBlockTableRecord"), QxString(u"BLOCK_RECORD"), 19, 0, 0, 387);
+}
+
+void QxDbBlockTableRecord::rxUninit()
+{
+  if (!qxDbBuiltInClass(kRecordClass))
+    throw QxError(eNotInitializedYet);
+  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass);
+}
+
+QxDbBlockTableRecordPtr QxDbBlockTableRecord::createObject()
+{
+  QxDbObjectPtr object = qxDbCreateBuiltInObject(kRecordClass, desc(), "QxDbBlockTableRecord");
+  return QxDbBlockTableRecordPtr(static_cast<QxDbBlockTableRecord*>(object.get()));
+}
+
+QxDbBlockTableRecord::QxDbBlockTableRecord() : QxDbSymbolTableRecord(new QxDbBlockTableRecordImpl) {}
+
+QxDbBlockTableRecord::~QxDbBlockTableRecord() = default;
+
+QxDbBlockTableRecordImpl* QxDbBlockTableRecord::blockImpl() const { return QxDbBlockTableRecordImpl::of(this); }
+
+QxString QxDbBlockTableRecord::getName() const
+{
+  requireOpenForRead();
+  return blockImpl()->fullName();
+}
+
+void QxDbBlockTableRecord::setName(const QxString& name)
+{
+  requireOpenForWrite();
+  const QxString decoded = name.isEmpty() ? name : decodeEscapes(name);
+  const bool leadingStar = !decoded.isEmpty() && decoded[0] == u'*';
+  // A lone "*" is the anonymous base name: checked without its star.
+  const QxString checked = leadingStar && decoded.length() == 1 ? QxString() : decoded;
+  if (QxDbSymbolTableRecordImpl::validateName(checked, true) != -1)
+    throw QxError(eInvalidSymbolTableName);
+  blockImpl()->setBlockName(decoded);
+}
+
+QxDbObjectId QxDbBlockTableRecord::addEntity(QxDbEntity* entity)
+{
+  requireOpenForWrite();
+  if (!entity)
+    throw QxError(eNullObjectPointer);
+  if (!QxDbBlockTableRecordImpl::canContain(entity))
+    throw QxError(eIllegalEntityType);
+  QxDbBlockTableRecordImpl* b = blockImpl();
+  QxDbDatabase* db = database();
+  if (!db || objectId().isNull())
+    throw QxError(eNotInDatabase);
+  if (!entity->objectId().isNull())
+    throw QxError(eAlreadyInDb);
+  const bool hadAttributes = b->hasFlag(kQxBlockHasAttributes);
+  const QxDbObjectId id = db->addObject(entity, objectId());
+  b->setState(kQxBlockSortentsStale, true);
+  b->entities.append(id);
+  if (!hadAttributes && qxDbIsOfDwgClass(entity, u"AcDbAttributeDefinition"))
+    b->setFlag(kQxBlockHasAttributes, true);
+  return id;
+}
+
+QxArray<QxDbObjectId> QxDbBlockTableRecord::entityIds() const
+{
+  requireOpenForRead();
+  return blockImpl()->entities;
+}
+
+bool QxDbBlockTableRecord::isAnonymous() const
+{
+  requireOpenForRead();
+  return blockImpl()->hasFlag(kQxBlockAnonymous);
+}
+
+bool QxDbBlockTableRecord::hasAttributeDefinitions() const
+{
+  requireOpenForRead();
+  return blockImpl()->hasFlag(kQxBlockHasAttributes);
+}
+
+bool QxDbBlockTableRecord::isFromXref() const
+{
+  requireOpenForRead();
+  return blockImpl()->hasFlag(kQxBlockFromXref);
+}
+
+bool QxDbBlockTableRecord::isFromOverlayReference() const
+{
+  requireOpenForRead();
+  return blockImpl()->hasFlag(kQxBlockXrefOverlaid);
+}
+
+bool QxDbBlockTableRecord::isLayout() const
+{
+  requireOpenForRead();
+  return !blockImpl()->layoutId.isNull();
+}
+
+QxDbObjectId QxDbBlockTableRecord::layoutId() const
+{
+  requireOpenForRead();
+  return blockImpl()->layoutId;
+}
+
+void QxDbBlockTableRecord::setLayoutId(QxDbObjectId id)
+{
+  requireOpenForWrite();
+  blockImpl()->layoutId = id;
+}
+
+QxGePoint3d QxDbBlockTableRecord::origin() const
+{
+  requireOpenForRead();
+  return blockImpl()->origin;
+}
+
+void QxDbBlockTableRecord::setOrigin(const QxGePoint3d& origin)
+{
+  requireOpenForWrite();
+  blockImpl()->origin = origin;
+}
+
+QxString QxDbBlockTableRecord::comments() const
+{
+  requireOpenForRead();
+  return blockImpl()->comments;
+}
+
+void QxDbBlockTableRecord::setComments(const QxString& text)
+{
+  requireOpenForWrite();
+  blockImpl()->comments = text;
+}
+
+std::int16_t QxDbBlockTableRecord::blockInsertUnits() const
+{
+  requireOpenForRead();
+  return blockImpl()->insertUnits;
+}
+
+void QxDbBlockTableRecord::setBlockInsertUnits(std::int16_t units)
+{
+  requireOpenForWrite();
+  blockImpl()->insertUnits = units;
+}
+
+std::uint8_t QxDbBlockTableRecord::blockScaling() const
+{
+  requireOpenForRead();
+  return blockImpl()->blockScaling;
+}
+
+void QxDbBlockTableRecord::setBlockScaling(std::uint8_t scaling)
+{
+  requireOpenForWrite();
+  blockImpl()->blockScaling = scaling;
+}
+
+bool QxDbBlockTableRecord::isExplodable() const
+{
+  requireOpenForRead();
+  return blockImpl()->explodable;
+}
+
+bool QxDbBlockTableRecord::isUnloaded() const
+{
+  requireOpenForRead();
+  return blockImpl()->hasState(kQxBlockUnloaded);
+}
+
+void QxDbBlockTableRecord::setUnloaded(bool unloaded)
+{
+  requireOpenForWrite();
+  blockImpl()->setState(kQxBlockUnloaded, unloaded);
+}
+
+QxString QxDbBlockTableRecord::xrefPathName() const
+{
+  requireOpenForRead();
+  return blockImpl()->xrefPath;
+}
+
+void QxDbBlockTableRecord::setXrefPathName(const QxString& path)
+{
+  requireOpenForWrite();
+  QxDbBlockTableRecordImpl* b = blockImpl();
+  if (path != b->xrefPath)
+    b->setState(kQxBlockXrefNotFound, false);
+  b->registerXrefPath(path, true);
+}
+
+QxDbDatabase* QxDbBlockTableRecord::xrefDatabase() const
+{
+  requireOpenForRead();
+  return blockImpl()->xrefDatabase;
+}
+
+void QxDbBlockTableRecord::setXrefDatabase(QxDbDatabase* database)
+{
+  requireOpenForRead();
+  if (isWriteEnabled())
+    throw QxError(eWasOpenForWrite);
+  QxDbBlockTableRecordImpl* b = blockImpl();
+  b->holdXrefDatabase(database);
+  if (!database) {
+    b->setFlag(kQxSymResolved, false);
+    b->setState(kQxBlockLongTransaction, false);
+    return;
+  }
+  QxDbDatabaseImpl* host = QxDbDatabaseImpl::of(this->database());
+  QxDbDatabaseImpl* attached = QxDbDatabaseImpl::of(database);
+  if (host && host->multiThreadedMode == 2)
+    attached->multiThreadedMode = 2;
+  b->origin = attached->header.m_INSBASE;
+  b->insertUnits = static_cast<std::int16_t>(attached->header.m_INSUNITS);
+  b->setFlag(kQxSymResolved, true);
+  b->setState(kQxBlockLongTransaction, false);
+}
+
+int QxDbBlockTableRecord::xrefStatus() const
+{
+  requireOpenForRead();
+  const QxDbBlockTableRecordImpl* b = blockImpl();
+  if (!b->hasFlag(kQxBlockFromXref))
+    return 0;
+  if (b->hasState(kQxBlockUnloaded))
+    return 2;
+  if (b->hasFlag(kQxSymResolved))
+    return 1;
+  if (b->hasState(kQxBlockXrefNotFound))
+    return 4;
+  if (!b->hasFlag(kQxSymReferenced) && b->blockReferences.isEmpty())
+    return 3;
+  return 5;
+}
+
+void QxDbBlockTableRecord::assignAnonymousNumber(QxDbBlockTable* table, int number)
+{
+  QxDbBlockTableRecordImpl* b = blockImpl();
+  QxString base = b->baseName();
+  if (base.isEmpty() || base[0] != u'*')
+    return;
+  if (b->hasState(kQxBlockNameWhole)) {
+    QxString full;
+    if (!qxDbSplitBlockName(base, full, databaseVersion(database())))
+      base = base.left(2);
+    b->setBaseName(base);
+  }
+  b->QxDbSymbolTableRecordImpl::setNameRaw(base);
+  QxDbObjectPtr owner;
+  if (!table) {
+    owner = ownerId().openObject(QxDb::kForRead);
+    table = dynamic_cast<QxDbBlockTable*>(owner.get());
+    if (!table)
+      return;
+  }
+  const QxDbObjectId id = objectId();
+  if (id == table->getModelSpaceId() || id == table->getPaperSpaceId())
+    return;
+  if (number == -1) {
+    number = table->tableImpl()->findIdIndex(id);
+    if (number == -1)
+      return;
+  }
+  b->QxDbSymbolTableRecordImpl::setNameRaw(numbered(base, number));
+}
+
+QxGiDrawable* QxDbBlockTableRecord::asDrawable() { return this; }
+
+void QxDbBlockTableRecord::copyFrom(const QxRxObject* source)
+{
+  QxDbSymbolTableRecord::copyFrom(source);
+  const auto* from = static_cast<const QxDbBlockTableRecord*>(source);
+  blockImpl()->entities = from->blockImpl()->entities;
+}
+
+QxString QxDbBlockTableRecord::dxfSubclassName() const { return QxString(u"AcDbBlockTableRecord"); }
+
+bool QxDbBlockTableRecord::writesDxfFlags() const { return false; }
+
+std::uint32_t QxDbBlockTableRecord::subSetAttributes(QxGiDrawableTraits* traits) const
+{
+  return QxDbSymbolTableRecord::subSetAttributes(traits) | 2u;
+}

@@ -1,0 +1,114 @@
+// QxDbBlockTableRecord: a block definition. It holds the ordered ids of its
+// entities, the block's origin, flags and comments, its layout and, for an
+// external reference, the path and the attached database. The name shown
+// and looked up is the full name; an anonymous block's full name is its
+// base name ("*U") followed by its number.
+#pragma once
+
+#include "dwg/core/QxDbSymbolTableRecord.h"
+
+class QxDbBlockTable;
+class QxDbBlockTableRecordImpl;
+class QxDbEntity;
+class QxGePoint3d;
+template <class T, class A> class QxArray;
+template <class T> struct QxObjectsAllocator;
+
+using QxDbBlockTableRecordPtr = QxSmartPtr<class QxDbBlockTableRecord>;
+
+class QxDbBlockTableRecord : public QxDbSymbolTableRecord {
+public:
+  // The class registered for built-in class 49 ("AcDbBlockTableRecord").
+  static QxRxClass* desc();
+  QxRxClass* classDescriptor() const override;
+  QxRxObject* queryProtocol(const QxRxClass* asked) const override;
+  // eExtendedError when registered already.
+  static void rxInit();
+  // eNotInitializedYet when not registered.
+  static void rxUninit();
+
+  // A new record through the registered class; the "is not loaded" error
+  // when it is not registered.
+  static QxDbBlockTableRecordPtr createObject();
+
+  QxDbBlockTableRecord();
+  ~QxDbBlockTableRecord() override;
+
+  // The full name.
+  QxString getName() const override;
+  // Escapes decoded and characters checked as for every record, a leading
+  // "*" allowed; then the anonymous flag follows the name: a two-character
+  // "*" name makes the block anonymous, the space names and names without
+  // "*" do not, and any other "*" name is refused (eInvalidBlockName)
+  // unless undo is being played back. In a block table an anonymous name
+  // takes the record's number there.
+  void setName(const QxString& name) override;
+
+  // Appends an entity owned by this block to the block's database and to
+  // its entity list; eNotInDatabase for a block outside a database,
+  // eIllegalEntityType for an object a block may not hold.
+  QxDbObjectId addEntity(QxDbEntity* entity);
+  // The ids of the block's entities in order.
+  QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> entityIds() const;
+
+  bool isAnonymous() const;
+  bool hasAttributeDefinitions() const;
+  bool isFromXref() const;
+  bool isFromOverlayReference() const;
+  bool isLayout() const;
+  QxDbObjectId layoutId() const;
+  void setLayoutId(QxDbObjectId id);
+  QxGePoint3d origin() const;
+  void setOrigin(const QxGePoint3d& origin);
+  QxString comments() const;
+  void setComments(const QxString& text);
+  std::int16_t blockInsertUnits() const;
+  void setBlockInsertUnits(std::int16_t units);
+  std::uint8_t blockScaling() const;
+  void setBlockScaling(std::uint8_t scaling);
+  bool isExplodable() const;
+  bool isUnloaded() const;
+  void setUnloaded(bool unloaded);
+
+  // The path of an external reference; a new path clears the file-not-found
+  // state.
+  QxString xrefPathName() const;
+  void setXrefPathName(const QxString& path);
+  // The attached database of an external reference (a counted reference is
+  // held). Attaching takes the origin (INSBASE) and insert units (INSUNITS)
+  // of the database and marks the reference resolved; null detaches it.
+  // Requires the record open, not for write.
+  QxDbDatabase* xrefDatabase() const;
+  void setXrefDatabase(QxDbDatabase* database);
+  // 0 not an external reference, 1 resolved, 2 unloaded, 3 unreferenced,
+  // 4 file not found, 5 unresolved.
+  int xrefStatus() const;
+
+  // The full name of an anonymous block becomes its base name followed by
+  // `number`, or by its position in `table` (the owner when null) for -1.
+  // The space records keep their names.
+  void assignAnonymousNumber(QxDbBlockTable* table, int number);
+
+  // The block is drawable: itself.
+  QxGiDrawable* asDrawable() override;
+  // The record's copy, then the entity list.
+  void copyFrom(const QxRxObject* source) override;
+
+  QxDbBlockTableRecordImpl* blockImpl() const;
+
+protected:
+  QxString dxfSubclassName() const override;
+  bool writesDxfFlags() const override;
+  std::uint32_t subSetAttributes(QxGiDrawableTraits* traits) const override;
+};
+
+// Splits `name` into its base name (left in `name`) and keeps the whole in
+// `full`: "*U12" gives "*U", "*Paper_Space3" "*Paper_Space". False when a
+// "*" name of version 17 or later does not split (the name stays whole).
+bool qxDbSplitBlockName(QxString& name, QxString& full, int version);
+// "*Model_Space" ("$MODEL_SPACE" below version 17), the whole name, case
+// ignored.
+bool qxDbIsModelSpaceName(const QxString& name, int version);
+// "*Paper_Space" ("$PAPER_SPACE" below version 17), the whole name, case
+// ignored.
+bool qxDbIsPaperSpaceName(const QxString& name, int version);

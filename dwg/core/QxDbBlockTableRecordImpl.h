@@ -1,0 +1,90 @@
+// The implementation record of block table records. Internal to the DWG
+// core. The record name of the symbol table record part is the full name
+// (the block table's index key); the base name lives here.
+#pragma once
+
+#include "dwg/core/QxDbSymTabImpl.h"
+#include "geometry/QxGeBasics.h"
+#include "runtime/memory/QxArray.h"
+#include "runtime/memory/QxSmartPtr.h"
+
+#include <cstdint>
+
+class QxDbBlockTableRecord;
+class QxDbDatabase;
+
+// Record flags of a block.
+enum QxDbBlockRecordFlag : std::uint8_t {
+  kQxBlockAnonymous = 0x01,
+  kQxBlockHasAttributes = 0x02,
+  kQxBlockFromXref = 0x04,
+  kQxBlockXrefOverlaid = 0x08,
+};
+
+// Block state bits, kept in memory only.
+enum QxDbBlockState : std::uint16_t {
+  kQxBlockLongTransaction = 0x0001,
+  kQxBlockUnloaded = 0x0002,
+  kQxBlockXrefNotFound = 0x0004,
+  kQxBlockNameWhole = 0x0008,
+  kQxBlockReferencesChanged = 0x0010,
+  kQxBlockDrawing = 0x0020,
+  kQxBlockComputingExtents = 0x0040,
+  kQxBlockSortentsStale = 0x0100,
+};
+
+class QxDbBlockTableRecordImpl : public QxDbSymbolTableRecordImpl {
+public:
+  QxDbBlockTableRecordImpl();
+  ~QxDbBlockTableRecordImpl() override;
+
+  static QxDbBlockTableRecordImpl* of(const QxDbBlockTableRecord* record);
+
+  void setModified(bool modified) override;
+
+  // Sets both names.
+  void setNameRaw(const QxString& name) override;
+  const QxString& fullName() const { return name(); }
+  const QxString& baseName() const { return baseName_; }
+  void setBaseName(const QxString& name) { baseName_ = name; }
+  // The rename of a block: anonymous flag, table index and number.
+  void setBlockName(const QxString& name);
+  // The names of a file record: split into base and full name; an empty
+  // name becomes "," when `tolerateEmpty`, else eEmptyRecordName.
+  void setNameFromFile(const QxString& name, int version, bool tolerateEmpty);
+
+  // Whether the entity list may hold `object`: entities other than the
+  // begin and end markers and the sub-entities of complex entities.
+  static bool canContain(const QxDbObject* object);
+
+  bool hasFlag(std::uint8_t bit) const { return (getFlags() & bit) != 0; }
+  void setFlag(std::uint8_t bit, bool on);
+  bool hasState(std::uint16_t bit) const { return (blockState & bit) != 0; }
+  void setState(std::uint16_t bit, bool on);
+
+  // Releases the held database and holds `database`.
+  void holdXrefDatabase(QxDbDatabase* database);
+  // Stores the path; with `immediate` the registration is made now.
+  void registerXrefPath(const QxString& path, bool immediate);
+
+  QxArray<QxDbObjectId> entities;
+  std::uint16_t blockState = kQxBlockNameWhole;
+  QxDbObjectId layoutId;
+  QxGePoint3d origin;
+  QxString comments;
+  QxArray<std::uint8_t> preview;
+  QxArray<QxDbObjectId> blockReferences;
+  QxDbObjectId blockBeginId;
+  QxDbObjectId blockEndId;
+  bool xrefPathRegistered = false;
+  QxString xrefPath;
+  QxString xrefFeature;
+  QxArray<QxDbObjectId> dependentRecords;
+  QxDbDatabase* xrefDatabase = nullptr;
+  std::int16_t insertUnits = 0;
+  std::uint8_t blockScaling = 0;
+  bool explodable = true;
+
+private:
+  QxString baseName_;
+};

@@ -1,0 +1,299 @@
+// Block table records: name splitting, renames and anonymous numbers,
+// flags, the entity list and the external reference state.
+#include "dwg/core/QxDbBlockTableRecord.h"
+
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntity.h"
+#include "runtime/core/QxRxClass.h"
+#include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
+
+namespace {
+
+std::string narrow(const char16_t* text) { return std::string(QxString(text).ansiText()); }
+
+// An entity of a class the test chooses.
+class ClassedEntity : public QxDbEntity {
+public:
+  explicit ClassedEntity(QxRxClass* rxClass) : class_(rxClass) {}
+  QxRxClass* classDescriptor() const override { return class_ ? class_ : QxDbEntity::desc(); }
+
+private:
+  QxRxClass* class_;
+};
+
+class QxDbBlockTableRecordTest : public QxDbSymbolTableTest {
+protected:
+  void registerMore() override
+  {
+    QxDbDictionary::rxInit();
+    QxDbEntity::rxInit();
+    QxDbBlockTable::rxInit();
+    QxDbBlockTableRecord::rxInit();
+  }
+  void unregisterMore() override
+  {
+    QxDbBlockTableRecord::rxUninit();
+    QxDbBlockTable::rxUninit();
+    QxDbEntity::rxUninit();
+    QxDbDictionary::rxUninit();
+  }
+  void SetUp() override
+  {
+    QxDbSymbolTableTest::SetUp();
+    blocks_ = QxDbBlockTablePtr(static_cast<QxDbBlockTable*>(openTable(db_->getBlockTableId()).get()));
+  }
+  void TearDown() override
+  {
+    blocks_ = nullptr;
+    held_.clear();
+    QxDbSymbolTableTest::TearDown();
+  }
+
+  QxDbObjectId addBlock(const char16_t* name)
+  {
+    QxDbBlockTableRecordPtr record = QxDbBlockTableRecord::createObject();
+    record->setName(QxString(name));
+    return blocks_->add(record.get());
+  }
+  static QxDbBlockTableRecordPtr openBlock(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForWrite)
+  {
+    QxDbObjectPtr object = id.openObject(mode);
+    return QxDbBlockTableRecordPtr(dynamic_cast<QxDbBlockTableRecord*>(object.get()));
+  }
+  ClassedEntity* newEntity(const char16_t* className = nullptr)
+  {
+    QxRxClass* rxClass = className ? newClass(className, QxDbEntity::desc()) : nullptr;
+    held_.push_back(QxDbObjectPtr(new ClassedEntity(rxClass), kQxAttach));
+    return static_cast<ClassedEntity*>(held_.back().get());
+  }
+
+  QxDbBlockTablePtr blocks_;
+  std::vector<QxDbObjectPtr> held_;
+};
+
+} // namespace
+
+TEST(QxDbBlockNameTest, SplitsAnonymousAndSpaceNames)
+{
+  struct Case {
+    const char16_t* name;
+    int version;
+    const char16_t* base;
+    const char16_t* full;
+    bool split;
+  };
+  const Case cases[] = {
+      {u"*U12", 33, u"*U", u"*U12", true},
+      {u"*Paper_Space7", 33, u"*Paper_Space", u"*Paper_Space7", true},
+      {u"*paper_space", 33, u"*paper_space", u"*paper_space", true},
+      {u"*Model_Space", 33, u"*Model_Space", u"*Model_Space", true},
+      {u"*ABC", 33, u"*ABC", u"*ABC", false},
+      {u"*", 33, u"*U", u"*U", false},
+      {u"Door", 33, u"Door", u"Door", true},
+      {u"*ABC", 16, u"*ABC", u"*ABC", true},
+      {u"$PAPER_SPACE2", 16, u"$PAPER_SPACE2", u"$PAPER_SPACE2", true}, // no star: unchanged
+      {u"*D1X", 33, u"*D", u"*D1X", true},
+      {u"*AB1", 33, u"*AB1", u"*AB1", false},
+  };
+  for (const Case& c : cases) {
+    QxString name(c.name);
+    QxString full;
+    EXPECT_EQ(qxDbSplitBlockName(name, full, c.version), c.split) << narrow(c.name);
+    EXPECT_EQ(voText(name), voText(QxString(c.base))) << narrow(c.name);
+    EXPECT_EQ(voText(full), voText(QxString(c.full))) << narrow(c.name);
+  }
+}
+
+TEST(QxDbBlockNameTest, SpaceNamesCompareWholeNamesByVersion)
+{
+  EXPECT_TRUE(qxDbIsPaperSpaceName(QxString(u"*PAPER_SPACE"), 33));
+  EXPECT_FALSE(qxDbIsPaperSpaceName(QxString(u"*Paper_Space1"), 33));
+  EXPECT_FALSE(qxDbIsPaperSpaceName(QxString(u"*Paper_Space"), 16));
+  EXPECT_TRUE(qxDbIsPaperSpaceName(QxString(u"$paper_space"), 16));
+  EXPECT_TRUE(qxDbIsModelSpaceName(QxString(u"*model_space"), 33));
+  EXPECT_TRUE(qxDbIsModelSpaceName(QxString(u"$MODEL_SPACE"), 16));
+  EXPECT_FALSE(qxDbIsModelSpaceName(QxString(u"$MODEL_SPACE"), 17));
+}
+
+TEST_F(QxDbBlockTableRecordTest, NewRecordDefaults)
+{
+  QxDbBlockTableRecordPtr record = QxDbBlockTableRecord::createObject();
+  EXPECT_FALSE(record->isAnonymous());
+  EXPECT_TRUE(record->isExplodable());
+  EXPECT_EQ(record->blockInsertUnits(), 0);
+  EXPECT_EQ(record->blockScaling(), 0);
+  EXPECT_EQ(record->xrefStatus(), 0);
+  EXPECT_TRUE(record->getName().isEmpty());
+  EXPECT_FALSE(record->isLayout());
+  EXPECT_TRUE(record->blockImpl()->hasState(kQxBlockNameWhole));
+  EXPECT_EQ(record->asDrawable(), record.get());
+  EXPECT_EQ(voText(record->classDescriptor()->name()), u"AcDbBlockTableRecord");
+}
+
+TEST_F(QxDbBlockTableRecordTest, RenamesSetTheAnonymousFlagAndNumber)
+{
+  const QxDbObjectId model = addBlock(u"*Model_Space");
+  const QxDbObjectId door = addBlock(u"Door");
+  const QxDbObjectId block = addBlock(u"Window");
+  const QxDbObjectId other = addBlock(u"Other");
+  const std::int16_t position = blocks_->tableImpl()->findIdIndex(block);
+  ASSERT_GE(position, 0);
+  blocks_->close();
+  {
+    QxDbBlockTableRecordPtr record = openBlock(block);
+    record->setName(QxString(u"*U"));
+    EXPECT_TRUE(record->isAnonymous());
+    EXPECT_EQ(voText(record->getName()), voText(QxString(u"*U") + QxString().format(u"%d", position)));
+    EXPECT_EQ(voText(record->blockImpl()->baseName()), u"*U");
+    // The same base name again does nothing, though the full name differs.
+    const QxString full = record->getName();
+    record->setName(QxString(u"*U"));
+    EXPECT_EQ(record->getName(), full);
+
+    record->setName(QxString(u"*Paper_Space5"));
+    EXPECT_FALSE(record->isAnonymous());
+    EXPECT_EQ(voText(record->getName()), u"*Paper_Space5");
+    record->setName(QxString(u"*U"));
+    record->setName(QxString(u"*Model_Space"));
+    EXPECT_FALSE(record->isAnonymous());
+  }
+  // Refused names leave both names alone.
+  QxDbBlockTableRecordPtr record = openBlock(door);
+  struct Case {
+    const char16_t* name;
+    int code;
+  };
+  const Case refused[] = {
+      {u"", eEmptyRecordName},
+      {u"*ABC", eInvalidBlockName},
+      {u"A<B", eInvalidSymbolTableName},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(voThrownCode([&] { record->setName(QxString(c.name)); }), c.code) << narrow(c.name);
+    EXPECT_EQ(voText(record->getName()), u"Door");
+    EXPECT_FALSE(record->isAnonymous());
+  }
+  // Another record holds the name: the error names it.
+  record->close();
+  QxDbBlockTableRecordPtr second = openBlock(other);
+  EXPECT_EQ(voThrownCode([&] { second->setName(QxString(u"DOOR")); }), eDuplicateRecordName);
+  EXPECT_EQ(voText(second->getName()), u"Other");
+  (void)model;
+}
+
+TEST_F(QxDbBlockTableRecordTest, AssignedNumbersFollowTheTablePosition)
+{
+  const QxDbObjectId model = addBlock(u"*Model_Space");
+  const QxDbObjectId block = addBlock(u"*U");
+  const std::int16_t position = blocks_->tableImpl()->findIdIndex(block);
+  QxDbBlockTableRecordPtr record = openBlock(block);
+  record->assignAnonymousNumber(blocks_.get(), 7);
+  EXPECT_EQ(voText(record->getName()), u"*U7");
+  record->assignAnonymousNumber(blocks_.get(), -1);
+  EXPECT_EQ(voText(record->getName()), voText(QxString().format(u"*U%d", position)));
+  // A whole name that does not split keeps its first two characters.
+  record->blockImpl()->setNameFromFile(QxString(u"*ABC"), 33, false);
+  EXPECT_TRUE(record->blockImpl()->hasState(kQxBlockNameWhole));
+  record->assignAnonymousNumber(blocks_.get(), 3);
+  EXPECT_EQ(voText(record->getName()), u"*A3");
+  // The space records keep their names.
+  QxDbBlockTableRecordPtr space = openBlock(model);
+  space->assignAnonymousNumber(blocks_.get(), 4);
+  EXPECT_EQ(voText(space->getName()), u"*Model_Space");
+}
+
+TEST_F(QxDbBlockTableRecordTest, FileNamesSplitOrStayWhole)
+{
+  QxDbBlockTableRecordPtr record = QxDbBlockTableRecord::createObject();
+  QxDbBlockTableRecordImpl* b = record->blockImpl();
+  b->setNameFromFile(QxString(u"*U12"), 33, false);
+  EXPECT_EQ(voText(b->fullName()), u"*U12");
+  EXPECT_EQ(voText(b->baseName()), u"*U");
+  EXPECT_FALSE(b->hasState(kQxBlockNameWhole));
+  EXPECT_EQ(voThrownCode([&] { b->setNameFromFile(QxString(), 33, false); }), eEmptyRecordName);
+  b->setNameFromFile(QxString(), 33, true);
+  EXPECT_EQ(voText(b->fullName()), u",");
+}
+
+TEST_F(QxDbBlockTableRecordTest, EntityListHoldsPlainEntitiesOnly)
+{
+  const QxDbObjectId block = addBlock(u"Door");
+  blocks_->close();
+  QxDbBlockTableRecordPtr record = openBlock(block);
+  const QxDbObjectId first = record->addEntity(newEntity());
+  EXPECT_FALSE(record->hasAttributeDefinitions());
+  const QxDbObjectId definition = record->addEntity(newEntity(u"AcDbAttributeDefinition"));
+  EXPECT_TRUE(record->hasAttributeDefinitions());
+  record->addEntity(newEntity());
+  EXPECT_TRUE(record->hasAttributeDefinitions());
+  const auto ids = record->entityIds();
+  ASSERT_EQ(ids.length(), 3);
+  EXPECT_EQ(ids[0], first);
+  EXPECT_EQ(ids[1], definition);
+  EXPECT_EQ(first.openObject(QxDb::kForRead)->ownerId(), block);
+  EXPECT_TRUE(record->blockImpl()->hasState(kQxBlockSortentsStale));
+
+  for (const char16_t* refused : {u"AcDbAttribute", u"AcDbVertex", u"AcDbFaceRecord", u"AcDbBlockBegin",
+                                  u"AcDbBlockEnd", u"AcDbSequenceEnd"}) {
+    EXPECT_EQ(voThrownCode([&] { record->addEntity(newEntity(refused)); }), eIllegalEntityType) << narrow(refused);
+  }
+  QxTestObject plain;
+  EXPECT_FALSE(QxDbBlockTableRecordImpl::canContain(&plain));
+  EXPECT_EQ(record->entityIds().length(), 3);
+
+  // A block outside a database cannot take entities.
+  QxDbBlockTableRecordPtr loose = QxDbBlockTableRecord::createObject();
+  EXPECT_EQ(voThrownCode([&] { loose->addEntity(newEntity()); }), eNotInDatabase);
+}
+
+TEST_F(QxDbBlockTableRecordTest, XrefStatusAndAttachedDatabase)
+{
+  const QxDbObjectId id = addBlock(u"Xref");
+  blocks_->close();
+  QxDbBlockTableRecordPtr record = openBlock(id);
+  QxDbBlockTableRecordImpl* b = record->blockImpl();
+  b->setFlag(kQxBlockFromXref, true);
+  EXPECT_EQ(record->xrefStatus(), 3); // no references, no referenced mark
+  b->setFlag(kQxSymReferenced, true);
+  EXPECT_EQ(record->xrefStatus(), 5);
+  b->setState(kQxBlockXrefNotFound, true);
+  EXPECT_EQ(record->xrefStatus(), 4);
+  b->setFlag(kQxSymResolved, true);
+  EXPECT_EQ(record->xrefStatus(), 1); // resolved wins over file-not-found
+  record->setUnloaded(true);
+  EXPECT_EQ(record->xrefStatus(), 2); // unloaded wins over resolved
+  record->setUnloaded(false);
+
+  // A new path clears the file-not-found state; the same path keeps it.
+  b->setFlag(kQxSymResolved, false);
+  record->setXrefPathName(QxString(u"a.dwg"));
+  EXPECT_EQ(record->xrefStatus(), 5);
+  b->setState(kQxBlockXrefNotFound, true);
+  record->setXrefPathName(QxString(u"a.dwg"));
+  EXPECT_EQ(record->xrefStatus(), 4);
+  EXPECT_EQ(voText(record->xrefPathName()), u"a.dwg");
+
+  // Attaching needs the record open for read only; it takes origin and
+  // units from the attached drawing and holds a reference on it.
+  QxSmartPtr<QxDbDatabase> xref = QxDbDatabase::createObject();
+  QxDbDatabaseImpl::of(xref.get())->header.m_INSBASE = QxGePoint3d(1, 2, 3);
+  QxDbDatabaseImpl::of(xref.get())->header.m_INSUNITS = 4;
+  EXPECT_EQ(voThrownCode([&] { record->setXrefDatabase(xref.get()); }), eWasOpenForWrite);
+  record->close();
+  record = openBlock(id, QxDb::kForRead);
+  const int before = xref->referenceCount();
+  record->setXrefDatabase(xref.get());
+  EXPECT_EQ(xref->referenceCount(), before + 1);
+  EXPECT_EQ(record->xrefStatus(), 1);
+  EXPECT_EQ(record->origin(), QxGePoint3d(1, 2, 3));
+  EXPECT_EQ(record->blockInsertUnits(), 4);
+  // Detaching clears the resolved flag and leaves origin and units.
+  record->setXrefDatabase(nullptr);
+  EXPECT_EQ(xref->referenceCount(), before);
+  EXPECT_FALSE(b->hasFlag(kQxSymResolved));
+  EXPECT_EQ(record->origin(), QxGePoint3d(1, 2, 3));
+  EXPECT_EQ(record->blockInsertUnits(), 4);
+}
