@@ -12,6 +12,7 @@
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxCodePageChars.h"
+#include "geometry/QxGeExtents.h"
 
 namespace {
 
@@ -553,4 +554,59 @@ bool QxDbBlockTableRecord::writesDxfFlags() const { return false; }
 std::uint32_t QxDbBlockTableRecord::subSetAttributes(QxGiDrawableTraits* traits) const
 {
   return QxDbSymbolTableRecord::subSetAttributes(traits) | 2u;
+}
+
+QxArray<QxDbObjectId> QxDbBlockTableRecord::iterationIds(bool skipErased) const
+{
+  requireOpenForRead();
+  const QxDbBlockTableRecordImpl* b = blockImpl();
+  if (QxDbDatabase* xref = b->xrefDatabase) {
+    const QxDbObjectId modelSpace = QxDbDatabaseImpl::of(xref)->idModelSpace;
+    QxDbObjectPtr object = modelSpace.openObjectOrThrow(QxDb::kForRead);
+    auto* space = dynamic_cast<QxDbBlockTableRecord*>(object.get());
+    if (!space)
+      throw QxError_NotThatKindOfClass(object->classDescriptor(), desc());
+    if (space != this)
+      return space->iterationIds(skipErased);
+  }
+  QxArray<QxDbObjectId> ids;
+  for (QxDbObjectId id : b->entities) {
+    if (!skipErased || !id.isErased())
+      ids.append(id);
+  }
+  return ids;
+}
+
+QxResult QxDbBlockTableRecord::geometricExtents(QxGeExtents3d& extents) const
+{
+  requireOpenForRead();
+  QxDbBlockTableRecordImpl* b = blockImpl();
+  if (b->hasState(kQxBlockComputingExtents))
+    return eInvalidExtents;
+  b->setState(kQxBlockComputingExtents, true);
+  struct Guard {
+    QxDbBlockTableRecordImpl* b;
+    ~Guard() { b->setState(kQxBlockComputingExtents, false); }
+  } guard{b};
+  const double big = 1e20;
+  extents = QxGeExtents3d(QxGePoint3d(big, big, big), QxGePoint3d(-big, -big, -big));
+  bool found = false;
+  for (QxDbObjectId id : iterationIds(true)) {
+    QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+    if (!object)
+      continue;
+    QxGeExtents3d own;
+    if (object->geometricExtents(own) != eOk)
+      continue;
+    found = true;
+    extents.addExt(own);
+  }
+  if (!found)
+    return eInvalidExtents;
+  const QxGePoint3d& base = b->origin;
+  if (!base.isEqualTo(QxGePoint3d(0, 0, 0))) {
+    const QxGeVector3d shift = base - QxGePoint3d(0, 0, 0);
+    extents = QxGeExtents3d(extents.minPoint() - shift, extents.maxPoint() - shift);
+  }
+  return eOk;
 }

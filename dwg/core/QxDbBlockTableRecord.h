@@ -89,6 +89,15 @@ public:
   // The space records keep their names.
   void assignAnonymousNumber(QxDbBlockTable* table, int number);
 
+  // The ids of the entities in list order (without erased ones when
+  // `skipErased`); an attached external reference gives those of its
+  // drawing's model space.
+  QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> iterationIds(bool skipErased = true) const;
+  // The union of the entities' extents relative to the origin;
+  // eInvalidExtents for a block without extents and for a re-entrant call
+  // (a block that holds a reference to itself), which does not recurse.
+  QxResult geometricExtents(QxGeExtents3d& extents) const override;
+
   // The block is drawable: itself.
   QxGiDrawable* asDrawable() override;
   // The record's copy, then the entity list.

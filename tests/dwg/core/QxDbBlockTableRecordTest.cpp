@@ -7,7 +7,10 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntity.h"
+#include "geometry/QxGeExtents.h"
 #include "runtime/core/QxRxClass.h"
+
+#include <optional>
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
 
 namespace {
@@ -19,6 +22,22 @@ class ClassedEntity : public QxDbEntity {
 public:
   explicit ClassedEntity(QxRxClass* rxClass) : class_(rxClass) {}
   QxRxClass* classDescriptor() const override { return class_ ? class_ : QxDbEntity::desc(); }
+
+  // Extents answered: a fixed box, or those of `block` (as a reference
+  // to it would), or none.
+  QxResult geometricExtents(QxGeExtents3d& extents) const override
+  {
+    if (!block.isNull()) {
+      QxDbObjectPtr object = block.openObject(QxDb::kForRead);
+      return object->geometricExtents(extents);
+    }
+    if (!box)
+      return eInvalidExtents;
+    extents = *box;
+    return eOk;
+  }
+  std::optional<QxGeExtents3d> box;
+  QxDbObjectId block;
 
 private:
   QxRxClass* class_;
@@ -296,4 +315,83 @@ TEST_F(QxDbBlockTableRecordTest, XrefStatusAndAttachedDatabase)
   EXPECT_FALSE(b->hasFlag(kQxSymResolved));
   EXPECT_EQ(record->origin(), QxGePoint3d(1, 2, 3));
   EXPECT_EQ(record->blockInsertUnits(), 4);
+}
+
+TEST_F(QxDbBlockTableRecordTest, ExtentsJoinEntitiesRelativeToTheOrigin)
+{
+  const QxDbObjectId id = addBlock(u"Door");
+  const QxDbObjectId other = addBlock(u"Empty");
+  blocks_->close();
+  QxDbBlockTableRecordPtr record = openBlock(id);
+  QxGeExtents3d extents;
+  EXPECT_EQ(record->geometricExtents(extents), eInvalidExtents); // empty
+  EXPECT_FALSE(extents.isValidExtents());
+
+  ClassedEntity* a = newEntity();
+  a->box = QxGeExtents3d(QxGePoint3d(0, 0, 0), QxGePoint3d(1, 1, 1));
+  ClassedEntity* b = newEntity();
+  b->box = QxGeExtents3d(QxGePoint3d(-2, 3, 0), QxGePoint3d(-1, 4, 2));
+  ClassedEntity* none = newEntity();
+  ClassedEntity* erased = newEntity();
+  erased->box = QxGeExtents3d(QxGePoint3d(50, 50, 50), QxGePoint3d(60, 60, 60));
+  for (ClassedEntity* e : {a, b, none, erased})
+    record->addEntity(e);
+  erased->erase();
+  ASSERT_EQ(record->geometricExtents(extents), eOk);
+  EXPECT_EQ(extents.minPoint(), QxGePoint3d(-2, 0, 0));
+  EXPECT_EQ(extents.maxPoint(), QxGePoint3d(1, 4, 2));
+  EXPECT_EQ(record->iterationIds(true).length(), 3);
+  EXPECT_EQ(record->iterationIds(false).length(), 4);
+
+  record->setOrigin(QxGePoint3d(1, 1, 1));
+  ASSERT_EQ(record->geometricExtents(extents), eOk);
+  EXPECT_EQ(extents.minPoint(), QxGePoint3d(-3, -1, -1));
+  EXPECT_EQ(extents.maxPoint(), QxGePoint3d(0, 3, 1));
+  (void)other;
+}
+
+TEST_F(QxDbBlockTableRecordTest, SelfReferencingBlockHasNoExtents)
+{
+  const QxDbObjectId id = addBlock(u"Loop");
+  blocks_->close();
+  QxDbBlockTableRecordPtr record = openBlock(id);
+  ClassedEntity* reference = newEntity();
+  reference->block = id;
+  record->addEntity(reference);
+  record->close();
+  record = openBlock(id, QxDb::kForRead);
+  QxGeExtents3d extents;
+  EXPECT_EQ(record->geometricExtents(extents), eInvalidExtents);
+  // The guard is cleared on the way out: a box added later counts.
+  record->close();
+  record = openBlock(id);
+  ClassedEntity* box = newEntity();
+  box->box = QxGeExtents3d(QxGePoint3d(0, 0, 0), QxGePoint3d(2, 2, 2));
+  record->addEntity(box);
+  EXPECT_EQ(record->geometricExtents(extents), eOk);
+  EXPECT_EQ(extents.maxPoint(), QxGePoint3d(2, 2, 2));
+}
+
+TEST_F(QxDbBlockTableRecordTest, AttachedXrefIteratesItsModelSpace)
+{
+  QxSmartPtr<QxDbDatabase> xref = QxDbDatabase::createObject();
+  qxDbCreateSymbolTables(xref.get());
+  QxDbObjectId xrefModel;
+  {
+    QxDbObjectPtr table = xref->getBlockTableId().openObject(QxDb::kForWrite);
+    QxDbBlockTableRecordPtr space = QxDbBlockTableRecord::createObject();
+    space->setName(QxString(u"*Model_Space"));
+    xrefModel = static_cast<QxDbBlockTable*>(table.get())->add(space.get());
+    space->addEntity(newEntity());
+  }
+  const QxDbObjectId id = addBlock(u"Xref");
+  blocks_->close();
+  QxDbBlockTableRecordPtr record = openBlock(id, QxDb::kForRead);
+  record->setXrefDatabase(xref.get());
+  const auto ids = record->iterationIds();
+  ASSERT_EQ(ids.length(), 1);
+  EXPECT_EQ(ids[0].database(), xref.get());
+  record->setXrefDatabase(nullptr);
+  EXPECT_EQ(record->iterationIds().length(), 0);
+  (void)xrefModel;
 }
