@@ -163,6 +163,10 @@ public:
   void undoStep();
   void redoStep();
   void setPlaybackFlag(bool on);
+  // The long transaction in progress; setting it records the previous one
+  // for undo. No notification is sent.
+  QxDbObjectId longTransactionId() const;
+  void setLongTransactionId(QxDbObjectId id);
   // Database undo records (the database class, a code, the old value) go
   // to the database's reader; others to the object base.
   void applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass) override;

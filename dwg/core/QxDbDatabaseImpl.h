@@ -50,6 +50,8 @@ public:
   std::vector<QxDbTransactionReactor*> transactionReactors;
   // The undo recorder, made on first need while undo is enabled.
   QxSmartPtr<QxDbUndoFiler> undoRecorder;
+  // The long transaction in progress (null when none).
+  QxDbObjectId longTransactionId;
 
   // The classes the drawing uses, by name without regard to case; an
   // entry's position plus 500 is the class number of the object stream.

@@ -255,6 +255,9 @@ void QxDbDatabase::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
     ucs.orthoView = orthoView;
     break;
   }
+  case kQxDbUndoLongTransaction:
+    setLongTransactionId(filer->readSoftPointerId());
+    break;
   case kQxDbUndoSysVarWillChange:
   case kQxDbUndoSysVarChanged: {
     const QxString name = filer->readString();

@@ -3,11 +3,14 @@
 // objects reach the recorder.
 #pragma once
 
+#include "runtime/memory/QxSmartPtr.h"
+
 #include <cstdint>
 
 class QxCmColor;
 class QxDbDatabase;
 class QxDbDwgFiler;
+class QxDbIdMapping;
 class QxDbObject;
 class QxDbObjectId;
 class QxDbObjectImpl;
@@ -37,6 +40,7 @@ enum QxDbDatabaseUndoCode : std::int16_t {
   kQxDbUndoFileVersion = 1,
   kQxDbUndoModelUcs = 7,
   kQxDbUndoPaperUcs = 8,
+  kQxDbUndoLongTransaction = 11,
   kQxDbUndoTextStyle = 9,
   kQxDbUndoTextSize = 10,
   kQxDbUndoCannoScale = 139,
@@ -112,6 +116,15 @@ void qxDbUndoReadValue(QxDbDwgFiler* filer, const QxHeaderVarInfo& info, QxCmCol
 // Records the model-space (paper false) or paper-space user coordinate
 // system under code 7 or 8, after the database's write prologue.
 void qxDbWriteUcsUndoRecord(QxDbDatabase* database, bool paper);
+
+// An id mapping in its recorded form: the two settings (clone context and
+// duplicate rule), the name of the mapping's block, then (key handle, value
+// handle, key flags) up to a null handle. Reading makes a new mapping in
+// `mapping`; a key handle the source database does not know ends the
+// reading with eNullObjectId, the pairs read before it staying.
+void qxDbWriteIdMapping(QxDbIdMapping* mapping, QxDbDwgFiler* filer);
+void qxDbReadIdMapping(QxSmartPtr<QxDbIdMapping>& mapping, QxDbDwgFiler* filer, QxDbDatabase* destination,
+                       QxDbDatabase* source = nullptr);
 
 // The write prologue of every modifying operation (QxDbObject::
 // requireOpenForWrite).

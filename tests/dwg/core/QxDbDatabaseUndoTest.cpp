@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbCoreModule.h"
 #include "dwg/core/QxRxEventImpl.h"
 #include "dwg/core/QxDbHeaderVarInfo.h"
+#include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbUndo.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
@@ -285,4 +286,102 @@ TEST_F(QxDbUndoAnnouncementTest, AnnouncementRecordsReplayTheNamedAnnouncement)
   }
   events->removeReactor(listener.get());
   EXPECT_EQ(log, (QxTestLog{"will LTSCALE", "changed CLAYER"}));
+}
+
+TEST_F(QxDbDatabaseUndoTest, LongTransactionIdsAreRecordedWithTheirPreviousValue)
+{
+  const QxDbObjectId first = add(1);
+  // Undo suspended on the database: changed without a record.
+  db_->suspendUndoRecording(true);
+  db_->openUndoStep();
+  db_->setLongTransactionId(first);
+  db_->suspendUndoRecording(false);
+  db_->undoStep();
+  EXPECT_EQ(db_->longTransactionId(), first);
+
+  // Recorded: the previous id (the null id included) comes back.
+  db_->openUndoStep();
+  db_->setLongTransactionId(QxDbObjectId());
+  db_->setLongTransactionId(add(2));
+  db_->undoStep();
+  EXPECT_EQ(db_->longTransactionId(), first);
+  db_->redoStep();
+  EXPECT_NE(db_->longTransactionId(), first);
+  EXPECT_FALSE(db_->longTransactionId().isNull());
+}
+
+TEST_F(QxDbDatabaseUndoTest, IdMappingsReadBackFromTheirRecordedForm)
+{
+  QxDbIdMapping::rxInit();
+  {
+    QxDbUndoFilerPtr bytes = qxCreateUndoRecorder(db_.get());
+    QxSmartPtr<QxDbIdMapping> read;
+
+    // An empty new mapping: 8, 1, an empty name and the null handle.
+    {
+      QxSmartPtr<QxDbIdMapping> empty = QxDbIdMapping::createObject();
+      qxDbWriteIdMapping(empty.get(), bytes.get());
+    }
+    EXPECT_EQ(bytes->tell(), 4u + 4u + 2u + 8u);
+    bytes->seek(0, kQxSeekFromStart);
+    EXPECT_EQ(bytes->readInt32(), 8);
+    EXPECT_EQ(bytes->readInt32(), 1);
+    bytes->seek(0, kQxSeekFromStart);
+    qxDbReadIdMapping(read, bytes.get(), db_.get());
+    EXPECT_EQ(read->cloneContext(), QxDb::kCloneObjects);
+    EXPECT_EQ(read->duplicateRecordCloning(), QxDb::kDuplicateIgnore);
+    EXPECT_TRUE(read->newIterator()->done());
+    read = nullptr;
+
+    // Pairs with their flags.
+    const QxDbObjectId a = add(1);
+    const QxDbObjectId b = add(2);
+    const QxDbObjectId c = add(3);
+    bytes->seek(0, kQxSeekFromStart);
+    {
+      QxSmartPtr<QxDbIdMapping> mapping = qxDbNewIdMapping(QxDb::kCloneWblock);
+      mapping->assign(QxDbIdPair(a, b, true, false));
+      mapping->assign(QxDbIdPair(c, QxDbObjectId(), false, true));
+      qxDbWriteIdMapping(mapping.get(), bytes.get());
+    }
+    bytes->seek(0, kQxSeekFromStart);
+    qxDbReadIdMapping(read, bytes.get(), db_.get());
+    EXPECT_EQ(read->cloneContext(), QxDb::kCloneWblock);
+    QxDbIdPair pair(a, QxDbObjectId());
+    ASSERT_TRUE(read->lookup(pair));
+    EXPECT_EQ(pair.value, b);
+    EXPECT_TRUE(pair.cloned);
+    EXPECT_FALSE(pair.ownerTranslated);
+    pair = QxDbIdPair(c, QxDbObjectId());
+    ASSERT_TRUE(read->lookup(pair));
+    EXPECT_TRUE(pair.value.isNull());
+    EXPECT_TRUE(pair.ownerTranslated);
+    read = nullptr;
+
+    // A key handle the source does not know ends the reading; the pairs
+    // before it stay.
+    bytes->seek(0, kQxSeekFromStart);
+    bytes->writeInt32(8);
+    bytes->writeInt32(1);
+    bytes->writeString(QxString(u"NoSuchBlock"));
+    bytes->writeDbHandle(a.handle());
+    bytes->writeDbHandle(b.handle());
+    bytes->writeInt32(0);
+    bytes->writeDbHandle(QxDbHandle(0xFFFF));
+    bytes->writeDbHandle(b.handle());
+    bytes->writeInt32(0);
+    bytes->writeDbHandle(QxDbHandle());
+    bytes->seek(0, kQxSeekFromStart);
+    EXPECT_EQ(eNullObjectId, voThrownCode([&] { qxDbReadIdMapping(read, bytes.get(), db_.get()); }));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->xrefBlockId().isNull());
+    pair = QxDbIdPair(a, QxDbObjectId());
+    EXPECT_TRUE(read->lookup(pair));
+    read = nullptr;
+  }
+  QxDbIdMapping::rxUninit();
+  EXPECT_EQ(eNotInitializedYet, voThrownCode([&] {
+              QxSmartPtr<QxDbIdMapping> none;
+              qxDbReadIdMapping(none, nullptr, db_.get());
+            }));
 }
