@@ -763,11 +763,11 @@ void qxDbApplyDifference(QxDbUndoObjFiler* current, QxDbDwgFiler* source)
   current->setCursor(0);
 }
 
-void qxDbUndoFileOut(const QxDbObject* object, QxDbDwgFiler* filer) { object->dwgOutFields(filer); }
+void qxDbUndoFileOut(const QxDbObject* object, QxDbDwgFiler* filer) { object->dwgOut(filer); }
 
 void qxDbUndoFileIn(QxDbObject* object, QxDbDwgFiler* filer)
 {
-  const QxResult result = object->dwgInFields(filer);
+  const QxResult result = object->dwgIn(filer);
   if (result != eOk)
     throw QxError(result);
 }

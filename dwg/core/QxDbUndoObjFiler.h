@@ -217,7 +217,7 @@ private:
 // Damaged records fail with eInvalidIndex or eInvalidInput.
 void qxDbApplyDifference(QxDbUndoObjFiler* current, QxDbDwgFiler* source);
 // An object's state written to and read from an undo filer: its DWG
-// fields.
+// filing with the common data and the extended data.
 void qxDbUndoFileOut(const QxDbObject* object, QxDbDwgFiler* filer);
 void qxDbUndoFileIn(QxDbObject* object, QxDbDwgFiler* filer);
 // A snapshot of `object`'s filed state on `database`.
