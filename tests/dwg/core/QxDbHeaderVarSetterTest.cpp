@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,25 @@ Refusal refusalOf(F&& f)
   return r;
 }
 
+// A setter call and the refusal it must meet.
+struct RefusalCase {
+  const char* label;
+  std::function<void(QxDbDatabase*)> set;
+  Refusal expected;
+};
+
+void expectRefusals(QxDbDatabase* db, const std::vector<RefusalCase>& cases)
+{
+  for (const RefusalCase& test : cases) {
+    SCOPED_TRACE(test.label);
+    const Refusal got = refusalOf([&] { test.set(db); });
+    EXPECT_EQ(got.name, test.expected.name);
+    EXPECT_EQ(got.hasLimits, test.expected.hasLimits);
+    EXPECT_DOUBLE_EQ(got.lower, test.expected.lower);
+    EXPECT_DOUBLE_EQ(got.upper, test.expected.upper);
+  }
+}
+
 class QxDbDimVarSetterTest : public QxDbUndoTest {
 protected:
   // Refusals carry their limits as result buffers.
@@ -104,12 +124,7 @@ TEST_F(QxDbDimVarSetterTest, RefusedValuesNameTheVariableInLowerCaseWithTheirLim
 {
   constexpr double kMax = std::numeric_limits<double>::max();
   constexpr double kMinNormal = std::numeric_limits<double>::min();
-  struct Case {
-    const char* label;
-    std::function<void(QxDbDatabase*)> set;
-    Refusal expected;
-  };
-  const Case cases[] = {
+  const std::vector<RefusalCase> cases = {
       {"dimadec 9", [](QxDbDatabase* d) { d->setDIMADEC(9); }, {"dimadec", true, 0, 8}},
       {"dimaltu 0", [](QxDbDatabase* d) { d->setDIMALTU(0); }, {"dimaltu", true, 1, 8}},
       {"dimlunit 7", [](QxDbDatabase* d) { d->setDIMLUNIT(7); }, {"dimlunit", true, 1, 6}},
@@ -128,14 +143,7 @@ TEST_F(QxDbDimVarSetterTest, RefusedValuesNameTheVariableInLowerCaseWithTheirLim
   QxTestLog log;
   DimLog reactor(&log);
   db()->addReactor(&reactor);
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.label);
-    const Refusal got = refusalOf([&] { test.set(db()); });
-    EXPECT_EQ(got.name, test.expected.name);
-    EXPECT_EQ(got.hasLimits, test.expected.hasLimits);
-    EXPECT_DOUBLE_EQ(got.lower, test.expected.lower);
-    EXPECT_DOUBLE_EQ(got.upper, test.expected.upper);
-  }
+  expectRefusals(db(), cases);
   // Nothing was announced or changed.
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(db()->getDIMADEC(), 0);
@@ -413,12 +421,7 @@ TEST_F(QxDbHeaderVarSetterTest, EqualityFollowsTheKindOfValue)
 
 TEST_F(QxDbHeaderVarSetterTest, RefusedValuesReportTheRowsLimits)
 {
-  struct Case {
-    const char* label;
-    std::function<void(QxDbDatabase*)> set;
-    Refusal expected;
-  };
-  const Case cases[] = {
+  const std::vector<RefusalCase> cases = {
       {"LAYERNOTIFY 64", [](QxDbDatabase* d) { d->setLAYERNOTIFY(64); }, {"LAYERNOTIFY", true, -63, 63}},
       {"LAYERNOTIFY -64", [](QxDbDatabase* d) { d->setLAYERNOTIFY(-64); }, {"LAYERNOTIFY", true, -63, 63}},
       {"ATTMODE -1", [](QxDbDatabase* d) { d->setATTMODE(-1); }, {"ATTMODE", true, 0, 2}},
@@ -436,14 +439,7 @@ TEST_F(QxDbHeaderVarSetterTest, RefusedValuesReportTheRowsLimits)
   QxTestLog log;
   AngleLog reactor(&log);
   db()->addReactor(&reactor);
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.label);
-    const Refusal got = refusalOf([&] { test.set(db()); });
-    EXPECT_EQ(got.name, test.expected.name);
-    EXPECT_EQ(got.hasLimits, test.expected.hasLimits);
-    EXPECT_DOUBLE_EQ(got.lower, test.expected.lower);
-    EXPECT_DOUBLE_EQ(got.upper, test.expected.upper);
-  }
+  expectRefusals(db(), cases);
   EXPECT_TRUE(log.empty());
   // Just inside the widened ends, and what the other rows let through.
   db()->setLATITUDE(90.00000000005);
