@@ -103,6 +103,15 @@ public:
   // The record's copy, then the entity list.
   void copyFrom(const QxRxObject* source) override;
 
+  // The record's data after the symbol table record's: full name (not
+  // for file, id translation and clone filers), flags, block begin, the
+  // entity list (an external reference carries its state for copies), block
+  // end, origin, xref path; from version 22 the reference and dependent
+  // record lists, layout, comments and preview; from version 26 insert
+  // units, explodable and scaling.
+  QxResult dwgInFields(QxDbDwgFiler* filer) override;
+  void dwgOutFields(QxDbDwgFiler* filer) const override;
+
   QxDbBlockTableRecordImpl* blockImpl() const;
 
 protected:

@@ -45,6 +45,8 @@ public:
   // Sets both names.
   void setNameRaw(const QxString& name) override;
   const QxString& fullName() const { return name(); }
+  // DWG data carries the base name.
+  QxString filedName() const override { return baseName_; }
   const QxString& baseName() const { return baseName_; }
   void setBaseName(const QxString& name) { baseName_ = name; }
   // The rename of a block: anonymous flag, table index and number.
@@ -84,6 +86,10 @@ public:
   std::int16_t insertUnits = 0;
   std::uint8_t blockScaling = 0;
   bool explodable = true;
+  // The first and last entity of the entity chain of a file of version 23
+  // or older, kept as read.
+  QxDbObjectId chainFirst;
+  QxDbObjectId chainLast;
 
 private:
   QxString baseName_;

@@ -130,6 +130,8 @@ public:
   virtual void setXrefBlockId(QxDbObjectId id);
   // The name written to DXF.
   virtual QxString dxfName() const;
+  // The name of the record's DWG data: the name.
+  virtual QxString filedName() const { return name_; }
 
   const QxString& name() const { return name_; }
   // Stores `name` without checks.

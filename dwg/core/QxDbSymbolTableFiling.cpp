@@ -275,7 +275,7 @@ void QxDbSymbolTableRecord::dwgOutFields(QxDbDwgFiler* filer) const
   const QxDbSymbolTableRecordImpl* r = recordImpl();
   const std::uint8_t flags = r->getFlags();
   const bool dependent = (flags & kQxSymDependent) != 0;
-  filer->writeString(r->name());
+  filer->writeString(r->filedName());
   if (filer->filerType() != kQxFileFiler) {
     filer->writeUInt8(flags);
   } else if (saveVersion(filer) > kVersionShortFlags) {

@@ -395,3 +395,141 @@ TEST_F(QxDbBlockTableRecordTest, AttachedXrefIteratesItsModelSpace)
   EXPECT_EQ(record->iterationIds().length(), 0);
   (void)xrefModel;
 }
+
+namespace {
+
+// Writes `record` through a bit stream of `type` and `version` and reads
+// it into a new record of the same database; the whole stream is read.
+QxDbBlockTableRecordPtr roundTrip(const QxDbBlockTableRecord* record, QxDbFilerType type, int version,
+                                  QxDbDatabase* db)
+{
+  QxBinaryData bytes;
+  VoVersionedStream out(type, version);
+  out.openWriteBuffer(bytes);
+  record->dwgOutFields(&out);
+  const std::uint64_t written = out.tell();
+  out.closeWriteBuffer();
+  VoVersionedStream in(type, version);
+  in.attachForReading(&bytes);
+  QxDbBlockTableRecordPtr copy = QxDbBlockTableRecord::createObject();
+  copy->blockImpl()->setDatabase(db);
+  EXPECT_EQ(copy->dwgInFields(&in), eOk);
+  EXPECT_EQ(in.tell(), written) << version;
+  return copy;
+}
+
+} // namespace
+
+TEST_F(QxDbBlockTableRecordTest, DwgDataByVersionAndFilerKind)
+{
+  const QxDbObjectId id = addBlock(u"Door");
+  const QxDbObjectId reference = addBlock(u"Ref");
+  const QxDbObjectId dependent = addBlock(u"Dep");
+  const QxDbObjectId layout = addBlock(u"Layout");
+  blocks_->close();
+  QxDbBlockTableRecordPtr record = openBlock(id);
+  const QxDbObjectId entity = record->addEntity(newEntity());
+  QxDbBlockTableRecordImpl* b = record->blockImpl();
+  b->setFlag(kQxBlockHasAttributes, true);
+  b->blockBeginId = reference; // any resident ids stand in
+  b->blockEndId = dependent;
+  record->setOrigin(QxGePoint3d(1, 2, 3));
+  record->setXrefPathName(QxString(u"p.dwg"));
+  record->setUnloaded(true);
+  record->setLayoutId(layout);
+  record->setComments(QxString(u"note"));
+  record->setBlockInsertUnits(6);
+  record->setBlockScaling(1);
+  b->explodable = false;
+  b->preview.append(7);
+  b->preview.append(9);
+  b->blockReferences.append(reference);
+  b->dependentRecords.append(dependent);
+
+  struct Case {
+    QxDbFilerType type;
+    int version;
+    bool lists;   // version 22 items
+    bool units;   // version 26 items
+    bool entities; // the entity list comes back as a list
+  };
+  const Case cases[] = {
+      {kQxFileFiler, 21, false, false, false}, {kQxFileFiler, 22, true, false, false},
+      {kQxFileFiler, 27, true, true, true},    {kQxCopyFiler, 21, false, false, true},
+      {kQxCopyFiler, 33, true, true, true},    {kQxUndoFiler, 33, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " version " << c.version);
+    QxDbBlockTableRecordPtr copy = roundTrip(record.get(), c.type, c.version, db_.get());
+    const QxDbBlockTableRecordImpl* r = copy->blockImpl();
+    EXPECT_EQ(voText(r->fullName()), u"Door");
+    EXPECT_TRUE(r->hasFlag(kQxBlockHasAttributes));
+    EXPECT_EQ(r->blockBeginId, reference);
+    EXPECT_EQ(r->blockEndId, dependent);
+    EXPECT_EQ(r->origin, QxGePoint3d(1, 2, 3));
+    EXPECT_EQ(voText(r->xrefPath), u"p.dwg");
+    EXPECT_EQ(r->hasState(kQxBlockUnloaded), c.lists);
+    EXPECT_EQ(r->layoutId, c.lists ? layout : QxDbObjectId());
+    EXPECT_EQ(voText(r->comments), c.lists ? u"note" : u"");
+    EXPECT_EQ(r->preview.length(), c.lists ? 2 : 0);
+    EXPECT_EQ(r->dependentRecords.length(), c.lists ? 1 : 0);
+    EXPECT_EQ(r->insertUnits, c.units ? 6 : 0);
+    EXPECT_EQ(r->explodable, !c.units);
+    EXPECT_EQ(r->blockScaling, c.units ? 1 : 0);
+    if (c.entities) {
+      ASSERT_EQ(r->entities.length(), 1);
+      EXPECT_EQ(r->entities[0], entity);
+    } else {
+      EXPECT_EQ(r->chainFirst, entity);
+      EXPECT_EQ(r->chainLast, entity);
+    }
+  }
+
+  // References of erased objects: a file drops them, undo keeps them.
+  QxDbObjectPtr erased = reference.openObject(QxDb::kForWrite);
+  erased->erase();
+  erased->close();
+  EXPECT_EQ(roundTrip(record.get(), kQxFileFiler, 27, db_.get())->blockImpl()->blockReferences.length(), 0);
+  EXPECT_EQ(roundTrip(record.get(), kQxUndoFiler, 27, db_.get())->blockImpl()->blockReferences.length(), 1);
+}
+
+TEST_F(QxDbBlockTableRecordTest, FileReadSplitsNumberedNamesAndSettlesSpaceFlags)
+{
+  QxDbBlockTableRecordPtr record = QxDbBlockTableRecord::createObject();
+  record->blockImpl()->setNameRaw(QxString(u"*U7"));
+  record->blockImpl()->setFlag(kQxBlockAnonymous, true);
+  QxDbBlockTableRecordPtr copy = roundTrip(record.get(), kQxFileFiler, 33, db_.get());
+  EXPECT_EQ(voText(copy->blockImpl()->baseName()), u"*U");
+  EXPECT_EQ(voText(copy->blockImpl()->fullName()), u"*U7");
+  EXPECT_TRUE(copy->blockImpl()->hasFlag(kQxBlockAnonymous));
+
+  record->blockImpl()->setNameRaw(QxString(u"*Model_Space"));
+  copy = roundTrip(record.get(), kQxFileFiler, 33, db_.get());
+  EXPECT_FALSE(copy->blockImpl()->hasFlag(kQxBlockAnonymous));
+  EXPECT_FALSE(copy->blockImpl()->hasState(kQxBlockNameWhole));
+
+  // Copies carry the full name beside the base name.
+  record->blockImpl()->setNameFromFile(QxString(u"*U12"), 33, false);
+  copy = roundTrip(record.get(), kQxCopyFiler, 33, db_.get());
+  EXPECT_EQ(voText(copy->blockImpl()->baseName()), u"*U");
+  EXPECT_EQ(voText(copy->blockImpl()->fullName()), u"*U12");
+}
+
+TEST_F(QxDbBlockTableRecordTest, CopiedResolvedXrefKeepsStateAndDatabase)
+{
+  QxSmartPtr<QxDbDatabase> xref = QxDbDatabase::createObject();
+  QxDbBlockTableRecordPtr record = QxDbBlockTableRecord::createObject();
+  QxDbBlockTableRecordImpl* b = record->blockImpl();
+  b->setFlag(kQxBlockFromXref, true);
+  b->setFlag(kQxSymResolved, true);
+  b->holdXrefDatabase(xref.get());
+  b->setState(kQxBlockXrefNotFound, true);
+  QxDbBlockTableRecordPtr copy = roundTrip(record.get(), kQxCopyFiler, 33, db_.get());
+  EXPECT_EQ(copy->blockImpl()->xrefDatabase, xref.get());
+  EXPECT_TRUE(copy->blockImpl()->hasFlag(kQxSymResolved));
+  EXPECT_EQ(copy->blockImpl()->blockState, b->blockState);
+  // A file read detaches.
+  copy = roundTrip(record.get(), kQxFileFiler, 33, db_.get());
+  EXPECT_EQ(copy->blockImpl()->xrefDatabase, nullptr);
+  EXPECT_FALSE(copy->blockImpl()->hasFlag(kQxSymResolved));
+}
