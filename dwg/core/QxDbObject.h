@@ -181,6 +181,17 @@ public:
   // owner.
   virtual void appendToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMapping& idMap);
 
+  // Gives this resident object's id, reactors, graphics node and, when
+  // asked, XData and extension dictionary to `replacement` (open, not
+  // resident), which from then on is the object behind the id. What this
+  // object owned loses its owner; what the replacement owns names it.
+  // eNotOpenForRead, eIllegalReplacement.
+  void transferIdentityTo(QxDbObject* replacement, bool transferXData, bool transferExtensionDictionary);
+  // Exchanges the ids of this object and the object of `otherId` (same
+  // database); the objects each one owns name its new id as owner.
+  // eNoDatabase, eWrongDatabase, eNotOpenForRead.
+  void swapIdWith(QxDbObjectId otherId, bool swapXData, bool swapExtensionDictionaries);
+
   // Through the properties overrules; the base answers eNotImplementedYet.
   QxResult propertiesQuery(QxRxObject* query) const;
 
