@@ -91,11 +91,12 @@ protected:
   std::string heard(const char* who) const { return std::string(who) + " " + GetParam().heard; }
   void send() { GetParam().send(db_.get()); }
 
-  QxSmartPtr<QxDbDatabase> db_ = QxDbDatabase::createObject();
+  // The reactors outlive the database, which tells them farewell.
   QxTestLog log_;
   LogReactor a_{"a", &log_};
   LogReactor b_{"b", &log_};
   LogReactor c_{"c", &log_};
+  QxSmartPtr<QxDbDatabase> db_ = QxDbDatabase::createObject();
 };
 
 TEST_P(DatabaseDispatchTest, EmptyListCallsNothingAndLeavesTheSharedBufferAlone)
