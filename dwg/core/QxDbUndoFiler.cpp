@@ -438,7 +438,7 @@ void QxDbUndoFilerImpl::playBackSnapshotRecord(QxDbObject* object, bool isDiffer
 
 QxDbUndoFilerPtr qxCreateUndoRecorder(QxDbDatabase* database)
 {
-  QxDbUndoFilerPtr recorder(new QxDbUndoFilerImpl, kQxAttach);
+  QxDbUndoFilerPtr recorder = QxRxObjectImpl<QxDbUndoFilerImpl, QxDbUndoFiler>::createObject();
   recorder->attachDatabase(database);
   return recorder;
 }

@@ -13,7 +13,7 @@
 
 QxSmartPtr<QxDbUndoObjFiler> QxDbUndoObjFiler::create(QxDbDatabase* database)
 {
-  return QxSmartPtr<QxDbUndoObjFiler>(new QxDbUndoObjFiler(database), kQxAttach);
+  return QxRxObjectImpl<QxDbUndoObjFiler>::createObject(database);
 }
 
 QxDbUndoObjFiler::QxDbUndoObjFiler(QxDbDatabase* database) : database_(database) { items_.reserve(100); }

@@ -125,6 +125,9 @@ public:
 
   void setCursor(std::uint32_t cursor);
 
+protected:
+  explicit QxDbUndoObjFiler(QxDbDatabase* database);
+
 private:
   struct Item {
     std::int32_t type = 0;
@@ -133,7 +136,6 @@ private:
     QxString* text = nullptr; // strings
   };
 
-  explicit QxDbUndoObjFiler(QxDbDatabase* database);
   // The item the next write fills (appended, or overwritten at the cursor).
   Item& nextSlot(std::int32_t type);
   // The item the next read takes (eInvalidIndex past the last).
