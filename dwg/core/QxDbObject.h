@@ -153,6 +153,10 @@ public:
   // directions (1013, when the matrix rotates) of the XData and scales its
   // distances and scale factors (1041, 1042).
   void xDataTransformBy(const QxGeMatrix3d& matrix);
+  // After a deep clone or wblock, on the clone: the application ids and
+  // the handles of layer (1003) and handle (1005) items go through the id
+  // map; a handle that leads nowhere in the source database becomes 0.
+  void translateXDataIds(const QxDbIdMapping& idMap);
 
   // Clone entry points, through the object overrules.
   QxDbObjectPtr deepClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary = true) const;

@@ -273,6 +273,15 @@ void QxDbObject::applyUndoRecord(QxDbDwgFiler* filer, std::int16_t opcode)
     requireOpenForWrite(false, true);
     startUndoRecord(kQxObjUndoRecord11);
     break;
+  case kQxObjUndoXData:
+    // The XData as it is now goes into a record of the same kind (for
+    // redo), then the recorded XData takes its place.
+    requireOpenForWrite(false, true);
+    if (QxDbUndoFiler* recorder = startUndoRecord(kQxObjUndoXData))
+      writeXDataDwg(recorder);
+    readXDataDwg(filer);
+    impl->setFlag(kQxObjXDataModified, true);
+    break;
   case kQxObjUndoReactorAdded:
     removePersistentReactor(filer->readSoftPointerId());
     break;

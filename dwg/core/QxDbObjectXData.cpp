@@ -3,6 +3,9 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbUndo.h"
+#include "dwg/core/QxDbUndoFiler.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxResBuf.h"
@@ -14,6 +17,7 @@
 #include "runtime/text/QxString.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -169,7 +173,60 @@ QxSmartPtr<QxResBuf> QxDbObject::xData(const QxString& appName) const
 void QxDbObject::setXData(const QxResBuf* chain)
 {
   requireOpenForWrite(false);
+  // Undo puts back the whole XData as it was.
+  if (QxDbUndoFiler* recorder = startUndoRecord(kQxObjUndoXData))
+    writeXDataDwg(recorder);
   impl()->replaceXData(chain, false, kSetXDataSizeLimit, false);
+}
+
+void QxDbObject::translateXDataIds(const QxDbIdMapping& idMap)
+{
+  requireOpenForWrite(true);
+  QxXDataBuffer* buffer = impl()->xDataBuffer();
+  if (!buffer)
+    return;
+  QxDbDatabase* source = idMap.sourceDatabase();
+  const bool sameDatabase = source == idMap.destinationDatabase();
+  const QxDb::CloneContext context = idMap.cloneContext();
+  const bool keepHandles = sameDatabase && context != QxDb::kCloneExplode && context != QxDb::kCloneBlock;
+
+  QxXDataBuffer::Entry entry;
+  for (std::uint32_t offset = 0; buffer->entryAt(offset, entry); offset = entry.nextOffset()) {
+    if (buffer->keyedById) {
+      QxDbObjectId app = buffer->applicationId(entry);
+      if (app.isNull())
+        app = qxDbRegAppRecordId(buffer->applicationName(entry), source);
+      QxDbIdPair pair(app, QxDbObjectId());
+      if (!app.isNull() && idMap.lookup(pair)) {
+        const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(pair.value.stub());
+        std::memcpy(buffer->bytes.data() + entry.offset, &key, sizeof key);
+      }
+    }
+    QxSmartPtr<QxXDataIterator> items = qxNewXDataIteratorForEntry(*buffer, entry, true);
+    for (; !items->atEnd(); items->next()) {
+      const int code = items->restype();
+      if (qxDxfCodeType(code) == kDxfUnknown)
+        break;
+      if (code != 1003 && code != 1005)
+        continue;
+      const std::uint64_t handle = items->getHandle();
+      if (handle == 0)
+        continue;
+      const QxDbObjectId id = source ? source->getObjectId(QxDbHandle(handle)) : QxDbObjectId();
+      std::uint64_t translated = handle;
+      if (id.isNull()) {
+        translated = 0;
+      } else if (!keepHandles) {
+        QxDbIdPair pair(id, QxDbObjectId());
+        if (idMap.lookup(pair))
+          translated = pair.value.handle().value();
+        else if (!sameDatabase)
+          translated = 0;
+      }
+      if (translated != handle)
+        items->setHandle(code, translated);
+    }
+  }
 }
 
 void QxDbObject::xDataTransformBy(const QxGeMatrix3d& matrix)

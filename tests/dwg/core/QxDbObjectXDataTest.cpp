@@ -6,10 +6,12 @@
 #include "dwg/core/QxXDataBuffer.h"
 #include "dwg/core/QxXDataIterator.h"
 #include "geometry/QxGeBasics.h"
+#include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "tests/dwg/core/QxDbObjectTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
+#include "tests/dwg/core/QxDbUndoTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -386,6 +388,99 @@ TEST_F(ResidentXDataTest, LayerItemsHoldTheLayersHandle)
   // Converting the string layout keeps the layer.
   object->impl()->xDataBuffer()->convertFormat(true, db_.get());
   EXPECT_EQ(all(), "1001:APP\n1003:Walls\n1003:\n");
+}
+
+TEST_F(ResidentXDataTest, ClonesTranslateTheHandlesTheirXDataHolds)
+{
+  add(u"APP");
+  const QxDbObjectId walls = addLayer(u"Walls");
+  const QxDbObjectId source = add(u"SOURCE");
+  const QxDbObjectId clone = add(u"CLONE");
+  addToDatabase();
+  const std::string sourceHandle = std::string(source.handle().toHexString().ansiText());
+  const std::string cloneHandle = std::string(clone.handle().toHexString().ansiText());
+  const std::string wallsHandle = std::string(walls.handle().toHexString().ansiText());
+  auto store = [&] {
+    object->setXData(Chain()
+                         .app(u"APP")
+                         .text(1005, source.handle().toHexString().c_str())
+                         .text(1005, u"FFFF")
+                         .text(1005, u"0")
+                         .text(1003, u"Walls")
+                         .get());
+  };
+  auto handles = [&] { return describe(object->impl()->getXData(QxString(), true).get()); };
+
+  // A block clone in one database: mapped handles change, unmapped ones
+  // stay, handles that lead nowhere become 0.
+  store();
+  {
+    QxDbIdMappingImpl map(db_.get(), db_.get(), QxDb::kCloneBlock);
+    map.assign(QxDbIdPair(source, clone, true));
+    object->translateXDataIds(map);
+  }
+  EXPECT_EQ(handles(), "1001:APP\n1005:" + cloneHandle + "\n1005:0\n1005:0\n1003:" + wallsHandle + "\n");
+
+  // A copy in one database keeps every handle that leads somewhere.
+  store();
+  {
+    QxDbIdMappingImpl map(db_.get(), db_.get(), QxDb::kCloneCopy);
+    map.assign(QxDbIdPair(source, clone, true));
+    object->translateXDataIds(map);
+  }
+  EXPECT_EQ(handles(), "1001:APP\n1005:" + sourceHandle + "\n1005:0\n1005:0\n1003:" + wallsHandle + "\n");
+
+  // Into another database an unmapped handle is dropped.
+  store();
+  {
+    QxSmartPtr<QxDbDatabase> other = QxDbDatabase::createObject();
+    QxDbIdMappingImpl map(db_.get(), other.get(), QxDb::kCloneWblock);
+    map.assign(QxDbIdPair(source, clone, true));
+    object->translateXDataIds(map);
+  }
+  EXPECT_EQ(handles(), "1001:APP\n1005:" + cloneHandle + "\n1005:0\n1005:0\n1003:0\n");
+}
+
+// Undo of XData changes in a database that records undo.
+class XDataUndoTest : public QxDbUndoTest {
+protected:
+  void SetUp() override
+  {
+    QxDbUndoTest::SetUp();
+    qxDbPublishBuiltInClassTable(&classes_);
+    QxDbSymbolTable::rxInit();
+    QxDbSymbolTableRecord::rxInit();
+    QxDbRegAppTable::rxInit();
+    QxResBuf::rxInit();
+    qxDbCreateSymbolTables(db_.get());
+    db_->addRegAppIfMissing(QxString(u"APP"));
+  }
+  void TearDown() override
+  {
+    db_ = nullptr;
+    QxResBuf::rxUninit();
+    QxDbRegAppTable::rxUninit();
+    QxDbSymbolTableRecord::rxUninit();
+    QxDbSymbolTable::rxUninit();
+    qxDbPublishBuiltInClassTable(nullptr);
+    QxDbUndoTest::TearDown();
+  }
+  static std::string xDataOf(QxDbObjectId id) { return describe(open(id, QxDb::kForRead)->xData().get()); }
+
+  QxDbDwgClassMap classes_;
+};
+
+TEST_F(XDataUndoTest, XDataChangesAreUndoneAndRedone)
+{
+  const QxDbObjectId a = add(1);
+  open(a)->setXData(Chain().app(u"APP").int16(1070, 1).get());
+  db_->openUndoStep();
+  open(a)->setXData(Chain().app(u"APP").int16(1070, 2).get());
+  EXPECT_EQ(xDataOf(a), "1001:APP\n1070:2\n");
+  db_->undoStep();
+  EXPECT_EQ(xDataOf(a), "1001:APP\n1070:1\n");
+  db_->redoStep();
+  EXPECT_EQ(xDataOf(a), "1001:APP\n1070:2\n");
 }
 
 } // namespace
