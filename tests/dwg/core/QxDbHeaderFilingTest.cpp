@@ -344,8 +344,9 @@ TEST_F(HeaderFiling, FlagsWordCarriesLineweightAndSwitches)
   } cases[] = {{0, 0}, {211, 23}, {-1, 29}, {-2, 30}, {-3, 31}, {17, 31}};
   for (const Case& c : cases) {
     EXPECT_EQ(qxDbLineweightIndex(c.lineweight), c.index) << c.lineweight;
-    if (c.lineweight != 17)
+    if (c.lineweight != 17) {
       EXPECT_EQ(qxDbLineweightAt(c.index), c.lineweight);
+    }
   }
   QxDbHeaderVars& h = record_->header;
   h.m_CELWEIGHT = -2;
@@ -383,8 +384,9 @@ TEST_F(HeaderFiling, TrailerByVersionAndShortTrailersReadQuietly)
     writeHeaderTrailer(*record_, &log);
     const std::size_t expected = version < 20 ? 0 : version < 24 ? 4 : 7;
     EXPECT_EQ(log.log.size(), expected) << version;
-    if (expected)
+    if (expected) {
       EXPECT_EQ(log.log[0], "BS:-1");
+    }
   }
   QxBinaryData empty;
   HeaderStream in(kQxFileFiler, 33);
