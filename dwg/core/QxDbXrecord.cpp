@@ -1,5 +1,7 @@
 #include "dwg/core/QxDbXrecord.h"
 
+#include "dwg/core/QxDwgStream.h"
+
 #include "dwg/core/QxDbHandle.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "geometry/QxGeBasics.h"
@@ -56,16 +58,9 @@ void writeLE(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes)
     out.push_back(std::uint8_t(value >> (8 * i)));
 }
 
-// Zero, subnormal, infinite and not-a-number bit patterns read as 0.0.
 double readDouble(const std::uint8_t* at)
 {
-  const std::uint64_t bits = readLE(at, 8);
-  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
-  if (exponent == 0 || exponent == 0x7FF)
-    return 0.0;
-  double value;
-  std::memcpy(&value, &bits, 8);
-  return value;
+  return qxDwgSanitizedDouble(readLE(at, 8));
 }
 
 void writeDouble(std::vector<std::uint8_t>& out, double value)

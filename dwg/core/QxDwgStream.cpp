@@ -32,18 +32,6 @@ std::uint64_t bitsOf(double value)
   return bits;
 }
 
-// The double of a bit pattern; zeros, subnormals, infinities and NaNs
-// (exponent field 0 or 2047) become 0.0.
-double sanitizedDouble(std::uint64_t bits)
-{
-  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
-  if (exponent == 0 || exponent == 0x7FF)
-    return 0.0;
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 double clampCoordinate(double value)
 {
   if (value > kCoordinateLimit)
@@ -289,7 +277,7 @@ double QxDwgStream::readRawDouble()
   std::uint64_t bits = 0;
   for (unsigned k = 0; k < 8; ++k)
     bits |= std::uint64_t{takeByte()} << (8 * k);
-  return sanitizedDouble(bits);
+  return qxDwgSanitizedDouble(bits);
 }
 
 void QxDwgStream::writeRawDouble(double value)
@@ -484,11 +472,11 @@ double QxDwgStream::readDoubleWithDefault(double defaultValue)
   case 0:
     return defaultValue;
   case 1:
-    return sanitizedDouble((base & 0xFFFFFFFF00000000ull) | readRawLong());
+    return qxDwgSanitizedDouble((base & 0xFFFFFFFF00000000ull) | readRawLong());
   case 2: {
     const std::uint64_t middle = readRawShort();
     const std::uint64_t low = readRawLong();
-    return sanitizedDouble((base & 0xFFFF000000000000ull) | (middle << 32) | low);
+    return qxDwgSanitizedDouble((base & 0xFFFF000000000000ull) | (middle << 32) | low);
   }
   default:
     return readRawDouble();
@@ -919,4 +907,14 @@ std::uint64_t qxDwgCopyBitsOut(QxDbDwgFiler* filer, QxBitBuffer& buffer)
 std::uint64_t qxDwgCopyBitsIn(QxDbDwgFiler* filer, const QxBitBuffer& buffer)
 {
   return asDwgStream(filer)->copyBitsIn(buffer);
+}
+
+double qxDwgSanitizedDouble(std::uint64_t bits)
+{
+  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
+  if (exponent == 0 || exponent == 0x7FF)
+    return 0.0;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
 }

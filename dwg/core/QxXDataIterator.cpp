@@ -1,5 +1,7 @@
 #include "dwg/core/QxXDataIterator.h"
 
+#include "dwg/core/QxDwgStream.h"
+
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbHandle.h"
@@ -46,16 +48,9 @@ void storeLittle(std::uint8_t* p, std::uint64_t value, int count)
     p[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// Doubles whose exponent field is all zeros or all ones read as 0.0.
 double loadDouble(const std::uint8_t* p)
 {
-  const std::uint64_t bits = loadLittle(p, 8);
-  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
-  if (exponent == 0 || exponent == 0x7FF)
-    return 0.0;
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
+  return qxDwgSanitizedDouble(loadLittle(p, 8));
 }
 
 void storeDouble(std::uint8_t* p, double value)
