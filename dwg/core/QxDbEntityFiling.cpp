@@ -120,7 +120,6 @@ QxResult QxDbEntity::dwgInFields(QxDbDwgFiler* filer)
   record->layerIdField = filer->readHardPointerId();
   record->linetypeIdField = filer->readHardPointerId();
   record->plotStyleNameType = std::int8_t(filer->readUInt8());
-  record->explicitFlags |= kQxEntPlotStyleSet;
   record->plotStyleNameIdField = filer->readHardPointerId();
   for (int kind = 0; kind < 3; ++kind)
     record->setVisualStyleId(filer->readHardPointerId(), kind, false);
