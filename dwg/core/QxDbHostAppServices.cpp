@@ -1,12 +1,12 @@
 #include "dwg/core/QxDbHostAppServices.h"
 
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHostAppServicesPlatform.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectId.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
 #include "runtime/io/QxFileStream.h"
 #include "runtime/io/QxSystemServices.h"
 
@@ -259,24 +259,11 @@ void QxDbHostAppServices::warnAboutObject(const char* warningGroup, QxResult cod
   warning(warningGroup, text);
 }
 
-namespace {
-
-QxRxClass* registeredClass(const char16_t* name)
-{
-  QxRxDictionary* classes = qxClassDictionaryPointer();
-  if (!classes)
-    return nullptr;
-  const QxRxObjectPtr entry = classes->getAt(QxString(name));
-  return dynamic_cast<QxRxClass*>(entry.get());
-}
-
-} // namespace
-
 QxRxObjectPtr QxDbHostAppServices::layoutManager()
 {
   std::lock_guard<QxMutex> guard(layoutManagerLock_);
   if (!layoutManager_) {
-    QxRxClass* rxClass = registeredClass(u"QxDbLayoutManager");
+    QxRxClass* rxClass = qxDbRegisteredClass(QxString(u"QxDbLayoutManager"));
     if (!rxClass)
       throw QxError(eNotInitializedYet);
     layoutManager_ = rxClass->create();
@@ -290,7 +277,7 @@ QxRxObject* QxDbHostAppServices::plotSettingsValidator()
 {
   std::lock_guard<QxMutex> guard(validatorLock_);
   if (!plotSettingsValidator_)
-    if (QxRxClass* rxClass = registeredClass(u"QxDbPlotSettingsValidatorImpl"))
+    if (QxRxClass* rxClass = qxDbRegisteredClass(QxString(u"QxDbPlotSettingsValidatorImpl")))
       plotSettingsValidator_ = rxClass->create();
   return plotSettingsValidator_.get();
 }
