@@ -87,5 +87,3 @@ QxSmartPtr<QxDbWblockCloneFiler> qxNewWblockCloneFiler(QxDbIdMapping& mapping);
 // throws the object's failure.
 void qxDbCloneFileOut(const QxDbObject* object, QxDbDwgFiler* filer);
 void qxDbCloneFileIn(QxDbObject* object, QxDbDwgFiler* filer);
-// The ids held in a clone's extended data, translated through `mapping`.
-void qxDbCloneTranslateXData(QxDbObject* object, QxDbIdMapping& mapping);

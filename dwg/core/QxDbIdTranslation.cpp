@@ -43,11 +43,13 @@ void QxDbXlateFilerImpl::translateObject(QxDbObject* object)
   const bool graphicsModified = impl->hasFlag(kQxObjGraphicsModified);
   seek(0, kQxSeekFromStart);
   setDatabase(mapping_->sourceDatabase());
-  qxDbCloneFileOut(object, this);
+  object->dwgOut(this);
   seek(0, kQxSeekFromStart);
   setDatabase(mapping_->destinationDatabase());
-  qxDbCloneFileIn(object, this);
-  qxDbCloneTranslateXData(object, *mapping_);
+  const QxResult result = object->dwgIn(this);
+  if (result != eOk)
+    throw QxError(result);
+  object->translateXDataIds(*mapping_);
   impl->setFlag(kQxObjNoUndo, false);
   impl->setFlag(kQxObjGraphicsModified, graphicsModified);
 }

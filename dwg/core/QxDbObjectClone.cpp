@@ -101,11 +101,6 @@ void qxDbCloneFileIn(QxDbObject* object, QxDbDwgFiler* filer)
     throw QxError(result);
 }
 
-void qxDbCloneTranslateXData(QxDbObject*, QxDbIdMapping&)
-{
-  // Extended data holds no ids of its own in the core yet.
-}
-
 // ---- copying ---------------------------------------------------------------
 
 void QxDbObject::copyContentsFrom(const QxRxObject* other) { copyFrom(other); }
