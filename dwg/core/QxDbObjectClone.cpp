@@ -48,12 +48,8 @@ bool startsWithAnonymousPrefix(const QxString& name)
 
 QxString mangledName(const QxString& prefix, int counter, const QxString& name)
 {
-  QxString result(prefix);
-  result.append(QxString(u"$"));
-  const std::string digits = std::to_string(counter);
-  result.appendAnsi(digits.c_str());
-  result.append(QxString(u"$"));
-  result.append(name);
+  QxString result;
+  result.format(u"%ls$%d$%ls", prefix.c_str(), counter, name.c_str());
   return result;
 }
 
