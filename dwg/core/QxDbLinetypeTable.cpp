@@ -33,19 +33,6 @@ constexpr int kSetToIndex = 555;
 QxRxObjectPtr newTable() { return QxRxObjectPtr(new QxDbLinetypeTable, kQxAttach); }
 QxRxObjectPtr newRecord() { return QxRxObjectPtr(new QxDbLinetypeTableRecord, kQxAttach); }
 
-QxDbSymbolTableRecordPtr openRecord(QxDbObjectId id, QxDb::OpenMode mode, bool openErased = false)
-{
-  if (id.isNull())
-    return nullptr;
-  QxDbObjectPtr object = id.openObject(mode, openErased);
-  if (!object)
-    return nullptr;
-  auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
-  if (!record)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTableRecord::desc());
-  return QxDbSymbolTableRecordPtr(record);
-}
-
 // Walks the ByBlock slot, the ByLayer slot and then the items; empty slots
 // are passed over.
 class LinetypeTableIterator : public QxDbSymbolTableIterator {
@@ -80,7 +67,7 @@ public:
   {
     if (kind_ == kInItems)
       return items_->getRecord(mode, openErased);
-    return openRecord(getRecordId(), mode, openErased);
+    return qxDbOpenRecord(getRecordId(), mode, openErased);
   }
 
   bool step(bool forward, bool skipErased) override
@@ -256,7 +243,7 @@ QxDbSymbolTableRecordPtr QxDbLinetypeTable::getAt(const QxString& name, QxDb::Op
 {
   requireOpenForRead();
   if (qxIsByBlockName(name) || qxIsByLayerName(name))
-    return openRecord(getAt(name, getErased), mode, getErased);
+    return qxDbOpenRecord(getAt(name, getErased), mode, getErased);
   return QxDbSymbolTable::getAt(name, mode, getErased);
 }
 
@@ -303,16 +290,10 @@ QxDbObjectId QxDbLinetypeTable::add(QxDbSymbolTableRecord* record)
   QxDbObjectId& slot = byBlock ? t->byBlockId : t->byLayerId;
   if (!slot.isNull() && !slot.isErased())
     throw qxDuplicateRecordNameError(slot);
-  QxDbDatabase* db = database();
-  if (!db)
-    throw QxError(eNoDatabase);
-  QxDbObjectId id = record->objectId();
-  if (!id.isNull())
-    record->setOwnerId(objectId());
-  else
-    id = db->addObject(record, objectId());
+  const QxDbObjectId id = qxDbAdoptRecord(this, record);
   slot = id;
-  (byBlock ? db->dbImpl()->idLinetypeByBlock : db->dbImpl()->idLinetypeByLayer) = id;
+  QxDbDatabaseImpl* db = database()->dbImpl();
+  (byBlock ? db->idLinetypeByBlock : db->idLinetypeByLayer) = id;
   return id;
 }
 

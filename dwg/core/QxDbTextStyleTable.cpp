@@ -129,15 +129,7 @@ QxDbObjectId QxDbTextStyleTable::add(QxDbSymbolTableRecord* record)
   requireOpenForWrite();
   if (!style->styleImpl()->isShapeFile())
     return QxDbSymbolTable::add(record);
-  QxDbObjectId id = style->objectId();
-  if (!id.isNull()) {
-    style->setOwnerId(objectId());
-  } else {
-    QxDbDatabase* db = database();
-    if (!db)
-      throw QxError(eNoDatabase);
-    id = db->addObject(style, objectId());
-  }
+  const QxDbObjectId id = qxDbAdoptRecord(this, style);
   tableImpl()->items.append(id);
   return id;
 }
