@@ -39,6 +39,14 @@ QxDbLinetypeTableRecordImpl* readable(const QxDbLinetypeTableRecord* record)
   return QxDbLinetypeTableRecordImpl::of(record);
 }
 
+// The dash at `index` for changing: a bad index is refused before the
+// record's open mode is checked for writing.
+QxGiLinetypeDashEntry& writableDash(const QxDbLinetypeTableRecord* record, int index)
+{
+  readable(record)->dashAt(index);
+  return writable(record)->dashAt(index);
+}
+
 } // namespace
 
 // ---- implementation -----------------------------------------------------------
@@ -139,16 +147,14 @@ double QxDbLinetypeTableRecord::dashLengthAt(int index) const { return readable(
 
 void QxDbLinetypeTableRecord::setDashLengthAt(int index, double length)
 {
-  readable(this)->dashAt(index);
-  writable(this)->dashAt(index).length = length;
+  writableDash(this, index).length = length;
 }
 
 QxDbObjectId QxDbLinetypeTableRecord::shapeStyleAt(int index) const { return readable(this)->dashAt(index).style; }
 
 void QxDbLinetypeTableRecord::setShapeStyleAt(int index, QxDbObjectId styleId)
 {
-  readable(this)->dashAt(index);
-  writable(this)->dashAt(index).style = styleId;
+  writableDash(this, index).style = styleId;
 }
 
 int QxDbLinetypeTableRecord::shapeNumberAt(int index) const
@@ -159,8 +165,7 @@ int QxDbLinetypeTableRecord::shapeNumberAt(int index) const
 
 void QxDbLinetypeTableRecord::setShapeNumberAt(int index, int shapeNumber)
 {
-  readable(this)->dashAt(index);
-  QxGiLinetypeDashEntry& dash = writable(this)->dashAt(index);
+  QxGiLinetypeDashEntry& dash = writableDash(this, index);
   dash.flags = static_cast<std::uint16_t>((dash.flags | QxGiLinetypeDashEntry::kShapeDash) &
                                           ~QxGiLinetypeDashEntry::kTextDash);
   dash.shapeNumber = static_cast<std::uint16_t>(shapeNumber);
@@ -170,24 +175,21 @@ QxGeVector2d QxDbLinetypeTableRecord::shapeOffsetAt(int index) const { return re
 
 void QxDbLinetypeTableRecord::setShapeOffsetAt(int index, const QxGeVector2d& offset)
 {
-  readable(this)->dashAt(index);
-  writable(this)->dashAt(index).offset = offset;
+  writableDash(this, index).offset = offset;
 }
 
 double QxDbLinetypeTableRecord::shapeScaleAt(int index) const { return readable(this)->dashAt(index).shapeScale; }
 
 void QxDbLinetypeTableRecord::setShapeScaleAt(int index, double scale)
 {
-  readable(this)->dashAt(index);
-  writable(this)->dashAt(index).shapeScale = scale;
+  writableDash(this, index).shapeScale = scale;
 }
 
 double QxDbLinetypeTableRecord::shapeRotationAt(int index) const { return readable(this)->dashAt(index).rotation; }
 
 void QxDbLinetypeTableRecord::setShapeRotationAt(int index, double rotation)
 {
-  readable(this)->dashAt(index);
-  writable(this)->dashAt(index).rotation = rotation;
+  writableDash(this, index).rotation = rotation;
 }
 
 bool QxDbLinetypeTableRecord::isRotationAbsoluteAt(int index) const
@@ -197,16 +199,14 @@ bool QxDbLinetypeTableRecord::isRotationAbsoluteAt(int index) const
 
 void QxDbLinetypeTableRecord::setRotationAbsoluteAt(int index, bool absolute)
 {
-  readable(this)->dashAt(index);
-  QxGiLinetypeDashEntry& dash = writable(this)->dashAt(index);
+  QxGiLinetypeDashEntry& dash = writableDash(this, index);
   dash.flags = static_cast<std::uint16_t>(absolute ? dash.flags | QxGiLinetypeDashEntry::kRotationAbsolute
                                                    : dash.flags & ~QxGiLinetypeDashEntry::kRotationAbsolute);
 }
 
 void QxDbLinetypeTableRecord::setUprightAt(int index, bool upright)
 {
-  readable(this)->dashAt(index);
-  QxGiLinetypeDashEntry& dash = writable(this)->dashAt(index);
+  QxGiLinetypeDashEntry& dash = writableDash(this, index);
   dash.flags = static_cast<std::uint16_t>(upright ? dash.flags | QxGiLinetypeDashEntry::kUpright
                                                   : dash.flags & ~QxGiLinetypeDashEntry::kUpright);
 }
@@ -215,8 +215,7 @@ QxString QxDbLinetypeTableRecord::textAt(int index) const { return readable(this
 
 void QxDbLinetypeTableRecord::setTextAt(int index, const QxString& text)
 {
-  readable(this)->dashAt(index);
-  QxGiLinetypeDashEntry& dash = writable(this)->dashAt(index);
+  QxGiLinetypeDashEntry& dash = writableDash(this, index);
   dash.text = text;
   if (text.isEmpty())
     dash.flags = static_cast<std::uint16_t>(dash.flags & ~QxGiLinetypeDashEntry::kTextDash);
