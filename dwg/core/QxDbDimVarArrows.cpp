@@ -1,18 +1,14 @@
 #include "dwg/core/QxDbDimVars.h"
 
 #include "dwg/core/QxDbDatabase.h"
-#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymTabImpl.h"
 
 namespace {
 
 // The live block table record of a name; null without a block table.
 QxDbObjectId blockNamed(const QxString& name, QxDbDatabase* database)
 {
-  if (!database)
-    return QxDbObjectId();
-  QxDbObjectPtr object = database->getBlockTableId().openObject(QxDb::kForRead);
-  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
-  return table ? table->getAt(name) : QxDbObjectId();
+  return database ? qxDbRecordOfName(database->getBlockTableId(), name) : QxDbObjectId();
 }
 
 } // namespace

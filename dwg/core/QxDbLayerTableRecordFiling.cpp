@@ -39,11 +39,7 @@ constexpr std::int16_t kDefaultLayerColor = 7;
 // or the name is missing.
 QxDbObjectId linetypeNamed(QxDbDatabase* db, const QxString& name)
 {
-  if (!db)
-    return QxDbObjectId();
-  QxDbObjectPtr object = db->getLinetypeTableId().openObject(QxDb::kForRead);
-  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
-  return table ? table->getAt(name) : QxDbObjectId();
+  return db ? qxDbRecordOfName(db->getLinetypeTableId(), name) : QxDbObjectId();
 }
 
 // A colour index of a DXF file: negative means off; outside 1..255 it

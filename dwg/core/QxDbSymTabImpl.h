@@ -198,6 +198,9 @@ QxSmartPtr<QxDbSymbolTableRecord> qxDbOpenRecord(QxDbObjectId id, QxDb::OpenMode
 // record with an id takes the table as owner, one without is added to the
 // database. Returns the record's id; eNoDatabase without a database.
 QxDbObjectId qxDbAdoptRecord(QxDbSymbolTable* table, QxDbObject* record);
+// The live record of `name` in the table `tableId` (the table's own
+// lookup); null when the table does not open or has no such record.
+QxDbObjectId qxDbRecordOfName(QxDbObjectId tableId, const QxString& name);
 // Creates an object of the built-in class `number` and checks that it is
 // of `required`: the "is not loaded" error (with `className`) when the
 // class is not registered, QxError_NotThatKindOfClass for another class.

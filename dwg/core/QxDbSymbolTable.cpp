@@ -67,6 +67,13 @@ QxDbSymbolTableRecordPtr qxDbOpenRecord(QxDbObjectId id, QxDb::OpenMode mode, bo
   return QxDbSymbolTableRecordPtr(record);
 }
 
+QxDbObjectId qxDbRecordOfName(QxDbObjectId tableId, const QxString& name)
+{
+  QxDbObjectPtr object = tableId.openObject(QxDb::kForRead);
+  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
+  return table ? table->getAt(name) : QxDbObjectId();
+}
+
 QxDbObjectId qxDbAdoptRecord(QxDbSymbolTable* table, QxDbObject* record)
 {
   QxDbDatabase* db = table->database();

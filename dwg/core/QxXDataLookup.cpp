@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbHandle.h"
 #include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "runtime/text/QxString.h"
@@ -12,11 +13,7 @@ namespace {
 // The record of `name` in the table `tableId`; null when there is none.
 QxDbObjectId recordOfName(QxDbObjectId tableId, const QxString& name)
 {
-  if (tableId.isNull() || name.isEmpty())
-    return QxDbObjectId();
-  QxDbObjectPtr object = tableId.openObject(QxDb::kForRead);
-  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
-  return table ? table->getAt(name) : QxDbObjectId();
+  return name.isEmpty() ? QxDbObjectId() : qxDbRecordOfName(tableId, name);
 }
 
 } // namespace
