@@ -59,15 +59,6 @@ int dimFitOf(int atFit, int tMove)
   return tMove == 0 ? atFit : tMove + 3;
 }
 
-int dimUnitOf(int lUnit, int frac)
-{
-  static const int kFrac01[] = {1, 2, 3, 4, 5, 8};
-  static const int kFrac2[] = {1, 2, 3, 6, 7, 8};
-  if (lUnit < 1 || lUnit > 6 || frac < 0 || frac > 2)
-    return 2;
-  return (frac == 2 ? kFrac2 : kFrac01)[lUnit - 1];
-}
-
 constexpr int kLineweights[32] = {0,  5,  9,  13,  15,  18,  20,  25,  30,  35,  40,  50,  53, 60, 70, 80,
                                   90, 100, 106, 120, 140, 158, 200, 211, 0, 0, 0, 0, 0, -1, -2, -3};
 
@@ -122,11 +113,7 @@ public:
     const QxDbDimVars& d = r.header.dimVars;
     RC(dimFitOf(d.m_DIMATFIT, d.m_DIMTMOVE));
   }
-  void dimUnit()
-  {
-    const QxDbDimVars& d = r.header.dimVars;
-    BS(dimUnitOf(d.m_DIMLUNIT, d.m_DIMFRAC));
-  }
+  void dimUnit() { BS(r.header.dimVars.dimunit()); }
   void vxTable()
   {
     if (referencesOnly(kind) || (kind == kQxFileFiler && version <= 23))
@@ -197,25 +184,8 @@ public:
   void ZBD(double) { f->readDouble(); }
 
   void handseed() { r.handseedFloor = f->readDbHandle().value(); }
-  void dimFit()
-  {
-    static const std::int16_t kAtFit[] = {0, 1, 2, 3, 3, 3};
-    static const std::int16_t kTMove[] = {0, 0, 0, 0, 1, 2};
-    const int fit = f->readUInt8();
-    QxDbDimVars& d = r.header.dimVars;
-    d.m_DIMATFIT = fit <= 5 ? kAtFit[fit] : 3;
-    d.m_DIMTMOVE = fit <= 5 ? kTMove[fit] : 0;
-  }
-  void dimUnit()
-  {
-    static const std::int16_t kLUnit[] = {1, 2, 3, 4, 5, 4, 5, 6};
-    static const std::int16_t kFrac[] = {0, 0, 0, 0, 0, 2, 2, 0};
-    const int unit = f->readInt16();
-    QxDbDimVars& d = r.header.dimVars;
-    const bool known = unit >= 1 && unit <= 8;
-    d.m_DIMLUNIT = known ? kLUnit[unit - 1] : 2;
-    d.m_DIMFRAC = known ? kFrac[unit - 1] : 2;
-  }
+  void dimFit() { r.header.dimVars.setDimfit(f->readUInt8()); }
+  void dimUnit() { r.header.dimVars.setDimunit(f->readInt16()); }
   void vxTable()
   {
     if (referencesOnly(kind) || (kind == kQxFileFiler && version <= 23))
