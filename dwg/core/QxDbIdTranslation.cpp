@@ -27,7 +27,7 @@ QxDbObjectId QxDbXlateFilerImpl::translateId(QxDbObjectId id) const
   return id.originalDatabase() == database() ? id : QxDbObjectId();
 }
 
-QxDbObjectId QxDbXlateFilerImpl::readTranslated() { return translateId(readRawId()); }
+QxDbObjectId QxDbXlateFilerImpl::readTranslated() { return translateId(readId()); }
 QxDbObjectId QxDbXlateFilerImpl::readSoftOwnershipId() { return readTranslated(); }
 QxDbObjectId QxDbXlateFilerImpl::readHardOwnershipId() { return readTranslated(); }
 QxDbObjectId QxDbXlateFilerImpl::readHardPointerId() { return readTranslated(); }

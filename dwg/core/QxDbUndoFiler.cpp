@@ -6,7 +6,7 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbUndo.h"
 #include "dwg/core/QxDbUndoObjFiler.h"
-#include "dwg/core/QxDbUndoStreamFiler.h"
+#include "dwg/core/QxDbRawStreamFiler.h"
 #include "geometry/QxGeBasics.h"
 #include "geometry/QxGeScale3d.h"
 #include "runtime/core/QxError.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dwg/core/QxDbObjectId.h"
-#include "dwg/core/QxDbUndoStreamFiler.h"
+#include "dwg/core/QxDbRawStreamFiler.h"
 
 #include <map>
 

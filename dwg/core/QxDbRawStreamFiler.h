@@ -1,7 +1,8 @@
-// The value encoding shared by the in-memory undo filers: every value in
-// a fixed number of little-endian bytes on a byte stream, ids as their
-// in-memory identity, strings as a 16-bit count of UTF-16 units and the
-// units. Nothing is bit-packed.
+// The raw value encoding of the in-memory filers (undo recording, copies
+// and clones): every value in a fixed number of little-endian bytes on a
+// byte stream, ids as their in-memory identity, strings as a count of
+// UTF-16 units and the units. Nothing is bit-packed. Strings count their
+// units in 16 bits here; a filer may count them its own way.
 #pragma once
 
 #include "dwg/core/QxDbObjectId.h"
@@ -42,15 +43,7 @@ public:
   QxDbObjectId readSoftPointerId() override { return readId(); }
   void readBytes(void* destination, std::uint32_t count) override { stream_->getBytes(destination, count); }
 
-  QxString readString() override
-  {
-    const std::uint32_t count = readStringCount();
-    if (count == 0)
-      return QxString();
-    std::vector<char16_t> units(count);
-    stream_->getBytes(units.data(), count * 2);
-    return QxString(units.data(), static_cast<int>(count));
-  }
+  QxString readString() override { return readUnits(readStringCount()); }
 
   QxGePoint2d readPoint2d() override
   {
@@ -106,8 +99,7 @@ public:
     } else {
       putRaw(static_cast<std::uint16_t>(count));
     }
-    if (count)
-      stream_->putBytes(value.c_str(), count * 2);
+    writeUnits(value);
   }
 
   void writePoint2d(const QxGePoint2d& value) override
@@ -141,16 +133,38 @@ public:
 
 
 protected:
-  // The count of a string, checked against what the stream holds before
-  // anything is allocated: a damaged count must not ask for gigabytes.
+  // The count of a string, checked against what the stream holds.
   std::uint32_t readStringCount()
   {
     std::uint32_t count = raw<std::uint16_t>();
     if (count == kQxLongStringEscape)
       count = raw<std::uint32_t>();
+    return checkedUnitCount(count);
+  }
+
+  // `count` if the stream still holds that many UTF-16 units, checked
+  // before anything is allocated: a damaged count must not ask for
+  // gigabytes.
+  std::uint32_t checkedUnitCount(std::uint64_t count)
+  {
     if (count > (stream_->length() - stream_->tell()) / 2)
       throw QxError(eEndOfFile);
-    return count;
+    return static_cast<std::uint32_t>(count);
+  }
+
+  // The `count` units of a string whose count was checked.
+  QxString readUnits(std::uint32_t count)
+  {
+    if (count == 0)
+      return QxString();
+    std::vector<char16_t> units(count);
+    stream_->getBytes(units.data(), count * 2);
+    return QxString(units.data(), static_cast<int>(count));
+  }
+  void writeUnits(const QxString& value)
+  {
+    if (const auto count = static_cast<std::uint32_t>(value.length()))
+      stream_->putBytes(value.c_str(), count * 2);
   }
 
   template <class T> T raw()
