@@ -41,6 +41,8 @@ public:
   // Nothing is recorded for undo until a drawing is set up or loaded.
   std::atomic<std::int32_t> undoDisableCount{0};
   std::uint32_t undoFlags = 0x2;
+  // Undo is recorded: not disabled, and the database not marked no-undo.
+  bool undoEnabled() const { return undoDisableCount.load() == 0 && !hasFlag(kQxObjNoUndo); }
 
   // Transactions: the depth (0 outside any), the objects changed in them
   // (newest first, one reference each), the flusher of their graphics and

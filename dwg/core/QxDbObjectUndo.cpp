@@ -21,14 +21,12 @@
 
 namespace {
 
-bool undoEnabled(const QxDbDatabaseImpl* d) { return d->undoDisableCount.load() == 0 && !d->hasFlag(kQxObjNoUndo); }
-
 // The recorder that takes the contents of the record the write prologue
 // just opened.
 QxDbUndoFiler* openPartialRecord(QxDbDatabase* database)
 {
   QxDbDatabaseImpl* d = QxDbDatabaseImpl::of(database);
-  if (!d || !(d->undoFlags & kQxDbUndoPartial) || !undoEnabled(d))
+  if (!d || !(d->undoFlags & kQxDbUndoPartial) || !d->undoEnabled())
     return nullptr;
   return d->undoRecorder.get();
 }
@@ -59,7 +57,7 @@ void qxDbRequireOpenForWrite(const QxDbObject* object, bool recordFullState, boo
     }
   }
 
-  QxDbUndoFiler* recorder = undoEnabled(d) ? d->undoRecorder.get() : nullptr;
+  QxDbUndoFiler* recorder = d->undoEnabled() ? d->undoRecorder.get() : nullptr;
   if (qxPartialUndoEnabled() && d->undoRecorder && !impl->hasFlag(kQxObjModifiedByUndo))
     d->undoRecorder->flushSnapshotAtDepth(level, object);
   // Outside transactions only an open step records.

@@ -58,8 +58,6 @@ private:
 
 namespace {
 
-bool undoEnabled(const QxDbDatabaseImpl* d) { return d->undoDisableCount.load() == 0 && !d->hasFlag(kQxObjNoUndo); }
-
 // Notifies a snapshot of the transaction reactors, skipping those removed
 // meanwhile.
 template <class Call> void notifyTransactionReactors(QxDbDatabase* database, Call call)
@@ -144,7 +142,7 @@ void QxDbDatabase::beginTransaction()
   QxDbDatabaseImpl* d = dbImpl_;
   notifyTransactionReactors(this, [this](QxDbTransactionReactor* r) { r->onBeginning(this); });
   ++d->transactionDepth;
-  if (undoEnabled(d)) {
+  if (d->undoEnabled()) {
     if (!d->undoRecorder)
       d->undoRecorder = qxCreateUndoRecorder(this);
     d->undoRecorder->startMark(d->transactionDepth);
@@ -183,7 +181,7 @@ void QxDbDatabase::rollbackTransaction()
   notifyTransactionReactors(this, [this](QxDbTransactionReactor* r) { r->onRollingBack(this); });
   std::exception_ptr failure;
   if (!d->transactionQueue.empty()) {
-    if (undoEnabled(d) && d->undoRecorder) {
+    if (d->undoEnabled() && d->undoRecorder) {
       const QxDbUndoFilerPtr recorder = d->undoRecorder;
       d->undoDisableCount.fetch_add(1);
       try {
@@ -261,7 +259,7 @@ void qxApplyDatabaseModeBit(const QxDbModeBitRequest& request)
 QxDbUndoFiler* QxDbDatabase::undoRecorderFor(bool create)
 {
   QxDbDatabaseImpl* d = dbImpl_;
-  if (!undoEnabled(d))
+  if (!d->undoEnabled())
     return nullptr;
   if (!d->undoRecorder && create)
     d->undoRecorder = qxCreateUndoRecorder(this);
@@ -313,13 +311,13 @@ void QxDbDatabase::placeUndoMark()
 bool QxDbDatabase::canUndo() const
 {
   const QxDbDatabaseImpl* d = dbImpl_;
-  return undoEnabled(d) && d->undoRecorder && d->undoRecorder->hasRecords();
+  return d->undoEnabled() && d->undoRecorder && d->undoRecorder->hasRecords();
 }
 
 std::int32_t QxDbDatabase::undoMarkCount() const
 {
   const QxDbDatabaseImpl* d = dbImpl_;
-  if (!undoEnabled(d) || !d->undoRecorder)
+  if (!d->undoEnabled() || !d->undoRecorder)
     return 0;
   return d->undoRecorder->countUndoSteps() + (d->undoRecorder->hasRecords() ? 1 : 0);
 }
@@ -335,7 +333,7 @@ void QxDbDatabase::setPlaybackFlag(bool on)
 void QxDbDatabase::undoStep()
 {
   QxDbDatabaseImpl* d = dbImpl_;
-  if (d->transactionDepth > 0 || !undoEnabled(d) || !d->undoRecorder)
+  if (d->transactionDepth > 0 || !d->undoEnabled() || !d->undoRecorder)
     return;
   const QxDbUndoFilerPtr recorder = d->undoRecorder;
   if (!recorder->hasRecords())

@@ -25,13 +25,6 @@ namespace {
 
 std::atomic<bool> g_partialUndo{false};
 
-
-bool recordingAllowed(const QxDbDatabase* database)
-{
-  const QxDbDatabaseImpl* impl = QxDbDatabaseImpl::of(database);
-  return impl && impl->undoDisableCount.load() == 0 && !impl->hasFlag(kQxObjNoUndo);
-}
-
 // Raises the database's undo-disable count for a scope.
 class UndoOff {
 public:
@@ -137,11 +130,16 @@ public:
 
   QxDbUndoFiler* redoRecorder(bool create) override
   {
-    if (!redo_ && create && recordingAllowed(database_) && hasRecords())
+    if (!redo_ && create && recordingAllowed() && hasRecords())
       redo_ = qxCreateUndoRecorder(database_);
     return redo_.get();
   }
   void setRedoRecorder(QxDbUndoFiler* recorder) override { redo_ = recorder; }
+  bool recordingAllowed() const
+  {
+    const QxDbDatabaseImpl* impl = QxDbDatabaseImpl::of(database_);
+    return impl && impl->undoEnabled();
+  }
 
   std::int32_t currentMark() const override { return currentMark_; }
   void setCurrentMark(std::int32_t mark) override
