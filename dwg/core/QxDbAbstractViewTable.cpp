@@ -51,8 +51,7 @@ void QxDbAbstractViewTable::rxInit()
   g_abstractViewTableClass = qxNewRxClass(QxString(u"AcDbAbstractViewTable"), QxDbSymbolTable::desc(), noObject, 19,
                                           0, 0, nullptr, nullptr, nullptr, 384);
   try {
-    qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), kViewTableClass, QxDbSymbolTable::desc(), newViewTable,
-                             QxString(u"AcDbViewTable"), QxString(u"TABLE"), 19, 0, 0, 387);
+    qxDbRegisterTableClass(kViewTableClass, newViewTable, QxString(u"AcDbViewTable"));
   } catch (...) {
     qxRemoveClassBody(g_abstractViewTableClass);
     throw;

@@ -149,8 +149,7 @@ void QxDbBlockTable::rxInit()
 {
   if (qxDbBuiltInClass(kTableClass))
     throw QxError(eExtendedError);
-  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), kTableClass, QxDbSymbolTable::desc(), newTable,
-                           QxString(u"AcDbBlockTable"), QxString(u"TABLE"), 19, 0, 0, 387);
+  qxDbRegisterTableClass(kTableClass, newTable, QxString(u"AcDbBlockTable"));
   try {
     QxDbBlockTableIterator::rxInit();
   } catch (...) {

@@ -270,8 +270,7 @@ void QxDbBlockTableRecord::rxInit()
 {
   if (qxDbBuiltInClass(kRecordClass))
     throw QxError(eExtendedError);
-  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass, QxDbSymbolTableRecord::desc(), newRecord,
-                           QxString(u"AcDbBlockTableRecord"), QxString(u"BLOCK_RECORD"), 19, 0, 0, 387);
+  qxDbRegisterRecordClass(kRecordClass, newRecord, QxString(u"AcDbBlockTableRecord"), QxString(u"BLOCK_RECORD"));
 }
 
 void QxDbBlockTableRecord::rxUninit()

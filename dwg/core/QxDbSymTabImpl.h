@@ -205,10 +205,16 @@ QxDbObjectId qxDbRecordOfName(QxDbObjectId tableId, const QxString& name);
 // of `required`: the "is not loaded" error (with `className`) when the
 // class is not registered, QxError_NotThatKindOfClass for another class.
 QxDbObjectPtr qxDbCreateBuiltInObject(unsigned number, const QxRxClass* required, const char* className);
-// Registers a table class and its record class below the symbol table
-// classes (DWG version 19, maintenance 0, proxy flags 0, class flags 387,
-// the table under the DXF name "TABLE"): eExtendedError when either is
-// registered already; nothing stays registered when the record fails.
+// Registers one table class below the symbol table class, or one record
+// class below the symbol table record class (DWG version 19, maintenance
+// 0, proxy flags 0, class flags 387, a table under the DXF name "TABLE").
+// The errors are those of qxDbRegisterBuiltInClass.
+void qxDbRegisterTableClass(unsigned tableClass, QxPseudoConstructor newTable, const QxString& tableName);
+void qxDbRegisterRecordClass(unsigned recordClass, QxPseudoConstructor newRecord, const QxString& recordName,
+                             const QxString& recordDxfName);
+// Registers a table class and its record class as above: eExtendedError
+// when either is registered already; nothing stays registered when the
+// record fails.
 void qxDbRegisterSymbolTableClasses(unsigned tableClass, QxPseudoConstructor newTable, const QxString& tableName,
                                     unsigned recordClass, QxPseudoConstructor newRecord,
                                     const QxString& recordName, const QxString& recordDxfName);

@@ -74,20 +74,30 @@ QxDbObjectId QxDbDatabaseImpl::standardId(QxDbObjectId QxDbDatabaseImpl::*member
   return id;
 }
 
+void qxDbRegisterTableClass(unsigned tableClass, QxPseudoConstructor newTable, const QxString& tableName)
+{
+  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), tableClass, QxDbSymbolTable::desc(), newTable, tableName,
+                           QxString(u"TABLE"), 19, 0, 0, 387);
+}
+
+void qxDbRegisterRecordClass(unsigned recordClass, QxPseudoConstructor newRecord, const QxString& recordName,
+                             const QxString& recordDxfName)
+{
+  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), recordClass, QxDbSymbolTableRecord::desc(), newRecord,
+                           recordName, recordDxfName, 19, 0, 0, 387);
+}
+
 void qxDbRegisterSymbolTableClasses(unsigned tableClass, QxPseudoConstructor newTable, const QxString& tableName,
                                     unsigned recordClass, QxPseudoConstructor newRecord,
                                     const QxString& recordName, const QxString& recordDxfName)
 {
   if (qxDbBuiltInClass(tableClass) || qxDbBuiltInClass(recordClass))
     throw QxError(eExtendedError);
-  QxDbDwgClassMap* map = qxDbBuiltInClassTable();
-  qxDbRegisterBuiltInClass(map, tableClass, QxDbSymbolTable::desc(), newTable, tableName, QxString(u"TABLE"), 19, 0,
-                           0, 387);
+  qxDbRegisterTableClass(tableClass, newTable, tableName);
   try {
-    qxDbRegisterBuiltInClass(map, recordClass, QxDbSymbolTableRecord::desc(), newRecord, recordName, recordDxfName,
-                             19, 0, 0, 387);
+    qxDbRegisterRecordClass(recordClass, newRecord, recordName, recordDxfName);
   } catch (...) {
-    qxDbUnregisterBuiltInClass(map, tableClass);
+    qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), tableClass);
     throw;
   }
 }
