@@ -19,11 +19,7 @@ QxRxObjectPtr newViewTable() { return QxRxObjectPtr(new QxDbViewTable, kQxAttach
 
 class ViewTableImpl : public QxDbSymbolTableImpl {
 public:
-  bool isValidRecordClass(const QxRxClass* recordClass) const override
-  {
-    const QxRxClass* views = qxDbBuiltInClass(kViewRecordClass);
-    return recordClass && views && recordClass->isDerivedFrom(views);
-  }
+  ViewTableImpl() : QxDbSymbolTableImpl(kViewRecordClass) {}
   QxString dxfTableName() const override { return QxString(u"VIEW"); }
 };
 

@@ -22,11 +22,7 @@ const char16_t* const kPaperSpace = u"*Paper_Space";
 
 class BlockTableImpl : public QxDbSymbolTableImpl {
 public:
-  bool isValidRecordClass(const QxRxClass* recordClass) const override
-  {
-    const QxRxClass* records = qxDbBuiltInClass(kRecordClass);
-    return recordClass && records && recordClass->isDerivedFrom(records);
-  }
+  BlockTableImpl() : QxDbSymbolTableImpl(kRecordClass) {}
   QxString dxfTableName() const override { return QxString(u"BLOCK_RECORD"); }
 
   QxDbObjectId modelSpaceId;

@@ -21,11 +21,7 @@ constexpr int kCreated = 567;
 
 class LayerTableImpl : public QxDbSymbolTableImpl {
 public:
-  bool isValidRecordClass(const QxRxClass* recordClass) const override
-  {
-    const QxRxClass* records = qxDbBuiltInClass(kRecordClass);
-    return recordClass && records && recordClass->isDerivedFrom(records);
-  }
+  LayerTableImpl() : QxDbSymbolTableImpl(kRecordClass) {}
   QxString dxfTableName() const override { return QxString(u"LAYER"); }
 };
 

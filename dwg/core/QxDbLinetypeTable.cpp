@@ -191,11 +191,7 @@ std::int16_t QxDbLinetypeTableImpl::findNameIndex(const QxString& name)
 
 bool QxDbLinetypeTableImpl::needsUniqueName(const QxDbSymbolTableRecord*) const { return true; }
 
-bool QxDbLinetypeTableImpl::isValidRecordClass(const QxRxClass* recordClass) const
-{
-  const QxRxClass* records = qxDbBuiltInClass(kRecordClass);
-  return recordClass && records && recordClass->isDerivedFrom(records);
-}
+QxDbLinetypeTableImpl::QxDbLinetypeTableImpl() : QxDbSymbolTableImpl(kRecordClass) {}
 
 QxString QxDbLinetypeTableImpl::dxfTableName() const { return QxString(u"LTYPE"); }
 

@@ -19,6 +19,8 @@ bool qxIsByLayerName(const QxString& name);
 
 class QxDbLinetypeTableImpl : public QxDbSymbolTableImpl {
 public:
+  QxDbLinetypeTableImpl();
+
   static QxDbLinetypeTableImpl* of(const QxDbLinetypeTable* table);
 
   QxDbObjectId getIdAt(std::uint32_t index) const override;
@@ -26,7 +28,6 @@ public:
   QxString getNameAt(std::uint32_t index) const override;
   std::int16_t findNameIndex(const QxString& name) override;
   bool needsUniqueName(const QxDbSymbolTableRecord* record) const override;
-  bool isValidRecordClass(const QxRxClass* recordClass) const override;
   QxString dxfTableName() const override;
 
   QxDbObjectId byBlockId;

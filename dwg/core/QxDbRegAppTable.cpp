@@ -25,11 +25,7 @@ constexpr int kCreated = 567;
 
 class RegAppTableImpl : public QxDbSymbolTableImpl {
 public:
-  bool isValidRecordClass(const QxRxClass* recordClass) const override
-  {
-    const QxRxClass* records = qxDbBuiltInClass(kRecordClass);
-    return recordClass && records && recordClass->isDerivedFrom(records);
-  }
+  RegAppTableImpl() : QxDbSymbolTableImpl(kRecordClass) {}
   QxString dxfTableName() const override { return QxString(u"APPID"); }
 };
 

@@ -26,7 +26,9 @@ enum QxDbSymbolRecordFlag : std::uint8_t {
 
 class QxDbSymbolTableImpl : public QxBaseDictionaryImpl, public QxDbObjectImpl {
 public:
-  QxDbSymbolTableImpl();
+  // The table takes records of the built-in class `recordClass` and the
+  // classes derived from it; 0 takes every symbol table record class.
+  explicit QxDbSymbolTableImpl(unsigned recordClass = 0);
   ~QxDbSymbolTableImpl() override;
 
   static QxDbSymbolTableImpl* of(const QxDbSymbolTable* table);
@@ -50,9 +52,8 @@ public:
   // Whether records (or, with null, the table as a whole) need names that
   // no other live record holds.
   virtual bool needsUniqueName(const QxDbSymbolTableRecord* record) const;
-  // Whether records of `recordClass` may be added. The base accepts every
-  // symbol table record class.
-  virtual bool isValidRecordClass(const QxRxClass* recordClass) const;
+  // Whether records of `recordClass` may be added (see the constructor).
+  bool isValidRecordClass(const QxRxClass* recordClass) const;
   // Group 2 of the DXF table header.
   virtual QxString dxfTableName() const;
 
@@ -100,6 +101,7 @@ protected:
   const QxString& itemName(std::uint32_t index) const override;
 
 private:
+  unsigned recordClass_;
   // The key find's binary search reads; one probe at a time.
   mutable QxString probeKey_;
 };

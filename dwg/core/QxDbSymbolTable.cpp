@@ -88,7 +88,7 @@ QxDbObjectId qxDbAdoptRecord(QxDbSymbolTable* table, QxDbObject* record)
 
 // ---- implementation record ----------------------------------------------------
 
-QxDbSymbolTableImpl::QxDbSymbolTableImpl() = default;
+QxDbSymbolTableImpl::QxDbSymbolTableImpl(unsigned recordClass) : recordClass_(recordClass) {}
 
 QxDbSymbolTableImpl::~QxDbSymbolTableImpl() = default;
 
@@ -164,7 +164,8 @@ bool QxDbSymbolTableImpl::needsUniqueName(const QxDbSymbolTableRecord*) const { 
 
 bool QxDbSymbolTableImpl::isValidRecordClass(const QxRxClass* recordClass) const
 {
-  return recordClass && QxDbSymbolTableRecord::desc() && recordClass->isDerivedFrom(QxDbSymbolTableRecord::desc());
+  const QxRxClass* records = recordClass_ ? qxDbBuiltInClass(recordClass_) : QxDbSymbolTableRecord::desc();
+  return recordClass && records && recordClass->isDerivedFrom(records);
 }
 
 QxString QxDbSymbolTableImpl::dxfTableName() const { return QxString(u"SYMBOL_TABLE_RECORD"); }

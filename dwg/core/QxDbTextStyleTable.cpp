@@ -36,11 +36,7 @@ public:
       throw QxError_NotThatKindOfClass(record->classDescriptor(), QxDbTextStyleTableRecord::desc());
     return !style->styleImpl()->isShapeFile();
   }
-  bool isValidRecordClass(const QxRxClass* recordClass) const override
-  {
-    const QxRxClass* records = qxDbBuiltInClass(kRecordClass);
-    return recordClass && records && recordClass->isDerivedFrom(records);
-  }
+  TextStyleTableImpl() : QxDbSymbolTableImpl(kRecordClass) {}
   QxString dxfTableName() const override { return QxString(u"STYLE"); }
 };
 

@@ -22,11 +22,7 @@ constexpr int kVersionAC1014 = 21;
 
 class UCSTableImpl : public QxDbSymbolTableImpl {
 public:
-  bool isValidRecordClass(const QxRxClass* recordClass) const override
-  {
-    const QxRxClass* records = qxDbBuiltInClass(kRecordClass);
-    return recordClass && records && recordClass->isDerivedFrom(records);
-  }
+  UCSTableImpl() : QxDbSymbolTableImpl(kRecordClass) {}
   QxString dxfTableName() const override { return QxString(u"UCS"); }
 };
 
