@@ -51,15 +51,32 @@ bool isWrittenToFile(const QxDbSymbolTableRecord* record, const QxDbDatabase* da
   return record->database() == database && (keepDependent || !record->isDependent());
 }
 
-// The id a file filer receives for one item.
-QxDbObjectId fileId(const QxDbSymbolTable* table, QxDbObjectId id, const QxDbFiler* filer)
+// Which items of a table a filer receives as they are; the others go as
+// null ids. Settled once per table.
+enum class FiledItems {
+  kAll,             // every item
+  kOwnDatabase,     // the items of the table's database
+  kWrittenRecords,  // the records isWrittenToFile keeps
+};
+
+FiledItems filedItems(const QxDbSymbolTable* table, const QxDbFiler* filer)
 {
   if (retainsXrefSettings(filer)) {
     if (isOfBuiltInClass(table, kLayerTableClass) || isOfBuiltInClass(table, kTextStyleTableClass))
-      return id;
+      return FiledItems::kAll;
     if (isOfBuiltInClass(table, kLinetypeTableClass))
-      return id.database() == table->database() ? id : QxDbObjectId();
+      return FiledItems::kOwnDatabase;
   }
+  return FiledItems::kWrittenRecords;
+}
+
+// The id a file filer receives for one item.
+QxDbObjectId fileId(const QxDbSymbolTable* table, QxDbObjectId id, FiledItems filed)
+{
+  if (filed == FiledItems::kAll)
+    return id;
+  if (filed == FiledItems::kOwnDatabase)
+    return id.database() == table->database() ? id : QxDbObjectId();
   QxDbSymbolTableRecordPtr record = qxDbOpenRecord(id, QxDb::kForRead);
   return record && isWrittenToFile(record.get(), table->database(), false) ? id : QxDbObjectId();
 }
@@ -111,10 +128,9 @@ void QxDbSymbolTable::dwgOutFields(QxDbDwgFiler* filer) const
   const QxDbSymbolTableImpl* t = tableImpl();
   filer->writeInt32(static_cast<std::int32_t>(t->items.length()));
   const bool file = filer->filerType() == kQxFileFiler;
-  for (std::uint32_t i = 0; i < t->items.length(); ++i) {
-    const QxDbObjectId id = t->items.getAt(i);
-    filer->writeSoftOwnershipId(file ? fileId(this, id, filer) : id);
-  }
+  const FiledItems filed = file ? filedItems(this, filer) : FiledItems::kAll;
+  for (std::uint32_t i = 0; i < t->items.length(); ++i)
+    filer->writeSoftOwnershipId(fileId(this, t->items.getAt(i), filed));
 }
 
 QxResult QxDbSymbolTable::dwgInFields(QxDbDwgFiler* filer)
