@@ -16,20 +16,6 @@ QxDbFilerType QxDbCommonDxfFilerImpl::filerType() const
   return kQxFileFiler;
 }
 
-QxDbDatabase* QxDbCommonDxfFilerImpl::database() const
-{
-  return controller_ ? controller_->database() : nullptr;
-}
-
-int QxDbCommonDxfFilerImpl::dwgVersion(int* maintenance) const
-{
-  if (controller_)
-    return controller_->dwgVersion(maintenance);
-  if (maintenance)
-    *maintenance = kQxDbFilerDefaultMaintenance;
-  return kQxDbFilerDefaultVersion;
-}
-
 void QxDbCommonDxfFilerImpl::setController(QxDbFilerController* controller)
 {
   controller_ = controller;

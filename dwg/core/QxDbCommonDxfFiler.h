@@ -17,9 +17,8 @@ public:
 
   // File filer (0).
   QxDbFilerType filerType() const override;
-  QxDbDatabase* database() const override;
-  // The controller's version; 33 and 55 without a controller.
-  int dwgVersion(int* maintenance = nullptr) const override;
+  // The database and version come from the controller through the
+  // filer's own database() and dwgVersion().
   void setController(QxDbFilerController* controller) override;
   QxDbFilerController* controller() const override;
   std::uint64_t tell() const override;

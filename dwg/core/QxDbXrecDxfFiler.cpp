@@ -47,13 +47,6 @@ QxDbFilerType QxDbXrecDxfFiler::filerType() const { return kQxCopyFiler; }
 
 QxDbDatabase* QxDbXrecDxfFiler::database() const { return database_; }
 
-int QxDbXrecDxfFiler::dwgVersion(int* maintenance) const
-{
-  if (maintenance)
-    *maintenance = kQxDbFilerDefaultMaintenance;
-  return kQxDbFilerDefaultVersion;
-}
-
 void QxDbXrecDxfFiler::seek(std::int64_t, QxDbSeekOrigin) { throw QxError(eNotApplicable); }
 
 std::uint64_t QxDbXrecDxfFiler::tell() const { return 0; }

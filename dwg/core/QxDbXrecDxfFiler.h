@@ -25,10 +25,10 @@ public:
   // Appends what was written since the last flush to the xrecord.
   void flush();
 
-  // Copy filer (1), version 33 with maintenance release 55, no controller.
+  // Copy filer (1), version 33 with maintenance release 55 (no
+  // controller, so the filer's default version).
   QxDbFilerType filerType() const override;
   QxDbDatabase* database() const override;
-  int dwgVersion(int* maintenance = nullptr) const override;
 
   // No positions: seek throws 4, tell answers 0.
   void seek(std::int64_t offset, QxDbSeekOrigin origin) override;
