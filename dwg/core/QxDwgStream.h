@@ -173,12 +173,12 @@ private:
   std::uint32_t bitIndex_ = 0;
 };
 
-// The bit-string copies for objects that keep an opaque bit string of
-// their own data; `filer` must be a QxDwgStream, else 63 "Not that kind of
-// class" is thrown.
 // The double of a little-endian bit pattern read from a file; zeros,
 // subnormals, infinities and NaNs (exponent field 0 or 2047) become 0.0.
 double qxDwgSanitizedDouble(std::uint64_t bits);
 
+// The bit-string copies for objects that keep an opaque bit string of
+// their own data; `filer` must be a QxDwgStream, else 63 "Not that kind of
+// class" is thrown.
 std::uint64_t qxDwgCopyBitsOut(QxDbDwgFiler* filer, QxBitBuffer& buffer);
 std::uint64_t qxDwgCopyBitsIn(QxDbDwgFiler* filer, const QxBitBuffer& buffer);
