@@ -27,8 +27,6 @@ namespace {
 constexpr std::size_t kCodeLineLimit = 256;
 // Hexadecimal bytes per binary-chunk group.
 constexpr std::uint32_t kChunkBytesPerGroup = 127;
-// Files of this version and older follow the R12 rules.
-constexpr int kLastR12Version = 16;
 // Text is UTF-8 from this version on.
 constexpr int kFirstUtf8Version = 26;
 
@@ -475,19 +473,10 @@ QxDbHandle QxDbAsciiDxfFilerImpl::readHandle()
   return QxDbHandle::fromHexString(value_.c_str());
 }
 
-QxDbObjectId QxDbAsciiDxfFilerImpl::readObjectId()
-{
-  const QxDbHandle handle = readHandle();
-  QxDbDatabase* db = database();
-  if (handle.isNull() || !db)
-    return QxDbObjectId();
-  return db->getObjectId(handle, true);
-}
-
 double QxDbAsciiDxfFilerImpl::readAngle()
 {
   double degrees = valueAsDouble();
-  if (dwgVersion() <= kLastR12Version && std::isfinite(degrees))
+  if (isR12() && std::isfinite(degrees))
     degrees -= std::floor(degrees / 360.0) * 360.0;
   return toRadians(degrees);
 }
@@ -530,7 +519,7 @@ QxGePoint3d QxDbAsciiDxfFilerImpl::readPoint3d()
   readTriple(xyz);
   fetch();
   // R12 files repeat y and z of extended-data points.
-  if (dwgVersion() <= kLastR12Version && c > 1000 && code_ == c + 10) {
+  if (isR12() && c > 1000 && code_ == c + 10) {
     xyz[1] = valueAsDouble();
     pending_ = false;
     if (fetch() == c + 20) {
@@ -740,7 +729,7 @@ void QxDbAsciiDxfFilerImpl::writePoint3d(int code, const QxGePoint3d& value, int
   putDouble(code + 10, value.y, precision);
   putDouble(code + 20, value.z, precision);
   // R12 readers take extended-data points with y and z repeated.
-  if (dwgVersion() <= kLastR12Version && code >= 1011) {
+  if (isR12() && code >= 1011) {
     putDouble(code + 10, value.y, precision);
     putDouble(code + 20, value.z, precision);
   }

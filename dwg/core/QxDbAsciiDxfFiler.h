@@ -46,7 +46,6 @@ public:
   std::uint32_t readUInt32() override;
   std::uint64_t readUInt64() override;
   QxDbHandle readHandle() override;
-  QxDbObjectId readObjectId() override;
   // In files of version 16 and older the degrees are first reduced into
   // [0, 360).
   double readAngle() override;

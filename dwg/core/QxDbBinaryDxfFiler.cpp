@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::size_t kSentinelNameLength = 18;
 constexpr std::uint32_t kChunkBytesPerGroup = 127;
-constexpr int kLastR12Version = 16;
 // Codes are 16-bit in files of this version and later.
 constexpr int kFirstWideCodeVersion = 19;
 constexpr int kFirstUtf8Version = 26;
@@ -119,11 +118,6 @@ int QxDbBinaryDxfFilerImpl::precision() const
 }
 
 void QxDbBinaryDxfFilerImpl::setPrecision(int) {}
-
-bool QxDbBinaryDxfFilerImpl::isR12() const
-{
-  return dwgVersion() <= kLastR12Version;
-}
 
 // ---------------------------------------------------------------- reading
 
@@ -364,15 +358,6 @@ QxDbHandle QxDbBinaryDxfFilerImpl::readHandle()
   if (v.type >= kDxfObjectId && v.type <= kDxfHardOwnershipId)
     return v.handle;
   throw QxError(eInvalidResBuf);
-}
-
-QxDbObjectId QxDbBinaryDxfFilerImpl::readObjectId()
-{
-  const QxDbHandle handle = readHandle();
-  QxDbDatabase* db = database();
-  if (handle.isNull() || !db)
-    return QxDbObjectId();
-  return db->getObjectId(handle, true);
 }
 
 double QxDbBinaryDxfFilerImpl::readAngle()

@@ -58,7 +58,6 @@ public:
   std::uint32_t readUInt32() override;
   std::uint64_t readUInt64() override;
   QxDbHandle readHandle() override;
-  QxDbObjectId readObjectId() override;
   double readAngle() override;
   double readDouble() override;
   QxGePoint2d readPoint2d() override;
@@ -103,7 +102,6 @@ private:
   double followingDouble();
   std::int64_t integerValue() const;
   double realValue() const;
-  bool isR12() const;
 
   std::uint64_t groupStart_ = 0;
   std::int16_t code_ = 0;

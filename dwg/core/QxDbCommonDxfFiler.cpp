@@ -1,6 +1,9 @@
 #include "dwg/core/QxDbCommonDxfFiler.h"
 
+#include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbHandle.h"
+#include "dwg/core/QxDbObjectId.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxStreamBuf.h"
 #include "runtime/text/QxCodePage.h"
@@ -8,6 +11,11 @@
 #include <numbers>
 
 QX_DEFINE_RX_MEMBERS(QxDbCommonDxfFilerImpl, QxDbDxfFiler)
+
+namespace {
+// Files of this version and older follow the R12 rules.
+constexpr int kLastR12Version = 16;
+}
 
 QxDbCommonDxfFilerImpl::~QxDbCommonDxfFilerImpl() = default;
 
@@ -31,6 +39,15 @@ std::uint64_t QxDbCommonDxfFilerImpl::tell() const
   return stream()->tell();
 }
 
+QxDbObjectId QxDbCommonDxfFilerImpl::readObjectId()
+{
+  const QxDbHandle handle = readHandle();
+  QxDbDatabase* db = database();
+  if (handle.isNull() || !db)
+    return QxDbObjectId();
+  return db->getObjectId(handle, true);
+}
+
 std::uint64_t QxDbCommonDxfFilerImpl::lineNumber() const
 {
   return 0;
@@ -44,6 +61,11 @@ QxStreamBuf* QxDbCommonDxfFilerImpl::stream() const
   if (!s)
     throw QxError(eNullObjectPointer);
   return s;
+}
+
+bool QxDbCommonDxfFilerImpl::isR12() const
+{
+  return dwgVersion() <= kLastR12Version;
 }
 
 QxCodePageId QxDbCommonDxfFilerImpl::databaseCodePage() const

@@ -22,6 +22,9 @@ public:
   void setController(QxDbFilerController* controller) override;
   QxDbFilerController* controller() const override;
   std::uint64_t tell() const override;
+  // The current group's handle looked up in the database; null without a
+  // database or for a null handle.
+  QxDbObjectId readObjectId() override;
 
   // The line counter of text encodings. Default: 0, and setting it does
   // nothing.
@@ -35,6 +38,8 @@ protected:
   // The code page of the database's 8-bit text (the default code page
   // without a database).
   QxCodePageId databaseCodePage() const;
+  // Whether the file version is 16 or older.
+  bool isR12() const;
   // Radians to degrees and back, as the files hold angles.
   static double toDegrees(double radians);
   static double toRadians(double degrees);
