@@ -29,21 +29,11 @@ bool qxDbIsValidLineWeight(std::int32_t value, bool explicitOnly)
 
 namespace {
 
-// A variable's name (plain ASCII) as a kit string.
-QxString nameText(const char* name)
-{
-  char16_t wide[48] = {};
-  std::size_t i = 0;
-  for (; name[i] && i + 1 < sizeof(wide) / sizeof(wide[0]); ++i)
-    wide[i] = static_cast<char16_t>(static_cast<unsigned char>(name[i]));
-  return QxString(wide, static_cast<int>(i));
-}
-
 // The name a refused value is reported under: dimension variables keep
 // their lower-case spelling.
 QxString errorName(const QxDbHeaderVarRule& rule)
 {
-  QxString name = nameText(rule.name);
+  QxString name(rule.name);
   if (rule.dimension)
     name.makeLower();
   return name;
@@ -226,7 +216,7 @@ void qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& 
     return;
   // Dimension variables are spelt in lower case and announced in upper
   // case; the rule holds the upper-case spelling.
-  const QxString name = nameText(rule.name);
+  const QxString name(rule.name);
   if (rule.dimension) {
     recordOld(database, rule, field);
     announce(database, rule, name, false);
