@@ -93,3 +93,7 @@ const QxHeaderVarInfo* qxHeaderVarFind(const char16_t* name);
 // NonNegative, Positive, Lineweight and None); the other checks need
 // more than a number and answer true.
 bool qxHeaderVarNumberAccepted(const QxHeaderVarInfo& info, double value);
+
+// True for a standard lineweight (hundredths of a millimetre) and for -1,
+// -2 and -3.
+bool qxHeaderVarIsLineweight(double value);

@@ -16,17 +16,6 @@
 #include <cstring>
 #include <type_traits>
 
-bool qxDbIsValidLineWeight(std::int32_t value, bool explicitOnly)
-{
-  static constexpr std::int32_t kStandard[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
-                                               53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
-  for (std::int32_t standard : kStandard) {
-    if (value == standard)
-      return true;
-  }
-  return !explicitOnly && value >= -3 && value <= -1;
-}
-
 namespace {
 
 // The name a refused value is reported under: dimension variables keep
@@ -77,7 +66,7 @@ void checkInteger(const QxDbHeaderVarRule& rule, T value)
     break;
   }
   case QxHeaderVarCheckKind::Lineweight:
-    if (!qxDbIsValidLineWeight(static_cast<std::int32_t>(value), false))
+    if (!qxHeaderVarIsLineweight(static_cast<double>(value)))
       refuse(rule);
     break;
   default:

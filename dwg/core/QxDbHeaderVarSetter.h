@@ -63,7 +63,3 @@ bool qxDbReplayHeaderVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::i
 // and of the generated header setters (QxDbHeaderVarSetters.cpp).
 bool qxDbReplayDimVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
 bool qxDbReplayHeaderSetterUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
-
-// The standard lineweights (hundredths of a millimetre) and, unless
-// `explicitOnly`, -1, -2 and -3.
-bool qxDbIsValidLineWeight(std::int32_t value, bool explicitOnly);

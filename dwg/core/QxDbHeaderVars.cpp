@@ -187,6 +187,13 @@ const QxHeaderVarInfo* qxHeaderVarFind(const char16_t* name)
   return find(name);
 }
 
+bool qxHeaderVarIsLineweight(double value)
+{
+  static const int kWeights[] = {-3, -2, -1, 0,  5,  9,  13, 15, 18,  20,  25,  30,  35, 40,
+                                 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  return std::find(std::begin(kWeights), std::end(kWeights), value) != std::end(kWeights);
+}
+
 bool qxHeaderVarNumberAccepted(const QxHeaderVarInfo& info, double value)
 {
   switch (info.check) {
@@ -196,11 +203,8 @@ bool qxHeaderVarNumberAccepted(const QxHeaderVarInfo& info, double value)
     return value >= 0.0;
   case QxHeaderVarCheckKind::Positive:
     return value > 0.0;
-  case QxHeaderVarCheckKind::Lineweight: {
-    static const int kWeights[] = {-3, -2, -1, 0,  5,  9,  13, 15, 18,  20,  25,  30,  35, 40,
-                                   50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
-    return std::find(std::begin(kWeights), std::end(kWeights), value) != std::end(kWeights);
-  }
+  case QxHeaderVarCheckKind::Lineweight:
+    return qxHeaderVarIsLineweight(value);
   default:
     return true;
   }
