@@ -173,6 +173,26 @@ private:
   std::uint32_t bitIndex_ = 0;
 };
 
+// `count` bytes (at most 8) at `p` as a little-endian unsigned value, and
+// the other way round.
+inline std::uint64_t qxDwgLoadLittle(const std::uint8_t* p, int count)
+{
+  std::uint64_t value = 0;
+  for (int i = count - 1; i >= 0; --i)
+    value = (value << 8) | p[i];
+  return value;
+}
+
+inline void qxDwgStoreLittle(std::uint8_t* p, std::uint64_t value, int count)
+{
+  for (int i = 0; i < count; ++i)
+    p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+inline std::uint16_t qxDwgLoadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+inline void qxDwgStoreU16(std::uint8_t* p, std::uint16_t value) { qxDwgStoreLittle(p, value, 2); }
+
 // The double of a little-endian bit pattern read from a file; zeros,
 // subnormals, infinities and NaNs (exponent field 0 or 2047) become 0.0.
 double qxDwgSanitizedDouble(std::uint64_t bits);

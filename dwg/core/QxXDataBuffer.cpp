@@ -1,6 +1,7 @@
 #include "dwg/core/QxXDataBuffer.h"
 
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDwgStream.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/core/QxXDataIterator.h"
 #include "dwg/core/QxXDataLookup.h"
@@ -15,14 +16,6 @@ namespace {
 constexpr std::uint8_t kFiller = 0xCD;
 constexpr std::uint32_t kIdKeySize = 8;
 
-std::uint16_t loadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-void storeU16(std::uint8_t* p, std::uint32_t value)
-{
-  p[0] = static_cast<std::uint8_t>(value);
-  p[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 } // namespace
 
 bool QxXDataBuffer::entryAt(std::uint32_t offset, Entry& entry) const
@@ -33,11 +26,11 @@ bool QxXDataBuffer::entryAt(std::uint32_t offset, Entry& entry) const
   if (!keyedById) {
     if (offset > length || length - offset < 2)
       return false;
-    keySize = 2u + loadU16(data + offset);
+    keySize = 2u + qxDwgLoadU16(data + offset);
   }
   if (offset > length || length - offset < keySize + 2)
     return false;
-  const std::uint32_t dataLength = loadU16(data + offset + keySize);
+  const std::uint32_t dataLength = qxDwgLoadU16(data + offset + keySize);
   if (length - offset - keySize - 2 < dataLength)
     return false;
   entry.offset = offset;
@@ -131,11 +124,11 @@ void QxXDataBuffer::storeEntry(std::uint32_t offset, QxDbObjectId appId, const Q
     if (count > 0xFFFF)
       throw QxError(eStringTooLong);
     entry = resizeEntry(offset, length + count + 4);
-    storeU16(entry, count);
+    qxDwgStoreU16(entry, count);
     std::memcpy(entry + 2, text.c_str(), count);
     entry += 2 + count;
   }
-  storeU16(entry, length);
+  qxDwgStoreU16(entry, length);
   std::memcpy(entry + 2, items, length);
 }
 

@@ -26,38 +26,16 @@ constexpr std::uint8_t kFiller = 0xCD;
 constexpr int kFirstCode = 1000;
 constexpr int kLastCode = 1255;
 
-std::uint16_t loadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-void storeU16(std::uint8_t* p, std::uint16_t value)
-{
-  p[0] = static_cast<std::uint8_t>(value);
-  p[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-std::uint64_t loadLittle(const std::uint8_t* p, int count)
-{
-  std::uint64_t value = 0;
-  for (int i = count - 1; i >= 0; --i)
-    value = (value << 8) | p[i];
-  return value;
-}
-
-void storeLittle(std::uint8_t* p, std::uint64_t value, int count)
-{
-  for (int i = 0; i < count; ++i)
-    p[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 double loadDouble(const std::uint8_t* p)
 {
-  return qxDwgSanitizedDouble(loadLittle(p, 8));
+  return qxDwgSanitizedDouble(qxDwgLoadLittle(p, 8));
 }
 
 void storeDouble(std::uint8_t* p, double value)
 {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  storeLittle(p, bits, 8);
+  qxDwgStoreLittle(p, bits, 8);
 }
 
 // The code page the running system reports, 0 without system services.
@@ -140,7 +118,7 @@ const std::uint8_t* QxXDataIteratorImpl::dataBytes(std::uint32_t need, int noIte
 
 std::uint32_t QxXDataIteratorImpl::stringDataSize()
 {
-  return loadU16(dataBytes(2, eInvalidGroupCode)) + 3u;
+  return qxDwgLoadU16(dataBytes(2, eInvalidGroupCode)) + 3u;
 }
 
 std::uint32_t QxXDataIteratorImpl::dataSize()
@@ -221,7 +199,7 @@ QxString QxXDataIteratorImpl::getString()
   if (restype() == 1002)
     return QxString(dataBytes(1, eInvalidIndex)[0] ? u"}" : u"{");
   const std::uint8_t* data = dataBytes(3, eInvalidIndex);
-  const std::uint16_t count = loadU16(data);
+  const std::uint16_t count = qxDwgLoadU16(data);
   data = dataBytes(3u + count, eInvalidIndex);
   if (count == 0)
     return QxString();
@@ -246,7 +224,7 @@ void QxXDataIteratorImpl::setString(int code, const QxString& value)
   requireStorableCode(code);
   std::uint8_t* data = reserve(static_cast<std::uint32_t>(count) + 3);
   setRestype(code);
-  storeU16(data, static_cast<std::uint16_t>(count));
+  qxDwgStoreU16(data, static_cast<std::uint16_t>(count));
   data[2] = static_cast<std::uint8_t>(codePage);
   if (count)
     std::memcpy(data + 3, text.c_str(), static_cast<std::size_t>(count));
@@ -274,7 +252,7 @@ void QxXDataIteratorImpl::setHandle(int code, std::uint64_t handle)
 
 std::uint32_t QxXDataR21IteratorImpl::stringDataSize()
 {
-  return 2u * loadU16(dataBytes(2, eInvalidGroupCode)) + 2u;
+  return 2u * qxDwgLoadU16(dataBytes(2, eInvalidGroupCode)) + 2u;
 }
 
 QxString QxXDataR21IteratorImpl::getString()
@@ -282,11 +260,11 @@ QxString QxXDataR21IteratorImpl::getString()
   if (restype() == 1002)
     return QxXDataIteratorImpl::getString();
   const std::uint8_t* data = dataBytes(2, eInvalidIndex);
-  const std::uint16_t count = loadU16(data);
+  const std::uint16_t count = qxDwgLoadU16(data);
   data = dataBytes(2u + 2u * count, eInvalidIndex);
   std::u16string units(count, u'\0');
   for (std::uint32_t i = 0; i < count; ++i)
-    units[i] = static_cast<char16_t>(loadU16(data + 2 + 2 * i));
+    units[i] = static_cast<char16_t>(qxDwgLoadU16(data + 2 + 2 * i));
   return QxString(units.data(), static_cast<int>(count));
 }
 
@@ -302,10 +280,10 @@ void QxXDataR21IteratorImpl::setString(int code, const QxString& value)
   requireStorableCode(code);
   std::uint8_t* data = reserve(2u * static_cast<std::uint32_t>(count) + 2u);
   setRestype(code);
-  storeU16(data, static_cast<std::uint16_t>(count));
+  qxDwgStoreU16(data, static_cast<std::uint16_t>(count));
   const char16_t* units = value.c_str();
   for (int i = 0; i < count; ++i)
-    storeU16(data + 2 + 2 * i, units[i]);
+    qxDwgStoreU16(data + 2 + 2 * i, units[i]);
 }
 
 std::unique_ptr<QxXDataIteratorImpl> qxNewXDataCodec(bool narrowStrings, QxBinaryData* block)
@@ -394,19 +372,19 @@ std::uint8_t QxXDataIterator::getInt8()
 std::int16_t QxXDataIterator::getInt16()
 {
   codec_->cachedSize = 2;
-  return static_cast<std::int16_t>(loadU16(codec_->dataBytes(2, eInvalidGroupCode)));
+  return static_cast<std::int16_t>(qxDwgLoadU16(codec_->dataBytes(2, eInvalidGroupCode)));
 }
 
 std::int32_t QxXDataIterator::getInt32()
 {
   codec_->cachedSize = 4;
-  return static_cast<std::int32_t>(loadLittle(codec_->dataBytes(4, eInvalidGroupCode), 4));
+  return static_cast<std::int32_t>(qxDwgLoadLittle(codec_->dataBytes(4, eInvalidGroupCode), 4));
 }
 
 std::int64_t QxXDataIterator::getInt64()
 {
   codec_->cachedSize = 8;
-  return static_cast<std::int64_t>(loadLittle(codec_->dataBytes(8, eInvalidGroupCode), 8));
+  return static_cast<std::int64_t>(qxDwgLoadLittle(codec_->dataBytes(8, eInvalidGroupCode), 8));
 }
 
 double QxXDataIterator::getDouble()
@@ -461,7 +439,7 @@ void QxXDataIterator::setInt16(int code, std::int16_t value)
   codec_->requireStorableCode(code);
   std::uint8_t* data = codec_->reserve(2);
   codec_->setRestype(code);
-  storeU16(data, static_cast<std::uint16_t>(value));
+  qxDwgStoreU16(data, static_cast<std::uint16_t>(value));
 }
 
 void QxXDataIterator::setInt32(int code, std::int32_t value)
@@ -469,7 +447,7 @@ void QxXDataIterator::setInt32(int code, std::int32_t value)
   codec_->requireStorableCode(code);
   std::uint8_t* data = codec_->reserve(4);
   codec_->setRestype(code);
-  storeLittle(data, static_cast<std::uint32_t>(value), 4);
+  qxDwgStoreLittle(data, static_cast<std::uint32_t>(value), 4);
 }
 
 void QxXDataIterator::setInt64(int code, std::int64_t value)
@@ -477,7 +455,7 @@ void QxXDataIterator::setInt64(int code, std::int64_t value)
   codec_->requireStorableCode(code);
   std::uint8_t* data = codec_->reserve(8);
   codec_->setRestype(code);
-  storeLittle(data, static_cast<std::uint64_t>(value), 8);
+  qxDwgStoreLittle(data, static_cast<std::uint64_t>(value), 8);
 }
 
 void QxXDataIterator::setDouble(int code, double value)
