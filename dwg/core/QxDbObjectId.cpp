@@ -129,13 +129,13 @@ namespace {
 class QxErrorContextWithId : public QxErrorContext {
 public:
   QxErrorContextWithId(QxResult code, QxDbObjectId id, const QxString* message, const QxString& className)
-      : code_(code), id_(id), handle_(id.handle()), className_(className)
+      : code_(code), id_(id)
   {
     if (message)
       message_ = *message;
     else
-      message_ = qxResultMessage(code) + u": <" + (className_.isEmpty() ? QxString(u"object") : className_) + u"> (" +
-                 handle_.toHexString() + u")";
+      message_ = qxResultMessage(code) + u": <" + (className.isEmpty() ? QxString(u"object") : className) + u"> (" +
+                 id.handle().toHexString() + u")";
   }
   QxString description() const override { return message_; }
   QxResult code() const override { return code_; }
@@ -144,8 +144,6 @@ public:
 private:
   QxResult code_;
   QxDbObjectId id_;
-  QxDbHandle handle_;
-  QxString className_;
   QxString message_;
 };
 
