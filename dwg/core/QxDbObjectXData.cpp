@@ -131,9 +131,7 @@ void QxDbObjectImpl::replaceXData(const QxResBuf* chain, bool layersAsHandles, s
     work.storeEntry(offset, appId, name, items.data(), items.length(), db);
     section = item;
   }
-  if (!xData_)
-    xData_ = new QxXDataBuffer;
-  *xData_ = work;
+  *ensureXDataBuffer() = work;
   setFlag(kQxObjXDataModified, true);
   setModified(true);
 }
