@@ -3,6 +3,21 @@
 #include "dwg/core/QxDbStubFactory.h"
 #include "runtime/memory/QxSmartPtr.h"
 
+namespace {
+
+// The link of the list where the node of kind `kindBit` stands, or would
+// stand: past the nodes of the lower kinds present in `flags`.
+QxDbStubExtension** kindLink(QxDbStubExtension** link, std::uint32_t flags, std::uint32_t kindBit)
+{
+  for (std::uint32_t lower = kQxStubExtGeneral; lower < kindBit && *link; lower <<= 1) {
+    if (flags & lower)
+      link = &(*link)->next;
+  }
+  return link;
+}
+
+} // namespace
+
 QxDbStubExtension* qxDbStubFindExtension(const QxDbStub* stub, std::uint32_t kindBit)
 {
   if (!stub)
@@ -12,13 +27,8 @@ QxDbStubExtension* qxDbStubFindExtension(const QxDbStub* stub, std::uint32_t kin
     return nullptr;
   if (flags & kQxStubSingleExtension)
     return stub->extensions;
-  QxDbStubExtension* node = stub->extensions;
-  // Walk past the nodes of the lower kinds present.
-  for (std::uint32_t lower = kQxStubExtGeneral; lower < kindBit && node; lower <<= 1) {
-    if (flags & lower)
-      node = node->next;
-  }
-  return node;
+  QxDbStubExtension* head = stub->extensions;
+  return *kindLink(&head, flags, kindBit);
 }
 
 QxDbStub* qxDbStubResolve(QxDbStub* stub)
@@ -54,13 +64,8 @@ void qxDbStubSetAttachment(QxDbStub* stub, std::uint32_t kindBit, void* data)
     stub->extensions = own;
     stub->clearFlag(kQxStubSingleExtension);
   }
-  // Nodes stay in kind order: walk past the nodes of the lower kinds.
-  const std::uint32_t flags = stub->flagBits();
-  QxDbStubExtension** link = &stub->extensions;
-  for (std::uint32_t lower = kQxStubExtGeneral; lower < kindBit && *link; lower <<= 1) {
-    if (flags & lower)
-      link = &(*link)->next;
-  }
+  // Nodes stay in kind order.
+  QxDbStubExtension** link = kindLink(&stub->extensions, stub->flagBits(), kindBit);
   *link = new QxDbStubExtension{data, *link};
   stub->setFlag(kindBit);
 }
@@ -74,12 +79,7 @@ bool qxDbStubRemoveAttachment(QxDbStub* stub, std::uint32_t kindBit)
     stub->clearFlag(kindBit | kQxStubSingleExtension);
     return true;
   }
-  const std::uint32_t flags = stub->flagBits();
-  QxDbStubExtension** link = &stub->extensions;
-  for (std::uint32_t lower = kQxStubExtGeneral; lower < kindBit && *link; lower <<= 1) {
-    if (flags & lower)
-      link = &(*link)->next;
-  }
+  QxDbStubExtension** link = kindLink(&stub->extensions, stub->flagBits(), kindBit);
   if (QxDbStubExtension* node = *link) {
     *link = node->next;
     delete node;
