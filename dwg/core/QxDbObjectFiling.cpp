@@ -236,8 +236,6 @@ QxSmartPtr<QxResBuf> qxDwgFilerReadResBuf(QxDbDwgFiler* filer)
 
 // ---- the record's hooks -------------------------------------------------------
 
-void QxDbObjectImpl::prepareDxfOut() {}
-
 QxResult QxDbObjectImpl::dxfInUnknownGroup(QxDbDxfFiler*, int) { return eOk; }
 
 // ---- DWG -----------------------------------------------------------------------
@@ -530,7 +528,6 @@ void QxDbObject::dxfOut(QxDbDxfFiler* filer) const
       stub->setFlag(kQxStubComposeMark);
     }
   }
-  impl_->prepareDxfOut();
   const QxRxClass* rxClass = dxfClass();
   filer->writeName(0, rxClass ? rxClass->dxfName() : QxString());
   const int version = filer->dwgVersion();

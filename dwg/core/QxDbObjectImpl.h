@@ -82,23 +82,21 @@ public:
   // extension dictionary and the persistent reactors, then auditXData.
   virtual void audit(QxDbObject* object, QxDbAuditInfo* auditInfo);
   // The checks of the object's extended data.
-  virtual void auditXData(QxDbObject* object, QxDbAuditInfo* auditInfo);
+  void auditXData(QxDbObject* object, QxDbAuditInfo* auditInfo);
 
   // Extended data (the object's XData operations work through these).
   // Whether there is XData a file of `version` can carry (above 13).
-  virtual bool hasXDataForVersion(int version) const;
+  bool hasXDataForVersion(int version) const;
   // The XData of the application `appName` headed by its 1001 buffer, or
   // of all applications in stored order for an empty name; null when
   // there is none. Layers come as handle texts with `layersAsHandles`.
-  virtual QxSmartPtr<QxResBuf> getXData(const QxString& appName, bool layersAsHandles) const;
+  QxSmartPtr<QxResBuf> getXData(const QxString& appName, bool layersAsHandles) const;
   // Replaces the XData of every application the chain names; each
   // application's items must stay below `sizeLimit` bytes. With `idKeyed`
   // applications may also be given by 5006 id buffers.
-  virtual void replaceXData(const QxResBuf* chain, bool layersAsHandles, std::uint32_t sizeLimit, bool idKeyed);
+  void replaceXData(const QxResBuf* chain, bool layersAsHandles, std::uint32_t sizeLimit, bool idKeyed);
   // Writes the XData groups (1001 to 1071) to a DXF filer.
-  virtual void dxfOutXData(QxDbDxfFiler* filer) const;
-  // Called by dxfOut before anything is written; does nothing.
-  virtual void prepareDxfOut();
+  void dxfOutXData(QxDbDxfFiler* filer) const;
   // A group dxfInFields does not know (its code read); eOk in the base.
   virtual QxResult dxfInUnknownGroup(QxDbDxfFiler* filer, int groupCode);
   QxXDataBuffer* xDataBuffer() const { return xData_; }
