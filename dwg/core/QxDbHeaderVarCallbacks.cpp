@@ -3,6 +3,8 @@
 #include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHeaderVarErrors.h"
+#include "dwg/core/QxDbSysVarConverters.h"
 #include "dwg/core/QxResBuf.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
@@ -191,14 +193,28 @@ QxSmartPtr<QxResBuf> tdUpdateGetter(QxDbDatabase* database)
   return makeBuffer(database, 5001, [](const QxDbDatabase& db) { return db.getTDUPDATE(); });
 }
 
+// DIMADEC by name takes -1 for "as many places as DIMDEC".
+void dimadecSetter(QxDbDatabase* database, const QxResBuf* value)
+{
+  if (!database)
+    return;
+  std::int16_t places = value->getInt16();
+  if (std::uint16_t(places + 1) > 9)
+    throw QxError_InvalidSysvarValue(qxMakeInvalidSysvarIntError(QxString(u"dimadec"), -1, 8));
+  if (places == -1)
+    places = database->getDIMDEC();
+  database->setDIMADEC(places);
+}
+
 // ---- registration ---------------------------------------------------------------------
 
 QxRxDictionary* g_sysVarDictionary = nullptr;
 
-void enter(const char* name, QxSysVarGetFn getter)
+void enter(const char* name, QxSysVarGetFn getter, int code = 0)
 {
   QxSmartPtr<QxSysVarInfo> info = qxDbNewSysVarInfo();
   info->getter = getter;
+  info->converter = qxDbSysVarConverterOf(name, code);
   QxString key(name);
   key.makeUpper();
   g_sysVarDictionary->putAt(key, info.get());
@@ -211,7 +227,7 @@ struct TableEntry {
   template <class T, T (QxDbDatabase::*Get)() const>
   static void enter(const char* name)
   {
-    ::enter(name, &tableGetter<T, Get, Code>);
+    ::enter(name, &tableGetter<T, Get, Code>, Code);
   }
 };
 
@@ -242,6 +258,8 @@ void registerVariables()
   enter("USERS5", &userStringGetter<4>);
   enter("BINDTYPE", &bindTypeGetter);
   enter("UNDOMARKS", &undoMarksGetter);
+  if (QxSmartPtr<QxSysVarInfo> dimadec = qxDbFindSysVar(QxString(u"DIMADEC")))
+    dimadec->setter = &dimadecSetter;
 }
 
 void putInRegistry(const char16_t* name, QxRxObject* object)
