@@ -10,6 +10,7 @@
 
 class QxCmColor;
 class QxDbDatabaseImpl;
+class QxDbDictionary;
 class QxDbDatabaseReactor;
 class QxDbHostAppServices;
 class QxDbTransactionReactor;
@@ -84,6 +85,21 @@ public:
   // Adds a registered application record named `name` when the table has
   // none; true when one was added.
   bool addRegAppIfMissing(const QxString& name);
+
+  // The number of ids the handle tree holds (progress meters size by it).
+  std::uint32_t approxNumObjects() const;
+  // The dictionary "ACAD_DATALINK" of the named objects dictionary opened
+  // in `mode`. Missing: for write it is made, entered and returned open
+  // for write; otherwise null and nothing is made.
+  QxSmartPtr<QxDbDictionary> getDataLinkDictionary(QxDb::OpenMode mode);
+  // The id under "ACAD_DATALINK"; null when absent.
+  QxDbObjectId getDataLinkDictionaryId() const;
+
+  // The obsolete dimension variables, derived from the ones they stand
+  // for: DIMFIT from DIMATFIT and DIMTMOVE, DIMUNIT from DIMLUNIT and
+  // DIMFRAC.
+  int getDIMFIT() const;
+  int getDIMUNIT() const;
 
   // The header variables and the dimension variables, one getter each
   // (getANGBASE ... getCENTERMARKEXE, then getDIMADEC ... getDIMALTMZS).
