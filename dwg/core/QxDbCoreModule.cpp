@@ -22,6 +22,7 @@
 #include "dwg/core/QxDbHeaderVarCallbacks.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
+#include "dwg/core/QxDbMaterial.h"
 #include "dwg/core/QxDbIdTranslation.h"
 #include "dwg/core/QxDbImage.h"
 #include "dwg/core/QxDbObject.h"

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbMaterial.h"
 #include "dwg/core/QxDbRegAppTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
@@ -63,6 +64,10 @@ void qxDbCreateSymbolTables(QxDbDatabase* database)
 QxDbObjectId QxDbDatabaseImpl::standardId(QxDbObjectId QxDbDatabaseImpl::*member)
 {
   QxDbObjectId& id = this->*member;
+  if ((member == &QxDbDatabaseImpl::idMaterialByLayer || member == &QxDbDatabaseImpl::idMaterialByBlock ||
+       member == &QxDbDatabaseImpl::idMaterialGlobal) &&
+      id.isNull())
+    qxDbEnsureMaterialDictionary(database());
   if (member == &QxDbDatabaseImpl::idRegAppAcad && (id.isNull() || id.isErased()) && !idRegAppTable.isNull()) {
     QxDbObjectPtr object = idRegAppTable.openObject(QxDb::kForRead);
     auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
