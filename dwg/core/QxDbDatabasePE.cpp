@@ -1,5 +1,7 @@
 #include "dwg/core/QxDbBaseDatabasePE.h"
+#include "dwg/core/QxDbBaseBlockPE.h"
 #include "dwg/core/QxDbBaseLayerPE.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseReactor.h"
@@ -281,20 +283,42 @@ std::int32_t QxDbDatabasePE::obscuredLineSettings(QxRxObject* database, std::int
   return db->getOBSCUREDLTYPE();
 }
 
+namespace {
+
+// The record classes the extensions attach to are registered before this
+// step; a partial start-up without one skips it.
+void attach(QxRxClass* target, QxRxClass* extensionClass, QxRxObject* extension)
+{
+  if (target)
+    target->addProtocolExtension(extensionClass, extension);
+}
+
+void detach(QxRxClass* target, QxRxClass* extensionClass)
+{
+  if (target)
+    target->removeProtocolExtension(extensionClass);
+}
+
+} // namespace
+
 void qxDbStartBaseProtocolExtensions()
 {
   QxDbBaseDatabasePE::rxInit();
   QxDbBaseLayerPE::rxInit();
   QxDbBaseMaterialPE::rxInit();
   QxDbBaseVisualStylePE::rxInit();
-  QxDbDatabase::desc()->addProtocolExtension(QxDbBaseDatabasePE::desc(), &QxDbDatabasePE::instance());
-  QxDbLayerTableRecord::desc()->addProtocolExtension(QxDbBaseLayerPE::desc(), &QxDbBaseLayerPEImpl::instance());
+  QxDbBaseBlockPE::rxInit();
+  attach(QxDbDatabase::desc(), QxDbBaseDatabasePE::desc(), &QxDbDatabasePE::instance());
+  attach(QxDbLayerTableRecord::desc(), QxDbBaseLayerPE::desc(), &QxDbBaseLayerPEImpl::instance());
+  attach(QxDbBlockTableRecord::desc(), QxDbBaseBlockPE::desc(), &QxDbBaseBlockPEImpl::instance());
 }
 
 void qxDbStopBaseProtocolExtensions()
 {
-  QxDbLayerTableRecord::desc()->removeProtocolExtension(QxDbBaseLayerPE::desc());
-  QxDbDatabase::desc()->removeProtocolExtension(QxDbBaseDatabasePE::desc());
+  detach(QxDbBlockTableRecord::desc(), QxDbBaseBlockPE::desc());
+  detach(QxDbLayerTableRecord::desc(), QxDbBaseLayerPE::desc());
+  detach(QxDbDatabase::desc(), QxDbBaseDatabasePE::desc());
+  QxDbBaseBlockPE::rxUninit();
   QxDbBaseVisualStylePE::rxUninit();
   QxDbBaseMaterialPE::rxUninit();
   QxDbBaseLayerPE::rxUninit();

@@ -1,10 +1,15 @@
 // The database and layer protocol extensions of DWG drawings: class
 // checks, dictionaries found or made, linetype patterns, layer switches
 // that keep the layer's open state, and the unload reactor.
+#include "dwg/core/QxDbBaseBlockPE.h"
 #include "dwg/core/QxDbBaseDatabasePE.h"
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbBaseLayerPE.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
@@ -19,6 +24,9 @@ protected:
     QxDbDictionary::rxInit();
     QxDbLayerTable::rxInit();
     QxDbLinetypeTable::rxInit();
+    QxDbEntity::rxInit();
+    QxDbBlockTable::rxInit();
+    QxDbBlockTableRecord::rxInit();
     qxDbStartDrawingContext();
     qxDbStartBaseProtocolExtensions();
   }
@@ -26,6 +34,9 @@ protected:
   {
     qxDbStopBaseProtocolExtensions();
     qxDbStopDrawingContext();
+    QxDbBlockTableRecord::rxUninit();
+    QxDbBlockTable::rxUninit();
+    QxDbEntity::rxUninit();
     QxDbLinetypeTable::rxUninit();
     QxDbLayerTable::rxUninit();
     QxDbDictionary::rxUninit();
@@ -207,6 +218,34 @@ TEST_F(BaseDatabasePETest, ObjectsOpenThroughTheExtension)
   EXPECT_EQ(voThrownCode([&] { pe_->objectIdOf(loose.get()); }), eNotOpenForRead);
   EXPECT_TRUE(pe_->objectIdOf(db_->classDescriptor()).isNull()); // not a drawing object
   EXPECT_FALSE(pe_->upgradeOpen(db_->classDescriptor()));
+}
+
+TEST_F(BaseDatabasePETest, BlocksAnswerThroughTheirExtension)
+{
+  QxDbBlockTableRecordPtr plain = QxDbBlockTableRecord::createObject();
+  plain->setName(QxString(u"Door"));
+  QxDbBlockTableRecordPtr anonymous = QxDbBlockTableRecord::createObject();
+  anonymous->setName(QxString(u"*U"));
+  QxDbBlockTableRecordPtr xref = QxDbBlockTableRecord::createObject();
+  xref->setName(QxString(u"Site"));
+  xref->blockImpl()->setFlag(kQxBlockFromXref, true); // attached, not loaded
+  QxDbSymbolTablePtr table = openTable(db_->getBlockTableId());
+  for (QxDbBlockTableRecord* block : {plain.get(), anonymous.get(), xref.get()})
+    table->add(block);
+
+  QxRxObjectPtr found(QxDbBlockTableRecord::desc()->protocolExtension(QxDbBaseBlockPE::desc()), kQxAttach);
+  auto* blocks = dynamic_cast<QxDbBaseBlockPE*>(found.get());
+  ASSERT_NE(blocks, nullptr);
+  EXPECT_EQ(voText(blocks->blockName(plain.get())), u"Door");
+  EXPECT_FALSE(blocks->isAnonymous(plain.get()));
+  EXPECT_TRUE(blocks->isAnonymous(anonymous.get()));
+  EXPECT_FALSE(blocks->isExternalReference(plain.get()));
+  EXPECT_TRUE(blocks->isExternalReference(xref.get()));
+  EXPECT_EQ(blocks->externalReferenceDatabase(xref.get()), nullptr);
+  EXPECT_EQ(blocks->externalReferenceDatabase(plain.get()), nullptr);
+  EXPECT_TRUE(blocks->layoutIdOfBlock(plain.get()).isNull());
+  QxDbDictionaryPtr notABlock = QxDbDictionary::createObject();
+  EXPECT_EQ(voThrownCode([&] { blocks->blockName(notABlock.get()); }), eNotThatKindOfClass);
 }
 
 class FarewellCounter : public QxDbBaseDatabasePE::DatabaseUnloadReactor {

@@ -1,0 +1,42 @@
+// How format-independent code walks blocks: the block protocol extension
+// on block table records.
+#pragma once
+
+#include "dwg/core/QxDbObjectId.h"
+#include "runtime/core/QxRxObject.h"
+
+class QxDbDatabase;
+class QxString;
+
+class QxDbBaseBlockPE : public QxRxObject {
+  QX_DECLARE_RX_MEMBERS(QxDbBaseBlockPE);
+
+public:
+  virtual bool isExternalReference(const QxRxObject* block) const = 0;
+  virtual QxDbDatabase* externalReferenceDatabase(const QxRxObject* block) const = 0;
+  virtual QxDbObjectId layoutIdOfBlock(const QxRxObject* block) const = 0;
+  virtual bool isAnonymous(const QxRxObject* block) const = 0;
+  virtual QxString blockName(const QxRxObject* block) const = 0;
+
+protected:
+  QxDbBaseBlockPE() = default;
+};
+
+// The extension of DWG block table records (a static singleton); another
+// class throws eNotThatKindOfClass.
+class QxDbBaseBlockPEImpl : public QxDbBaseBlockPE {
+public:
+  static QxDbBaseBlockPEImpl& instance();
+  void addReference() override {}
+  void releaseReference() override {}
+  std::int32_t referenceCount() const override { return 1; }
+
+  bool isExternalReference(const QxRxObject* block) const override;
+  // The database loaded for an external reference; null when none is
+  // loaded or the block is an ordinary one.
+  QxDbDatabase* externalReferenceDatabase(const QxRxObject* block) const override;
+  // The layout of a layout's block, else the null id.
+  QxDbObjectId layoutIdOfBlock(const QxRxObject* block) const override;
+  bool isAnonymous(const QxRxObject* block) const override;
+  QxString blockName(const QxRxObject* block) const override;
+};
