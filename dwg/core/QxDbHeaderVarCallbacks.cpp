@@ -3,6 +3,7 @@
 #include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHeaderVarSetCallbacks.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbSysVarConverters.h"
 #include "dwg/core/QxResBuf.h"
@@ -258,6 +259,8 @@ void registerVariables()
   enter("USERS5", &userStringGetter<4>);
   enter("BINDTYPE", &bindTypeGetter);
   enter("UNDOMARKS", &undoMarksGetter);
+  qxDbRegisterAppVarCallbacks(g_sysVarDictionary);
+  qxDbRegisterHeaderVarSetCallbacks(g_sysVarDictionary);
   if (QxSmartPtr<QxSysVarInfo> dimadec = qxDbFindSysVar(QxString(u"DIMADEC")))
     dimadec->setter = &dimadecSetter;
 }

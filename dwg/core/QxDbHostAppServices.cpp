@@ -2,6 +2,7 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbHeaderVars.h"
 #include "dwg/core/QxDbHostAppServicesPlatform.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectId.h"
@@ -121,7 +122,7 @@ void qxCropToCentredSquare(QxThumbnailRect& rect)
   }
 }
 
-QxDbHostAppServices::QxDbHostAppServices() : fontAlt_(u"simplex.shx") {}
+QxDbHostAppServices::QxDbHostAppServices() : appVars_(new QxDbAppVars) {}
 
 QxDbHostAppServices::~QxDbHostAppServices()
 {
@@ -286,12 +287,11 @@ bool QxDbHostAppServices::getPassword(const QxString&, bool, QxString&) { return
 
 bool QxDbHostAppServices::checksLockedLayers() const { return checksLockedLayers_; }
 
-QxString QxDbHostAppServices::getFONTALT() const { return fontAlt_; }
-void QxDbHostAppServices::setFONTALT(const QxString& value) { fontAlt_ = value; }
-short QxDbHostAppServices::getTHUMBSIZE() const { return thumbSize_; }
-void QxDbHostAppServices::setTHUMBSIZE(short value) { thumbSize_ = value; }
-short QxDbHostAppServices::getMtMode() const { return mtMode_; }
-void QxDbHostAppServices::setMtMode(short value) { mtMode_ = value; }
+#define QX_APP_VAR(Name, Type, ...)                                                                \
+  QX_HDR_CPP_##Type QxDbHostAppServices::get##Name() const { return appVars_->m_##Name; }          \
+  void QxDbHostAppServices::set##Name(const QX_HDR_CPP_##Type& value) { appVars_->m_##Name = value; }
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_APP_VAR
 
 QxDbHostAppServices2::QxDbHostAppServices2() = default;
 QxDbHostAppServices2::~QxDbHostAppServices2() = default;

@@ -5,9 +5,13 @@
 #pragma once
 
 #include "dwg/core/QxDbBaseHostAppServices.h"
+#include "dwg/core/QxDbHeaderVarInfo.h"
 #include "runtime/core/QxMutex.h"
 #include "runtime/memory/QxSmartPtr.h"
 
+#include <memory>
+
+class QxDbAppVars;
 class QxDbObject;
 class QxDbObjectId;
 
@@ -94,18 +98,48 @@ public:
   // False: no password is known.
   virtual bool getPassword(const QxString& drawingName, bool isXref, QxString& password);
 
-  // Application variables the services' own operations read.
-  virtual QxString getFONTALT() const;
-  virtual void setFONTALT(const QxString& value);
-  virtual short getTHUMBSIZE() const;
-  virtual void setTHUMBSIZE(short value);
-  short getMtMode() const override;
-  virtual void setMtMode(short value);
+  // The application variables (the QX_APP_VAR rows of QxDbHeaderVars.def,
+  // getPLOTTRANSPARENCYOVERRIDE ... getXREFREGAPPCTL, under their
+  // registered spelling such as getAcisProxyMode): one getter and one
+  // setter each. Setters store without a check or an announcement. The
+  // ten variables below are plain members a host cannot intercept: their
+  // setters are not virtual.
+#define QX_APPVAR_PLAIN_EnableAcisAudit ~, QX_APPVAR_NONVIRTUAL
+#define QX_APPVAR_PLAIN_HonourLockedLayer ~, QX_APPVAR_NONVIRTUAL
+#define QX_APPVAR_PLAIN_PartialViewingMode ~, QX_APPVAR_NONVIRTUAL
+#define QX_APPVAR_PLAIN_PDFIMPORTIMAGEPATH ~, QX_APPVAR_NONVIRTUAL
+#define QX_APPVAR_PLAIN_TableIndicator ~, QX_APPVAR_NONVIRTUAL
+#define QX_APPVAR_PLAIN_TableIndicatorColor ~, QX_APPVAR_NONVIRTUAL
+#define QX_APPVAR_PLAIN_TableLinkIndicator ~, QX_APPVAR_NONVIRTUAL
+#define QX_APPVAR_PLAIN_TableSelectIndicator ~, QX_APPVAR_NONVIRTUAL
+#define QX_APPVAR_PLAIN_VerticalApplicationsMode ~, QX_APPVAR_NONVIRTUAL
+#define QX_APPVAR_PLAIN_XREFREGAPPCTL ~, QX_APPVAR_NONVIRTUAL
+#define QX_APPVAR_SECOND(a, b, ...) b
+#define QX_APPVAR_PICK(...) QX_APPVAR_SECOND(__VA_ARGS__, QX_APPVAR_VIRTUAL, ~)
+#define QX_APPVAR_VIRTUAL virtual
+#define QX_APPVAR_NONVIRTUAL
+#define QX_APP_VAR(Name, Type, ...)                                                                \
+  virtual QX_HDR_CPP_##Type get##Name() const;                                                     \
+  QX_APPVAR_PICK(QX_APPVAR_PLAIN_##Name) void set##Name(const QX_HDR_CPP_##Type& value);
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_APP_VAR
 
 private:
-  QxString fontAlt_;
-  short thumbSize_ = 3;
-  short mtMode_ = 1;
+  std::unique_ptr<QxDbAppVars> appVars_;
+#undef QX_APPVAR_PLAIN_EnableAcisAudit
+#undef QX_APPVAR_PLAIN_HonourLockedLayer
+#undef QX_APPVAR_PLAIN_PartialViewingMode
+#undef QX_APPVAR_PLAIN_PDFIMPORTIMAGEPATH
+#undef QX_APPVAR_PLAIN_TableIndicator
+#undef QX_APPVAR_PLAIN_TableIndicatorColor
+#undef QX_APPVAR_PLAIN_TableLinkIndicator
+#undef QX_APPVAR_PLAIN_TableSelectIndicator
+#undef QX_APPVAR_PLAIN_VerticalApplicationsMode
+#undef QX_APPVAR_PLAIN_XREFREGAPPCTL
+#undef QX_APPVAR_SECOND
+#undef QX_APPVAR_PICK
+#undef QX_APPVAR_VIRTUAL
+#undef QX_APPVAR_NONVIRTUAL
   bool checksLockedLayers_ = false;
 
   QxMutex layoutManagerLock_;

@@ -82,7 +82,9 @@ TEST_F(HeaderVarCallbacks, RegistryHoldsEveryVariableWithACodeUnderItsUpperCaseN
     EXPECT_NE(a.get(), b.get());
     EXPECT_EQ(a->restype(), info.resbufCode) << info.name;
   }
-  EXPECT_EQ(int(keys.size()), published + 9); // TDCREATE, TDUPDATE, USERS1-5, BINDTYPE, UNDOMARKS
+  // TDCREATE, TDUPDATE, USERS1-5, BINDTYPE, UNDOMARKS and the application
+  // variables.
+  EXPECT_EQ(int(keys.size()), published + 9 + kQxAppVarCount);
   for (const std::u16string& key : keys) {
     QxString upper(key.c_str());
     upper.makeUpper();
