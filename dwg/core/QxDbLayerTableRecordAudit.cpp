@@ -1,10 +1,11 @@
-// The audit of a layer record: its colour, linetype and plot style.
+// The audit of a layer record: its colour, linetype, plot style and material.
 #include "dwg/core/QxDbLayerTableImpl.h"
 
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbLinetypeTable.h"
+#include "dwg/core/QxDbMaterial.h"
 #include "runtime/core/QxError.h"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr int kLinetypeId = 584;
 constexpr int kSetToDefaultLinetype = 560;
 constexpr int kPlotStyleNameId = 586;
 constexpr int kSetToNull = 565;
+constexpr int kMaterialId = 602;
+constexpr int kSetToGlobal = 604;
 constexpr std::int16_t kDefaultLayerColor = 7;
 
 // The linetype record an id opens as; null when it does not open as one.
@@ -39,6 +42,25 @@ bool plotStyleIsListed(QxDbDatabase* db, QxDbObjectId id)
     return false;
   QxDbObjectPtr object = db->getPlotStyleNameDictionaryId().openObject(QxDb::kForRead);
   auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
+  return dictionary && dictionary->has(id);
+}
+
+// A material opens as one and, unless erased, is listed in the drawing's
+// material dictionary.
+bool materialIsValid(QxDbDatabase* db, QxDbObjectId id)
+{
+  QxDbObjectPtr object;
+  try {
+    object = id.openObject(QxDb::kForRead, true);
+  } catch (const QxError&) {
+    return false;
+  }
+  if (!dynamic_cast<QxDbMaterial*>(object.get()))
+    return false;
+  if (id.isErased())
+    return true;
+  QxDbObjectPtr materials = db ? db->getMaterialDictionaryId().openObject(QxDb::kForRead) : QxDbObjectPtr();
+  auto* dictionary = dynamic_cast<QxDbDictionary*>(materials.get());
   return dictionary && dictionary->has(id);
 }
 
@@ -89,6 +111,16 @@ void QxDbLayerTableRecord::audit(QxDbAuditInfo* auditInfo)
                           message(kInvalid), message(kSetToNull));
     if (fix)
       impl->plotStyleId = QxDbObjectId();
+  }
+
+  const QxDbObjectId material = impl->resolvedMaterialId();
+  if (!material.isNull() && !materialIsValid(db, material)) {
+    ++count;
+    const QxDbObjectId global = db ? db->getMaterialGlobalId() : QxDbObjectId();
+    auditInfo->printError(subject.get(), message(kMaterialId, qxDbIdHandleText(material).c_str()),
+                          message(kInvalid), message(global.isNull() ? kSetToNull : kSetToGlobal));
+    if (fix)
+      impl->materialIdField = global;
   }
 
   if (count) {

@@ -2,7 +2,10 @@
 // materials, the erase rule, drawing, and the DWG and DXF records.
 #include "tests/dwg/core/QxDbMaterialTestSupport.h"
 
+#include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbLinetypeTable.h"
 #include "runtime/gi/QxGiVariant.h"
+#include "tests/dwg/core/QxColorTestSupport.h"
 
 namespace {
 
@@ -396,6 +399,68 @@ TEST_F(QxDbMaterialTest, TextureGroupsNeedADiffuseTextureOfTheirKind)
   EXPECT_EQ(voThrownCode([&] { dxfRead("462\n1.0\n"); }), eNullObjectPointer);
   const int code = voThrownCode([&] { dxfRead("72\n2\n277\n1\n462\n1.0\n"); });
   EXPECT_EQ(code, eNotThatKindOfClass);
+}
+
+} // namespace
+
+namespace {
+
+class MaterialAuditTest : public QxDbMaterialTest {
+protected:
+  void registerMore() override
+  {
+    QxDbMaterialTest::registerMore();
+    QxDbLayerTable::rxInit();
+    QxDbLinetypeTable::rxInit();
+  }
+  void unregisterMore() override
+  {
+    QxDbLinetypeTable::rxUninit();
+    QxDbLayerTable::rxUninit();
+    QxDbMaterialTest::unregisterMore();
+  }
+  // The material findings of a layer audit whose material is `material`.
+  std::vector<std::string> auditLayer(QxDbObjectId material, bool fix, QxDbObjectId* after = nullptr)
+  {
+    QxDbLayerTableRecordPtr layer = QxDbLayerTableRecord::createObject();
+    layer->setName(QxString().format(u"Walls%d", ++layers_));
+    openTable(db_->getLayerTableId())->add(layer.get());
+    layer->setMaterialId(material);
+    QxWarningCapture services; // formats the messages
+    VoFindingLog log(fix);
+    layer->audit(&log);
+    if (after)
+      *after = layer->materialId();
+    std::vector<std::string> found;
+    for (const std::string& line : log.lines)
+      if (line.rfind("Material", 0) == 0)
+        found.push_back(line);
+    return found;
+  }
+  int layers_ = 0;
+};
+
+TEST_F(MaterialAuditTest, LayerMaterialMustBeAListedMaterial)
+{
+  QxDbDictionaryPtr notAMaterial = QxDbDictionary::createObject();
+  const QxDbObjectId wrong = db_->addObject(notAMaterial.get());
+  notAMaterial->close();
+  const std::string text = "Material Id " + std::string(qxDbIdHandleText(wrong).ansiText()) + "|Invalid|";
+  // Without a named objects dictionary there is no Global material to take.
+  const QxDbObjectId root = dbImpl()->idNamedObjectsDictionary;
+  dbImpl()->idNamedObjectsDictionary = QxDbObjectId();
+  EXPECT_EQ(auditLayer(wrong, false), std::vector<std::string>{text + "Set to Null"});
+  dbImpl()->idNamedObjectsDictionary = root;
+
+  // The Global material is made on request.
+  QxDbObjectId after;
+  EXPECT_EQ(auditLayer(wrong, true, &after), std::vector<std::string>{text + "Set to Global"});
+  EXPECT_EQ(after, db_->getMaterialGlobalId());
+
+  QxDbMaterialPtr loose = QxDbMaterial::createObject();
+  const QxDbObjectId unlisted = db_->addObject(loose.get());
+  EXPECT_EQ(auditLayer(unlisted, false).size(), 1u) << "not in ACAD_MATERIAL";
+  EXPECT_TRUE(auditLayer(db_->getMaterialByBlockId(), false).empty());
 }
 
 } // namespace
