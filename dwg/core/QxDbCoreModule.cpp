@@ -31,6 +31,7 @@
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbTextStyleTable.h"
+#include "dwg/core/QxDbDimStyleTable.h"
 #include "dwg/core/QxDbTransactionReactor.h"
 #include "dwg/core/QxDbUCSTable.h"
 #include "dwg/core/QxDbVXTable.h"

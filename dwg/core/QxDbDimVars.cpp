@@ -15,96 +15,98 @@ QxSmartPtr<QxResBuf> newValue(QxDbDimVarValueForm form)
   return QxResBuf::newRb(kXDataCodes[form]);
 }
 
+} // namespace
+
 // Reading a variable into a buffer, by the field's type. The only 32-bit
 // integers of the set are the lineweights, which travel cut to 16 bits.
-QxSmartPtr<QxResBuf> valueOf(double value)
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(double value)
 {
   QxSmartPtr<QxResBuf> rb = newValue(kDimVarReal);
   rb->setDouble(value);
   return rb;
 }
 
-QxSmartPtr<QxResBuf> valueOf(std::int16_t value)
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(std::int16_t value)
 {
   QxSmartPtr<QxResBuf> rb = newValue(kDimVarInt16);
   rb->setInt16(value);
   return rb;
 }
 
-QxSmartPtr<QxResBuf> valueOf(std::int8_t value)
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(std::int8_t value)
 {
-  return valueOf(static_cast<std::int16_t>(value));
+  return qxDbDimVarResBuf(static_cast<std::int16_t>(value));
 }
 
-QxSmartPtr<QxResBuf> valueOf(bool value)
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(bool value)
 {
-  return valueOf(static_cast<std::int16_t>(value ? 1 : 0));
+  return qxDbDimVarResBuf(static_cast<std::int16_t>(value ? 1 : 0));
 }
 
-QxSmartPtr<QxResBuf> valueOf(std::int32_t lineweight)
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(std::int32_t lineweight)
 {
-  return valueOf(static_cast<std::int16_t>(lineweight));
+  return qxDbDimVarResBuf(static_cast<std::int16_t>(lineweight));
 }
 
-QxSmartPtr<QxResBuf> valueOf(const QxString& value)
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(const QxString& value)
 {
   QxSmartPtr<QxResBuf> rb = newValue(kDimVarText);
   rb->setString(value);
   return rb;
 }
 
-QxSmartPtr<QxResBuf> valueOf(const QxDbObjectId& id)
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(const QxDbObjectId& id)
 {
   QxSmartPtr<QxResBuf> rb = newValue(kDimVarHandle);
   rb->setHandle(id.isNull() ? QxDbHandle() : id.handle());
   return rb;
 }
 
-QxSmartPtr<QxResBuf> valueOf(const QxCmColor& color)
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(const QxCmColor& color)
 {
-  return valueOf(color.colorIndex());
+  return qxDbDimVarResBuf(color.colorIndex());
 }
 
 // Storing a buffer into a variable, by the field's type; the buffer's
 // accessors refuse what they cannot read with 68 "Invalid ResBuf".
-void store(double& field, const QxResBuf& rb, QxDbDatabase*)
+void qxDbDimVarRead(double& field, const QxResBuf& rb, QxDbDatabase*)
 {
   field = rb.getDouble();
 }
 
-void store(std::int16_t& field, const QxResBuf& rb, QxDbDatabase*)
+void qxDbDimVarRead(std::int16_t& field, const QxResBuf& rb, QxDbDatabase*)
 {
   field = rb.getInt16();
 }
 
-void store(std::int8_t& field, const QxResBuf& rb, QxDbDatabase*)
+void qxDbDimVarRead(std::int8_t& field, const QxResBuf& rb, QxDbDatabase*)
 {
   field = rb.getInt8();
 }
 
-void store(bool& field, const QxResBuf& rb, QxDbDatabase*)
+void qxDbDimVarRead(bool& field, const QxResBuf& rb, QxDbDatabase*)
 {
   field = rb.getBool();
 }
 
-void store(std::int32_t& lineweight, const QxResBuf& rb, QxDbDatabase*)
+void qxDbDimVarRead(std::int32_t& lineweight, const QxResBuf& rb, QxDbDatabase*)
 {
   lineweight = rb.getInt16();
 }
 
-void store(QxString& field, const QxResBuf& rb, QxDbDatabase*)
+void qxDbDimVarRead(QxString& field, const QxResBuf& rb, QxDbDatabase*)
 {
   field = rb.getString();
 }
 
-void store(QxDbObjectId& field, const QxResBuf& rb, QxDbDatabase* database)
+void qxDbDimVarRead(QxDbObjectId& field, const QxResBuf& rb, QxDbDatabase* database)
 {
   field = rb.getObjectId(database);
 }
 
 // A colour buffer gives its colour; an integer buffer the colour of its
 // index, where an index outside 0..257 means by block.
-void store(QxCmColor& field, const QxResBuf& rb, QxDbDatabase*)
+void qxDbDimVarRead(QxCmColor& field, const QxResBuf& rb, QxDbDatabase*)
 {
   if (rb.restype() == QxResBuf::kRtColor) {
     field = rb.getColor();
@@ -119,14 +121,12 @@ void store(QxCmColor& field, const QxResBuf& rb, QxDbDatabase*)
   field = color;
 }
 
-} // namespace
-
 QxSmartPtr<QxResBuf> QxDbDimVars::getByDxfCode(int dxfCode) const
 {
   switch (dxfCode) {
 #define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb) \
   case Dxf:                                                                    \
-    return valueOf(m_##Name);
+    return qxDbDimVarResBuf(m_##Name);
 #include "dwg/core/QxDbHeaderVars.def"
 #undef QX_DIM_VAR
   default:
@@ -141,7 +141,7 @@ void QxDbDimVars::setByDxfCode(int dxfCode, const QxResBuf* value, QxDbDatabase*
   switch (dxfCode) {
 #define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb) \
   case Dxf:                                                                    \
-    store(m_##Name, *value, database);                                         \
+    qxDbDimVarRead(m_##Name, *value, database);                                         \
     return;
 #include "dwg/core/QxDbHeaderVars.def"
 #undef QX_DIM_VAR

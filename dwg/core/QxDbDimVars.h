@@ -57,6 +57,30 @@ enum QxDbDimVarValueForm { kDimVarText = 0, kDimVarHandle, kDimVarReal, kDimVarI
 const int* qxDbDimVarXDataGroupCodes();
 const int* qxDbDimVarPlainGroupCodes();
 
+// One value in the encoding of dimension-variable overrides: reals 1040,
+// integers, bools, colour indices and lineweights (cut to 16 bits) 1070,
+// texts 1000, ids 1005 with their handles (the null handle for null).
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(double value);
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(std::int16_t value);
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(std::int8_t value);
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(bool value);
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(std::int32_t lineweight);
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(const QxString& value);
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(const QxDbObjectId& id);
+QxSmartPtr<QxResBuf> qxDbDimVarResBuf(const QxCmColor& color);
+// Reads a buffer into a variable of the field's type through the buffer's
+// accessors (68 "Invalid ResBuf" for a value they refuse): lineweights
+// from 16 bits with sign, ids by handle in `database`, a colour from a
+// colour buffer or from an int16/int32 index (outside 0..257: by block).
+void qxDbDimVarRead(double& field, const QxResBuf& rb, QxDbDatabase* database);
+void qxDbDimVarRead(std::int16_t& field, const QxResBuf& rb, QxDbDatabase* database);
+void qxDbDimVarRead(std::int8_t& field, const QxResBuf& rb, QxDbDatabase* database);
+void qxDbDimVarRead(bool& field, const QxResBuf& rb, QxDbDatabase* database);
+void qxDbDimVarRead(std::int32_t& lineweight, const QxResBuf& rb, QxDbDatabase* database);
+void qxDbDimVarRead(QxString& field, const QxResBuf& rb, QxDbDatabase* database);
+void qxDbDimVarRead(QxDbObjectId& field, const QxResBuf& rb, QxDbDatabase* database);
+void qxDbDimVarRead(QxCmColor& field, const QxResBuf& rb, QxDbDatabase* database);
+
 // The obsolete DIMFIT and DIMUNIT and the variables they stand for.
 int qxDimfitFromAtfitTmove(int dimatfit, int dimtmove);
 int qxDimatfitFromDimfit(int dimfit);
