@@ -12,6 +12,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseReactor.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbDictionaryVar.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbEntity.h"
