@@ -27,6 +27,11 @@ QxDbDatabaseImpl::QxDbDatabaseImpl()
 QxDbDatabaseImpl::~QxDbDatabaseImpl()
 {
   beingDestroyed = true;
+  // A database that goes while it holds ANNOTATIVEDWG locks gives them up.
+  if (annotativeDwgLocks > 0) {
+    annotativeDwgLocks = 1;
+    unlockAnnotativeDwg();
+  }
   releaseStubs();
 }
 
@@ -157,8 +162,11 @@ QxDbObjectId QxDbDatabase::addObject(QxDbObject* object, QxDbObjectId ownerId, Q
 
 QxDbObjectId QxDbDatabase::getObjectId(QxDbHandle handle, bool createIfNotFound)
 {
-  if (handle.isNull())
+  if (handle.isNull()) {
+    if (createIfNotFound)
+      throw QxError(eInvalidInput);
     return QxDbObjectId();
+  }
   if (QxDbStub* stub = dbImpl_->handleTree->findStub(handle))
     return QxDbObjectId(stub);
   if (!createIfNotFound)
@@ -225,6 +233,8 @@ QxString QxDbDatabase::getFilename() const { return dbImpl_->fileName; }
 void QxDbDatabase::setFilename(const QxString& name) { dbImpl_->fileName = name; }
 
 #define QX_DB_STANDARD_ID(Name)                                                                    \
-  QxDbObjectId QxDbDatabase::get##Name##Id() const { return dbImpl_->standardId(&QxDbDatabaseImpl::id##Name); }
+  QxDbObjectId QxDbDatabase::get##Name##Id() const { return dbImpl_->id##Name; }
+#define QX_DB_CACHED_ID(Name)
 #include "dwg/core/QxDbDatabaseIds.def"
+#undef QX_DB_CACHED_ID
 #undef QX_DB_STANDARD_ID

@@ -57,7 +57,7 @@ public:
 
   // The id of `handle`. An unknown handle gives the null id, unless
   // `createIfNotFound` asks for a new stub to be made for it. Handle 0
-  // never has an id.
+  // never has an id: the null id, or eInvalidInput when asked to create.
   QxDbObjectId getObjectId(QxDbHandle handle, bool createIfNotFound = false);
   // The next free handle: one past the largest handle in use.
   QxDbHandle handseed() const;
@@ -79,8 +79,66 @@ public:
   // The ids of the root dictionaries, symbol tables and standard records
   // (null until the default objects are made or a file is read).
 #define QX_DB_STANDARD_ID(Name) QxDbObjectId get##Name##Id() const;
+#define QX_DB_CACHED_ID(Name)
 #include "dwg/core/QxDbDatabaseIds.def"
+#undef QX_DB_CACHED_ID
 #undef QX_DB_STANDARD_ID
+
+  // The standard dictionaries of the named objects dictionary, cached. A
+  // cache that is null or erased is looked up again under its key; with
+  // `createIfNotFound` a missing entry is made (the color, layout,
+  // material, plot settings, plot style name and visual style ones also
+  // replace an erased entry). A database without a named objects
+  // dictionary answers the cache as it is. Entries that open as another
+  // class than a dictionary: QxError_NotThatKindOfClass.
+  QxDbObjectId getColorDictionaryId(bool createIfNotFound = false) const;
+  QxDbObjectId getDetailViewStyleDictionaryId(bool createIfNotFound = false) const;
+  QxDbObjectId getGroupDictionaryId(bool createIfNotFound = false) const;
+  QxDbObjectId getLayoutDictionaryId(bool createIfNotFound = false) const;
+  QxDbObjectId getMLineStyleDictionaryId(bool createIfNotFound = false) const;
+  QxDbObjectId getMLeaderStyleDictionaryId(bool createIfNotFound = false) const;
+  QxDbObjectId getMaterialDictionaryId(bool createIfNotFound = false) const;
+  QxDbObjectId getPlotSettingsDictionaryId(bool createIfNotFound = false) const;
+  QxDbObjectId getPlotStyleNameDictionaryId(bool createIfNotFound = false) const;
+  // An empty scale list is replaced by the default scales when asked to
+  // create and nothing usable is cached.
+  QxDbObjectId getScaleListDictionaryId(bool createIfNotFound = false) const;
+  QxDbObjectId getSectionViewStyleDictionaryId(bool createIfNotFound = false) const;
+  QxDbObjectId getTableStyleDictionaryId(bool createIfNotFound = false) const;
+  QxDbObjectId getVisualStyleDictionaryId(bool createIfNotFound = false) const;
+  // "ACAD_SECTION_MANAGER": not cached, never made.
+  QxDbObjectId getSectionManagerId() const;
+
+  // Standard records, cached and looked up in their tables when the cache
+  // is null or erased (a database without the table answers the cache).
+  QxDbObjectId getLayerZeroId() const;
+  // Layer "Defpoints", added to the layer table when missing and asked to.
+  QxDbObjectId getLayerDefpointsId(bool createIfNotFound = false) const;
+  // Each of the three refreshes the ByBlock and ByLayer caches from the
+  // linetype table's slots.
+  QxDbObjectId getLinetypeByBlockId() const;
+  QxDbObjectId getLinetypeByLayerId() const;
+  QxDbObjectId getLinetypeContinuousId() const;
+  QxDbObjectId getRegAppAcadId() const;
+  QxDbObjectId getModelSpaceId() const;
+  // The block table's paper space record, not cached.
+  QxDbObjectId getPaperSpaceId() const;
+  // The standard materials; a null or erased cache completes the material
+  // dictionary first.
+  QxDbObjectId getMaterialGlobalId() const;
+  QxDbObjectId getMaterialByLayerId() const;
+  QxDbObjectId getMaterialByBlockId() const;
+  // The first live record of the text style and dimension style tables;
+  // null for an empty table.
+  QxDbObjectId getFirstTextStyleId() const;
+  QxDbObjectId getFirstDimStyleId() const;
+
+  // -1 for a database not read from a file, 0 when a DWG loader read it,
+  // 1 when the DXF loader did.
+  std::int32_t sourceFileKind() const;
+  // The DWG version of the file read (33 for a new database) and its
+  // maintenance release (55).
+  std::int32_t sourceFileVersion(std::int32_t* maintenance = nullptr) const;
 
   // Adds a registered application record named `name` when the table has
   // none; true when one was added.

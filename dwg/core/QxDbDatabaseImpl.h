@@ -89,10 +89,9 @@ public:
 #define QX_DB_STANDARD_ID(Name) QxDbObjectId id##Name;
 #include "dwg/core/QxDbDatabaseIds.def"
 #undef QX_DB_STANDARD_ID
-  // The id kept in `member`. A cached id of a standard record that is null
-  // or erased is looked up again in its table first.
-  QxDbObjectId standardId(QxDbObjectId QxDbDatabaseImpl::*member);
 
+  // How the database was read: -1 not from a file, 0 DWG, 1 DXF.
+  std::int32_t sourceFileKind = -1;
   // Version of the file the database was read from.
   std::int32_t fileVersion = 33;
   std::int32_t fileMaintenanceVersion = 55;
@@ -109,6 +108,14 @@ public:
   // While set, renaming a symbol table record stores the name without
   // touching its table's name index.
   bool renamesBypassTables = false;
+  // Raised while associative arrays change their parameters: dependencies
+  // ignore object modifications meanwhile.
+  bool dependencyNotificationsOff = false;
+  // Locks on ANNOTATIVEDWG, taken and released in pairs: while above zero the
+  // variable cannot be set by name.
+  std::int32_t annotativeDwgLocks = 0;
+  void lockAnnotativeDwg();
+  void unlockAnnotativeDwg();
 
   // Values of the DWG header section that the database carries through
   // unchanged from the file read (new drawings: these defaults).

@@ -164,7 +164,7 @@ QxDbObjectId QxDbSymbolUtil::standardDimStyleId(QxDbDatabase* database)
 
 QxDbObjectId QxDbSymbolUtil::standardMLineStyleId(QxDbDatabase* database)
 {
-  QxDbObjectId styles = database->getMLStyleDictionaryId();
+  QxDbObjectId styles = database->getMLineStyleDictionaryId();
   if (styles.isNull()) {
     QxDbObjectPtr root = database->getNamedObjectsDictionaryId().openObject();
     if (auto* named = dynamic_cast<QxDbDictionary*>(root.get()))

@@ -5,7 +5,6 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
-#include "dwg/core/QxDbMaterial.h"
 #include "dwg/core/QxDbRegAppTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
@@ -59,24 +58,6 @@ void qxDbCreateSymbolTables(QxDbDatabase* database)
   if (db->idRegAppTable.isNull())
     return;
   database->addRegAppIfMissing(QxString(u"ACAD"));
-}
-
-QxDbObjectId QxDbDatabaseImpl::standardId(QxDbObjectId QxDbDatabaseImpl::*member)
-{
-  QxDbObjectId& id = this->*member;
-  if ((member == &QxDbDatabaseImpl::idMaterialByLayer || member == &QxDbDatabaseImpl::idMaterialByBlock ||
-       member == &QxDbDatabaseImpl::idMaterialGlobal) &&
-      id.isNull())
-    qxDbEnsureMaterialDictionary(database());
-  if (member == &QxDbDatabaseImpl::idRegAppAcad && (id.isNull() || id.isErased()) && !idRegAppTable.isNull()) {
-    QxDbObjectPtr object = idRegAppTable.openObject(QxDb::kForRead);
-    auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
-    if (object && !table)
-      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTable::desc());
-    if (table)
-      id = table->getAt(QxString(u"ACAD"));
-  }
-  return id;
 }
 
 void qxDbRegisterTableClass(unsigned tableClass, QxPseudoConstructor newTable, const QxString& tableName)

@@ -1,5 +1,7 @@
 #include "dwg/core/QxDbSysVarConverters.h"
 
+#include "dwg/core/QxDbDatabaseIdAccessors.h"
+
 #include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
@@ -152,23 +154,8 @@ QxSmartPtr<T> openAs(const QxDbObjectId& id, const QxRxClass* required, bool ope
 void convertDictionaryEntry(const QxDbObjectId& dictionaryId, QxResBuf* value, int direction,
                             const char16_t* nullText)
 {
-  QxSmartPtr<QxDbDictionary> dictionary = openAs<QxDbDictionary>(dictionaryId, QxDbDictionary::desc(), true);
-  if (direction == 1) {
-    const QxString name = value->getString();
-    QxDbObjectId id;
-    if (!name.isEmpty()) {
-      if (dictionary->has(name))
-        id = dictionary->getIdAt(name);
-      else if (!nullText || name.compare(nullText) != 0)
-        throw QxError(eInvalidInput);
-    }
-    setId(value, id);
-    return;
-  }
-  QxString text = dictionary->nameAt(value->getObjectId(dictionary->database()));
-  if (text.isEmpty() && nullText)
-    text = nullText;
-  setText(value, text);
+  const QxString defaultName(nullText ? nullText : u"");
+  qxDbConvertDictionaryEntryValue(dictionaryId, value, direction, nullText ? &defaultName : nullptr);
 }
 
 const char16_t* viewStyleNullText(QxDbDatabase* database)
@@ -360,7 +347,7 @@ void convertMlineStyleName(QxDbDatabase* database, QxResBuf* value, int directio
 {
   if (direction == 1) {
     QxSmartPtr<QxDbDictionary> dictionary =
-        openAs<QxDbDictionary>(database->getMLStyleDictionaryId(), QxDbDictionary::desc());
+        openAs<QxDbDictionary>(database->getMLineStyleDictionaryId(), QxDbDictionary::desc());
     setId(value, dictionary->getIdAt(value->getString()));
     return;
   }

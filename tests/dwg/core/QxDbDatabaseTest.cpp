@@ -2,6 +2,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDatabaseReactor.h"
 #include "dwg/core/QxDbStub.h"
+#include "tests/support/VoKitTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,24 @@ TEST(QxDbDatabase, NewDatabaseIsEmptyAndOwnsItsStub)
   using Getter = QxDbObjectId (QxDbDatabase::*)() const;
   const Getter getters[] = {
 #define QX_DB_STANDARD_ID(Name) &QxDbDatabase::get##Name##Id,
+#define QX_DB_CACHED_ID(Name)
 #include "dwg/core/QxDbDatabaseIds.def"
+#undef QX_DB_CACHED_ID
 #undef QX_DB_STANDARD_ID
+      &QxDbDatabase::getLayerZeroId, &QxDbDatabase::getLinetypeByBlockId, &QxDbDatabase::getLinetypeByLayerId,
+      &QxDbDatabase::getLinetypeContinuousId, &QxDbDatabase::getRegAppAcadId, &QxDbDatabase::getModelSpaceId,
+      &QxDbDatabase::getPaperSpaceId, &QxDbDatabase::getSectionManagerId, &QxDbDatabase::getFirstTextStyleId,
+      &QxDbDatabase::getFirstDimStyleId,
   };
   for (Getter getter : getters)
     EXPECT_TRUE(((*db).*getter)().isNull());
+  // Without a named objects dictionary nothing is looked up or made.
+  EXPECT_TRUE(db->getGroupDictionaryId(true).isNull());
+  EXPECT_TRUE(db->getLayerDefpointsId(true).isNull());
+  EXPECT_EQ(db->sourceFileKind(), -1);
+  std::int32_t maintenance = 0;
+  EXPECT_EQ(db->sourceFileVersion(&maintenance), 33);
+  EXPECT_EQ(maintenance, 55);
 
   const QxDbDatabaseImpl* impl = db->dbImpl();
   EXPECT_EQ(impl->undoDisableCount.load(), 1);
@@ -134,8 +148,9 @@ TEST(QxDbDatabase, IdsByHandle)
   // A smaller handle does not lower the seed.
   db->getObjectId(0x5, true);
   EXPECT_EQ(db->handseed().value(), 0x20u);
-  // Handle 0 is "no handle": never an id, not even on request.
-  EXPECT_TRUE(db->getObjectId(0, true).isNull());
+  // Handle 0 is "no handle": never an id; asking to make one is refused.
+  EXPECT_TRUE(db->getObjectId(0).isNull());
+  EXPECT_EQ(voThrownCode([&] { db->getObjectId(0, true); }), eInvalidInput);
   EXPECT_EQ(db->handseed().value(), 0x20u);
 }
 

@@ -57,6 +57,11 @@ TEST_F(QxDbEntityTablesTest, LayerAndLinetypeByName)
   const QxDbObjectId walls = add(u"WALLS");
   db_->dbImpl()->idLayerTable = db_->getRegAppTableId();
   db_->dbImpl()->idLinetypeTable = db_->getRegAppTableId();
+  // The database's default records stand in too, so that it does not look
+  // them up in tables of the wrong class.
+  db_->dbImpl()->idLayerZero = db_->getRegAppAcadId();
+  db_->dbImpl()->idLinetypeByLayer = db_->getRegAppAcadId();
+  db_->dbImpl()->idLinetypeByBlock = db_->getRegAppAcadId();
   table_ = nullptr;
 
   QxDbEntity* entity = newEntity();

@@ -322,8 +322,10 @@ TEST_F(LayerTest, DwgReadRepairsByBlockColourAndMissingLinetype)
 {
   WarningLog services;
   db_->dbImpl()->hostServices = &services;
-  const QxDbObjectId byLayer = db_->getObjectId(QxDbHandle(0x14), true);
-  db_->dbImpl()->idLinetypeByLayer = byLayer;
+  QxDbLinetypeTableRecordPtr byLayerRecord = QxDbLinetypeTableRecord::createObject();
+  byLayerRecord->setName(QxString(u"ByLayer"));
+  const QxDbObjectId byLayer = openTable(db_->getLinetypeTableId())->add(byLayerRecord.get());
+  byLayerRecord = nullptr;
   QxDbLayerTableRecordPtr layer = newLayer(u"L");
   layer->layerImpl()->color = QxCmColor(QxCmEntityColor::kByBlock);
   QxBinaryData bytes;

@@ -390,6 +390,9 @@ TEST_F(LinetypeTableTest, AuditSwapsMisplacedSlotsAndCreatesContinuous)
   EXPECT_EQ(db_->getLinetypeByBlockId(), byBlock_);
   EXPECT_EQ(db_->getLinetypeByLayerId(), byLayer_);
 
+  // A damaged drawing: Continuous erased behind the database's back (the
+  // database refuses to erase the Continuous it knows).
+  db_->dbImpl()->idLinetypeContinuous = byLayer_;
   openLinetype(continuous_)->erase();
   QxDbAuditInfo missing;
   missing.setFixErrors(true);
