@@ -1,9 +1,8 @@
 #include "dwg/core/QxDbSysVarConverters.h"
 
-#include "dwg/core/QxDbDatabaseIdAccessors.h"
-
 #include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseIdAccessors.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbObjectId.h"
