@@ -203,6 +203,10 @@ QxDbObjectId qxDbAdoptRecord(QxDbSymbolTable* table, QxDbObject* record);
 // The live record of `name` in the table `tableId` (the table's own
 // lookup); null when the table does not open or has no such record.
 QxDbObjectId qxDbRecordOfName(QxDbObjectId tableId, const QxString& name);
+// The extension dictionary of `object` (open for write, in a database),
+// opened for write; made (hard-owned entries, the object as its owner and
+// persistent reactor) when missing.
+QxSmartPtr<class QxDbDictionary> qxDbExtensionDictionaryFor(QxDbObject* object);
 // Creates an object of the built-in class `number` and checks that it is
 // of `required`: the "is not loaded" error (with `className`) when the
 // class is not registered, QxError_NotThatKindOfClass for another class.

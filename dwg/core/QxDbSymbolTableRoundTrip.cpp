@@ -57,8 +57,9 @@ bool keepsRoundTripData(const QxDbDatabase*) { return QxDbAppVars().m_SAVEROUNDT
 
 bool hasLongNameMark(QxDbObjectId id) { return !id.isNull() && id.stub()->hasFlag(kQxStubLongNameMark); }
 
-// The extension dictionary of `object` (open for write), made when missing.
-QxDbDictionaryPtr extensionDictionaryFor(QxDbObject* object)
+} // namespace
+
+QxDbDictionaryPtr qxDbExtensionDictionaryFor(QxDbObject* object)
 {
   QxDbObjectPtr existing = object->extensionDictionary().openObject(QxDb::kForWrite);
   if (auto* dictionary = dynamic_cast<QxDbDictionary*>(existing.get()))
@@ -70,6 +71,8 @@ QxDbDictionaryPtr extensionDictionaryFor(QxDbObject* object)
   dictionary->addPersistentReactor(object->objectId());
   return dictionary;
 }
+
+namespace {
 
 QxResBufPtr newString(int code, const QxString& value)
 {
@@ -154,7 +157,7 @@ void QxDbSymbolTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* obje
   QxDbDatabase* db = object->database();
   if (format != 0 || version <= kVersionR12 || !db || !keepsRoundTripData(db))
     return;
-  QxDbDictionaryPtr dictionary = extensionDictionaryFor(object);
+  QxDbDictionaryPtr dictionary = qxDbExtensionDictionaryFor(object);
   QxDbObjectPtr existing = dictionary->getAt(QxString(kRoundTripKey), QxDb::kForWrite);
   QxDbXrecordPtr xrecord(dynamic_cast<QxDbXrecord*>(existing.get()));
   if (!xrecord) {
