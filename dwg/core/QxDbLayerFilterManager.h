@@ -4,7 +4,7 @@
 // filters) and writes it back there.
 #pragma once
 
-#include "dwg/core/QxDbLayerFilter.h"
+#include "dwg/core/QxDbLayerFilterTree.h"
 
 class QxLyLayerFilterManager : public QxRxObject {
 public:

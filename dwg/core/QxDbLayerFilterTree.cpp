@@ -1,5 +1,5 @@
 // Layer filters: property filters, groups, the root and the in-use filter.
-#include "dwg/core/QxDbLayerFilter.h"
+#include "dwg/core/QxDbLayerFilterTree.h"
 
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbFilterExpr.h"
