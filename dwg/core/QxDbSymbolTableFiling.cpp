@@ -3,6 +3,7 @@
 // record's name, flags and xref block.
 #include "dwg/core/QxDbSymbolTable.h"
 
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
@@ -96,17 +97,25 @@ void skipObject(QxDbDxfFiler* filer)
     filer->nextItem();
 }
 
-// Reports a table record that was not added through the host services of
-// the table's database.
-void reportDroppedRecord(const QxDbDatabase* db, const QxDbSymbolTableRecord* record, QxResult code)
+// Reports a table record that was not added: to the audit info of the
+// filer's controller when a damaged file is recovered (one error found and
+// fixed), else through the host services of the table's database.
+void reportDroppedRecord(const QxDbFiler* filer, const QxDbDatabase* db, const QxDbSymbolTableRecord* record,
+                         QxResult code)
 {
-  QxDbHostAppServices* services = db ? db->appServices() : nullptr;
-  if (!services)
-    return;
   QxString message = qxResultMessage(code == eDuplicateRecordName ? 672 : 669);
   if (code == eDuplicateRecordName)
     message.format(QxString(message).c_str(), record->recordImpl()->name().c_str());
   const QxString ignored = qxResultMessage(698);
+  if (QxAuditInfo* audit = qxFilerAuditInfo(filer)) {
+    audit->errorsFound(1);
+    audit->errorsFixed(1);
+    audit->printError(record, message, qxResultMessage(549), ignored);
+    return;
+  }
+  QxDbHostAppServices* services = db ? db->appServices() : nullptr;
+  if (!services)
+    return;
   const QxString text = qxDbObjectDescription(record) + u": " + message + u" - " + ignored;
   services->warning(text);
 }
@@ -277,7 +286,7 @@ QxResult QxDbSymbolTable::dxfIn(QxDbDxfFiler* filer)
       }
       if (error.code() != eDuplicateRecordName && error.code() != eEmptyRecordName)
         throw;
-      reportDroppedRecord(database(), record, error.code());
+      reportDroppedRecord(filer, database(), record, error.code());
     }
   }
 }

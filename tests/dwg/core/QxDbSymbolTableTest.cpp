@@ -443,6 +443,30 @@ TEST_F(QxDbSymbolTableTest, DxfRecordsWithDuplicateOrEmptyNames)
     }
   }
 
+  // While a damaged file is recovered the audit info hears of the dropped
+  // records instead of the host.
+  {
+    services.lines.clear();
+    QxDbRegAppTablePtr table(new QxDbRegAppTable, kQxAttach);
+    db_->addObject(table.get(), QxDbObjectId());
+    VoDxfRig rig(false, 33);
+    AppRecordReader reader;
+    reader.setDwgVersion(33, 0);
+    reader.attachDatabase(db_.get());
+    VoFindingLog audit(false);
+    reader.setAuditInfo(&audit);
+    rig.load(std::string(cases[1].records) + "0\nENDTAB\n");
+    reader.setStream(rig.stream.get());
+    rig.filer->setController(&reader);
+    ASSERT_EQ(table->dxfIn(rig.filer.get()), eOk);
+    EXPECT_TRUE(services.lines.empty());
+    const std::vector<std::string> expected = {"Duplicate record name \"TWIN\"|Invalid|Ignored",
+                                               "Record name is empty|Invalid|Ignored"};
+    EXPECT_EQ(audit.lines, expected);
+    EXPECT_EQ(audit.numErrorsFound(), 2);
+    EXPECT_EQ(audit.numErrorsFixed(), 2);
+  }
+
   // A group other than 0 where a record should start.
   VoDxfRig rig(false);
   rig.load("2\nAPPID\n0\nENDTAB\n");
