@@ -135,6 +135,9 @@ public:
   // USERS1 to USERS5 and BINDTYPE, kept outside the header variables.
   QxString userStrings[5];
   std::int16_t bindType = 0;
+  // The stored summary information (a QxDbDatabaseSummaryInfo), made on
+  // the first store.
+  QxRxObjectPtr summaryInfo;
 
   QxString fileName;
   QxString secondName;

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbHeaderVarInfo.h"
 #include "dwg/core/QxDbHeaderVarSetter.h"
+#include "dwg/core/QxDbSummaryInfo.h"
 #include "dwg/core/QxDbUndo.h"
 #include "dwg/core/QxDbUndoFiler.h"
 #include "dwg/core/QxRxEventImpl.h"
@@ -257,6 +258,9 @@ void QxDbDatabase::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
   }
   case kQxDbUndoLongTransaction:
     setLongTransactionId(filer->readSoftPointerId());
+    break;
+  case kQxDbUndoSummaryInfo:
+    qxDbReplaySummaryInfoUndo(this, filer);
     break;
   case kQxDbUndoSysVarWillChange:
   case kQxDbUndoSysVarChanged: {

@@ -41,6 +41,7 @@ enum QxDbDatabaseUndoCode : std::int16_t {
   kQxDbUndoModelUcs = 7,
   kQxDbUndoPaperUcs = 8,
   kQxDbUndoLongTransaction = 11,
+  kQxDbUndoSummaryInfo = 14,
   kQxDbUndoTextStyle = 9,
   kQxDbUndoTextSize = 10,
   kQxDbUndoCannoScale = 139,
