@@ -44,6 +44,7 @@
 #include "dwg/core/QxRxEventImpl.h"
 #include "dwg/core/QxStringBuf.h"
 #include "dwg/core/QxDbSummaryInfo.h"
+#include "dwg/core/QxDbLayerStateManager.h"
 #include "dwg/core/QxTraceStorage.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
 #include "runtime/core/QxError.h"
