@@ -18,6 +18,7 @@
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbFiler.h"
 #include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbGraph.h"
 #include "dwg/core/QxDbDeepCloneFiler.h"
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbHeaderVarCallbacks.h"
