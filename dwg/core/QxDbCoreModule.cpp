@@ -46,6 +46,7 @@
 #include "dwg/core/QxStringBuf.h"
 #include "dwg/core/QxDbSummaryInfo.h"
 #include "dwg/core/QxDbLayerStateManager.h"
+#include "dwg/core/QxDbIndex.h"
 #include "dwg/core/QxTraceStorage.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
 #include "runtime/core/QxError.h"

@@ -1,0 +1,46 @@
+// Indexes of blocks and filters of block references. A block's indexes
+// (spatial, layer) live in its extension dictionary under "ACAD_INDEX",
+// a reference's filters under "ACAD_FILTER". QxDbIndex is the base of
+// every index: it keeps when the index was last brought up to date.
+#pragma once
+
+#include "dwg/core/QxDbObject.h"
+
+class QxDbBlockTableRecord;
+class QxDbEntity;
+class QxTimeStamp;
+
+class QxDbIndex : public QxDbObject {
+  // rxInit registers "AcDbIndex" below the object class (DXF name "INDEX",
+  // application "AutoCAD 2000").
+  QX_DECLARE_RX_MEMBERS(QxDbIndex);
+
+public:
+  // A new index whose time stamp is day 0, millisecond 0.
+  QxDbIndex();
+  ~QxDbIndex() override;
+
+  QxTimeStamp lastUpdated() const;
+  void setLastUpdated(const QxTimeStamp& stamp);
+  // False outside a database; else whether the time stamp is not earlier
+  // than the database's TDUPDATE.
+  bool isUptoDate() const;
+
+  // The time stamp as Julian day and milliseconds of the day (a
+  // millisecond value of a day or more reads as the day's last one).
+  QxResult dwgInFields(QxDbDwgFiler* filer) override;
+  void dwgOutFields(QxDbDwgFiler* filer) const override;
+  // Subclass "AcDbIndex", the time stamp as a Julian date in group 40.
+  QxResult dxfInFields(QxDbDxfFiler* filer) override;
+  void dxfOutFields(QxDbDxfFiler* filer) const override;
+};
+
+// Stores `filter` in the entity's "ACAD_FILTER" dictionary (the extension
+// dictionary and it are made when missing): a spatial filter under
+// "SPATIAL", any other under the next anonymous key. A non-dictionary
+// where a dictionary is expected throws eNotThatKindOfClass.
+void qxDbAddFilter(QxDbEntity* entity, QxDbObject* filter);
+
+// The number of entries of the block's "ACAD_INDEX" dictionary; 0 without
+// one.
+int qxDbIndexCount(const QxDbBlockTableRecord* block);
