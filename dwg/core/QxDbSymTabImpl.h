@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class QxAuditInfo;
 class QxDbAuditInfo;
 class QxDbHostAppServices;
 class QxDbSymbolTable;
@@ -83,8 +84,9 @@ public:
   // Before a save to `version` in `format` (0 DWG, else DXF): each live
   // record of the table's database composes its round-trip data.
   void composeRoundTripData(QxDbSymbolTable* table, int format, int version);
-  // After loading: each live record restores its round-trip data once.
-  void decomposeRoundTripData(QxDbSymbolTable* table);
+  // After loading: each live record restores its round-trip data once;
+  // `auditInfo` is that of a recovering read, null otherwise.
+  void decomposeRoundTripData(QxDbSymbolTable* table, QxAuditInfo* auditInfo = nullptr);
   // Appends the xref blocks of the dependent records of a table whose
   // names are too long for AC1014 (each once; their stubs are marked for
   // the compose step, which then shortens their names to 4 characters).
@@ -159,8 +161,10 @@ public:
   void composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version);
   // After loading: escapes decoded, dependence settled, and a long name
   // kept by an earlier save restored (its items leave the xrecord, and the
-  // xrecord and an emptied extension dictionary go).
-  void decomposeRoundTripData(QxDbSymbolTableRecord* object);
+  // xrecord and an emptied extension dictionary go). Records with checks
+  // of their own after loading run them here when no audit will (no
+  // `auditInfo`).
+  virtual void decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo = nullptr);
 
   // Tells the owner table that its name index may be out of order.
   void invalidateOwnerOrder() const;

@@ -174,7 +174,7 @@ void QxDbSymbolTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* obje
   xrecord->setFromRbChain(head.get(), db);
 }
 
-void QxDbSymbolTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* object)
+void QxDbSymbolTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo*)
 {
   name_ = decodeEscapes(name_);
   if (flags_ & kQxSymDependent) {
@@ -239,7 +239,7 @@ void QxDbSymbolTableImpl::composeRoundTripData(QxDbSymbolTable* table, int forma
   }
 }
 
-void QxDbSymbolTableImpl::decomposeRoundTripData(QxDbSymbolTable* table)
+void QxDbSymbolTableImpl::decomposeRoundTripData(QxDbSymbolTable* table, QxAuditInfo* auditInfo)
 {
   for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
     QxDbSymbolTableRecordPtr record = it->getRecord(QxDb::kForWrite);
@@ -248,7 +248,7 @@ void QxDbSymbolTableImpl::decomposeRoundTripData(QxDbSymbolTable* table)
     QxDbStub* stub = record->objectId().stub();
     if (stub && stub->hasFlag(kQxStubDecomposed))
       continue;
-    record->recordImpl()->decomposeRoundTripData(record.get());
+    record->recordImpl()->decomposeRoundTripData(record.get(), auditInfo);
     if (stub)
       stub->setFlag(kQxStubDecomposed);
   }

@@ -40,6 +40,18 @@ public:
   // Filed in DWG, not interpreted.
   QxDbObjectId secondUcsId;
   QxArray<OrthographicOrigin> origins;
+
+  // After loading without an audit to come, the axes are checked here:
+  // repaired, with host warnings.
+  void decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo) override
+  {
+    QxDbSymbolTableRecordImpl::decomposeRoundTripData(object, auditInfo);
+    if (auditInfo)
+      return;
+    QxDbUcsAxes checked = axes;
+    if (!checked.check(nullptr, object))
+      axes = checked;
+  }
 };
 
 UCSRecordImpl* recordOf(const QxDbUCSTableRecord* record)

@@ -2,6 +2,7 @@
 #include "dwg/core/QxDbAbstractViewTable.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbUCSTable.h"
 #include "dwg/core/QxDbViewParameters.h"
 #include "runtime/core/QxRxClass.h"
@@ -247,6 +248,35 @@ TEST_F(QxDbViewUcsTest, UcsAxesAreNormalisedAndMadePerpendicular)
   record->audit(&fixing);
   EXPECT_TRUE(same(record->axes().yAxis, QxGeVector3d{0, 1, 0}));
   EXPECT_EQ(fixing.numErrorsFixed(), 1);
+}
+
+TEST_F(QxDbViewUcsTest, LoadingChecksUcsAxesUnlessAnAuditFollows)
+{
+  QxDbSymbolTablePtr table = openTable(db_->getUCSTableId());
+  QxDbUcsAxes bent;
+  bent.yAxis = QxGeVector3d{0, 5, 0};
+  auto addBent = [&](const char16_t* name) {
+    QxDbUCSTableRecordPtr record = QxDbUCSTableRecord::createObject();
+    record->setName(QxString(name));
+    record->setAxes(bent);
+    const QxDbObjectId id = table->add(record.get());
+    id.stub()->clearFlag(kQxStubDecomposed); // as if read from a file
+    return id;
+  };
+  auto yAxisOf = [](QxDbObjectId id) {
+    QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+    return static_cast<QxDbUCSTableRecord*>(object.get())->axes().yAxis;
+  };
+  // A recovering read leaves the axes to its audit.
+  const QxDbObjectId audited = addBent(u"Audited");
+  VoFindingLog log(true);
+  QxDbSymbolTableImpl::of(table.get())->decomposeRoundTripData(table.get(), &log);
+  EXPECT_TRUE(same(yAxisOf(audited), QxGeVector3d{0, 5, 0}));
+  EXPECT_TRUE(log.lines.empty());
+  // A plain load repairs them at once.
+  const QxDbObjectId loaded = addBent(u"Loaded");
+  QxDbSymbolTableImpl::of(table.get())->decomposeRoundTripData(table.get());
+  EXPECT_TRUE(same(yAxisOf(loaded), QxGeVector3d{0, 1, 0}));
 }
 
 TEST_F(QxDbViewUcsTest, UcsRecordsFileTheirOrthographicSettingsFromAC1015)
