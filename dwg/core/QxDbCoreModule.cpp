@@ -34,6 +34,7 @@
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbDimStyleTable.h"
+#include "dwg/core/QxDbGeoCoordinateSystem.h"
 #include "dwg/core/QxDbLayerFilterManager.h"
 #include "dwg/core/QxDbTransactionReactor.h"
 #include "dwg/core/QxDbUCSTable.h"
