@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "geometry/QxGeBasics.h"
@@ -67,14 +68,6 @@ std::int32_t parseInteger(const QxString& text)
   if (value < std::numeric_limits<std::int32_t>::min())
     return std::numeric_limits<std::int32_t>::min();
   return std::int32_t(value);
-}
-
-QxDbDictionaryPtr openDictionary(QxDbObjectId id, QxDb::OpenMode mode)
-{
-  if (id.isNull())
-    return QxDbDictionaryPtr();
-  QxDbObjectPtr object = id.openObject(mode);
-  return QxDbDictionaryPtr(dynamic_cast<QxDbDictionary*>(object.get()));
 }
 
 } // namespace
@@ -217,9 +210,9 @@ void QxDbDictionaryVar::raiseInvalidValue() const
     throw QxError(eInvalidInput);
   QxString name;
   const QxDbDictionaryPtr root =
-      openDictionary(QxDbDatabaseImpl::of(database)->idNamedObjectsDictionary, QxDb::kForRead);
+      qxDbOpenDictionary(QxDbDatabaseImpl::of(database)->idNamedObjectsDictionary, QxDb::kForRead);
   const QxDbDictionaryPtr variables =
-      root ? openDictionary(root->getIdAt(QxString(kVariableDictionary)), QxDb::kForRead) : QxDbDictionaryPtr();
+      root ? qxDbOpenDictionary(root->getIdAt(QxString(kVariableDictionary)), QxDb::kForRead) : QxDbDictionaryPtr();
   if (variables) {
     QxDbDictionaryIteratorPtr it = variables->newIterator(kQxDictSortedIter);
     if (it->setPosition(objectId()))
@@ -291,10 +284,10 @@ QxDbDictionaryVarPtr qxGetDictionaryVar(QxDbDatabase* database, const QxString& 
     throw QxError(eNoDatabase);
   const bool write = mode == QxDb::kForWrite;
   QxDbDictionaryPtr root =
-      openDictionary(QxDbDatabaseImpl::of(database)->idNamedObjectsDictionary, QxDb::kForRead);
+      qxDbOpenDictionary(QxDbDatabaseImpl::of(database)->idNamedObjectsDictionary, QxDb::kForRead);
   if (!root)
     return QxDbDictionaryVarPtr();
-  QxDbDictionaryPtr variables = openDictionary(root->getIdAt(QxString(kVariableDictionary)), QxDb::kForRead);
+  QxDbDictionaryPtr variables = qxDbOpenDictionary(root->getIdAt(QxString(kVariableDictionary)), QxDb::kForRead);
   QxDbObjectPtr entry;
   if (variables) {
     entry = variables->getAt(name, mode);

@@ -61,9 +61,9 @@ bool qxDbIsLockedLayer(QxDbObjectId layerId)
 // The dictionary with a default entry is not part of the core yet.
 QxDbObjectId qxDbPlotStyleDefaultEntry(QxDbDatabase*) { return QxDbObjectId(); }
 
-QxDbDictionaryPtr qxDbOpenDictionary(QxDbObjectId id)
+QxDbDictionaryPtr qxDbOpenDictionary(QxDbObjectId id, QxDb::OpenMode mode)
 {
-  const QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+  const QxDbObjectPtr object = id.openObject(mode);
   return QxDbDictionaryPtr(dynamic_cast<QxDbDictionary*>(object.get()));
 }
 

@@ -29,9 +29,9 @@ bool qxDbIsLockedLayer(QxDbObjectId layerId);
 // without a database or dictionary.
 QxDbObjectId qxDbPlotStyleDefaultEntry(QxDbDatabase* database);
 
-// The dictionary of `id` opened for read; null when it does not open or is
+// The dictionary of `id` opened in `mode`; null when it does not open or is
 // no dictionary.
-QxSmartPtr<QxDbDictionary> qxDbOpenDictionary(QxDbObjectId id);
+QxSmartPtr<QxDbDictionary> qxDbOpenDictionary(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead);
 // The registered run-time class of `name`; null when there is none.
 QxRxClass* qxDbRegisteredClass(const QxString& name);
 

@@ -31,20 +31,12 @@ const StandardMaterial kStandardMaterials[] = {
     {u"Global", &QxDbDatabaseImpl::idMaterialGlobal},
 };
 
-QxDbDictionaryPtr openDictionaryForWrite(QxDbObjectId id)
-{
-  if (id.isNull())
-    return QxDbDictionaryPtr();
-  QxDbObjectPtr object = id.openObject(QxDb::kForWrite);
-  return QxDbDictionaryPtr(dynamic_cast<QxDbDictionary*>(object.get()));
-}
-
 // The material dictionary of `database`, made when `create` asks and it
 // is missing; null without a named objects dictionary.
 QxDbDictionaryPtr materialDictionary(QxDbDatabase* database, bool create)
 {
   QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database);
-  QxDbDictionaryPtr root = openDictionaryForWrite(db->idNamedObjectsDictionary);
+  QxDbDictionaryPtr root = qxDbOpenDictionary(db->idNamedObjectsDictionary, QxDb::kForWrite);
   if (!root)
     return QxDbDictionaryPtr();
   QxDbObjectId id = root->getIdAt(QxString(kMaterialDictionary));
@@ -53,7 +45,7 @@ QxDbDictionaryPtr materialDictionary(QxDbDatabase* database, bool create)
     id = root->setAt(QxString(kMaterialDictionary), made.get());
   }
   db->idMaterialDictionary = id;
-  return openDictionaryForWrite(id);
+  return qxDbOpenDictionary(id, QxDb::kForWrite);
 }
 
 } // namespace
@@ -154,7 +146,7 @@ QxResult QxDbMaterial::setName(const QxString& name)
 {
   QxDbMaterialImpl* m = writable(this);
   m->name = name;
-  const QxDbDictionaryPtr owner = openDictionaryForWrite(ownerId());
+  const QxDbDictionaryPtr owner = qxDbOpenDictionary(ownerId(), QxDb::kForWrite);
   if (!owner)
     return eOk;
   const QxString key = owner->nameAt(objectId());
