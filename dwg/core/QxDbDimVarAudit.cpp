@@ -155,35 +155,23 @@ void auditValue(const SetAudit& audit, const char* name, QxCmColor& color, const
                            QxString(), QxString());
 }
 
-// The three kinds of id variables.
-void auditBlock(const SetAudit& audit, const char* name, QxDbObjectId& id)
+// The block and linetype ids: null, or a record of `table` that opens as
+// a `Record`; anything else is reported "Invalid" and set to `fix`.
+template <class Record>
+void auditRecordId(const SetAudit& audit, const char* name, QxDbObjectId& id, QxDbObjectId table,
+                   const QxString& fixText, QxDbObjectId fix)
 {
   if (id.isNull())
     return;
   try {
-    qxDbValidateSymbolId(mixedName(name), audit.database, id, audit.database->getBlockTableId(), true);
+    qxDbValidateSymbolId(mixedName(name), audit.database, id, table, true);
     QxDbObjectPtr object = id.openObjectOrThrow(QxDb::kForRead);
-    if (dynamic_cast<QxDbBlockTableRecord*>(object.get()))
+    if (dynamic_cast<Record*>(object.get()))
       return;
   } catch (const QxError&) {
   }
-  if (audit.report(mixedName(name), audit.text(kInvalid), audit.text(kSetToNull)))
-    id = QxDbObjectId();
-}
-
-void auditLinetype(const SetAudit& audit, const char* name, QxDbObjectId& id)
-{
-  if (id.isNull())
-    return;
-  try {
-    qxDbValidateSymbolId(mixedName(name), audit.database, id, audit.database->getLinetypeTableId(), true);
-    QxDbObjectPtr object = id.openObjectOrThrow(QxDb::kForRead);
-    if (dynamic_cast<QxDbLinetypeTableRecord*>(object.get()))
-      return;
-  } catch (const QxError&) {
-  }
-  if (audit.report(mixedName(name), audit.text(kInvalid), QxString(u"ByLayer")))
-    id = audit.database->getLinetypeByLayerId();
+  if (audit.report(mixedName(name), audit.text(kInvalid), fixText))
+    id = fix;
 }
 
 void auditTextStyle(const SetAudit& audit, const char* name, QxDbObjectId& id)
@@ -216,10 +204,12 @@ void auditValue(const SetAudit& audit, const char* name, QxDbObjectId& id, const
 {
   if (!audit.database)
     return;
+  QxDbDatabase* db = audit.database;
   if (named(name, {"DIMBLK", "DIMBLK1", "DIMBLK2", "DIMLDRBLK"}))
-    auditBlock(audit, name, id);
+    auditRecordId<QxDbBlockTableRecord>(audit, name, id, db->getBlockTableId(), audit.text(kSetToNull), QxDbObjectId());
   else if (named(name, {"DIMLTYPE", "DIMLTEX1", "DIMLTEX2"}))
-    auditLinetype(audit, name, id);
+    auditRecordId<QxDbLinetypeTableRecord>(audit, name, id, db->getLinetypeTableId(), QxString(u"ByLayer"),
+                                           db->getLinetypeByLayerId());
   else if (named(name, {"DIMTXSTY"}))
     auditTextStyle(audit, name, id);
 }

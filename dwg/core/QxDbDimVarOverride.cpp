@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxResBuf.h"
 #include "runtime/core/QxError.h"
 
@@ -47,12 +48,7 @@ QxResBufPtr newItem(int code)
   return QxResBuf::newRb(code);
 }
 
-QxResBufPtr newText(int code, const char16_t* text)
-{
-  QxResBufPtr rb = newItem(code);
-  rb->setString(QxString(text));
-  return rb;
-}
+QxResBufPtr newText(int code, const char16_t* text) { return qxNewResBufString(code, QxString(text)); }
 
 // ---- validation rules ----
 

@@ -104,15 +104,24 @@ protected:
   QxLyLayerGroup();
 };
 
-// The root "All": accepts every layer; not renamed, deleted or stored.
-class QxLyRootFilter : public QxLyLayerFilter {
+// The built-in filters the manager makes itself: not renamed, deleted or
+// stored.
+class QxLyGeneratedFilter : public QxLyLayerFilter {
+public:
+  bool allowRename() const override { return false; }
+  bool dynamicallyGenerated() const override { return true; }
+  bool allowDelete() const override { return false; }
+
+protected:
+  QxLyGeneratedFilter() = default;
+};
+
+// The root "All": accepts every layer.
+class QxLyRootFilter : public QxLyGeneratedFilter {
 public:
   static QxRxClass* desc();
   QxRxClass* classDescriptor() const override;
   QxRxObject* queryProtocol(const QxRxClass* asked) const override;
-  bool allowRename() const override { return false; }
-  bool dynamicallyGenerated() const override { return true; }
-  bool allowDelete() const override { return false; }
   bool filter(QxDbLayerTableRecord* layer) const override;
 
 protected:
@@ -120,14 +129,11 @@ protected:
 };
 
 // "All Used Layers": accepts the layers in use.
-class QxLyInUseFilter : public QxLyLayerFilter {
+class QxLyInUseFilter : public QxLyGeneratedFilter {
 public:
   static QxRxClass* desc();
   QxRxClass* classDescriptor() const override;
   QxRxObject* queryProtocol(const QxRxClass* asked) const override;
-  bool allowRename() const override { return false; }
-  bool dynamicallyGenerated() const override { return true; }
-  bool allowDelete() const override { return false; }
   bool filter(QxDbLayerTableRecord* layer) const override;
 
 protected:
