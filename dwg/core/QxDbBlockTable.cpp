@@ -2,6 +2,9 @@
 // iteration and adding.
 #include "dwg/core/QxDbBlockTable.h"
 
+#include "dwg/core/QxDbBlockTableImpl.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
@@ -20,16 +23,9 @@ constexpr std::uint8_t kAnonymous = 0x1;
 const char16_t* const kModelSpace = u"*Model_Space";
 const char16_t* const kPaperSpace = u"*Paper_Space";
 
-class BlockTableImpl : public QxDbSymbolTableImpl {
-public:
-  BlockTableImpl() : QxDbSymbolTableImpl(kRecordClass) {}
-  QxString dxfTableName() const override { return QxString(u"BLOCK_RECORD"); }
+using BlockTableImpl = QxDbBlockTableImpl;
 
-  QxDbObjectId modelSpaceId;
-  QxDbObjectId paperSpaceId;
-};
-
-BlockTableImpl* implOf(const QxDbBlockTable* table) { return static_cast<BlockTableImpl*>(table->tableImpl()); }
+BlockTableImpl* implOf(const QxDbBlockTable* table) { return QxDbBlockTableImpl::of(table); }
 
 QxRxObjectPtr newTable() { return QxRxObjectPtr(new QxDbBlockTable, kQxAttach); }
 
@@ -128,6 +124,15 @@ private:
 
 QX_DEFINE_RX_MEMBERS(QxDbBlockTableIterator, QxDbSymbolTableIterator)
 
+QxDbBlockTableImpl::QxDbBlockTableImpl() : QxDbSymbolTableImpl(kRecordClass) {}
+
+QxDbBlockTableImpl* QxDbBlockTableImpl::of(const QxDbBlockTable* table)
+{
+  return static_cast<QxDbBlockTableImpl*>(table->tableImpl());
+}
+
+QxString QxDbBlockTableImpl::dxfTableName() const { return QxString(u"BLOCK_RECORD"); }
+
 QxRxClass* QxDbBlockTable::desc() { return qxDbBuiltInClass(kTableClass); }
 
 QxRxClass* QxDbBlockTable::classDescriptor() const { return desc(); }
@@ -162,7 +167,7 @@ void QxDbBlockTable::rxUninit()
   qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kTableClass);
 }
 
-QxDbBlockTable::QxDbBlockTable() : QxDbSymbolTable(new BlockTableImpl) {}
+QxDbBlockTable::QxDbBlockTable() : QxDbSymbolTable(new QxDbBlockTableImpl) {}
 
 QxDbBlockTable::~QxDbBlockTable() = default;
 
@@ -250,6 +255,13 @@ QxDbObjectId QxDbBlockTable::add(QxDbSymbolTableRecord* record)
       if (space == &t->modelSpaceId)
         database()->dbImpl()->idModelSpace = id;
       return id;
+    }
+    // A new name takes the position the record is about to get.
+    auto* block = dynamic_cast<QxDbBlockTableRecord*>(record);
+    if (block && block->blockImpl()->hasState(kQxBlockNameWhole)) {
+      QxDbBlockTableRecordImpl* b = block->blockImpl();
+      b->QxDbSymbolTableRecordImpl::setNameRaw(
+          QxString().format(u"%ls%d", b->baseName().c_str(), static_cast<int>(t->items.length())));
     }
   }
   return QxDbSymbolTable::add(record);

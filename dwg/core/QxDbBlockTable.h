@@ -44,6 +44,17 @@ public:
   // its place in the list. eInvalidDrawing for a record not listed.
   void setPaperSpaceRecord(QxDbObjectId id);
 
+  // The BLOCK_RECORD records up to "ENDTAB": the space names of the
+  // filer's version go through add, other names through the base add; a
+  // name held by a live record is reported and the record left out; an
+  // empty name is replaced by a generated one. eBadDxfSequence when a
+  // record does not start with group 0.
+  QxResult dxfIn(QxDbDxfFiler* filer) override;
+  // The table's audit, then its own checks: listed space records and
+  // entries that are no block records are removed, the listed records
+  // renumbered, and missing or misnamed space records repaired.
+  void audit(QxDbAuditInfo* auditInfo) override;
+
   // The listed records, then the model space and paper space records.
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
   void dwgOutFields(QxDbDwgFiler* filer) const override;

@@ -2,6 +2,8 @@
 // reference state.
 #include "dwg/core/QxDbBlockTableRecord.h"
 
+#include "dwg/core/QxDbBlockBegin.h"
+#include "dwg/core/QxDbBlockEnd.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
@@ -9,6 +11,10 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbUndoFiler.h"
+#include "dwg/core/QxResBuf.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxCodePageChars.h"
@@ -55,6 +61,61 @@ int databaseVersion(const QxDbDatabase* database)
 {
   const QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database);
   return db ? db->fileVersion : 33;
+}
+
+// Whether an "AcadAnnotative" style chain (1001 app, 1000 name, 1002 "{",
+// 1070 version, 1070 flag, ...) marks its object annotative: the second
+// group after the first 1002 is a 1070 of value 1.
+bool annotativeChain(const QxResBuf* chain)
+{
+  const QxResBuf* item = chain;
+  while (item && item->restype() != 1002)
+    item = item->next();
+  if (!item || !item->next())
+    return false;
+  const QxResBuf* flag = item->next()->next();
+  return flag && flag->restype() == 1070 && flag->getInt16() == 1;
+}
+
+bool ownAnnotativeState(const QxDbObjectImpl* record)
+{
+  for (const char16_t* app : {u"AcadAnnotative", u"AcadAnnotativeDecomposition"}) {
+    QxSmartPtr<QxResBuf> chain = record->getXData(QxString(app), false);
+    if (chain)
+      return annotativeChain(chain.get());
+  }
+  return false;
+}
+
+// Opens or makes the marker entity of one kind (begin or end).
+template <class Marker>
+QxSmartPtr<Marker> openMarker(QxDbBlockTableRecord* record, QxDbObjectId& field, QxDb::OpenMode mode)
+{
+  if (!field.isNull()) {
+    QxDbObjectPtr object = field.openObjectOrThrow(mode);
+    auto* marker = dynamic_cast<Marker*>(object.get());
+    if (!marker)
+      throw QxError_NotThatKindOfClass(object->classDescriptor(), Marker::desc());
+    return QxSmartPtr<Marker>(marker);
+  }
+  QxDbDatabase* db = record->database();
+  if (!db || record->objectId().isNull())
+    return QxSmartPtr<Marker>();
+  if (!record->isWriteEnabled())
+    record->upgradeOpen();
+  record->suspendUndoRecording(true);
+  try {
+    record->requireOpenForWrite();
+  } catch (...) {
+    record->suspendUndoRecording(false);
+    throw;
+  }
+  record->suspendUndoRecording(false);
+  QxSmartPtr<Marker> created = Marker::createObject();
+  field = db->addObject(created.get(), record->objectId());
+  created = nullptr;
+  QxDbObjectPtr object = field.openObjectOrThrow(mode);
+  return QxSmartPtr<Marker>(static_cast<Marker*>(object.get()));
 }
 
 QxString numbered(const QxString& base, int number)
@@ -126,6 +187,42 @@ void QxDbBlockTableRecordImpl::setModified(bool modified)
     setState(kQxBlockReferencesChanged, false);
 }
 
+void QxDbBlockTableRecordImpl::onSubObjectModified(QxDbObject* owner, const QxDbObject* subObject, QxDbObject*)
+{
+  const QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database());
+  if (!db || !(db->blockFlags & kQxDbIndexTracking))
+    return;
+  if (!dynamic_cast<QxDbBlockTableRecord*>(owner))
+    throw QxError_NotThatKindOfClass(owner->classDescriptor(), QxDbBlockTableRecord::desc());
+  if (!modifiedEntities || !dynamic_cast<const QxDbEntity*>(subObject) || extensionDictionaryId().isNull())
+    return;
+  QxDbObjectPtr object = extensionDictionaryId().openObject(QxDb::kForRead);
+  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
+  QxDbObjectPtr indexes = dictionary ? dictionary->getAt(QxString(u"ACAD_INDEX")) : QxDbObjectPtr();
+  auto* indexDictionary = dynamic_cast<QxDbDictionary*>(indexes.get());
+  if (!indexDictionary || indexDictionary->numEntries() == 0)
+    return;
+  QxDbStub* stub = subObject->objectId().stub();
+  if (stub && !stub->hasFlag(kQxStubNotLogged))
+    modifiedEntities->push_back(stub);
+}
+
+bool QxDbBlockTableRecordImpl::isAnnotative() const
+{
+  QxDbDatabase* db = database();
+  if (db && hasFlag(kQxBlockAnonymous)) {
+    QxSmartPtr<QxResBuf> chain = getXData(QxString(u"AcDbBlockRepBTag"), false);
+    const QxResBuf* last = chain ? QxResBuf::last(chain.get()) : nullptr;
+    if (last && last->restype() == 1005) {
+      const QxDbObjectId id = db->getObjectId(last->getHandle());
+      QxDbObjectPtr object = id.isNull() ? QxDbObjectPtr() : id.openObject(QxDb::kForRead);
+      if (auto* block = dynamic_cast<QxDbBlockTableRecord*>(object.get()))
+        return block->impl() != this && block->impl()->isAnnotative();
+    }
+  }
+  return ownAnnotativeState(this);
+}
+
 void QxDbBlockTableRecordImpl::setNameRaw(const QxString& name)
 {
   QxDbSymbolTableRecordImpl::setNameRaw(name);
@@ -188,6 +285,18 @@ void QxDbBlockTableRecordImpl::setNameFromFile(const QxString& name, int version
   setState(kQxBlockNameWhole, !split);
   QxDbSymbolTableRecordImpl::setNameRaw(full);
   baseName_ = base;
+}
+
+void QxDbBlockTableRecordImpl::renumber(int index)
+{
+  if (baseName_.isEmpty() || baseName_[0] != u'*')
+    return;
+  if (hasState(kQxBlockNameWhole)) {
+    QxString split = baseName_;
+    QxString full;
+    baseName_ = qxDbSplitBlockName(split, full, 33) ? split : baseName_.left(2);
+  }
+  QxDbSymbolTableRecordImpl::setNameRaw(numbered(baseName_, index));
 }
 
 void QxDbBlockTableRecordImpl::setBlockName(const QxString& name)
@@ -310,9 +419,19 @@ void QxDbBlockTableRecord::setName(const QxString& name)
   blockImpl()->setBlockName(decoded);
 }
 
+QxSmartPtr<QxDbBlockBegin> QxDbBlockTableRecord::openBlockBegin(QxDb::OpenMode mode)
+{
+  return openMarker<QxDbBlockBegin>(this, blockImpl()->blockBeginId, mode);
+}
+
+QxSmartPtr<QxDbBlockEnd> QxDbBlockTableRecord::openBlockEnd(QxDb::OpenMode mode)
+{
+  return openMarker<QxDbBlockEnd>(this, blockImpl()->blockEndId, mode);
+}
+
 QxDbObjectId QxDbBlockTableRecord::addEntity(QxDbEntity* entity)
 {
-  requireOpenForWrite();
+  requireOpenForWrite(false);
   if (!entity)
     throw QxError(eNullObjectPointer);
   if (!QxDbBlockTableRecordImpl::canContain(entity))
@@ -324,7 +443,15 @@ QxDbObjectId QxDbBlockTableRecord::addEntity(QxDbEntity* entity)
   if (!entity->objectId().isNull())
     throw QxError(eAlreadyInDb);
   const bool hadAttributes = b->hasFlag(kQxBlockHasAttributes);
+  if (QxDbUndoFiler* recorder = undoFilerIfRecording()) {
+    recorder->writeClassDescriptor(desc());
+    recorder->writeInt16(kQxBlockUndoAppend);
+    recorder->writeBool(hadAttributes);
+  }
   const QxDbObjectId id = db->addObject(entity, objectId());
+  QxDbDatabaseImpl* dbImpl = db->dbImpl();
+  if (!b->layoutId.isNull() && !dbImpl->readingFile)
+    dbImpl->lastAppendedEntity = id;
   b->setState(kQxBlockSortentsStale, true);
   b->entities.append(id);
   if (!hadAttributes && qxDbIsOfDwgClass(entity, u"AcDbAttributeDefinition"))

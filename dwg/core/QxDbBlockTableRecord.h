@@ -7,6 +7,8 @@
 
 #include "dwg/core/QxDbSymbolTableRecord.h"
 
+class QxDbBlockBegin;
+class QxDbBlockEnd;
 class QxDbBlockTable;
 class QxDbBlockTableRecordImpl;
 class QxDbEntity;
@@ -48,6 +50,12 @@ public:
   // its entity list; eNotInDatabase for a block outside a database,
   // eIllegalEntityType for an object a block may not hold.
   QxDbObjectId addEntity(QxDbEntity* entity);
+  // The block begin and block end entities, opened in `mode`; a missing
+  // one is made for a block in a database (the record is upgraded to write
+  // for it; no undo is recorded); null for a block outside a database.
+  QxSmartPtr<QxDbBlockBegin> openBlockBegin(QxDb::OpenMode mode);
+  QxSmartPtr<QxDbBlockEnd> openBlockEnd(QxDb::OpenMode mode);
+
   // The ids of the block's entities in order.
   QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> entityIds() const;
 

@@ -9,9 +9,12 @@
 #include "runtime/memory/QxSmartPtr.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class QxDbBlockTableRecord;
 class QxDbDatabase;
+class QxDbFiler;
 
 // Record flags of a block.
 enum QxDbBlockRecordFlag : std::uint8_t {
@@ -33,6 +36,26 @@ enum QxDbBlockState : std::uint16_t {
   kQxBlockSortentsStale = 0x0100,
 };
 
+// The kinds of a block record's partial undo records.
+enum QxDbBlockUndoKind : std::int16_t {
+  kQxBlockUndoFullName = 0,       // the former full name
+  kQxBlockUndoAppend = 1,         // the former attribute-definition flag
+  kQxBlockUndoUnappend = 2,       // the entity id taken off by undo
+  kQxBlockUndoEntityList = 3,     // the entity list's own undo data
+  kQxBlockUndoAddReference = 4,   // the appended block reference id
+  kQxBlockUndoUnaddReference = 5, // the id taken off by undo
+  kQxBlockUndoDropReference = 6,  // the removed id and its position
+  kQxBlockUndoUndropReference = 7,
+};
+
+// The block flag word of the database.
+inline constexpr std::uint32_t kQxDbIndexTracking = 0x2;
+inline constexpr std::uint32_t kQxDbBlockListChanged = 0x4;
+// An id stub the modified-entity logs pass over.
+inline constexpr std::uint32_t kQxStubNotLogged = 0x200000;
+// An id stub a file filer was told of a hard-pointer reference to.
+inline constexpr std::uint32_t kQxStubReferencedMark = 0x40;
+
 class QxDbBlockTableRecordImpl : public QxDbSymbolTableRecordImpl {
 public:
   QxDbBlockTableRecordImpl();
@@ -41,6 +64,12 @@ public:
   static QxDbBlockTableRecordImpl* of(const QxDbBlockTableRecord* record);
 
   void setModified(bool modified) override;
+  // Logs a modified entity of the block while the database tracks indexes
+  // and the block has an index and a log.
+  void onSubObjectModified(QxDbObject* owner, const QxDbObject* subObject, QxDbObject* context) override;
+  // An anonymous block that represents another block (its "AcDbBlockRepBTag"
+  // data) answers for that block; every other block from its own XData.
+  bool isAnnotative() const override;
 
   // Sets both names.
   void setNameRaw(const QxString& name) override;
@@ -54,6 +83,10 @@ public:
   // The names of a file record: split into base and full name; an empty
   // name becomes "," when `tolerateEmpty`, else eEmptyRecordName.
   void setNameFromFile(const QxString& name, int version, bool tolerateEmpty);
+
+  // A "*" name is reduced to its base name and numbered with `index`
+  // (the record's item index in its table); other names stay.
+  void renumber(int index);
 
   // Whether the entity list may hold `object`: entities other than the
   // begin and end markers and the sub-entities of complex entities.
@@ -86,6 +119,12 @@ public:
   std::int16_t insertUnits = 0;
   std::uint8_t blockScaling = 0;
   bool explodable = true;
+  // Bit 1 of the second flag word (DXF group 71 of BLOCK).
+  bool secondFlagBit = false;
+  // The stubs of the entities modified since the log was made (null: no
+  // log). The database makes it after reading a drawing with index
+  // tracking on.
+  std::unique_ptr<std::vector<QxDbStub*>> modifiedEntities;
   // The first and last entity of the entity chain of a file of version 23
   // or older, kept as read.
   QxDbObjectId chainFirst;
@@ -94,3 +133,11 @@ public:
 private:
   QxString baseName_;
 };
+
+// Reports a repair made while a file is read: to the filer's audit info
+// (one error found and fixed) or, without one, as a host warning made of
+// the object's description, ": ", the text and " - " with the default.
+void qxDbReportReadRepair(QxDbFiler* filer, const QxDbObject* object, const QxString& text,
+                          const QxString& validation, const QxString& defaultText);
+// The name given to a block read without one ("$VK_AUDIT_GENERATED_0").
+QxString qxDbGeneratedBlockName(const QxDbDatabase* db);

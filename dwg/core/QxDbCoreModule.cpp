@@ -5,6 +5,8 @@
 #include "dwg/core/QxDbAsciiDxfFiler.h"
 #include "dwg/core/QxDbBaseDatabasePE.h"
 #include "dwg/core/QxDbBinaryDxfFiler.h"
+#include "dwg/core/QxDbBlockBegin.h"
+#include "dwg/core/QxDbBlockEnd.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbCommonDxfFiler.h"

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QxDbDatabase;
@@ -116,6 +117,21 @@ public:
   std::int32_t annotativeDwgLocks = 0;
   void lockAnnotativeDwg();
   void unlockAnnotativeDwg();
+  // Block bookkeeping: set while a file is read into the database (blocks
+  // then skip their begin/end creation, the last-appended update and the
+  // draw-order bookkeeping); an empty record name read from a file becomes
+  // "," when tolerated; the block flag word (0x2 index tracking on, 0x4 set
+  // before a block's partial undo record of a list change).
+  bool readingFile = false;
+  bool toleratesEmptyNames = false;
+  std::uint32_t blockFlags = 0;
+  // The entity a layout block appended last (outside file reads).
+  QxDbObjectId lastAppendedEntity;
+  // The anonymous block that stands for overlaid references met while
+  // binding; null until first needed.
+  QxDbObjectId overlayPlaceholderBlock;
+  // The file dependency list: {feature, path} entries in the order added.
+  std::vector<std::pair<QxString, QxString>> fileDependencies;
 
   // Values of the DWG header section that the database carries through
   // unchanged from the file read (new drawings: these defaults).

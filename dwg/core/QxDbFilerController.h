@@ -41,6 +41,15 @@ public:
   QxAuditInfo* auditInfo() const { return auditInfo_; }
   void setAuditInfo(QxAuditInfo* auditInfo) { auditInfo_ = auditInfo; }
 
+  // While set, block begin entities keep the block names a file gives
+  // them instead of naming their blocks (the loader names them later).
+  bool defersBlockNaming() const { return defersBlockNaming_; }
+  void setDefersBlockNaming(bool defer) { defersBlockNaming_ = defer; }
+  // While set, a block record read from a file does not check the owner
+  // of its block begin.
+  bool suppressesOwnerCheck() const { return suppressesOwnerCheck_; }
+  void setSuppressesOwnerCheck(bool suppress) { suppressesOwnerCheck_ = suppress; }
+
 protected:
   QxDbFilerController();
   void setDwgVersion(int version, int maintenance);
@@ -49,6 +58,8 @@ private:
   QxDbDatabase* database_ = nullptr;
   QxSmartPtr<QxStreamBuf> stream_;
   QxAuditInfo* auditInfo_ = nullptr;
+  bool defersBlockNaming_ = false;
+  bool suppressesOwnerCheck_ = false;
   int version_;
   int maintenance_;
 };

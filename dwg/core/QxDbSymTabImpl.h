@@ -79,11 +79,14 @@ public:
   // Appends `id` to the items and at the end of the name index; the index
   // stays sorted only when it was empty.
   std::uint32_t appendItem(QxDbObjectId id);
+  // Takes item `index` out: it becomes a null item and leaves the name
+  // index.
+  void removeItem(std::uint32_t index);
   // Empties both arrays.
   void clearItems();
   // Before a save to `version` in `format` (0 DWG, else DXF): each live
   // record of the table's database composes its round-trip data.
-  void composeRoundTripData(QxDbSymbolTable* table, int format, int version);
+  virtual void composeRoundTripData(QxDbSymbolTable* table, int format, int version);
   // After loading: each live record restores its round-trip data once;
   // `auditInfo` is that of a recovering read, null otherwise.
   void decomposeRoundTripData(QxDbSymbolTable* table, QxAuditInfo* auditInfo = nullptr);

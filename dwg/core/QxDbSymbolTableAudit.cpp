@@ -52,19 +52,18 @@ QxString auditName(const QxDbObject* object)
   return qxResultMessage(kAuditGenerated) + u"_" + qxDbHandleText(object->handle());
 }
 
-// Takes item `index` out: it becomes a null item and leaves the name index.
-void removeItem(QxDbSymbolTableImpl* t, std::uint32_t index)
+} // namespace
+
+void QxDbSymbolTableImpl::removeItem(std::uint32_t index)
 {
-  for (std::uint32_t position = 0; position < t->sortedIndex.length(); ++position) {
-    if (t->sortedIndex.getAt(position) == index) {
-      t->sortedIndex.removeAt(position);
+  for (std::uint32_t position = 0; position < sortedIndex.length(); ++position) {
+    if (sortedIndex.getAt(position) == index) {
+      sortedIndex.removeAt(position);
       break;
     }
   }
-  t->items.at(index) = QxDbObjectId();
+  items.at(index) = QxDbObjectId();
 }
-
-} // namespace
 
 void qxDbAuditRecordName(QxDbSymbolTableRecord* record, QxDbAuditInfo* auditInfo)
 {
@@ -128,7 +127,7 @@ void QxDbSymbolTable::audit(QxDbAuditInfo* auditInfo)
       auditInfo->printError(subject.get(), qxDbSymTabAuditText(host, kMultipleEntries, qxDbIdHandleText(id).c_str()),
                             invalid, removed);
       if (fix)
-        removeItem(t, index);
+        t->removeItem(index);
       continue;
     }
     stub->setFlag(kQxStubAuditMark);
@@ -139,7 +138,7 @@ void QxDbSymbolTable::audit(QxDbAuditInfo* auditInfo)
       const QxString what = object ? qxDbObjectDescription(object.get()) : qxDbIdHandleText(id);
       auditInfo->printError(subject.get(), qxDbSymTabAuditText(host, kEntryObject, what.c_str()), invalid, removed);
       if (fix)
-        removeItem(t, index);
+        t->removeItem(index);
     }
     if (auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get()))
       qxDbAuditRecordName(record, auditInfo);

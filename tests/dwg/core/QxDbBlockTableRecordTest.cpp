@@ -1,97 +1,13 @@
 // Block table records: name splitting, renames and anonymous numbers,
 // flags, the entity list and the external reference state.
-#include "dwg/core/QxDbBlockTableRecord.h"
-
-#include "dwg/core/QxDbBlockTable.h"
-#include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
-#include "dwg/core/QxDbDictionary.h"
-#include "dwg/core/QxDbEntity.h"
-#include "geometry/QxGeExtents.h"
-#include "runtime/core/QxRxClass.h"
-
-#include <optional>
-#include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
+#include "tests/dwg/core/QxDbBlockTableRecordTestSupport.h"
 
 namespace {
 
-std::string narrow(const char16_t* text) { return std::string(QxString(text).ansiText()); }
+using ClassedEntity = VoClassedEntity;
 
-// An entity of a class the test chooses.
-class ClassedEntity : public QxDbEntity {
-public:
-  explicit ClassedEntity(QxRxClass* rxClass) : class_(rxClass) {}
-  QxRxClass* classDescriptor() const override { return class_ ? class_ : QxDbEntity::desc(); }
-
-  // Extents answered: a fixed box, or those of `block` (as a reference
-  // to it would), or none.
-  QxResult geometricExtents(QxGeExtents3d& extents) const override
-  {
-    if (!block.isNull()) {
-      QxDbObjectPtr object = block.openObject(QxDb::kForRead);
-      return object->geometricExtents(extents);
-    }
-    if (!box)
-      return eInvalidExtents;
-    extents = *box;
-    return eOk;
-  }
-  std::optional<QxGeExtents3d> box;
-  QxDbObjectId block;
-
-private:
-  QxRxClass* class_;
-};
-
-class QxDbBlockTableRecordTest : public QxDbSymbolTableTest {
-protected:
-  void registerMore() override
-  {
-    QxDbDictionary::rxInit();
-    QxDbEntity::rxInit();
-    QxDbBlockTable::rxInit();
-    QxDbBlockTableRecord::rxInit();
-  }
-  void unregisterMore() override
-  {
-    QxDbBlockTableRecord::rxUninit();
-    QxDbBlockTable::rxUninit();
-    QxDbEntity::rxUninit();
-    QxDbDictionary::rxUninit();
-  }
-  void SetUp() override
-  {
-    QxDbSymbolTableTest::SetUp();
-    blocks_ = QxDbBlockTablePtr(static_cast<QxDbBlockTable*>(openTable(db_->getBlockTableId()).get()));
-  }
-  void TearDown() override
-  {
-    blocks_ = nullptr;
-    held_.clear();
-    QxDbSymbolTableTest::TearDown();
-  }
-
-  QxDbObjectId addBlock(const char16_t* name)
-  {
-    QxDbBlockTableRecordPtr record = QxDbBlockTableRecord::createObject();
-    record->setName(QxString(name));
-    return blocks_->add(record.get());
-  }
-  static QxDbBlockTableRecordPtr openBlock(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForWrite)
-  {
-    QxDbObjectPtr object = id.openObject(mode);
-    return QxDbBlockTableRecordPtr(dynamic_cast<QxDbBlockTableRecord*>(object.get()));
-  }
-  ClassedEntity* newEntity(const char16_t* className = nullptr)
-  {
-    QxRxClass* rxClass = className ? newClass(className, QxDbEntity::desc()) : nullptr;
-    held_.push_back(QxDbObjectPtr(new ClassedEntity(rxClass), kQxAttach));
-    return static_cast<ClassedEntity*>(held_.back().get());
-  }
-
-  QxDbBlockTablePtr blocks_;
-  std::vector<QxDbObjectPtr> held_;
-};
+std::string narrow(const char16_t* text) { return voNarrow(text); }
 
 } // namespace
 
@@ -532,4 +448,114 @@ TEST_F(QxDbBlockTableRecordTest, CopiedResolvedXrefKeepsStateAndDatabase)
   copy = roundTrip(record.get(), kQxFileFiler, 33, db_.get());
   EXPECT_EQ(copy->blockImpl()->xrefDatabase, nullptr);
   EXPECT_FALSE(copy->blockImpl()->hasFlag(kQxSymResolved));
+}
+
+namespace {
+
+// A chain of (code, value) items headed by the application `app`.
+QxSmartPtr<QxResBuf> chainOf(const char16_t* app, std::initializer_list<std::pair<int, std::u16string>> items)
+{
+  QxSmartPtr<QxResBuf> head = QxResBuf::newRb(1001);
+  head->setString(QxString(app));
+  QxResBuf* tail = head.get();
+  for (const auto& [code, value] : items) {
+    QxSmartPtr<QxResBuf> item = QxResBuf::newRb(code);
+    if (code == 1070)
+      item->setInt16(static_cast<std::int16_t>(std::stoi(std::string(value.begin(), value.end()))));
+    else if (code == 1005)
+      item->setHandle(QxDbHandle(std::stoull(std::string(value.begin(), value.end()), nullptr, 16)));
+    else
+      item->setString(QxString(value.c_str()));
+    tail = tail->setNext(item.get());
+  }
+  return head;
+}
+
+QxSmartPtr<QxResBuf> annotativeData(bool on)
+{
+  return chainOf(u"AcadAnnotative",
+                 {{1000, u"AnnotativeData"}, {1002, u"{"}, {1070, u"1"}, {1070, on ? u"1" : u"0"}, {1002, u"}"}});
+}
+
+} // namespace
+
+TEST_F(QxDbBlockTableRecordTest, AnonymousRepresentationsAnswerForTheirBlock)
+{
+  for (const char16_t* app : {u"AcadAnnotative", u"AcDbBlockRepBTag"})
+    db_->addRegAppIfMissing(QxString(app));
+  const QxDbObjectId marked = addBlock(u"Marked");
+  const QxDbObjectId plain = addBlock(u"Plain");
+  const QxDbObjectId rep = addBlock(u"*U");
+  blocks_->close();
+  openBlock(marked)->setXData(annotativeData(true).get());
+  openBlock(plain)->setXData(annotativeData(false).get());
+  auto annotative = [](QxDbObjectId id) { return openBlock(id, QxDb::kForRead)->blockImpl()->isAnnotative(); };
+  EXPECT_TRUE(annotative(marked));
+  EXPECT_FALSE(annotative(plain));
+  EXPECT_FALSE(annotative(rep));
+  // An anonymous block tagged with another block's handle answers for it,
+  // its own data notwithstanding.
+  for (const auto& [target, expected] : {std::pair{marked, true}, std::pair{plain, false}}) {
+    char handle[24];
+    std::snprintf(handle, sizeof handle, "%llx", static_cast<unsigned long long>(target.handle().value()));
+    const std::string text(handle);
+    QxDbBlockTableRecordPtr block = openBlock(rep);
+    block->setXData(chainOf(u"AcDbBlockRepBTag", {{1070, u"1"}, {1005, std::u16string(text.begin(), text.end())}}).get());
+    block->setXData(annotativeData(!expected).get());
+    block->close();
+    EXPECT_EQ(annotative(rep), expected);
+  }
+}
+
+TEST_F(QxDbBlockTableRecordTest, ModifiedEntitiesAreLoggedOnlyForIndexedBlocks)
+{
+  const QxDbObjectId id = addBlock(u"Indexed");
+  blocks_->close();
+  QxDbBlockTableRecordPtr block = openBlock(id);
+  const QxDbObjectId entity = block->addEntity(newEntity());
+  QxDbBlockTableRecordImpl* b = block->blockImpl();
+  QxDbObjectPtr subject = entity.openObject(QxDb::kForRead);
+  auto logged = [&] {
+    block->subObjectModified(subject.get());
+    return b->modifiedEntities ? b->modifiedEntities->size() : 0u;
+  };
+  b->modifiedEntities = std::make_unique<std::vector<QxDbStub*>>();
+  EXPECT_EQ(logged(), 0u); // tracking off
+  db_->dbImpl()->blockFlags |= kQxDbIndexTracking;
+  EXPECT_EQ(logged(), 0u); // no index yet
+  // One index in "ACAD_INDEX" of the extension dictionary.
+  QxDbDictionaryPtr extension = QxDbDictionary::createObject();
+  const QxDbObjectId extensionId = db_->addObject(extension.get(), id);
+  b->setExtensionDictionaryId(extensionId);
+  QxDbDictionaryPtr indexes = QxDbDictionary::createObject();
+  extension->setAt(QxString(u"ACAD_INDEX"), indexes.get());
+  QxDbXrecordPtr index = QxDbXrecord::createObject();
+  indexes->setAt(QxString(u"SPATIAL"), index.get());
+  extension = nullptr;
+  indexes = nullptr;
+  index = nullptr;
+  EXPECT_EQ(logged(), 1u);
+  EXPECT_EQ(b->modifiedEntities->back(), entity.stub());
+  entity.stub()->setFlag(kQxStubNotLogged);
+  EXPECT_EQ(logged(), 1u);
+  entity.stub()->clearFlag(kQxStubNotLogged);
+  // Without a log nothing is kept.
+  b->modifiedEntities.reset();
+  EXPECT_EQ(logged(), 0u);
+}
+
+TEST_F(QxDbBlockTableRecordTest, LayoutBlocksRememberTheirLastAppendedEntity)
+{
+  const QxDbObjectId layoutBlock = addBlock(u"*Paper_Space");
+  const QxDbObjectId plain = addBlock(u"Door");
+  blocks_->close();
+  QxDbBlockTableRecordPtr layout = openBlock(layoutBlock);
+  layout->setLayoutId(plain); // any id stands in for the layout
+  const QxDbObjectId first = layout->addEntity(newEntity());
+  EXPECT_EQ(db_->dbImpl()->lastAppendedEntity, first);
+  openBlock(plain)->addEntity(newEntity());
+  EXPECT_EQ(db_->dbImpl()->lastAppendedEntity, first);
+  db_->dbImpl()->readingFile = true;
+  layout->addEntity(newEntity());
+  EXPECT_EQ(db_->dbImpl()->lastAppendedEntity, first);
 }
