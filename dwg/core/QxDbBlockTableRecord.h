@@ -119,6 +119,12 @@ public:
   // units, explodable and scaling.
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
   void dwgOutFields(QxDbDwgFiler* filer) const override;
+  // The "AcDbBlockTableRecord" groups from DXF version 22 on: layout,
+  // preview, the "{BLKREFS" list (written only while the block has
+  // references; read back for its dependent records) and from version 26
+  // insert units, explodable and scaling. Group 2 sets both names.
+  QxResult dxfInFields(QxDbDxfFiler* filer) override;
+  void dxfOutFields(QxDbDxfFiler* filer) const override;
 
   QxDbBlockTableRecordImpl* blockImpl() const;
 

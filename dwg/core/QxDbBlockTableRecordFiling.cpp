@@ -4,7 +4,13 @@
 #include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbDeepCloneFiler.h"
 #include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbStub.h"
 #include "runtime/core/QxError.h"
 
 namespace {
@@ -54,6 +60,35 @@ void readEntityList(QxDbDwgFiler* filer, QxDbBlockTableRecordImpl* b, int versio
     throw QxError(eDwgObjectImproperlyRead);
   for (std::int32_t i = 0; i < count; ++i)
     b->entities.append(filer->readHardOwnershipId());
+}
+
+// Whether a wblock clone filer clones a set of objects (clone context 11).
+bool wblocksObjects(const QxDbDwgFiler* filer)
+{
+  const auto* wblock = dynamic_cast<const QxDbWblockCloneFiler*>(filer);
+  return wblock && wblock->idMapping().cloneContext() == QxDb::kCloneWblockObjects;
+}
+
+// A block read from a file owns its block begin: a wrong owner is set
+// right and reported.
+void checkBlockBeginOwner(QxDbBlockTableRecord* record, QxDbDwgFiler* filer)
+{
+  const QxDbObjectId beginId = record->blockImpl()->blockBeginId;
+  QxDbFilerController* controller = filer->controller();
+  if (!controller || controller->suppressesOwnerCheck() || beginId.isNull() || !beginId.stub() ||
+      beginId.stub()->hasFlag(kQxStubLoadable))
+    return;
+  QxDbObjectPtr begin = beginId.openObject(QxDb::kForRead, true);
+  if (!begin || begin->ownerId() == record->objectId())
+    return;
+  const QxDbObjectId wrongOwner = begin->ownerId();
+  begin->impl()->setOwnerId(record->objectId());
+  QxDbHostAppServices* host = record->database() ? record->database()->appServices() : nullptr;
+  const QxString text = qxDbSymTabAuditText(host, 662, qxDbHandleText(wrongOwner.handle()).c_str());
+  if (qxFilerAuditInfo(filer))
+    qxDbReportReadRepair(filer, record, text, qxDbSymTabAuditText(host, 549), qxDbSymTabAuditText(host, 570));
+  else
+    qxDbReportReadRepair(filer, record, text, QxString(), QxString());
 }
 
 } // namespace
@@ -156,6 +191,7 @@ QxResult QxDbBlockTableRecord::dwgInFields(QxDbDwgFiler* filer)
       b->setNameFromFile(name, version, false);
     else if (b->hasFlag(kQxBlockAnonymous) && (name == u"*Model_Space" || name == u"*Paper_Space"))
       b->setFlag(kQxBlockAnonymous, false);
+    checkBlockBeginOwner(this, filer);
   }
   return eOk;
 }
@@ -177,8 +213,8 @@ void QxDbBlockTableRecord::dwgOutFields(QxDbDwgFiler* filer) const
     filer->writeBool(b->hasState(kQxBlockUnloaded));
   filer->writeHardOwnershipId(b->blockBeginId);
   if (!b->hasFlag(kQxBlockFromXref) && !b->hasFlag(kQxBlockXrefOverlaid)) {
-    if (type == kQxWblockCloneFiler && !b->layoutId.isNull())
-      filer->writeInt32(0); // layouts come along only in a clone context of their own
+    if (type == kQxWblockCloneFiler && !b->layoutId.isNull() && !wblocksObjects(filer))
+      filer->writeInt32(0); // a layout's entities come along only when objects are wblocked
     else
       writeEntityList(filer, b->entities, version);
   } else if (isCopyKind(type)) {

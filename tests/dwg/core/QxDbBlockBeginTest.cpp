@@ -216,14 +216,9 @@ TEST_F(QxDbBlockBeginTest, DwgFileCarriesTheDisplayedName)
   EXPECT_EQ(openBlock(id, QxDb::kForRead)->getName(), shown);
 
   // While naming is deferred the name stays with the entity.
-  struct ControlledStream : VoVersionedStream {
-    ControlledStream() : VoVersionedStream(kQxFileFiler, 33) {}
-    QxDbFilerController* controller() const override { return held; }
-    QxDbFilerController* held = nullptr;
-  } deferred;
   VoDxfTestController controller;
   controller.setDefersBlockNaming(true);
-  deferred.held = &controller;
+  VoControlledStream deferred(&controller);
   deferred.attachForReading(&bytes);
   QxDbBlockBeginPtr other = QxDbBlockBegin::createObject();
   db_->addObject(other.get(), id);

@@ -2,6 +2,7 @@
 // flags, the entity list and the external reference state.
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "tests/dwg/core/QxDbBlockTableRecordTestSupport.h"
+#include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 
 namespace {
 
@@ -558,4 +559,106 @@ TEST_F(QxDbBlockTableRecordTest, LayoutBlocksRememberTheirLastAppendedEntity)
   db_->dbImpl()->readingFile = true;
   layout->addEntity(newEntity());
   EXPECT_EQ(db_->dbImpl()->lastAppendedEntity, first);
+}
+
+TEST_F(QxDbBlockTableRecordTest, DxfGroupsByVersion)
+{
+  const QxDbObjectId id = addBlock(u"Door");
+  const QxDbObjectId layout = addBlock(u"Layout");
+  const QxDbObjectId reference = addBlock(u"Reference");
+  const QxDbObjectId dependent = addBlock(u"Dependent");
+  blocks_->close();
+  QxDbBlockTableRecordPtr record = openBlock(id);
+  QxDbBlockTableRecordImpl* b = record->blockImpl();
+  record->setLayoutId(layout);
+  record->setBlockInsertUnits(4);
+  record->setBlockScaling(1);
+  b->explodable = false;
+  b->preview.append(0xAB);
+  b->dependentRecords.append(dependent);
+  auto write = [&](int version) {
+    VoDxfRig rig(false, version);
+    rig.controller.attachDatabase(db_.get());
+    record->dxfOutFields(rig.filer.get());
+    rig.filer->writeString(0, QxString(u"EOF"));
+    return rig.bytes();
+  };
+  auto handleOf = [](QxDbObjectId target) {
+    const std::string text = qxDbHandleText(target.handle()).ansiText(); // "(hex)"
+    return text.substr(1, text.size() - 2);
+  };
+  // No references: no "{BLKREFS" list, although there are dependents.
+  std::string pairs = voDxfPairs(write(33));
+  EXPECT_EQ(pairs.find("BLKREFS"), std::string::npos) << pairs;
+  EXPECT_NE(pairs.find("2=Door;340=" + handleOf(layout) + ";310=AB;70=4;280=0;281=1;0=EOF;"), std::string::npos)
+      << pairs;
+  b->blockReferences.append(reference);
+  pairs = voDxfPairs(write(33));
+  EXPECT_NE(pairs.find("102={BLKREFS;331=" + handleOf(reference) + ";332=" + handleOf(dependent) + ";102=};"),
+            std::string::npos)
+      << pairs;
+  // Version 22 stops before the units; version 21 writes the name only.
+  pairs = voDxfPairs(write(22));
+  EXPECT_NE(pairs.find(";102=};0=EOF;"), std::string::npos) << pairs;
+  pairs = voDxfPairs(write(21));
+  EXPECT_NE(pairs.find("2=Door;0=EOF;"), std::string::npos) << pairs;
+
+  // Reading keeps the dependents of the list, not its references; any
+  // non-zero 280 is explodable.
+  const std::string text = write(33);
+  VoDxfRig rig(false, 33);
+  rig.controller.attachDatabase(db_.get());
+  std::string changed = text;
+  changed.replace(changed.find("280\r\n     0"), 11, "280\r\n     5");
+  rig.load(changed);
+  QxDbBlockTableRecordPtr copy = QxDbBlockTableRecord::createObject();
+  copy->blockImpl()->setDatabase(db_.get());
+  ASSERT_EQ(copy->dxfInFields(rig.filer.get()), eOk);
+  const QxDbBlockTableRecordImpl* c = copy->blockImpl();
+  EXPECT_EQ(voText(c->fullName()), u"Door");
+  EXPECT_EQ(voText(c->baseName()), u"Door");
+  EXPECT_EQ(c->layoutId, layout);
+  EXPECT_EQ(c->preview.length(), 1);
+  EXPECT_EQ(c->blockReferences.length(), 0);
+  ASSERT_EQ(c->dependentRecords.length(), 1);
+  EXPECT_EQ(c->dependentRecords[0], dependent);
+  EXPECT_EQ(c->insertUnits, 4);
+  EXPECT_TRUE(c->explodable);
+  EXPECT_EQ(c->blockScaling, 1);
+  b->explodable = true;
+  EXPECT_NE(voDxfPairs(write(33)).find(";280=1;"), std::string::npos);
+}
+
+TEST_F(QxDbBlockTableRecordTest, FileReadRepairsTheBlockBeginOwner)
+{
+  const QxDbObjectId id = addBlock(u"Door");
+  const QxDbObjectId other = addBlock(u"Other");
+  blocks_->close();
+  QxDbObjectId beginId = openBlock(other)->openBlockBegin(QxDb::kForRead)->objectId();
+  QxDbBlockTableRecordPtr record = openBlock(id);
+  record->blockImpl()->blockBeginId = beginId;
+  QxBinaryData bytes;
+  VoVersionedStream out(kQxFileFiler, 33);
+  out.openWriteBuffer(bytes);
+  record->dwgOutFields(&out);
+  out.closeWriteBuffer();
+  for (bool suppressed : {true, false}) {
+    VoDxfTestController controller;
+    controller.setSuppressesOwnerCheck(suppressed);
+    VoFindingLog log(false);
+    controller.setAuditInfo(&log);
+    VoControlledStream in(&controller);
+    in.attachForReading(&bytes);
+    ASSERT_EQ(record->dwgInFields(&in), eOk);
+    const QxDbObjectId owner = beginId.openObject(QxDb::kForRead)->ownerId();
+    EXPECT_EQ(owner, suppressed ? other : id);
+    if (suppressed) {
+      EXPECT_TRUE(log.lines.empty());
+      continue;
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "BlockBegin owner Id is invalid " + std::string(qxDbHandleText(other.handle()).ansiText()) +
+                                "|Invalid|Repaired");
+    EXPECT_EQ(log.numErrorsFixed(), 1);
+  }
 }

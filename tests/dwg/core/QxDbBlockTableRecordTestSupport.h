@@ -20,6 +20,16 @@
 #include <string>
 #include <vector>
 
+// A file stream with a controller of the test's choice.
+struct VoControlledStream : VoVersionedStream {
+  explicit VoControlledStream(QxDbFilerController* held, int version = 33)
+      : VoVersionedStream(kQxFileFiler, version), held(held)
+  {
+  }
+  QxDbFilerController* controller() const override { return held; }
+  QxDbFilerController* held;
+};
+
 // DXF text as "code=value;" pairs, trimmed: "2=Door;70=1;".
 inline std::string voDxfPairs(const std::string& text)
 {
