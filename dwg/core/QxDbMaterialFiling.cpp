@@ -140,6 +140,16 @@ const QxGiProceduralTexture* filedProcedural(const QxGiMaterialMap& map, bool me
   return texture;
 }
 
+// The source a map is filed with: a file map without file for a file
+// filer that does not file the map's procedural texture (a generic one, a
+// missing one, or one the file's record has no room for).
+std::int32_t filedSource(const QxGiMaterialMap& map, bool memory, const QxGiProceduralTexture* written)
+{
+  if (map.source() == QxGiMaterialMap::kProcedural && !written && !memory)
+    return QxGiMaterialMap::kFile;
+  return map.source();
+}
+
 void dwgOutProcedural(QxDbDwgFiler* filer, const QxGiProceduralTexture* texture)
 {
   if (!texture) {
@@ -227,12 +237,8 @@ void dwgOutMap(QxDbDwgFiler* filer, const QxGiMaterialMap& map)
   for (const auto& row : mapper.transform().entry)
     for (double value : row)
       filer->writeDouble(value);
-  std::int32_t source = map.source();
   const QxGiProceduralTexture* texture = filedProcedural(map, memory);
-  // A file cannot hold a generic texture, nor a procedural map without
-  // texture: such a map is filed as a file map without file.
-  if (source == QxGiMaterialMap::kProcedural && !texture && !memory)
-    source = QxGiMaterialMap::kFile;
+  const std::int32_t source = filedSource(map, memory, texture);
   filer->writeUInt8(std::uint8_t(source));
   if (source == QxGiMaterialMap::kFile)
     filer->writeString(map.sourceFileName());
@@ -493,12 +499,14 @@ void dxfOutMap(QxDbDxfFiler* filer, const QxGiMaterialMap& map, int channel, int
   const MapCodes& codes = kMapCodes[channel];
   const bool memory = inMemory(filer);
   const QxGiMapper& mapper = map.mapper();
+  const bool carries = memory || (channel == kQxMatDiffuse && version > kR2004);
+  const QxGiProceduralTexture* texture = carries ? filedProcedural(map, memory) : nullptr;
+  const std::int32_t source = filedSource(map, memory, texture);
   filer->writeDoubleUnlessDefault(codes.blend, map.blendFactor(), 1.0);
   if (channel == kQxMatDiffuse && version > kR2004)
-    filer->writeInt16(codes.source, std::int16_t(map.source()));
+    filer->writeInt16(codes.source, std::int16_t(source));
   else
-    filer->writeInt16UnlessDefault(codes.source, std::int16_t(map.source()),
-                                   channel == kQxMatRefraction ? 0 : 1);
+    filer->writeInt16UnlessDefault(codes.source, std::int16_t(source), channel == kQxMatRefraction ? 0 : 1);
   filer->writeStringUnlessDefault(codes.fileName, map.sourceFileName());
   filer->writeInt16UnlessDefault(codes.projection, mapper.projection(), 1);
   const std::int16_t u = std::int16_t(mapper.uTiling());
@@ -514,9 +522,7 @@ void dxfOutMap(QxDbDxfFiler* filer, const QxGiMaterialMap& map, int channel, int
     for (const auto& row : mapper.transform().entry)
       for (double value : row)
         filer->writeDouble(codes.transform, value);
-  const QxGiProceduralTexture* texture = filedProcedural(map, memory);
-  const bool carries = memory || (channel == kQxMatDiffuse && version > kR2004);
-  if (carries && map.source() == QxGiMaterialMap::kProcedural && (texture || memory))
+  if (carries && source == QxGiMaterialMap::kProcedural)
     dxfOutProcedural(filer, channel, texture);
 }
 

@@ -394,6 +394,21 @@ TEST_F(QxDbMaterialTest, FileKeepsDiffuseWoodAndMarbleFromR2007)
   }
 }
 
+TEST_F(QxDbMaterialTest, FilesKeepNoProceduralMapTheyCannotCarry)
+{
+  QxDbMaterialPtr material = QxDbMaterial::createObject();
+  material->setDiffuse(QxGiMaterialColor(), mapWith(generic().get()));
+  material->setBump(mapWith(marble().get()));
+  QxDbMaterialPtr dwg = dwgCopy(material.get(), kQxFileFiler, 33);
+  EXPECT_EQ(dwg->materialImpl()->filedMaps[kQxMatDiffuse].source(), QxGiMaterialMap::kFile) << "generic";
+  EXPECT_EQ(dwg->materialImpl()->filedMaps[kQxMatBump], mapWith(marble().get())) << "the DWG map form holds it";
+  QxDbMaterialPtr dxf = dxfRead(dxfGroups(material.get(), 33));
+  for (int channel : {int(kQxMatDiffuse), int(kQxMatBump)}) {
+    EXPECT_EQ(dxf->materialImpl()->filedMaps[channel].source(), QxGiMaterialMap::kFile) << channel;
+    EXPECT_FALSE(dxf->materialImpl()->filedMaps[channel].texture()) << channel;
+  }
+}
+
 TEST_F(QxDbMaterialTest, TextureGroupsNeedADiffuseTextureOfTheirKind)
 {
   EXPECT_EQ(voThrownCode([&] { dxfRead("462\n1.0\n"); }), eNullObjectPointer);
