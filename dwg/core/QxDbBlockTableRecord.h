@@ -10,6 +10,7 @@
 class QxDbBlockBegin;
 class QxDbBlockEnd;
 class QxDbBlockTable;
+class QxDbObjectIterator;
 class QxDbBlockTableRecordImpl;
 class QxDbEntity;
 class QxGePoint3d;
@@ -101,6 +102,12 @@ public:
   // `skipErased`); an attached external reference gives those of its
   // drawing's model space.
   QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> iterationIds(bool skipErased = true) const;
+  // An iterator over the entities (those of an attached external
+  // reference's model space for such a block), at the first or the last.
+  // Blocks keep no draw-order table yet: `sorted` walks list order too.
+  QxSmartPtr<QxDbObjectIterator> newIterator(bool atBeginning = true, bool skipErased = true,
+                                             bool sorted = false) const;
+
   // The union of the entities' extents relative to the origin;
   // eInvalidExtents for a block without extents and for a re-entrant call
   // (a block that holds a reference to itself), which does not recurse.
@@ -132,6 +139,10 @@ protected:
   QxString dxfSubclassName() const override;
   bool writesDxfFlags() const override;
   std::uint32_t subSetAttributes(QxGiDrawableTraits* traits) const override;
+  // Draws the entities in order (attribute definitions only of resident
+  // blocks); a block being drawn already draws nothing (a block that
+  // holds a reference to itself); stops when the context aborts. True.
+  bool subWorldDraw(QxGiWorldDraw* worldDraw) const override;
 };
 
 // Splits `name` into its base name (left in `name`) and keeps the whole in

@@ -3,6 +3,9 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "tests/dwg/core/QxDbBlockTableRecordTestSupport.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
+#include "dwg/core/QxDbBlockIterator.h"
+#include "runtime/gi/QxGiContext.h"
+#include "runtime/gi/QxGiContextDummy.h"
 
 namespace {
 
@@ -661,4 +664,77 @@ TEST_F(QxDbBlockTableRecordTest, FileReadRepairsTheBlockBeginOwner)
                                 "|Invalid|Repaired");
     EXPECT_EQ(log.numErrorsFixed(), 1);
   }
+}
+
+namespace {
+
+// A draw call with a context that aborts after `abortAfter` questions.
+class AbortingContext : public QxGiDummyContext<> {
+public:
+  bool regenAbort() const override { return ++asked > abortAfter; }
+  int abortAfter = 1000;
+  mutable int asked = 0;
+};
+
+class CountingDraw : public QxGiDummyWorldDraw<> {
+public:
+  QxGiContext* context() const override { return &context_; }
+  mutable QxStaticRxObject<AbortingContext> context_;
+};
+
+} // namespace
+
+TEST_F(QxDbBlockTableRecordTest, IteratorWalksBothWaysPassingOverErased)
+{
+  const QxDbObjectId id = addBlock(u"Door");
+  blocks_->close();
+  QxDbBlockTableRecordPtr record = openBlock(id);
+  std::vector<QxDbObjectId> ids;
+  for (int i = 0; i < 4; ++i)
+    ids.push_back(record->addEntity(newEntity()));
+  ids[0].openObject(QxDb::kForWrite)->erase();
+  ids[2].openObject(QxDb::kForWrite)->erase();
+  auto walk = [&](bool forward, bool skipErased) {
+    std::vector<QxDbObjectId> seen;
+    for (QxDbObjectIteratorPtr it = record->newIterator(forward, skipErased, true); !it->done(); it->step(forward))
+      seen.push_back(it->objectId());
+    return seen;
+  };
+  EXPECT_EQ(walk(true, true), (std::vector<QxDbObjectId>{ids[1], ids[3]}));
+  EXPECT_EQ(walk(false, true), (std::vector<QxDbObjectId>{ids[3], ids[1]}));
+  EXPECT_EQ(walk(true, false), ids);
+  QxDbObjectIteratorPtr it = record->newIterator();
+  EXPECT_TRUE(it->seek(ids[3]));
+  EXPECT_EQ(it->entity()->objectId(), ids[3]);
+  it->step();
+  EXPECT_TRUE(it->done());
+  EXPECT_TRUE(it->objectId().isNull());
+  EXPECT_FALSE(it->seek(id));
+  EXPECT_TRUE(it->done());
+}
+
+TEST_F(QxDbBlockTableRecordTest, DrawingVisitsEntitiesOnceAndStopsOnAbort)
+{
+  const QxDbObjectId id = addBlock(u"Loop");
+  blocks_->close();
+  std::vector<VoClassedEntity*> entities;
+  {
+    QxDbBlockTableRecordPtr record = openBlock(id);
+    for (int i = 0; i < 3; ++i) {
+      entities.push_back(newEntity());
+      record->addEntity(entities.back());
+    }
+    entities[1]->block = id; // a reference to the block itself
+  }
+  QxDbBlockTableRecordPtr record = openBlock(id, QxDb::kForRead);
+  CountingDraw draw;
+  EXPECT_TRUE(record->worldDraw(&draw));
+  for (VoClassedEntity* entity : entities)
+    EXPECT_EQ(entity->drawn, 1);
+  EXPECT_FALSE(record->blockImpl()->hasState(kQxBlockDrawing));
+  draw.context_.abortAfter = 1;
+  draw.context_.asked = 0;
+  EXPECT_TRUE(record->worldDraw(&draw));
+  EXPECT_EQ(entities[0]->drawn, 2);
+  EXPECT_EQ(entities[2]->drawn, 1);
 }

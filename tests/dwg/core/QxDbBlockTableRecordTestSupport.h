@@ -74,8 +74,17 @@ public:
     extents = *box;
     return eOk;
   }
+  // Counts its draws; with `block` set it draws that block too.
+  bool subWorldDraw(QxGiWorldDraw* worldDraw) const override
+  {
+    ++drawn;
+    if (!block.isNull())
+      block.openObject(QxDb::kForRead)->worldDraw(worldDraw);
+    return true;
+  }
   std::optional<QxGeExtents3d> box;
   QxDbObjectId block;
+  mutable int drawn = 0;
 
 private:
   QxRxClass* class_;
