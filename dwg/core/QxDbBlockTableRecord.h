@@ -113,6 +113,30 @@ public:
   // (a block that holds a reference to itself), which does not recurse.
   QxResult geometricExtents(QxGeExtents3d& extents) const override;
 
+  // The block references that insert this block (null and erased entries
+  // passed over); unless `directOnly` followed by the references to every
+  // block holding them, breadth first, each once. `forceValidity` needs a
+  // database (eNoDatabase) and the record open for write.
+  QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> getBlockReferenceIds(bool directOnly = true,
+                                                                             bool forceValidity = false) const;
+  // Whether the list has entries (removed ones count until undone).
+  bool hasBlockReferences() const;
+  // Records of other tables that came from this external reference.
+  QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> dependentRecordIds() const;
+  void appendDependentRecordId(QxDbObjectId id);
+  void removeDependentRecordId(QxDbObjectId id);
+  void clearDependentRecordIds();
+
+  // Moves entities of other blocks of the same database to the end of
+  // this block. Every id is checked first (eNotAnEntity, eNotOpenForWrite,
+  // eNoDatabase, eWrongDatabase, eIllegalEntityType for viewports and block
+  // markers, eNotInBlock); a failure moves nothing. eMustFirstAddBlockToDb
+  // for a block outside a database.
+  virtual QxResult takeEntities(const QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>>& entitiesToMove);
+  // Plays back the block's own undo records (appends, block reference
+  // list changes, full name); others go to the symbol table record.
+  void applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass) override;
+
   // The block is drawable: itself.
   QxGiDrawable* asDrawable() override;
   // The record's copy, then the entity list.
@@ -144,6 +168,16 @@ protected:
   // holds a reference to itself); stops when the context aborts. True.
   bool subWorldDraw(QxGiWorldDraw* worldDraw) const override;
 };
+
+// Adds `referenceId` to the block's reference list without undo when it is
+// not listed yet (true); an erased block drops the reference instead
+// (false); false for null ids and objects that are no blocks.
+bool qxDbAddBlockReference(QxDbObjectId blockId, QxDbObjectId referenceId);
+// Removes a reference with undo: its entry becomes null in place.
+void qxDbRemoveBlockReference(QxDbObjectId blockId, QxDbObjectId referenceId);
+void qxDbDropBlockReference(QxDbBlockTableRecord* block, QxDbObjectId referenceId);
+// Appends a reference with undo (also when listed already).
+bool qxDbRecordBlockReference(QxDbBlockTableRecord* block, QxDbObjectId referenceId);
 
 // Splits `name` into its base name (left in `name`) and keeps the whole in
 // `full`: "*U12" gives "*U", "*Paper_Space3" "*Paper_Space". False when a

@@ -1,0 +1,344 @@
+// Block reference lists, dependent records, moving entities between blocks
+// and the partial undo records of block table records.
+#include "dwg/core/QxDbBlockTableRecord.h"
+
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbUndoFiler.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+void markListChanged(const QxDbObject* block)
+{
+  if (QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(block->database()))
+    db->blockFlags |= kQxDbBlockListChanged;
+}
+
+// Runs the prologue without the whole-state copy and writes the head of a
+// block undo record; null when nothing is recorded.
+QxDbUndoFiler* startBlockUndo(const QxDbBlockTableRecord* block, QxDbBlockUndoKind kind)
+{
+  block->requireOpenForWrite(false);
+  QxDbUndoFiler* recorder = block->undoFilerIfRecording();
+  if (recorder) {
+    recorder->writeClassDescriptor(QxDbBlockTableRecord::desc());
+    recorder->writeInt16(kind);
+  }
+  return recorder;
+}
+
+bool isResident(const QxDbObject* object) { return !object->objectId().isNull(); }
+
+QxDbBlockTableRecordPtr openBlock(QxDbObjectId id, QxDb::OpenMode mode, bool openErased)
+{
+  QxDbObjectPtr object = id.openObject(mode, openErased);
+  return QxDbBlockTableRecordPtr(dynamic_cast<QxDbBlockTableRecord*>(object.get()));
+}
+
+} // namespace
+
+// ---- reference lists ---------------------------------------------------------
+
+bool qxDbRecordBlockReference(QxDbBlockTableRecord* block, QxDbObjectId referenceId)
+{
+  if (!block || referenceId.isNull())
+    return false;
+  if (isResident(block)) {
+    markListChanged(block);
+    if (QxDbUndoFiler* recorder = startBlockUndo(block, kQxBlockUndoAddReference))
+      recorder->writeSoftPointerId(referenceId);
+  }
+  QxDbBlockTableRecordImpl* b = block->blockImpl();
+  b->blockReferences.append(referenceId);
+  b->setState(kQxBlockReferencesChanged, true);
+  return true;
+}
+
+void qxDbDropBlockReference(QxDbBlockTableRecord* block, QxDbObjectId referenceId)
+{
+  if (!block || referenceId.isNull())
+    return;
+  QxDbBlockTableRecordImpl* b = block->blockImpl();
+  for (std::uint32_t i = 0; i < b->blockReferences.length(); ++i) {
+    if (b->blockReferences[i] != referenceId)
+      continue;
+    if (isResident(block)) {
+      markListChanged(block);
+      if (QxDbUndoFiler* recorder = startBlockUndo(block, kQxBlockUndoDropReference)) {
+        recorder->writeSoftPointerId(referenceId);
+        recorder->writeInt32(static_cast<std::int32_t>(i));
+      }
+    }
+    // The place stays, so that undo can put the id back where it was.
+    b->blockReferences.at(i) = QxDbObjectId();
+    return;
+  }
+}
+
+void qxDbRemoveBlockReference(QxDbObjectId blockId, QxDbObjectId referenceId)
+{
+  if (blockId.isNull())
+    return;
+  qxDbDropBlockReference(openBlock(blockId, QxDb::kForWrite, true).get(), referenceId);
+}
+
+bool qxDbAddBlockReference(QxDbObjectId blockId, QxDbObjectId referenceId)
+{
+  if (blockId.isNull() || referenceId.isNull())
+    return false;
+  if (blockId.isErased()) {
+    qxDbRemoveBlockReference(blockId, referenceId);
+    return false;
+  }
+  QxDbBlockTableRecordPtr block = openBlock(blockId, QxDb::kForRead, false);
+  if (!block)
+    return false;
+  QxDbBlockTableRecordImpl* b = block->blockImpl();
+  if (b->blockReferences.isEmpty() || !qxDbContainsId(b->blockReferences, referenceId)) {
+    b->blockReferences.append(referenceId);
+    b->setState(kQxBlockReferencesChanged, true);
+  }
+  return true;
+}
+
+QxArray<QxDbObjectId> QxDbBlockTableRecord::getBlockReferenceIds(bool directOnly, bool forceValidity) const
+{
+  if (forceValidity) {
+    if (!database())
+      throw QxError(eNoDatabase);
+    requireOpenForWrite();
+  } else {
+    requireOpenForRead();
+  }
+  QxArray<QxDbObjectId> ids;
+  auto live = [](QxDbObjectId id) { return !id.isNull() && !id.isErased(); };
+  if (directOnly) {
+    for (QxDbObjectId id : blockImpl()->blockReferences) {
+      if (live(id))
+        ids.append(id);
+    }
+    return ids;
+  }
+  // Breadth first: the references to this block, then those to every
+  // block that holds them.
+  std::vector<QxDbObjectId> work{objectId()};
+  for (std::size_t next = 0; next < work.size(); ++next) {
+    QxDbBlockTableRecordPtr opened;
+    const QxDbBlockTableRecord* block = this;
+    if (work[next] != objectId()) {
+      opened = openBlock(work[next], QxDb::kForRead, false);
+      block = opened.get();
+    }
+    if (!block)
+      continue;
+    for (QxDbObjectId id : block->blockImpl()->blockReferences) {
+      if (!live(id))
+        continue;
+      ids.append(id);
+      QxDbObjectPtr reference = id.openObject(QxDb::kForRead);
+      if (!reference || !qxDbIsOfDwgClass(reference.get(), u"AcDbBlockReference"))
+        continue;
+      const QxDbObjectId owner = reference->ownerId();
+      if (!owner.isNull() && std::find(work.begin(), work.end(), owner) == work.end())
+        work.push_back(owner);
+    }
+  }
+  return ids;
+}
+
+bool QxDbBlockTableRecord::hasBlockReferences() const
+{
+  requireOpenForRead();
+  return !blockImpl()->blockReferences.isEmpty();
+}
+
+QxArray<QxDbObjectId> QxDbBlockTableRecord::dependentRecordIds() const
+{
+  requireOpenForRead();
+  return blockImpl()->dependentRecords;
+}
+
+void QxDbBlockTableRecord::appendDependentRecordId(QxDbObjectId id)
+{
+  requireOpenForWrite();
+  blockImpl()->dependentRecords.append(id);
+}
+
+void QxDbBlockTableRecord::removeDependentRecordId(QxDbObjectId id)
+{
+  requireOpenForWrite();
+  QxArray<QxDbObjectId>& ids = blockImpl()->dependentRecords;
+  for (std::uint32_t i = 0; i < ids.length(); ++i) {
+    if (ids[i] == id) {
+      ids.removeAt(i);
+      return;
+    }
+  }
+}
+
+void QxDbBlockTableRecord::clearDependentRecordIds()
+{
+  requireOpenForWrite();
+  blockImpl()->dependentRecords.clear();
+}
+
+// ---- moving entities -----------------------------------------------------------
+
+QxResult QxDbBlockTableRecord::takeEntities(const QxArray<QxDbObjectId>& entitiesToMove)
+{
+  if (objectId().isNull())
+    return eMustFirstAddBlockToDb;
+  struct Move {
+    QxDbObjectId id;
+    QxDbObjectPtr entity;
+    QxDbBlockTableRecordPtr owner;
+    std::uint32_t position;
+  };
+  std::vector<Move> moves;
+  bool attributes = false;
+  for (QxDbObjectId id : entitiesToMove) {
+    QxDbObjectPtr object = id.isNull() ? QxDbObjectPtr() : id.openObject(QxDb::kForWrite);
+    auto* entity = dynamic_cast<QxDbEntity*>(object.get());
+    if (!entity)
+      return eNotAnEntity;
+    if (!entity->isWriteEnabled())
+      return eNotOpenForWrite;
+    if (!entity->database())
+      return eNoDatabase;
+    if (entity->database() != database())
+      return eWrongDatabase;
+    for (const char16_t* refused : {u"AcDbViewport", u"AcDbBlockBegin", u"AcDbBlockEnd"}) {
+      if (qxDbIsOfDwgClass(entity, refused))
+        return eIllegalEntityType;
+    }
+    QxDbBlockTableRecordPtr owner;
+    if (entity->ownerId() == objectId())
+      owner = QxDbBlockTableRecordPtr(this);
+    else if (!entity->ownerId().isNull())
+      owner = openBlock(entity->ownerId(), QxDb::kForWrite, false);
+    if (!owner)
+      return eNotInBlock;
+    const QxArray<QxDbObjectId>& list = owner->blockImpl()->entities;
+    std::uint32_t position = 0;
+    while (position < list.length() && list[position] != id)
+      ++position;
+    if (position == list.length())
+      return eNotInBlock;
+    attributes = attributes || qxDbIsOfDwgClass(entity, u"AcDbAttributeDefinition");
+    moves.push_back({id, object, owner, position});
+  }
+  // The whole states of the former owners and the entities go to undo.
+  requireOpenForWrite();
+  QxDbBlockTableRecordImpl* b = blockImpl();
+  if (attributes)
+    b->setFlag(kQxBlockHasAttributes, true);
+  std::vector<const Move*> byPosition;
+  for (const Move& move : moves)
+    byPosition.push_back(&move);
+  std::stable_sort(byPosition.begin(), byPosition.end(),
+                   [](const Move* x, const Move* y) { return x->position > y->position; });
+  for (const Move* move : byPosition) {
+    move->owner->requireOpenForWrite();
+    move->owner->blockImpl()->entities.removeAt(move->position);
+  }
+  for (const Move& move : moves) {
+    move.entity->requireOpenForWrite();
+    move.entity->impl()->setOwnerId(objectId());
+    b->entities.append(move.id);
+    b->setState(kQxBlockSortentsStale, true);
+    move.owner->blockImpl()->setState(kQxBlockSortentsStale, true);
+  }
+  return eOk;
+}
+
+// ---- undo playback --------------------------------------------------------------
+
+void QxDbBlockTableRecord::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
+{
+  if (recordClass != desc()) {
+    QxDbSymbolTableRecord::applyPartialUndo(filer, recordClass);
+    return;
+  }
+  QxDbBlockTableRecordImpl* b = blockImpl();
+  switch (filer->readInt16()) {
+  case kQxBlockUndoFullName: {
+    const QxString name = filer->readString();
+    if (QxDbUndoFiler* recorder = startBlockUndo(this, kQxBlockUndoFullName))
+      recorder->writeString(b->fullName());
+    b->QxDbSymbolTableRecordImpl::setNameRaw(name);
+    break;
+  }
+  case kQxBlockUndoAppend: {
+    const bool hadAttributes = filer->readBool();
+    if (b->entities.isEmpty())
+      throw QxError(eInvalidIndex);
+    requireOpenForWrite(false);
+    const QxDbObjectId removed = b->entities.last();
+    b->entities.removeAt(b->entities.length() - 1);
+    if (QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database()); db && db->lastAppendedEntity == removed)
+      db->lastAppendedEntity = QxDbObjectId();
+    b->setState(kQxBlockSortentsStale, true);
+    if (QxDbUndoFiler* recorder = startBlockUndo(this, kQxBlockUndoUnappend))
+      recorder->writeHardPointerId(removed);
+    b->setFlag(kQxBlockHasAttributes, hadAttributes);
+    break;
+  }
+  case kQxBlockUndoUnappend: {
+    const QxDbObjectId id = filer->readHardPointerId();
+    QxDbObjectPtr object = id.openObjectOrThrow(QxDb::kForRead, true);
+    if (!dynamic_cast<QxDbEntity*>(object.get()))
+      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbEntity::desc());
+    if (QxDbUndoFiler* recorder = startBlockUndo(this, kQxBlockUndoAppend))
+      recorder->writeBool(b->hasFlag(kQxBlockHasAttributes));
+    requireOpenForWrite(false);
+    b->entities.append(id);
+    b->setState(kQxBlockSortentsStale, true);
+    if (qxDbIsOfDwgClass(object.get(), u"AcDbAttributeDefinition"))
+      b->setFlag(kQxBlockHasAttributes, true);
+    break;
+  }
+  case kQxBlockUndoAddReference: {
+    filer->readSoftPointerId();
+    if (b->blockReferences.isEmpty())
+      throw QxError(eInvalidIndex);
+    const QxDbObjectId id = b->blockReferences.last();
+    markListChanged(this);
+    if (QxDbUndoFiler* recorder = startBlockUndo(this, kQxBlockUndoUnaddReference))
+      recorder->writeSoftPointerId(id);
+    b->blockReferences.removeAt(b->blockReferences.length() - 1);
+    break;
+  }
+  case kQxBlockUndoUnaddReference:
+    qxDbRecordBlockReference(this, filer->readSoftPointerId());
+    break;
+  case kQxBlockUndoDropReference: {
+    const QxDbObjectId id = filer->readSoftPointerId();
+    const std::int32_t position = filer->readInt32();
+    if (position >= 0 && static_cast<std::uint32_t>(position) < b->blockReferences.length() &&
+        b->blockReferences[static_cast<std::uint32_t>(position)].isNull()) {
+      markListChanged(this);
+      if (QxDbUndoFiler* recorder = startBlockUndo(this, kQxBlockUndoUndropReference))
+        recorder->writeSoftPointerId(id);
+      b->blockReferences.at(static_cast<std::uint32_t>(position)) = id;
+    } else {
+      qxDbRecordBlockReference(this, id);
+    }
+    break;
+  }
+  case kQxBlockUndoUndropReference:
+    qxDbDropBlockReference(this, filer->readSoftPointerId());
+    break;
+  default:
+    // The entity list keeps no undo data of its own: other kinds are
+    // passed over.
+    break;
+  }
+}

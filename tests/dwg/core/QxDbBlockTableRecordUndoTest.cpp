@@ -1,0 +1,159 @@
+// Block reference lists, moving entities between blocks and the block's
+// partial undo records.
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "tests/dwg/core/QxDbBlockTableRecordTestSupport.h"
+
+namespace {
+
+class QxDbBlockTableRecordUndoTest : public QxDbBlockTableRecordTest {
+protected:
+  void SetUp() override
+  {
+    QxDbBlockTableRecordTest::SetUp();
+    db_->dbImpl()->undoDisableCount.store(0);
+  }
+  // A reference entity owned by `owner`, listed by `block`.
+  QxDbObjectId addReference(QxDbObjectId owner, QxDbObjectId block)
+  {
+    const QxDbObjectId id = openBlock(owner)->addEntity(newEntity(u"AcDbBlockReference"));
+    EXPECT_TRUE(qxDbAddBlockReference(block, id));
+    return id;
+  }
+  std::vector<QxDbObjectId> references(QxDbObjectId block, bool directOnly = true)
+  {
+    const auto ids = openBlock(block, QxDb::kForRead)->getBlockReferenceIds(directOnly);
+    return std::vector<QxDbObjectId>(ids.begin(), ids.end());
+  }
+  std::vector<QxDbObjectId> listed(QxDbObjectId block)
+  {
+    const auto& ids = openBlock(block, QxDb::kForRead)->blockImpl()->blockReferences;
+    return std::vector<QxDbObjectId>(ids.begin(), ids.end());
+  }
+};
+
+} // namespace
+
+TEST_F(QxDbBlockTableRecordUndoTest, NestedReferencesFollowTheBlocksHoldingThem)
+{
+  const QxDbObjectId model = addBlock(u"*Model_Space");
+  const QxDbObjectId a = addBlock(u"A");
+  const QxDbObjectId b = addBlock(u"B");
+  blocks_->close();
+  const QxDbObjectId r1 = addReference(a, b);
+  const QxDbObjectId r2 = addReference(model, a);
+  EXPECT_EQ(references(b), (std::vector<QxDbObjectId>{r1}));
+  EXPECT_EQ(references(b, false), (std::vector<QxDbObjectId>{r1, r2}));
+  // Listing again changes nothing; an erased block drops the reference.
+  EXPECT_TRUE(qxDbAddBlockReference(b, r1));
+  EXPECT_EQ(listed(b).size(), 1u);
+  openBlock(a)->erase();
+  EXPECT_FALSE(qxDbAddBlockReference(a, r2));
+  EXPECT_EQ(listed(a), (std::vector<QxDbObjectId>{QxDbObjectId()}));
+  EXPECT_TRUE(openBlock(a, QxDb::kForRead, true)->hasBlockReferences()); // the null entry counts
+  // Forcing validity needs a database.
+  QxDbBlockTableRecordPtr loose = QxDbBlockTableRecord::createObject();
+  EXPECT_EQ(voThrownCode([&] { loose->getBlockReferenceIds(true, true); }), eNoDatabase);
+}
+
+TEST_F(QxDbBlockTableRecordUndoTest, UndoPutsARemovedReferenceBackInPlace)
+{
+  const QxDbObjectId model = addBlock(u"*Model_Space");
+  const QxDbObjectId b = addBlock(u"B");
+  blocks_->close();
+  const QxDbObjectId r1 = addReference(model, b);
+  const QxDbObjectId r2 = addReference(model, b);
+  db_->openUndoStep();
+  qxDbRemoveBlockReference(b, r1);
+  EXPECT_EQ(listed(b), (std::vector<QxDbObjectId>{QxDbObjectId(), r2}));
+  EXPECT_EQ(references(b), (std::vector<QxDbObjectId>{r2}));
+  // An id appended meanwhile does not take the place.
+  db_->openUndoStep();
+  QxDbObjectId r3;
+  {
+    QxDbBlockTableRecordPtr block = openBlock(b);
+    r3 = openBlock(model)->addEntity(newEntity(u"AcDbBlockReference"));
+    qxDbRecordBlockReference(block.get(), r3);
+  }
+  db_->undoStep();
+  EXPECT_EQ(listed(b), (std::vector<QxDbObjectId>{QxDbObjectId(), r2}));
+  db_->undoStep();
+  EXPECT_EQ(listed(b), (std::vector<QxDbObjectId>{r1, r2}));
+  db_->redoStep();
+  EXPECT_EQ(listed(b), (std::vector<QxDbObjectId>{QxDbObjectId(), r2}));
+  (void)r3;
+}
+
+TEST_F(QxDbBlockTableRecordUndoTest, UndoOfAnAppendTakesTheEntityOff)
+{
+  const QxDbObjectId id = addBlock(u"Door");
+  blocks_->close();
+  const QxDbObjectId first = openBlock(id)->addEntity(newEntity());
+  db_->openUndoStep();
+  const QxDbObjectId definition = openBlock(id)->addEntity(newEntity(u"AcDbAttributeDefinition"));
+  EXPECT_TRUE(openBlock(id, QxDb::kForRead)->hasAttributeDefinitions());
+  db_->undoStep();
+  {
+    QxDbBlockTableRecordPtr block = openBlock(id, QxDb::kForRead);
+    const auto ids = block->entityIds();
+    ASSERT_EQ(ids.length(), 1);
+    EXPECT_EQ(ids[0], first);
+    EXPECT_FALSE(block->hasAttributeDefinitions());
+  }
+  db_->redoStep();
+  QxDbBlockTableRecordPtr block = openBlock(id, QxDb::kForRead);
+  ASSERT_EQ(block->entityIds().length(), 2);
+  EXPECT_EQ(block->entityIds()[1], definition);
+  EXPECT_TRUE(block->hasAttributeDefinitions());
+}
+
+TEST_F(QxDbBlockTableRecordUndoTest, TakeEntitiesChecksAllBeforeMoving)
+{
+  const QxDbObjectId from = addBlock(u"From");
+  const QxDbObjectId to = addBlock(u"To");
+  blocks_->close();
+  std::vector<QxDbObjectId> ids;
+  {
+    QxDbBlockTableRecordPtr block = openBlock(from);
+    for (int i = 0; i < 6; ++i)
+      ids.push_back(block->addEntity(newEntity(i == 5 ? u"AcDbAttributeDefinition" : nullptr)));
+  }
+  const QxDbObjectId viewport = openBlock(from)->addEntity(newEntity(u"AcDbViewport"));
+  // An entity of another database.
+  QxSmartPtr<QxDbDatabase> other = QxDbDatabase::createObject();
+  QxDbObjectPtr stranger(newEntity());
+  const QxDbObjectId strangerId = other->addObject(stranger.get());
+  stranger = nullptr;
+  QxDbBlockTableRecordPtr target = openBlock(to);
+  struct Case {
+    std::vector<QxDbObjectId> ids;
+    QxResult expected;
+  };
+  const Case refused[] = {
+      {{ids[3], strangerId}, eWrongDatabase},
+      {{ids[3], viewport}, eIllegalEntityType},
+      {{ids[3], from}, eNotAnEntity},
+  };
+  for (const Case& c : refused) {
+    QxArray<QxDbObjectId> asked;
+    for (QxDbObjectId id : c.ids)
+      asked.append(id);
+    EXPECT_EQ(target->takeEntities(asked), c.expected);
+    EXPECT_EQ(openBlock(from, QxDb::kForRead)->entityIds().length(), 7);
+  }
+  QxDbBlockTableRecordPtr loose = QxDbBlockTableRecord::createObject();
+  EXPECT_EQ(loose->takeEntities(QxArray<QxDbObjectId>()), eMustFirstAddBlockToDb);
+
+  // Positions 3 and 5 of one owner, given in that order.
+  QxArray<QxDbObjectId> moved;
+  moved.append(ids[3]);
+  moved.append(ids[5]);
+  ASSERT_EQ(target->takeEntities(moved), eOk);
+  EXPECT_EQ(target->entityIds()[0], ids[3]);
+  EXPECT_EQ(target->entityIds()[1], ids[5]);
+  EXPECT_TRUE(target->hasAttributeDefinitions());
+  target->close();
+  const auto left = openBlock(from, QxDb::kForRead)->entityIds();
+  EXPECT_EQ(std::vector<QxDbObjectId>(left.begin(), left.end()),
+            (std::vector<QxDbObjectId>{ids[0], ids[1], ids[2], ids[4], viewport}));
+  EXPECT_EQ(ids[5].openObject(QxDb::kForRead)->ownerId(), to);
+}
