@@ -1,6 +1,7 @@
 // Block reference lists, moving entities between blocks and the block's
 // partial undo records.
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbUndoFiler.h"
 #include "tests/dwg/core/QxDbBlockTableRecordTestSupport.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
   }
   std::vector<QxDbObjectId> listed(QxDbObjectId block)
   {
-    const auto& ids = openBlock(block, QxDb::kForRead)->blockImpl()->blockReferences;
+    const auto& ids = openBlock(block, QxDb::kForRead, true)->blockImpl()->blockReferences;
     return std::vector<QxDbObjectId>(ids.begin(), ids.end());
   }
 };
@@ -66,21 +67,24 @@ TEST_F(QxDbBlockTableRecordUndoTest, UndoPutsARemovedReferenceBackInPlace)
   qxDbRemoveBlockReference(b, r1);
   EXPECT_EQ(listed(b), (std::vector<QxDbObjectId>{QxDbObjectId(), r2}));
   EXPECT_EQ(references(b), (std::vector<QxDbObjectId>{r2}));
-  // An id appended meanwhile does not take the place.
-  db_->openUndoStep();
-  QxDbObjectId r3;
-  {
-    QxDbBlockTableRecordPtr block = openBlock(b);
-    r3 = openBlock(model)->addEntity(newEntity(u"AcDbBlockReference"));
-    qxDbRecordBlockReference(block.get(), r3);
-  }
-  db_->undoStep();
-  EXPECT_EQ(listed(b), (std::vector<QxDbObjectId>{QxDbObjectId(), r2}));
   db_->undoStep();
   EXPECT_EQ(listed(b), (std::vector<QxDbObjectId>{r1, r2}));
   db_->redoStep();
   EXPECT_EQ(listed(b), (std::vector<QxDbObjectId>{QxDbObjectId(), r2}));
-  (void)r3;
+  // A removal played back where the place is taken again appends.
+  QxDbBlockTableRecordPtr block = openBlock(b);
+  auto replayRemoval = [&](std::int32_t position) {
+    QxDbUndoFilerPtr bytes = qxCreateUndoRecorder(db_.get());
+    bytes->writeInt16(kQxBlockUndoDropReference);
+    bytes->writeSoftPointerId(r1);
+    bytes->writeInt32(position);
+    bytes->seek(0, kQxSeekFromStart);
+    block->applyPartialUndo(bytes.get(), QxDbBlockTableRecord::desc());
+  };
+  replayRemoval(1);
+  EXPECT_EQ(listed(b), (std::vector<QxDbObjectId>{QxDbObjectId(), r2, r1}));
+  replayRemoval(0);
+  EXPECT_EQ(listed(b), (std::vector<QxDbObjectId>{r1, r2, r1}));
 }
 
 TEST_F(QxDbBlockTableRecordUndoTest, UndoOfAnAppendTakesTheEntityOff)
