@@ -1,6 +1,6 @@
 // Dimension style records and their table: classes, the variable set and
 // the record audit.
-#include "dwg/core/QxDbDimStyleTable.h"
+#include "dwg/core/QxDbDimStyleTableImpl.h"
 
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
@@ -12,10 +12,6 @@
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
-class QxDbDimStyleTableRecordImpl : public QxDbSymbolTableRecordImpl {
-public:
-  QxDbDimVars vars;
-};
 
 namespace {
 

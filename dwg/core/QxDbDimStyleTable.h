@@ -51,6 +51,12 @@ public:
   // checked first.
   void setDimVarByDxfCode(int dxfCode, const QxResBuf* value);
 
+  // The record's fields, then the variables: layout A up to AC1014 (the
+  // combined DIMFIT and DIMUNIT, blocks by name, colour indexes), layout B
+  // from AC1500 on (what the version has), then the style ids.
+  QxResult dwgInFields(QxDbDwgFiler* filer) override;
+  void dwgOutFields(QxDbDwgFiler* filer) const override;
+
   // The record audit, the variable-set audit with the record as owner,
   // then DIMLFAC 0 ("Not >0", set to 1).
   void audit(QxDbAuditInfo* auditInfo) override;

@@ -507,3 +507,72 @@ TEST_F(DimVarOverrideTest, OverrideAuditDropsADamagedList)
 }
 
 } // namespace
+
+namespace {
+
+// Every variable as "code=value" through the override encoding.
+std::string allValues(const QxDbDimVars& vars)
+{
+  std::string out;
+#define QX_DIM_VAR(Name, Type, Imperial, Metric, Check, Lo, Hi, Undo, Dxf, Rb)                     \
+  out += std::to_string(Dxf) + "=" + dump(vars.getByDxfCode(Dxf).get()) + " ";
+#include "dwg/core/QxDbHeaderVars.def"
+#undef QX_DIM_VAR
+  return out;
+}
+
+TEST_F(DimVarOverrideTest, StyleRecordsFileTheirVariablesByVersion)
+{
+  const QxDbObjectId arrow = addBlock(u"_Oblique");
+  const QxDbObjectId textStyle = addTextStyle(u"Notes");
+  QxDbDimVars changed;
+  changed.setDefaults(true);
+  changed.m_DIMPOST = QxString(u"<> mm");
+  changed.m_DIMSCALE = 2.5;
+  changed.m_DIMALTD = 5;
+  changed.m_DIMZIN = 12;
+  changed.m_DIMATFIT = 1;
+  changed.m_DIMTMOVE = 2;
+  changed.m_DIMLUNIT = 4;
+  changed.m_DIMFRAC = 1;
+  changed.m_DIMCLRD.setColorIndex(3);
+  changed.m_DIMBLK = arrow;
+  changed.m_DIMTXSTY = textStyle;
+  changed.m_DIMLWD = 35;
+  changed.m_DIMFXL = 4.0;
+  changed.m_DIMMZS = QxString(u"cm");
+  const QxDbObjectId id = addStyle(u"Filed", [&](QxDbDimVars& v) { v = changed; });
+  QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+  auto* style = static_cast<QxDbDimStyleTableRecord*>(object.get());
+
+  for (int version : {21, 25, 27, 33}) {
+    SCOPED_TRACE(version);
+    QxBinaryData bytes;
+    VoVersionedStream out(kQxCopyFiler, version);
+    out.openWriteBuffer(bytes);
+    style->dwgOutFields(&out);
+    const std::uint64_t written = out.tell();
+    out.closeWriteBuffer();
+    VoVersionedStream in(kQxCopyFiler, version);
+    in.attachForReading(&bytes);
+    QxDbDimStyleTableRecordPtr copy = QxDbDimStyleTableRecord::createObject();
+    db_->addObject(copy.get());
+    EXPECT_EQ(copy->dwgInFields(&in), eOk);
+    EXPECT_EQ(in.tell(), written);
+    QxDbDimVars expected = changed;
+    if (version < 28)
+      expected.m_DIMMZS = QxString(); // not in these versions: the default stays
+    if (version < 26)
+      expected.m_DIMFXL = 1.0;
+    if (version <= 21) {
+      expected.m_DIMLWD = -2;
+      expected.m_DIMDSEP = 46;
+      // Through the combined DIMFIT and DIMUNIT: what they cannot say goes.
+      expected.m_DIMATFIT = 3;
+      expected.m_DIMFRAC = 0;
+    }
+    EXPECT_EQ(allValues(copy->dimVars()), allValues(expected));
+  }
+}
+
+} // namespace
