@@ -137,6 +137,12 @@ public:
   // list changes, full name); others go to the symbol table record.
   void applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass) override;
 
+  // The record's audit, then its block begin and end (made, unerased or
+  // replaced), the attribute-definition flag (set right silently), a
+  // "ACAD_SORTENTS" entry of another class (removed), the anonymous flag
+  // against the name and the anonymous name itself.
+  void audit(QxDbAuditInfo* auditInfo) override;
+
   // The block is drawable: itself.
   QxGiDrawable* asDrawable() override;
   // The record's copy, then the entity list.

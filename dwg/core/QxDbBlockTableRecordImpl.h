@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QxDbAuditInfo;
 class QxDbBlockTableRecord;
 class QxDbDatabase;
 class QxDbFiler;
@@ -83,6 +84,11 @@ public:
   // The names of a file record: split into base and full name; an empty
   // name becomes "," when `tolerateEmpty`, else eEmptyRecordName.
   void setNameFromFile(const QxString& name, int version, bool tolerateEmpty);
+
+  // The name check of "*" names: "*M..." and "*P..." other than the space
+  // names become "*N", other names of three or more characters without a
+  // bar third are cut to two (reported with message 670).
+  void auditName(QxDbBlockTableRecord* record, QxDbAuditInfo* info);
 
   // A "*" name is reduced to its base name and numbered with `index`
   // (the record's item index in its table); other names stay.
