@@ -140,6 +140,15 @@ public:
   // maintenance release (55).
   std::int32_t sourceFileVersion(std::int32_t* maintenance = nullptr) const;
 
+  // Fills a fresh database (no tables yet) with the default contents of a
+  // drawing in the measurement system (0 imperial, else metric): tables,
+  // the named objects dictionary and its standard entries, the standard
+  // records, the spaces, the dimension style, the default materials and
+  // the dates; then undo is recorded. While a file is being loaded only
+  // what the file does not bring itself is made (a DWG file brings the
+  // standard records, the second paper space and the dimension style).
+  void initialize(int measurement);
+
   // Adds a registered application record named `name` when the table has
   // none; true when one was added.
   bool addRegAppIfMissing(const QxString& name);

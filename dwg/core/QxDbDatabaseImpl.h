@@ -91,6 +91,11 @@ public:
 #include "dwg/core/QxDbDatabaseIds.def"
 #undef QX_DB_STANDARD_ID
 
+  // Set by the file loaders while they read into the database (and
+  // whether the file is a DXF file); the default contents then leave out
+  // what the file brings.
+  bool isLoading = false;
+  bool isReadingDxf = false;
   // How the database was read: -1 not from a file, 0 DWG, 1 DXF.
   std::int32_t sourceFileKind = -1;
   // Version of the file the database was read from.

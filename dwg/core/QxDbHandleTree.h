@@ -35,6 +35,13 @@ public:
   // One past the largest handle added so far (1 for an empty tree); never
   // lowered.
   QxDbHandle nextHandle() const { return nextHandle_; }
+  // Moves the next free handle up to `handle` (never down), leaving the
+  // handles in between unused.
+  void raiseNextHandle(QxDbHandle handle)
+  {
+    if (nextHandle_ < handle)
+      nextHandle_ = handle;
+  }
   unsigned count() const { return count_; }
   QxDbStubFactory* stubFactory() const { return factory_.get(); }
 
