@@ -263,15 +263,6 @@ void QxDbBlockTableRecordImpl::holdXrefDatabase(QxDbDatabase* database)
     old->releaseReference();
 }
 
-void QxDbBlockTableRecordImpl::registerXrefPath(const QxString& path, bool immediate)
-{
-  // The database keeps no file dependency list: the registration is the
-  // stored path and its state.
-  if (!immediate || !path.isEmpty() || !xrefPath.isEmpty())
-    xrefPathRegistered = true;
-  xrefPath = path;
-}
-
 void QxDbBlockTableRecordImpl::setNameFromFile(const QxString& name, int version, bool tolerateEmpty)
 {
   QxString base = name;

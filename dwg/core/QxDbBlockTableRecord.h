@@ -144,6 +144,22 @@ public:
   void audit(QxDbAuditInfo* auditInfo) override;
 
   // The block is drawable: itself.
+protected:
+  // Registers a path not registered yet; a modified block outside a file
+  // read gets its missing block begin and end; the draw-order mark goes.
+  void doClose() override;
+  // Erasing drops the path's file dependency entry, unerasing adds it.
+  QxResult doErase(bool erasing) override;
+  // The path's entry goes; a block replacement takes the reference list.
+  void doTransferIdentityTo(QxDbObject* replacement) override;
+  // Overlaid references met while binding map to one "*U" placeholder of
+  // the destination; an external reference whose name the destination
+  // holds maps to that block; otherwise the object's clone, detached from
+  // any external database, with the full name when the whole block table
+  // is cloned.
+  QxDbObjectPtr doWblockClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary) const override;
+
+public:
   QxGiDrawable* asDrawable() override;
   // The record's copy, then the entity list.
   void copyFrom(const QxRxObject* source) override;

@@ -105,8 +105,14 @@ public:
 
   // Releases the held database and holds `database`.
   void holdXrefDatabase(QxDbDatabase* database);
-  // Stores the path; with `immediate` the registration is made now.
+  // Stores the path. With `immediate` the file dependency entry of the
+  // old path goes and one for the new path (when not empty) comes, for a
+  // record in a database; without, the path is only stored and counts as
+  // registered.
   void registerXrefPath(const QxString& path, bool immediate);
+  // The database's file dependency entry of the path under "Acad:XRef".
+  void addPathDependency();
+  void removePathDependency(const QxString& path);
 
   QxArray<QxDbObjectId> entities;
   std::uint16_t blockState = kQxBlockNameWhole;

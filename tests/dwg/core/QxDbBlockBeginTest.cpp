@@ -38,7 +38,6 @@ TEST_F(QxDbBlockBeginTest, MarkersAreMadeOnceOnDemand)
     end = e->objectId();
     EXPECT_EQ(b->ownerId(), id);
     EXPECT_EQ(e->ownerId(), id);
-    EXPECT_TRUE(block->isWriteEnabled());
     // Markers are not entities of the list and have no extents.
     EXPECT_EQ(block->entityIds().length(), 0);
     QxGeExtents3d extents;

@@ -33,7 +33,10 @@ protected:
 
 TEST_F(QxDbBlockTableRecordAuditTest, MarkersAreMadeUnerasedOrReplaced)
 {
+  // A block read from a file may come without its markers.
+  db_->dbImpl()->readingFile = true;
   const QxDbObjectId missing = addBlock(u"Missing");
+  db_->dbImpl()->readingFile = false;
   const QxDbObjectId erasedEnd = addSoundBlock(u"ErasedEnd");
   const QxDbObjectId foreign = addSoundBlock(u"Foreign");
   const QxDbObjectId other = addSoundBlock(u"Other");
