@@ -57,6 +57,16 @@ public:
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
   void dwgOutFields(QxDbDwgFiler* filer) const override;
 
+  // The DXF groups of the variables by their DIMSTYLE group codes: groups
+  // equal to a new record's values are left out from AC1500 on (unless
+  // the filer writes defaults); up to AC1014 with the combined DIMFIT
+  // (287) and DIMUNIT (270); the R12 form without ids. Arrowhead blocks
+  // given by name (5, 6, 7) are looked up at once.
+  QxResult dxfInFields(QxDbDxfFiler* filer) override;
+  void dxfOutFields(QxDbDxfFiler* filer) const override;
+  QxResult dxfInFields_R12(QxDbDxfFiler* filer) override;
+  void dxfOutFields_R12(QxDbDxfFiler* filer) const override;
+
   // The record audit, the variable-set audit with the record as owner,
   // then DIMLFAC 0 ("Not >0", set to 1).
   void audit(QxDbAuditInfo* auditInfo) override;

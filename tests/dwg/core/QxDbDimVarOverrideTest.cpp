@@ -15,6 +15,7 @@
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
+#include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
 
 #include <cmath>
@@ -572,6 +573,125 @@ TEST_F(DimVarOverrideTest, StyleRecordsFileTheirVariablesByVersion)
       expected.m_DIMFRAC = 0;
     }
     EXPECT_EQ(allValues(copy->dimVars()), allValues(expected));
+  }
+}
+
+} // namespace
+
+namespace {
+
+class DimStyleDxfTest : public DimVarOverrideTest {
+protected:
+  // The groups `style` writes for `version`, blanks dropped.
+  std::string dxfText(QxDbDimStyleTableRecord* style, int version, bool r12 = false)
+  {
+    VoDxfRig rig(false, version);
+    rig.controller.attachDatabase(db_.get());
+    if (r12)
+      style->dxfOutFields_R12(rig.filer.get());
+    else
+      style->dxfOutFields(rig.filer.get());
+    std::string text;
+    for (char ch : rig.bytes())
+      if (ch != ' ' && ch != '\r')
+        text += ch;
+    return text;
+  }
+  // A new record of db_ read from `groups`.
+  QxDbDimStyleTableRecordPtr dxfRead(const std::string& groups, int version, bool r12 = false)
+  {
+    VoDxfRig rig(false, version);
+    rig.controller.attachDatabase(db_.get());
+    rig.load(groups + "0\nDIMSTYLE\n");
+    QxDbDimStyleTableRecordPtr style = QxDbDimStyleTableRecord::createObject();
+    db_->addObject(style.get());
+    EXPECT_EQ(r12 ? style->dxfInFields_R12(rig.filer.get()) : style->dxfInFields(rig.filer.get()), eOk);
+    return style;
+  }
+  // Whether `text` holds the group code `group` (codes and values take
+  // alternate lines; a value that looks like the code counts too, which
+  // the tests avoid).
+  static bool has(const std::string& text, const std::string& group)
+  {
+    return text.find("\n" + group + "\n") != std::string::npos || text.rfind(group + "\n", 0) == 0;
+  }
+};
+
+TEST_F(DimStyleDxfTest, GroupsEqualToANewRecordAreLeftOut)
+{
+  const QxDbObjectId notes = addTextStyle(u"Notes");
+  const QxDbObjectId id = addStyle(u"Lean", [&](QxDbDimVars& v) {
+    v.m_DIMTXT = 2.5;
+    v.m_DIMTXSTY = notes;
+  });
+  QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+  auto* style = static_cast<QxDbDimStyleTableRecord*>(object.get());
+  const std::string text = dxfText(style, 23);
+  EXPECT_TRUE(has(text, "140"));
+  EXPECT_TRUE(has(text, "340"));
+  for (const char* absent : {"40", "41", "48", "3", "4", "341", "344", "49", "69", "176"})
+    EXPECT_FALSE(has(text, absent)) << absent;
+
+  // The fill colour follows DIMTFILL, and is read as the fill colour, not
+  // as the record flags.
+  QxDbObjectPtr writable = id.openObject(QxDb::kForWrite);
+  QxDbDimVars vars = style->dimVars();
+  vars.m_DIMTFILL = 2;
+  vars.m_DIMTFILLCLR.setColorIndex(5);
+  static_cast<QxDbDimStyleTableRecord*>(writable.get())->setDimVars(vars);
+  const std::string filled = dxfText(style, 27);
+  EXPECT_NE(filled.find("\n69\n2\n70\n5\n"), std::string::npos) << filled;
+  EXPECT_FALSE(has(dxfText(style, 23), "69")); // not before AC1021's form
+}
+
+TEST_F(DimStyleDxfTest, RecordsReadBackWhatTheyWrite)
+{
+  const QxDbObjectId arrow = addBlock(u"_Oblique");
+  const QxDbObjectId notes = addTextStyle(u"Notes");
+  QxDbDimVars changed;
+  changed.m_DIMPOST = QxString(u"<>\"");
+  changed.m_DIMSCALE = 4.0;
+  changed.m_DIMTOL = true;
+  changed.m_DIMZIN = 3;
+  changed.m_DIMALTD = 4;
+  changed.m_DIMCLRT.setColorIndex(2);
+  changed.m_DIMADEC = 3;
+  changed.m_DIMATFIT = 2;
+  changed.m_DIMLUNIT = 6;
+  changed.m_DIMTOLJ = 2;
+  changed.m_DIMSD1 = true;
+  changed.m_DIMBLK1 = arrow;
+  changed.m_DIMTXSTY = notes;
+  changed.m_DIMLWE = 50;
+  changed.m_DIMJOGANG = 0.5;
+  const QxDbObjectId id = addStyle(u"Full", [&](QxDbDimVars& v) { v = changed; });
+  QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+  auto* style = static_cast<QxDbDimStyleTableRecord*>(object.get());
+  struct Case {
+    int version;
+    bool r12;
+  };
+  for (const Case& c : {Case{33, false}, Case{27, false}, Case{21, false}, Case{16, true}}) {
+    SCOPED_TRACE(c.version);
+    const std::string text = dxfText(style, c.version, c.r12);
+    const std::size_t marker = text.find("AcDbDimStyleTableRecord\n");
+    const std::string groups = c.r12 ? text : text.substr(0, marker) + "AcDbDimStyleTableRecord\n" +
+                                                  text.substr(marker + 24);
+    QxDbDimStyleTableRecordPtr copy = dxfRead(groups, c.version, c.r12);
+    QxDbDimVars expected = changed;
+    if (c.version <= 21)
+      expected.m_DIMJOGANG = QxDbDimVars().m_DIMJOGANG;
+    if (c.version <= 21)
+      expected.m_DIMLWE = -2;
+    if (c.r12) {
+      expected.m_DIMADEC = 0;
+      expected.m_DIMATFIT = 3;
+      expected.m_DIMLUNIT = 2;
+      expected.m_DIMTOLJ = 1;
+      expected.m_DIMSD1 = false;
+      expected.m_DIMTXSTY = QxDbObjectId();
+    }
+    EXPECT_EQ(allValues(copy->dimVars()), allValues(expected)) << text;
   }
 }
 

@@ -1,0 +1,268 @@
+// The DXF forms of dimension style records: the current form (R13 and
+// later, with the combined DIMFIT and DIMUNIT up to R14) and the R12 form.
+// Values go through the variable set's access by group code.
+#include "dwg/core/QxDbDimStyleTableImpl.h"
+
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbHandle.h"
+#include "dwg/core/QxResBuf.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kVersionR14 = 21;
+constexpr int kVersion2007Pre = 26;
+constexpr int kFillColorAfterFill = -70; // group 70 right after 69
+
+// How a group is written: always, or left out while equal to a new
+// record's value (unless the filer writes defaults).
+struct Group {
+  int code;
+  bool omitDefault;
+};
+
+const QxDbDimVars& defaults()
+{
+  static const QxDbDimVars kDefaults;
+  return kDefaults;
+}
+
+QxDbObjectId QxDbDimVars::*idMember(int code)
+{
+  switch (code) {
+  case 340: return &QxDbDimVars::m_DIMTXSTY;
+  case 341: return &QxDbDimVars::m_DIMLDRBLK;
+  case 342: return &QxDbDimVars::m_DIMBLK;
+  case 343: return &QxDbDimVars::m_DIMBLK1;
+  case 344: return &QxDbDimVars::m_DIMBLK2;
+  case 345: return &QxDbDimVars::m_DIMLTYPE;
+  case 346: return &QxDbDimVars::m_DIMLTEX1;
+  default: return &QxDbDimVars::m_DIMLTEX2;
+  }
+}
+
+QxDbObjectId QxDbDimVars::*arrowMember(int code)
+{
+  return code == 5 ? &QxDbDimVars::m_DIMBLK : code == 6 ? &QxDbDimVars::m_DIMBLK1 : &QxDbDimVars::m_DIMBLK2;
+}
+
+// A block's name with one leading "_" removed; empty for the null id.
+QxString arrowName(QxDbObjectId id)
+{
+  const QxString name = QxDbSymbolTableImpl::keyOf(id);
+  return !name.isEmpty() && name[0] == u'_' ? name.mid(1) : name;
+}
+
+std::int32_t intValue(const QxDbDimVars& v, int code)
+{
+  switch (code) {
+  case 270: return v.dimunit();
+  case 287: return v.dimfit();
+  case kFillColorAfterFill: return v.m_DIMTFILLCLR.colorIndex();
+  default: return v.getByDxfCode(code)->getInt16();
+  }
+}
+
+void writeGroup(QxDbDxfFiler* filer, const QxDbDimVars& v, const Group& group)
+{
+  const int code = group.code;
+  const bool omit = group.omitDefault && !filer->writesDefaults();
+  if (code >= 5 && code <= 7) {
+    filer->writeString(code, arrowName(v.*arrowMember(code)));
+  } else if (code >= 340 && code <= 347) {
+    const QxDbObjectId id = v.*idMember(code);
+    if (!omit || !id.isNull())
+      filer->writeObjectId(code, id);
+  } else if (code == 3 || code == 4) {
+    const QxString text = v.getByDxfCode(code)->getString();
+    if (!omit || !text.isEmpty())
+      filer->writeString(code, text);
+  } else if ((code >= 40 && code <= 50) || (code >= 140 && code <= 148)) {
+    const double value = v.getByDxfCode(code)->getDouble();
+    if (!omit || value != defaults().getByDxfCode(code)->getDouble())
+      filer->writeDouble(code, value);
+  } else {
+    const std::int32_t value = intValue(v, code);
+    if (omit && value == intValue(defaults(), code))
+      return;
+    const int written = code == kFillColorAfterFill ? 70 : code;
+    if (written == 90)
+      filer->writeInt32(written, value);
+    else if (written == 290)
+      filer->writeBool(written, value != 0);
+    else if (written >= 280 && written <= 289)
+      filer->writeInt8(written, static_cast<std::int8_t>(value));
+    else
+      filer->writeInt16(written, static_cast<std::int16_t>(value));
+  }
+}
+
+void addRange(std::vector<Group>& groups, int first, int last, bool omit)
+{
+  for (int code = first; code <= last; ++code)
+    groups.push_back({code, omit});
+}
+
+// The groups of the current form in file order.
+std::vector<Group> currentGroups(const QxDbDimVars& v, int version, bool bag)
+{
+  std::vector<Group> groups;
+  if (version <= kVersionR14) {
+    addRange(groups, 3, 7, false);
+    addRange(groups, 40, 48, false);
+    addRange(groups, 140, 147, false);
+    addRange(groups, 71, 78, false);
+    addRange(groups, 170, 178, false);
+    groups.push_back({179, true});
+    for (int code : {270, 271, 272, 273, 274, 340, 275, 280, 281, 282, 283, 284, 285, 286})
+      groups.push_back({code, false});
+    groups.push_back({287, true});
+    groups.push_back({288, false});
+    return groups;
+  }
+  addRange(groups, 3, 4, true);
+  if (bag)
+    addRange(groups, 5, 7, false);
+  addRange(groups, 40, 48, true);
+  if (version >= kVersion2007Pre) {
+    for (int code : {49, 50, 69})
+      groups.push_back({code, true});
+    if (v.m_DIMTFILL != defaults().m_DIMTFILL)
+      groups.push_back({kFillColorAfterFill, false});
+    groups.push_back({90, true});
+    groups.push_back({290, true});
+  }
+  addRange(groups, 71, 79, true);
+  addRange(groups, 140, 148, true);
+  addRange(groups, 170, 175, true);
+  for (int code = 176; code <= 178; ++code) {
+    const bool byBlock = v.getByDxfCode(code)->getInt16() == defaults().getByDxfCode(code)->getInt16();
+    if (!byBlock || bag)
+      groups.push_back({code, false});
+  }
+  groups.push_back({179, true});
+  if (bag)
+    groups.push_back({270, false});
+  addRange(groups, 271, 286, true);
+  groups.push_back({288, true});
+  groups.push_back({289, true});
+  groups.push_back({340, false});
+  addRange(groups, 341, 344, true);
+  groups.push_back({371, true});
+  groups.push_back({372, true});
+  if (version >= kVersion2007Pre)
+    addRange(groups, 345, 347, true);
+  return groups;
+}
+
+// Reads one group of the record's data into `v`; false for a group the
+// record does not take.
+bool readGroup(QxDbDxfFiler* filer, int code, QxDbDimVars& v, QxDbDatabase* database)
+{
+  if (code >= 340 && code <= 347) {
+    v.*idMember(code) = filer->readObjectId();
+    return true;
+  }
+  const QxDxfValueType type = qxDxfCodeType(code);
+  QxResBufPtr value;
+  if (code == 3 || code == 4 || (code >= 5 && code <= 7)) {
+    value = QxResBuf::newRb(1000);
+    value->setString(filer->readString());
+    if (code >= 5 && code <= 7 && (!database || value->getString().isEmpty()))
+      return true; // no blocks to look the name up in
+  } else if (type == kDxfReal || type == kDxfAngle) {
+    value = QxResBuf::newRb(1040);
+    value->setDouble(filer->readDouble());
+  } else if (code == 270) {
+    v.setDimunit(filer->readInt16());
+    return true;
+  } else if (code == 287) {
+    v.setDimfit(static_cast<std::uint8_t>(filer->readInt8()));
+    return true;
+  } else if (type == kDxfInt8 || type == kDxfInt16 || type == kDxfInt32 || type == kDxfBool) {
+    std::int32_t number = type == kDxfInt8    ? filer->readInt8()
+                          : type == kDxfInt16 ? filer->readInt16()
+                          : type == kDxfInt32 ? filer->readInt32()
+                                              : std::int32_t(filer->readBool());
+    if (code >= 176 && code <= 178 && number >= 258)
+      number = 256; // an index beyond by layer
+    value = QxResBuf::newRb(1070);
+    value->setInt16(static_cast<std::int16_t>(number));
+  } else {
+    return false;
+  }
+  if (!v.getByDxfCode(code) && !(code >= 5 && code <= 7))
+    return false;
+  v.setByDxfCode(code, value.get(), database);
+  return true;
+}
+
+// Reads the record's groups up to the end of its data.
+void readGroups(QxDbDimStyleTableRecord* record, QxDbDxfFiler* filer)
+{
+  QxDbDimStyleTableRecordImpl* impl = record->dimStyleImpl();
+  QxDbDimVars vars = impl->vars;
+  QxDbDatabase* database = record->database();
+  bool afterFill = false;
+  while (!filer->atEndOfObject() && !filer->atExtendedData() && !filer->atSubclassDataEnd()) {
+    const int code = filer->nextItem();
+    if (code == 2) {
+      impl->setNameRaw(filer->readString());
+    } else if (code == 70 && afterFill) {
+      QxCmColor color;
+      color.setColorIndex(filer->readInt16());
+      vars.m_DIMTFILLCLR = color;
+    } else if (code == 70) {
+      impl->setFlags(static_cast<std::uint8_t>(filer->readInt16()));
+    } else {
+      readGroup(filer, code, vars, database);
+    }
+    afterFill = code == 69;
+  }
+  impl->vars = vars;
+}
+
+} // namespace
+
+void QxDbDimStyleTableRecord::dxfOutFields(QxDbDxfFiler* filer) const
+{
+  QxDbSymbolTableRecord::dxfOutFields(filer);
+  const QxDbDimVars& v = dimVars();
+  for (const Group& group : currentGroups(v, filer->dwgVersion(), filer->filerType() == kQxBagFiler))
+    writeGroup(filer, v, group);
+}
+
+void QxDbDimStyleTableRecord::dxfOutFields_R12(QxDbDxfFiler* filer) const
+{
+  QxDbSymbolTableRecord::dxfOutFields_R12(filer);
+  const QxDbDimVars& v = dimVars();
+  std::vector<Group> groups;
+  addRange(groups, 3, 7, false);
+  addRange(groups, 40, 48, false);
+  addRange(groups, 140, 147, false);
+  addRange(groups, 71, 78, false);
+  addRange(groups, 170, 178, false);
+  for (const Group& group : groups)
+    writeGroup(filer, v, group);
+}
+
+QxResult QxDbDimStyleTableRecord::dxfInFields(QxDbDxfFiler* filer)
+{
+  requireOpenForWrite();
+  const QxResult base = QxDbSymbolTableRecord::dxfInFields(filer);
+  if (base != eOk)
+    return base;
+  if (!filer->atSubclassData(QxString(u"AcDbDimStyleTableRecord")))
+    return eOk;
+  readGroups(this, filer);
+  return eOk;
+}
+
+QxResult QxDbDimStyleTableRecord::dxfInFields_R12(QxDbDxfFiler* filer)
+{
+  requireOpenForWrite();
+  readGroups(this, filer);
+  return eOk;
+}
