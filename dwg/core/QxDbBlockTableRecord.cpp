@@ -300,7 +300,10 @@ void QxDbBlockTableRecordImpl::setBlockName(const QxString& name)
   QxDbDatabase* db = database();
   const int version = databaseVersion(db);
   bool anonymous = false;
-  if (name[0] != u'*' || qxDbIsModelSpaceName(name, version) || startsWithNoCase(name, QxString(kPaperSpace)))
+  // "*Model_Space" stays a space name in a drawing read from an R12 file,
+  // which gives its "$MODEL_SPACE" that name after reading.
+  if (name[0] != u'*' || qxDbIsModelSpaceName(name, version) || qxDbIsModelSpaceName(name, kFirstNewNameVersion) ||
+      startsWithNoCase(name, QxString(kPaperSpace)))
     anonymous = false;
   else if (name.length() <= 2 || undoPlayback)
     anonymous = true;

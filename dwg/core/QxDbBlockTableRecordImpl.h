@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QxAuditInfo;
 class QxDbAuditInfo;
 class QxDbBlockTableRecord;
 class QxDbDatabase;
@@ -84,6 +85,21 @@ public:
   // The names of a file record: split into base and full name; an empty
   // name becomes "," when `tolerateEmpty`, else eEmptyRecordName.
   void setNameFromFile(const QxString& name, int version, bool tolerateEmpty);
+
+  // Before a save to an older version: R12 saves (kinds 1 and 2) erase the
+  // space records; the markers are made; versions 17 to 25 keep scaling
+  // and explodable in the "Edit" xrecord and the insert units in
+  // "DesignCenter Data" of named blocks.
+  void composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version) override;
+  // After reading an older file (its version is the database's): markers
+  // made, R12 names brought up to date, "ACAD_BLKREFS" and "ACAD_UNLOAD"
+  // taken out (the latter unloads an xref), the "Edit" and "DesignCenter
+  // Data" values read back, a layout id of another class dropped.
+  void decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo = nullptr) override;
+  void writeEditXrecord(QxDbBlockTableRecord* record);
+  void readEditXrecord(QxDbBlockTableRecord* record);
+  std::int16_t readInsertUnitsXData() const;
+  void writeInsertUnitsXData(QxDbBlockTableRecord* record);
 
   // The name check of "*" names: "*M..." and "*P..." other than the space
   // names become "*N", other names of three or more characters without a

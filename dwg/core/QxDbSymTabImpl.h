@@ -161,7 +161,7 @@ public:
   // shortened, made valid and unique, and for a DWG save (with round-trip
   // data on) the long name kept as 102 "EXTNAMES", 1 short, 2 long at the
   // head of the "ACAD_XREC_ROUNDTRIP" xrecord.
-  void composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version);
+  virtual void composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version);
   // After loading: escapes decoded, dependence settled, and a long name
   // kept by an earlier save restored (its items leave the xrecord, and the
   // xrecord and an emptied extension dictionary go). Records with checks
