@@ -44,14 +44,6 @@ QxRxObjectPtr newBegin() { return QxRxObjectPtr(new QxDbBlockBegin, kQxAttach); 
 
 QxDbHostAppServices* hostOf(const QxDbDatabase* db) { return db ? db->appServices() : nullptr; }
 
-QxDbBlockTableRecordPtr openBlock(QxDbObjectId id, QxDb::OpenMode mode, bool openErased = false)
-{
-  if (id.isNull())
-    return QxDbBlockTableRecordPtr();
-  QxDbObjectPtr object = id.openObject(mode, openErased);
-  return QxDbBlockTableRecordPtr(dynamic_cast<QxDbBlockTableRecord*>(object.get()));
-}
-
 // The record flags a BLOCK writes to group 70.
 std::int16_t dxfBlockFlags(const QxDbBlockTableRecordImpl* b, bool r12, int version)
 {
@@ -96,6 +88,32 @@ void qxDbReportReadRepair(QxDbFiler* filer, const QxDbObject* object, const QxSt
   if (!defaultText.isEmpty())
     message += u" - " + defaultText;
   host->warning(message);
+}
+
+void qxDbReportReadRepairBrief(QxDbFiler* filer, const QxDbObject* object, const QxString& text,
+                               const QxString& validation, const QxString& defaultText)
+{
+  if (filer && qxFilerAuditInfo(filer))
+    qxDbReportReadRepair(filer, object, text, validation, defaultText);
+  else
+    qxDbReportReadRepair(filer, object, text, QxString(), QxString());
+}
+
+QxDbBlockTablePtr qxDbOpenBlockTable(QxDbDatabase* db, QxDb::OpenMode mode)
+{
+  QxDbObjectPtr object = db->getBlockTableId().openObjectOrThrow(mode);
+  auto* table = dynamic_cast<QxDbBlockTable*>(object.get());
+  if (!table)
+    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbBlockTable::desc());
+  return QxDbBlockTablePtr(table);
+}
+
+QxDbBlockTableRecordPtr qxDbOpenBlock(QxDbObjectId id, QxDb::OpenMode mode, bool openErased)
+{
+  if (id.isNull())
+    return QxDbBlockTableRecordPtr();
+  QxDbObjectPtr object = id.openObject(mode, openErased);
+  return QxDbBlockTableRecordPtr(dynamic_cast<QxDbBlockTableRecord*>(object.get()));
 }
 
 QxString qxDbGeneratedBlockName(const QxDbDatabase* db)
@@ -166,7 +184,7 @@ QxResult QxDbBlockBegin::dwgInFields(QxDbDwgFiler* filer)
     beginImpl(this)->deferredName = name;
     return eOk;
   }
-  QxDbBlockTableRecordPtr block = openBlock(ownerId(), QxDb::kForWrite, true);
+  QxDbBlockTableRecordPtr block = qxDbOpenBlock(ownerId(), QxDb::kForWrite, true);
   if (!block)
     return eOk;
   QxDbBlockTableRecordImpl* b = block->blockImpl();
@@ -187,7 +205,7 @@ void QxDbBlockBegin::dwgOutFields(QxDbDwgFiler* filer) const
   QxDbEntity::dwgOutFields(filer);
   if (filer->filerType() != kQxFileFiler)
     return;
-  QxDbBlockTableRecordPtr block = openBlock(ownerId(), QxDb::kForRead, true);
+  QxDbBlockTableRecordPtr block = qxDbOpenBlock(ownerId(), QxDb::kForRead, true);
   filer->writeString(block ? block->blockImpl()->fullName() : QxString());
 }
 
@@ -239,17 +257,14 @@ QxResult QxDbBlockBegin::dxfInFields(QxDbDxfFiler* filer)
   const int version = filer->dwgVersion();
   if (name.isEmpty()) {
     QxDbBlockTableRecordPtr owner = isSpaceBlock(db, ownerId()) ? QxDbBlockTableRecordPtr()
-                                                                 : openBlock(ownerId(), QxDb::kForRead, true);
+                                                                 : qxDbOpenBlock(ownerId(), QxDb::kForRead, true);
     name = owner ? owner->blockImpl()->fullName() : QxString();
     if (name.isEmpty())
       name = qxDbGeneratedBlockName(db);
     qxDbReportReadRepair(filer, this, qxDbSymTabAuditText(host, kMsgNameEmpty), qxDbSymTabAuditText(host, kMsgInvalid),
                          name);
   }
-  QxDbObjectPtr tableObject = db->getBlockTableId().openObjectOrThrow(QxDb::kForWrite);
-  auto* table = dynamic_cast<QxDbBlockTable*>(tableObject.get());
-  if (!table)
-    throw QxError_NotThatKindOfClass(tableObject->classDescriptor(), QxDbBlockTable::desc());
+  QxDbBlockTablePtr table = qxDbOpenBlockTable(db, QxDb::kForWrite);
   QxDbObjectId blockId = table->getAt(name);
   const bool tolerate = QxDbDatabaseImpl::of(db)->toleratesEmptyNames;
   if (blockId.isNull()) {
@@ -257,16 +272,13 @@ QxResult QxDbBlockBegin::dxfInFields(QxDbDxfFiler* filer)
     created->blockImpl()->setNameFromFile(name, version, tolerate);
     blockId = table->add(created.get());
     const QxString missing = qxDbSymTabAuditText(host, kMsgBlockMissing, name.c_str());
-    if (qxFilerAuditInfo(filer))
-      qxDbReportReadRepair(filer, this, missing, qxDbSymTabAuditText(host, kMsgInvalid),
-                           qxDbSymTabAuditText(host, kMsgCreated));
-    else
-      qxDbReportReadRepair(filer, this, missing, QxString(), QxString());
+    qxDbReportReadRepairBrief(filer, this, missing, qxDbSymTabAuditText(host, kMsgInvalid),
+                              qxDbSymTabAuditText(host, kMsgCreated));
   }
-  tableObject = nullptr;
+  table = nullptr;
   if (!objectId().isNull() && ownerId() != blockId)
     entityImpl()->setOwnerId(blockId);
-  QxDbBlockTableRecordPtr block = openBlock(blockId, QxDb::kForWrite, true);
+  QxDbBlockTableRecordPtr block = qxDbOpenBlock(blockId, QxDb::kForWrite, true);
   if (!block)
     return eOk;
   QxDbBlockTableRecordImpl* b = block->blockImpl();
@@ -285,7 +297,7 @@ QxResult QxDbBlockBegin::dxfInFields(QxDbDxfFiler* filer)
 void QxDbBlockBegin::dxfOutFields(QxDbDxfFiler* filer) const
 {
   QxDbEntity::dxfOutFields(filer);
-  QxDbBlockTableRecordPtr block = openBlock(ownerId(), QxDb::kForRead, filer->filerType() == kQxBagFiler);
+  QxDbBlockTableRecordPtr block = qxDbOpenBlock(ownerId(), QxDb::kForRead, filer->filerType() == kQxBagFiler);
   filer->writeSubclassMarker(QxString(u"AcDbBlockBegin"));
   if (!block) {
     filer->writeString(2, QxString());
@@ -347,10 +359,7 @@ QxResult QxDbBlockBegin::dxfInFields_R12(QxDbDxfFiler* filer)
   const bool tolerate = QxDbDatabaseImpl::of(db)->toleratesEmptyNames;
   if (ownerId().isNull() && !objectId().isNull()) {
     QxDbHostAppServices* host = hostOf(db);
-    QxDbObjectPtr tableObject = db->getBlockTableId().openObjectOrThrow(QxDb::kForWrite);
-    auto* table = dynamic_cast<QxDbBlockTable*>(tableObject.get());
-    if (!table)
-      throw QxError_NotThatKindOfClass(tableObject->classDescriptor(), QxDbBlockTable::desc());
+    QxDbBlockTablePtr table = qxDbOpenBlockTable(db, QxDb::kForWrite);
     QxDbBlockTableRecordPtr created = QxDbBlockTableRecord::createObject();
     created->blockImpl()->setNameFromFile(name, version, tolerate);
     db->addObject(created.get());
@@ -361,17 +370,14 @@ QxResult QxDbBlockBegin::dxfInFields_R12(QxDbDxfFiler* filer)
         throw;
       created->erase();
       const QxString text = qxDbSymTabAuditText(host, kMsgBlockBeginId);
-      if (qxFilerAuditInfo(filer))
-        qxDbReportReadRepair(filer, this, text, qxDbSymTabAuditText(host, kMsgInvalid),
-                             qxDbSymTabAuditText(host, kMsgRemoved));
-      else
-        qxDbReportReadRepair(filer, this, text, QxString(), QxString());
+      qxDbReportReadRepairBrief(filer, this, text, qxDbSymTabAuditText(host, kMsgInvalid),
+                                qxDbSymTabAuditText(host, kMsgRemoved));
       erase();
       return eWasErased;
     }
     entityImpl()->setOwnerId(created->objectId());
   }
-  QxDbBlockTableRecordPtr block = openBlock(ownerId(), QxDb::kForWrite, true);
+  QxDbBlockTableRecordPtr block = qxDbOpenBlock(ownerId(), QxDb::kForWrite, true);
   if (!block)
     return eOk;
   QxDbBlockTableRecordImpl* b = block->blockImpl();
@@ -387,7 +393,7 @@ void QxDbBlockBegin::dxfOutFields_R12(QxDbDxfFiler* filer) const
 {
   requireOpenForRead();
   QxDbDatabase* db = database();
-  QxDbBlockTableRecordPtr block = openBlock(ownerId(), QxDb::kForRead, true);
+  QxDbBlockTableRecordPtr block = qxDbOpenBlock(ownerId(), QxDb::kForRead, true);
   const int version = filer->dwgVersion();
   if (db && !ownerId().isNull() && ownerId() == db->getPaperSpaceId())
     filer->writeInt16(67, 1);

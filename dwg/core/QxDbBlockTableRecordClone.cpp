@@ -26,15 +26,6 @@ bool isXrefOrOverlay(const QxDbBlockTableRecordImpl* b)
   return b->hasFlag(kQxBlockFromXref) || b->hasFlag(kQxBlockXrefOverlaid);
 }
 
-QxDbBlockTablePtr openBlockTable(QxDbDatabase* db, QxDb::OpenMode mode)
-{
-  QxDbObjectPtr object = db->getBlockTableId().openObjectOrThrow(mode);
-  auto* table = dynamic_cast<QxDbBlockTable*>(object.get());
-  if (!table)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbBlockTable::desc());
-  return QxDbBlockTablePtr(table);
-}
-
 } // namespace
 
 // ---- the file dependency entry --------------------------------------------------
@@ -144,7 +135,7 @@ QxDbObjectPtr QxDbBlockTableRecord::doWblockClone(QxDbObject* owner, QxDbIdMappi
     if (placeholder.isNull()) {
       QxDbBlockTableRecordPtr created = QxDbBlockTableRecord::createObject();
       created->setName(QxString(u"*U"));
-      placeholder = openBlockTable(destination, QxDb::kForWrite)->add(created.get());
+      placeholder = qxDbOpenBlockTable(destination, QxDb::kForWrite)->add(created.get());
     }
     idMap.assign(QxDbIdPair(objectId(), placeholder, true, true, isPrimary));
     return QxDbObjectPtr();
@@ -156,7 +147,7 @@ QxDbObjectPtr QxDbBlockTableRecord::doWblockClone(QxDbObject* owner, QxDbIdMappi
   }
   // An external reference already in the destination is taken as it is.
   if (isXrefOrOverlay(b) && !tableCloned && destination) {
-    const QxDbObjectId existing = openBlockTable(destination, QxDb::kForRead)->getAt(b->fullName());
+    const QxDbObjectId existing = qxDbOpenBlockTable(destination, QxDb::kForRead)->getAt(b->fullName());
     if (!existing.isNull()) {
       idMap.assign(QxDbIdPair(objectId(), existing, false, true, isPrimary));
       return QxDbObjectPtr();

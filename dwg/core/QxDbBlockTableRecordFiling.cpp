@@ -85,10 +85,7 @@ void checkBlockBeginOwner(QxDbBlockTableRecord* record, QxDbDwgFiler* filer)
   begin->impl()->setOwnerId(record->objectId());
   QxDbHostAppServices* host = record->database() ? record->database()->appServices() : nullptr;
   const QxString text = qxDbSymTabAuditText(host, 662, qxDbHandleText(wrongOwner.handle()).c_str());
-  if (qxFilerAuditInfo(filer))
-    qxDbReportReadRepair(filer, record, text, qxDbSymTabAuditText(host, 549), qxDbSymTabAuditText(host, 570));
-  else
-    qxDbReportReadRepair(filer, record, text, QxString(), QxString());
+  qxDbReportReadRepairBrief(filer, record, text, qxDbSymTabAuditText(host, 549), qxDbSymTabAuditText(host, 570));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 class QxAuditInfo;
 class QxDbAuditInfo;
+class QxDbBlockTable;
 class QxDbBlockTableRecord;
 class QxDbDatabase;
 class QxDbFiler;
@@ -167,5 +168,14 @@ private:
 // the object's description, ": ", the text and " - " with the default.
 void qxDbReportReadRepair(QxDbFiler* filer, const QxDbObject* object, const QxString& text,
                           const QxString& validation, const QxString& defaultText);
+// The same, except that the host warning carries the text alone.
+void qxDbReportReadRepairBrief(QxDbFiler* filer, const QxDbObject* object, const QxString& text,
+                               const QxString& validation, const QxString& defaultText);
+// The block table of `db` opened in `mode`: the open error, or the
+// wrong-class error for an object of another class.
+QxSmartPtr<QxDbBlockTable> qxDbOpenBlockTable(QxDbDatabase* db, QxDb::OpenMode mode);
+// The block table record of `id` opened in `mode`; null for the null id,
+// an object that does not open or one of another class.
+QxSmartPtr<QxDbBlockTableRecord> qxDbOpenBlock(QxDbObjectId id, QxDb::OpenMode mode, bool openErased = false);
 // The name given to a block read without one ("$VK_AUDIT_GENERATED_0").
 QxString qxDbGeneratedBlockName(const QxDbDatabase* db);

@@ -37,12 +37,6 @@ QxDbUndoFiler* startBlockUndo(const QxDbBlockTableRecord* block, QxDbBlockUndoKi
 
 bool isResident(const QxDbObject* object) { return !object->objectId().isNull(); }
 
-QxDbBlockTableRecordPtr openBlock(QxDbObjectId id, QxDb::OpenMode mode, bool openErased)
-{
-  QxDbObjectPtr object = id.openObject(mode, openErased);
-  return QxDbBlockTableRecordPtr(dynamic_cast<QxDbBlockTableRecord*>(object.get()));
-}
-
 } // namespace
 
 // ---- reference lists ---------------------------------------------------------
@@ -87,7 +81,7 @@ void qxDbRemoveBlockReference(QxDbObjectId blockId, QxDbObjectId referenceId)
 {
   if (blockId.isNull())
     return;
-  qxDbDropBlockReference(openBlock(blockId, QxDb::kForWrite, true).get(), referenceId);
+  qxDbDropBlockReference(qxDbOpenBlock(blockId, QxDb::kForWrite, true).get(), referenceId);
 }
 
 bool qxDbAddBlockReference(QxDbObjectId blockId, QxDbObjectId referenceId)
@@ -98,7 +92,7 @@ bool qxDbAddBlockReference(QxDbObjectId blockId, QxDbObjectId referenceId)
     qxDbRemoveBlockReference(blockId, referenceId);
     return false;
   }
-  QxDbBlockTableRecordPtr block = openBlock(blockId, QxDb::kForRead, false);
+  QxDbBlockTableRecordPtr block = qxDbOpenBlock(blockId, QxDb::kForRead, false);
   if (!block)
     return false;
   QxDbBlockTableRecordImpl* b = block->blockImpl();
@@ -134,7 +128,7 @@ QxArray<QxDbObjectId> QxDbBlockTableRecord::getBlockReferenceIds(bool directOnly
     QxDbBlockTableRecordPtr opened;
     const QxDbBlockTableRecord* block = this;
     if (work[next] != objectId()) {
-      opened = openBlock(work[next], QxDb::kForRead, false);
+      opened = qxDbOpenBlock(work[next], QxDb::kForRead, false);
       block = opened.get();
     }
     if (!block)
@@ -223,7 +217,7 @@ QxResult QxDbBlockTableRecord::takeEntities(const QxArray<QxDbObjectId>& entitie
     if (entity->ownerId() == objectId())
       owner = QxDbBlockTableRecordPtr(this);
     else if (!entity->ownerId().isNull())
-      owner = openBlock(entity->ownerId(), QxDb::kForWrite, false);
+      owner = qxDbOpenBlock(entity->ownerId(), QxDb::kForWrite, false);
     if (!owner)
       return eNotInBlock;
     const QxArray<QxDbObjectId>& list = owner->blockImpl()->entities;
