@@ -11,7 +11,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityRecords.h"
-#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbIndex.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbUndoFiler.h"
 #include "dwg/core/QxResBuf.h"
@@ -192,15 +192,10 @@ void QxDbBlockTableRecordImpl::onSubObjectModified(QxDbObject* owner, const QxDb
   const QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database());
   if (!db || !(db->blockFlags & kQxDbIndexTracking))
     return;
-  if (!dynamic_cast<QxDbBlockTableRecord*>(owner))
+  auto* block = dynamic_cast<QxDbBlockTableRecord*>(owner);
+  if (!block)
     throw QxError_NotThatKindOfClass(owner->classDescriptor(), QxDbBlockTableRecord::desc());
-  if (!modifiedEntities || !dynamic_cast<const QxDbEntity*>(subObject) || extensionDictionaryId().isNull())
-    return;
-  QxDbObjectPtr object = extensionDictionaryId().openObject(QxDb::kForRead);
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-  QxDbObjectPtr indexes = dictionary ? dictionary->getAt(QxString(u"ACAD_INDEX")) : QxDbObjectPtr();
-  auto* indexDictionary = dynamic_cast<QxDbDictionary*>(indexes.get());
-  if (!indexDictionary || indexDictionary->numEntries() == 0)
+  if (!modifiedEntities || !dynamic_cast<const QxDbEntity*>(subObject) || qxDbIndexCount(block) <= 0)
     return;
   QxDbStub* stub = subObject->objectId().stub();
   if (stub && !stub->hasFlag(kQxStubNotLogged))
@@ -622,7 +617,7 @@ int QxDbBlockTableRecord::xrefStatus() const
     return 1;
   if (b->hasState(kQxBlockXrefNotFound))
     return 4;
-  if (!b->hasFlag(kQxSymReferenced) && b->blockReferences.isEmpty())
+  if (!b->hasFlag(kQxSymReferenced) && getBlockReferenceIds(true).isEmpty())
     return 3;
   return 5;
 }
