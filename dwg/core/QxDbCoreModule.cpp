@@ -43,6 +43,7 @@
 #include "dwg/core/QxDbVXTable.h"
 #include "dwg/core/QxDbXrecDxfFiler.h"
 #include "dwg/core/QxDbXrecord.h"
+#include "dwg/core/QxProxyClass.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/core/QxXDataIterator.h"
 #include "dwg/core/QxRxEventImpl.h"

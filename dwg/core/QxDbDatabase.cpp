@@ -11,6 +11,7 @@
 #include "dwg/core/QxDbUndoFiler.h"
 #include "dwg/core/QxDgMutexPool.h"
 #include "dwg/core/QxRxEventImpl.h"
+#include "dwg/core/QxProxyClass.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -144,6 +145,11 @@ QxDbObjectId QxDbDatabase::addObject(QxDbObject* object, QxDbObjectId ownerId, Q
     if (taken->object && !taken->hasFlag(kQxStubPlaceholderBits | kQxStubErasedBits))
       throw qxMakeErrorWithId(eDuplicateHandle, QxDbObjectId(const_cast<QxDbStub*>(taken)));
   }
+  // The class goes into the class list first: a class that cannot be
+  // described leaves the object out of the database. Without the proxy
+  // class (a database used outside the core module) no list is kept.
+  if (QxProxyClass::desc())
+    registerObjectClass(object);
   const QxDbObjectId id = getObjectId(wanted, true);
   id.stub()->owner = ownerId.stub();
   id.bindObject(object);

@@ -12,6 +12,7 @@ class QxCmColor;
 class QxDbDatabaseImpl;
 class QxDbDictionary;
 class QxDbDatabaseReactor;
+class QxDbDimStyleTableRecord;
 class QxDbHostAppServices;
 class QxDbTransactionReactor;
 class QxDbUndoFiler;
@@ -148,6 +149,34 @@ public:
   // what the file does not bring itself is made (a DWG file brings the
   // standard records, the second paper space and the dimension style).
   void initialize(int measurement);
+
+  // The classes the drawing records for its classes section. An object
+  // made resident that is not of a built-in class enters its class, as a
+  // proxy class describing it, into the class dictionary once per name
+  // (eNoClassId for a proxy that keeps no class).
+  void registerObjectClass(const QxDbObject* object);
+  // A class the numbered class list holds moves to the end when asked
+  // (taking the next number; the old item stays in place); one it does not
+  // hold enters the class dictionary as a proxy class describing it.
+  void addClass(QxRxClass* rxClass, bool moveToEnd);
+  // The numbered class list is filled with copies of its first item up to
+  // `number` (eInvalidIndex when empty), then a class it holds moves to the
+  // end; a class it does not hold enters the class dictionary as it is.
+  void setClassNumber(std::int32_t number, QxRxClass* rxClass);
+
+  // The dimension style for a new dimension of `dimensionClass`: the child
+  // of `parentId` named with the suffix of its kind ("$0" linear and arc,
+  // "$2" angular, "$3" diametric, "$4" radial, "$6" ordinate, "$7" leader
+  // and tolerance); null when there is none or the parent does not open.
+  QxDbObjectId childDimStyleId(const QxRxClass* dimensionClass, QxDbObjectId parentId) const;
+  // Chooses the style of a new dimension (the child of DIMSTYLE, else
+  // DIMSTYLE) into `styleId` and fills `target` with the values that
+  // apply: the child's where the current value equals the current style's,
+  // else the current value.
+  void prepareDimStyleData(const QxRxClass* dimensionClass, QxDbDimStyleTableRecord* target,
+                           QxDbObjectId& styleId) const;
+  // Copies the current dimension variables into `target` (open for write).
+  void copyDimVarsTo(QxDbDimStyleTableRecord* target) const;
 
   // Adds a registered application record named `name` when the table has
   // none; true when one was added.

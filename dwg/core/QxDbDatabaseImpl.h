@@ -2,6 +2,7 @@
 // knows. Internal to the DWG core; users go through QxDbDatabase.
 #pragma once
 
+#include "dwg/core/QxDbDwgClassList.h"
 #include "dwg/core/QxDbHeaderVars.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDgMutexPool.h"
@@ -56,9 +57,15 @@ public:
   // The long transaction in progress (null when none).
   QxDbObjectId longTransactionId;
 
-  // The classes the drawing uses, by name without regard to case; an
-  // entry's position plus 500 is the class number of the object stream.
+  // The class dictionary: the classes of the drawing's objects by name
+  // (case ignored), each normally a proxy class describing the class for
+  // the classes section.
   QxRxDictionaryPtr classes;
+  // The numbered class list of the classes section (position + 500 is the
+  // class number).
+  QxDbDwgClassList classList;
+  // Set whenever the class dictionary gains a class of a resident object.
+  bool classListChanged = false;
 
   QxDbHostAppServices* hostServices = nullptr;
   // The attached reactors in attach order, duplicates allowed, no
