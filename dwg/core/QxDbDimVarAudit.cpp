@@ -218,15 +218,6 @@ void auditValue(const SetAudit& audit, const char* name, QxDbObjectId& id, const
 void auditValue(const SetAudit&, const char*, bool&, bool) {}
 void auditValue(const SetAudit&, const char*, QxString&, const QxString&) {}
 
-QxResBuf* findOpen(QxResBuf* chain)
-{
-  for (QxResBuf* rb = chain; rb; rb = rb->next()) {
-    if (rb->restype() == 1002 && rb->getString() == QxString(u"{"))
-      return rb;
-  }
-  return nullptr;
-}
-
 } // namespace
 
 void qxDbAuditDimVars(QxDbDimVars& vars, QxAuditInfo* auditInfo, QxDbDatabase* database, const QxDbObject* owner)
@@ -254,7 +245,7 @@ void qxDbAuditDimVarOverrides(QxAuditInfo* auditInfo, QxDbObjectId id)
   const bool fix = auditInfo->fixErrors();
   int count = 0;
   try {
-    QxResBuf* open = findOpen(chain.get());
+    QxResBuf* open = qxDbFindDimVarList(chain.get());
     for (QxResBuf* item = open ? open->next() : nullptr; item && item->restype() == 1070;) {
       const int code = item->getInt16();
       QxResBuf* value = item->next();

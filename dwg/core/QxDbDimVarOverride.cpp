@@ -33,16 +33,6 @@ bool isControl(const QxResBuf* rb, const char16_t* text)
   return rb->restype() == kControl && rb->getString() == QxString(text);
 }
 
-// The first 1002 "{" item of a chain, or null.
-QxResBuf* findOpen(QxResBuf* chain)
-{
-  for (QxResBuf* rb = chain; rb; rb = rb->next()) {
-    if (isControl(rb, u"{"))
-      return rb;
-  }
-  return nullptr;
-}
-
 QxResBufPtr newItem(int code)
 {
   return QxResBuf::newRb(code);
@@ -244,6 +234,15 @@ bool hasOverride(const QxDbObject* object, const char* name)
 
 // ---- the list ----
 
+QxResBuf* qxDbFindDimVarList(QxResBuf* chain)
+{
+  for (QxResBuf* rb = chain; rb; rb = rb->next()) {
+    if (isControl(rb, u"{"))
+      return rb;
+  }
+  return nullptr;
+}
+
 QxResBuf* qxDbFindDimVarPair(QxResBuf* open, int dxfCode)
 {
   for (QxResBuf* current = open; current;) {
@@ -262,7 +261,7 @@ QxResBufPtr qxDbGetDimVarOverride(const QxDbObject* object, int dxfCode)
   if (!object)
     throw QxError(eNullObjectPointer);
   QxResBufPtr chain = object->xData(QxString(kAcad));
-  QxResBuf* open = findOpen(chain.get());
+  QxResBuf* open = qxDbFindDimVarList(chain.get());
   QxResBuf* value = open ? qxDbFindDimVarPair(open, dxfCode) : nullptr;
   if (!value)
     return nullptr;
@@ -283,7 +282,7 @@ void qxDbSetDimVarOverride(QxDbObject* object, int dxfCode, QxResBuf* value)
   QxResBufPtr chain = object->xData(QxString(kAcad));
   if (!chain)
     chain = newText(kAppName, kAcad);
-  QxResBuf* open = findOpen(chain.get());
+  QxResBuf* open = qxDbFindDimVarList(chain.get());
   if (QxResBuf* existing = open ? qxDbFindDimVarPair(open, dxfCode) : nullptr) {
     existing->copyContentsFrom(value);
   } else {
@@ -307,7 +306,7 @@ void qxDbRemoveDimVarOverride(QxDbObject* object, int dxfCode)
   if (!object)
     throw QxError(eNullObjectPointer);
   QxResBufPtr chain = object->xData(QxString(kAcad));
-  QxResBuf* previous = findOpen(chain.get());
+  QxResBuf* previous = qxDbFindDimVarList(chain.get());
   if (!previous)
     return;
   for (QxResBuf* item = previous->next(); item && item->next(); item = previous->next()) {

@@ -36,6 +36,9 @@ template <> struct QxDimOverrideTypes<std::int8_t> {
 #define QX_DIM_OVERRIDE_ARG(Name) QxDimOverrideTypes<decltype(QxDbDimVars::m_##Name)>::Arg
 #define QX_DIM_OVERRIDE_VALUE(Name) QxDimOverrideTypes<decltype(QxDbDimVars::m_##Name)>::Value
 
+// The 1002 "{" item that opens the override list in an "ACAD" chain, or
+// null.
+QxResBuf* qxDbFindDimVarList(QxResBuf* chain);
 // The value item of the pair for `dxfCode` in the list that starts at
 // `open` (the 1002 "{" item); null when the walk meets the list's end, a
 // 1002 item, an item that is not a 1070 code or a code without value.
