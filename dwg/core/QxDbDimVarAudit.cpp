@@ -49,14 +49,21 @@ struct SetAudit {
     return qxDbSymTabAuditText(host, code, arguments...);
   }
 
-  // Counts and reports one problem; true when it is to be fixed.
-  bool report(const QxString& name, const QxString& validation, const QxString& fix) const
+  // Reports one problem of the variable `name` under the owner or the
+  // database header.
+  void print(const QxString& name, const QxString& validation, const QxString& fix) const
   {
-    info->errorsFound(1);
     if (owner)
       info->printError(owner, text(kNamed, name.c_str()), validation, fix);
     else
       info->printError(text(kDatabaseHeader), text(kSystemVariable, name.c_str()), validation, fix);
+  }
+
+  // Counts and reports one problem; true when it is to be fixed.
+  bool report(const QxString& name, const QxString& validation, const QxString& fix) const
+  {
+    info->errorsFound(1);
+    print(name, validation, fix);
     if (!info->fixErrors())
       return false;
     info->errorsFixed(1);
@@ -148,11 +155,7 @@ void auditValue(const SetAudit& audit, const char* name, QxCmColor& color, const
   if (qxAuditColorIndex(color, audit.info, audit.host))
     return;
   // The colour check counted the problem; this only names the variable.
-  if (audit.owner)
-    audit.info->printError(audit.owner, audit.text(kNamed, mixedName(name).c_str()), QxString(), QxString());
-  else
-    audit.info->printError(audit.text(kDatabaseHeader), audit.text(kSystemVariable, mixedName(name).c_str()),
-                           QxString(), QxString());
+  audit.print(mixedName(name), QxString(), QxString());
 }
 
 // The block and linetype ids: null, or a record of `table` that opens as
