@@ -224,12 +224,6 @@ QxDbObjectId resolve(const DimStyleRef& ref, const QxDbObject* object, int dxfCo
   return resolve<QxDbObjectId>(ref, object, dxfCode, member);
 }
 
-bool hasOverride(const QxDbObject* object, const char* name)
-{
-  const QxHeaderVarInfo* info = qxHeaderVarFind(name);
-  return info && qxDbGetDimVarOverride(object, info->dxfGroup) != nullptr;
-}
-
 } // namespace
 
 // ---- the list ----
@@ -411,18 +405,21 @@ void qxDbCheckDimVarOverrideValue(QxDbObject* object, int dxfCode, const QxResBu
 #undef QX_DIM_OVERRIDE
 }
 
-#define QX_DIM_HAS_OVERRIDE(Name, tail)                                                            \
-  bool qxDbHas##tail##Override(const QxDbObject* object) { return hasOverride(object, #Name); }
-QX_DIM_HAS_OVERRIDE(DIMATFIT, Dimatfit)
-QX_DIM_HAS_OVERRIDE(DIMCLRD, Dimclrd)
-QX_DIM_HAS_OVERRIDE(DIMCLRT, Dimclrt)
-QX_DIM_HAS_OVERRIDE(DIMGAP, Dimgap)
-QX_DIM_HAS_OVERRIDE(DIMLDRBLK, Dimldrblk)
-QX_DIM_HAS_OVERRIDE(DIMSCALE, Dimscale)
-QX_DIM_HAS_OVERRIDE(DIMSOXD, Dimsoxd)
-QX_DIM_HAS_OVERRIDE(DIMTIX, Dimtix)
-QX_DIM_HAS_OVERRIDE(DIMTMOVE, Dimtmove)
-QX_DIM_HAS_OVERRIDE(DIMTOFL, Dimtofl)
-QX_DIM_HAS_OVERRIDE(DIMTXSTY, Dimtxsty)
-QX_DIM_HAS_OVERRIDE(DIMTXT, Dimtxt)
+#define QX_DIM_HAS_OVERRIDE(tail)                                                                  \
+  bool qxDbHasDim##tail##Override(const QxDbObject* object)                                        \
+  {                                                                                                \
+    return qxDbGetDimVarOverride(object, rule##tail().dxfCode) != nullptr;                         \
+  }
+QX_DIM_HAS_OVERRIDE(atfit)
+QX_DIM_HAS_OVERRIDE(clrd)
+QX_DIM_HAS_OVERRIDE(clrt)
+QX_DIM_HAS_OVERRIDE(gap)
+QX_DIM_HAS_OVERRIDE(ldrblk)
+QX_DIM_HAS_OVERRIDE(scale)
+QX_DIM_HAS_OVERRIDE(soxd)
+QX_DIM_HAS_OVERRIDE(tix)
+QX_DIM_HAS_OVERRIDE(tmove)
+QX_DIM_HAS_OVERRIDE(tofl)
+QX_DIM_HAS_OVERRIDE(txsty)
+QX_DIM_HAS_OVERRIDE(txt)
 #undef QX_DIM_HAS_OVERRIDE
