@@ -1,3 +1,4 @@
+#include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
 #include "tests/dwg/core/QxDbObjectTestSupport.h"
 #include "tests/support/VoKitTestHelpers.h"
 
@@ -304,22 +305,7 @@ TEST(QxDbDatabaseReactors, ReactorWithoutOverridesIgnoresEverything)
 
 // ---- with the DWG core module started -------------------------------------
 
-class StartedCoreTest : public testing::Test {
-protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(qxInitializeRuntime(services_.get()));
-    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbCoreModuleName), &qxDbCoreModuleCreate), nullptr);
-  }
-  void TearDown() override
-  {
-    while (qxRuntimeRoot())
-      qxUninitializeRuntime();
-    QxCodePageMap::init();
-  }
-
-  QxSmartPtr<QxRxSystemServices> services_ = QxRxObjectImpl<RxSystemServicesImpl, QxRxSystemServices>::createObject();
-};
+using StartedCoreTest = VoStartedCoreTest;
 
 TEST_F(StartedCoreTest, ReactorsReportTheDatabaseReactorClass)
 {

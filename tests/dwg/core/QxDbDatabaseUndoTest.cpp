@@ -1,3 +1,4 @@
+#include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
 #include "tests/dwg/core/QxDbUndoTestSupport.h"
 #include "tests/support/VoKitTestHelpers.h"
 
@@ -248,21 +249,7 @@ private:
 };
 
 // The DWG core module started inside a runtime that the test keeps.
-class QxDbUndoAnnouncementTest : public testing::Test {
-protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(qxInitializeRuntime(services_.get()));
-    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbCoreModuleName), &qxDbCoreModuleCreate), nullptr);
-  }
-  void TearDown() override
-  {
-    while (qxRuntimeRoot())
-      qxUninitializeRuntime();
-    QxCodePageMap::init();
-  }
-  QxSmartPtr<QxRxSystemServices> services_ = QxRxObjectImpl<RxSystemServicesImpl, QxRxSystemServices>::createObject();
-};
+using QxDbUndoAnnouncementTest = VoStartedCoreTest;
 
 } // namespace
 
