@@ -69,7 +69,3 @@ void QxDbBlockEnd::dxfOutFields(QxDbDxfFiler* filer) const
   QxDbEntity::dxfOutFields(filer);
   filer->writeSubclassMarker(QxString(u"AcDbBlockEnd"));
 }
-
-QxResult QxDbBlockEnd::dxfInFields_R12(QxDbDxfFiler* filer) { return QxDbEntity::dxfInFields_R12(filer); }
-
-void QxDbBlockEnd::dxfOutFields_R12(QxDbDxfFiler* filer) const { QxDbEntity::dxfOutFields_R12(filer); }

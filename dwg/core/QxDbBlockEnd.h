@@ -24,8 +24,6 @@ public:
   // The entity groups and the "AcDbBlockEnd" marker (consumed when read).
   QxResult dxfInFields(QxDbDxfFiler* filer) override;
   void dxfOutFields(QxDbDxfFiler* filer) const override;
-  QxResult dxfInFields_R12(QxDbDxfFiler* filer) override;
-  void dxfOutFields_R12(QxDbDxfFiler* filer) const override;
 
 protected:
   // No geometry: eInvalidExtents.

@@ -6,7 +6,6 @@
 #include "dwg/core/QxDbBlockEnd.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecordImpl.h"
-#include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbIdMapping.h"
@@ -17,9 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr unsigned kBeginClass = 4;
-constexpr unsigned kEndClass = 5;
 
 bool isXrefOrOverlay(const QxDbBlockTableRecordImpl* b)
 {
@@ -82,9 +78,9 @@ void QxDbBlockTableRecord::doClose()
   // The markers are made only while their classes are registered: a close
   // never fails for them.
   if (changed && db && !db->readingFile && isWriteEnabled() && !objectId().isNull()) {
-    if (b->blockBeginId.isNull() && qxDbBuiltInClass(kBeginClass))
+    if (b->blockBeginId.isNull() && QxDbBlockBegin::desc())
       openBlockBegin(QxDb::kForRead);
-    if (b->blockEndId.isNull() && qxDbBuiltInClass(kEndClass))
+    if (b->blockEndId.isNull() && QxDbBlockEnd::desc())
       openBlockEnd(QxDb::kForRead);
   }
   b->setState(kQxBlockSortentsStale, false);
