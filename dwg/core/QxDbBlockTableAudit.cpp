@@ -80,7 +80,7 @@ void QxDbBlockTable::audit(QxDbAuditInfo* auditInfo)
   }
 
   QxDbDatabase* db = database();
-  const int version = db ? db->dbImpl()->fileVersion : 33;
+  const int version = qxDbFileVersion(db);
   const SpaceCheck spaces[] = {
       {u"*Model_Space", &QxDbBlockTableImpl::modelSpaceId, false},
       {u"*Paper_Space", &QxDbBlockTableImpl::paperSpaceId, true},

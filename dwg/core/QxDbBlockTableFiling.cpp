@@ -21,8 +21,6 @@ constexpr int kMsgNameEmpty = 669;
 constexpr int kMsgDuplicateName = 672;
 constexpr int kMsgIgnored = 698;
 
-QxDbHostAppServices* hostOf(const QxDbDatabase* db) { return db ? db->appServices() : nullptr; }
-
 // A listed record named `oldName` is erased; the space record `spaceId`
 // takes that name.
 void takeOldSpaceName(QxDbBlockTableImpl* t, QxDbObjectId spaceId, const char16_t* oldName)
@@ -45,7 +43,7 @@ QxResult QxDbBlockTable::dxfIn(QxDbDxfFiler* filer)
   requireOpenForWrite();
   QxDbBlockTableImpl* t = QxDbBlockTableImpl::of(this);
   QxDbFilerController* controller = filer->controller();
-  QxDbHostAppServices* host = hostOf(database());
+  QxDbHostAppServices* host = qxDbAuditHost(this);
   const int version = filer->dwgVersion();
   for (;;) {
     int code = -1;

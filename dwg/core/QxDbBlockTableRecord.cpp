@@ -57,12 +57,6 @@ bool playingBackUndo(const QxDbObjectImpl* record)
   return db && db->renamesBypassTables;
 }
 
-int databaseVersion(const QxDbDatabase* database)
-{
-  const QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database);
-  return db ? db->fileVersion : 33;
-}
-
 // Whether an "AcadAnnotative" style chain (1001 app, 1000 name, 1002 "{",
 // 1070 version, 1070 flag, ...) marks its object annotative: the second
 // group after the first 1002 is a 1070 of value 1.
@@ -128,6 +122,12 @@ QxString numbered(const QxString& base, int number)
 } // namespace
 
 // ---- free helpers ------------------------------------------------------------
+
+int qxDbFileVersion(const QxDbDatabase* database)
+{
+  const QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database);
+  return db ? db->fileVersion : 33;
+}
 
 bool qxDbIsModelSpaceName(const QxString& name, int version)
 {
@@ -293,7 +293,7 @@ void QxDbBlockTableRecordImpl::setBlockName(const QxString& name)
     throw QxError(eEmptyRecordName);
   const bool undoPlayback = playingBackUndo(this);
   QxDbDatabase* db = database();
-  const int version = databaseVersion(db);
+  const int version = qxDbFileVersion(db);
   bool anonymous = false;
   // "*Model_Space" stays a space name in a drawing read from an R12 file,
   // which gives its "$MODEL_SPACE" that name after reading.
@@ -630,7 +630,7 @@ void QxDbBlockTableRecord::assignAnonymousNumber(QxDbBlockTable* table, int numb
     return;
   if (b->hasState(kQxBlockNameWhole)) {
     QxString full;
-    if (!qxDbSplitBlockName(base, full, databaseVersion(database())))
+    if (!qxDbSplitBlockName(base, full, qxDbFileVersion(database())))
       base = base.left(2);
     b->setBaseName(base);
   }

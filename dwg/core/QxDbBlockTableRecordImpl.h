@@ -177,5 +177,8 @@ QxSmartPtr<QxDbBlockTable> qxDbOpenBlockTable(QxDbDatabase* db, QxDb::OpenMode m
 // The block table record of `id` opened in `mode`; null for the null id,
 // an object that does not open or one of another class.
 QxSmartPtr<QxDbBlockTableRecord> qxDbOpenBlock(QxDbObjectId id, QxDb::OpenMode mode, bool openErased = false);
+// The version of the file the database was read from; 33 without a
+// database.
+int qxDbFileVersion(const QxDbDatabase* database);
 // The name given to a block read without one ("$VK_AUDIT_GENERATED_0").
 QxString qxDbGeneratedBlockName(const QxDbDatabase* db);

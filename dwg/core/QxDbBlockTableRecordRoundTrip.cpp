@@ -183,8 +183,7 @@ void QxDbBlockTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* objec
 void QxDbBlockTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo)
 {
   auto* record = static_cast<QxDbBlockTableRecord*>(object);
-  const QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database());
-  const int version = db ? db->fileVersion : 33;
+  const int version = qxDbFileVersion(database());
   makeMarkers(record);
   if (version < kFirstNewNameVersion) {
     if (baseName_.compareNoCase(QxString(u"$MODEL_SPACE")) == 0) {
