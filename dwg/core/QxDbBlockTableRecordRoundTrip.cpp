@@ -7,7 +7,6 @@
 #include "dwg/core/QxDbBlockBegin.h"
 #include "dwg/core/QxDbBlockEnd.h"
 #include "dwg/core/QxDbBlockTableRecordImpl.h"
-#include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
@@ -72,9 +71,9 @@ QxDbDictionaryPtr extensionDictionary(QxDbBlockTableRecord* record, bool create)
 
 void makeMarkers(QxDbBlockTableRecord* record)
 {
-  if (qxDbBuiltInClass(4))
+  if (QxDbBlockBegin::desc())
     record->openBlockBegin(QxDb::kForRead);
-  if (qxDbBuiltInClass(5))
+  if (QxDbBlockEnd::desc())
     record->openBlockEnd(QxDb::kForRead);
 }
 
