@@ -229,6 +229,11 @@ public:
 #define QX_HEADER_VAR_SETTER(Name, Type, ...) virtual void set##Name(const QX_HDR_CPP_##Type& value);
 #include "dwg/core/QxDbHeaderVarSetters.def"
 #undef QX_HEADER_VAR_SETTER
+  // TEXTSIZE (equal within 1e-10, above 0) also becomes the last height
+  // used of the current text style; TEXTSTYLE (a record of the text style
+  // table) brings that style's last height used into TEXTSIZE, quietly.
+  virtual void setTEXTSIZE(const double& value);
+  virtual void setTEXTSTYLE(const QxDbObjectId& value);
 
   // The dimension-variable setters (setDIMADEC ... setDIMALTMZS): the value
   // is checked (also while undo is replayed; a refused value throws
@@ -279,6 +284,11 @@ public:
   // for undo. No notification is sent.
   QxDbObjectId longTransactionId() const;
   void setLongTransactionId(QxDbObjectId id);
+  // The bracket around a change of a system variable kept outside the
+  // header: `flag` 1 before the first announcement (code 431), 0 after the
+  // last (code 430), each with the name. eNotOpenForWrite unless the
+  // database is open for write; nothing is recorded while undo is not.
+  void recordSysVarUndoMarker(const QxString& name, int flag);
   // Database undo records (the database class, a code, the old value) go
   // to the database's reader; others to the object base.
   void applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass) override;

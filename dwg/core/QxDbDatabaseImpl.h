@@ -166,6 +166,8 @@ public:
   // The stored summary information (a QxDbDatabaseSummaryInfo), made on
   // the first store.
   QxRxObjectPtr summaryInfo;
+  // Made with a student version of the host (STUDENTDRAWING).
+  bool studentDrawing = false;
 
   QxString fileName;
   QxString secondName;

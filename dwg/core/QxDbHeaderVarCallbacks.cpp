@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbHeaderVarSetCallbacks.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbSysVarConverters.h"
+#include "dwg/core/QxDbSysVarNonHeader.h"
 #include "dwg/core/QxResBuf.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
@@ -263,6 +264,7 @@ void registerVariables()
   qxDbRegisterHeaderVarSetCallbacks(g_sysVarDictionary);
   if (QxSmartPtr<QxSysVarInfo> dimadec = qxDbFindSysVar(QxString(u"DIMADEC")))
     dimadec->setter = &dimadecSetter;
+  qxDbRegisterNonHeaderSysVars();
 }
 
 void putInRegistry(const char16_t* name, QxRxObject* object)

@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDatabaseNotify.h"
+#include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbSymbolTable.h"
@@ -75,7 +76,12 @@ void checkInteger(const QxDbHeaderVarRule& rule, T value)
 }
 
 void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::int8_t value) { checkInteger(rule, value); }
-void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::int16_t value) { checkInteger(rule, value); }
+void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::int16_t value)
+{
+  if (rule.pointMode && ((value & ~0x60) < 0 || (value & ~0x60) > 4))
+    refuse(rule);
+  checkInteger(rule, value);
+}
 void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::int32_t value) { checkInteger(rule, value); }
 void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::uint32_t value)
 {
@@ -124,6 +130,19 @@ bool tableHolds(const QxDbObjectId& tableId, const QxDbObjectId& id)
   return table->has(id);
 }
 
+// Whether the dictionary `dictionaryId` holds `id` as an entry. A missing
+// dictionary holds nothing.
+bool dictionaryHolds(const QxDbObjectId& dictionaryId, const QxDbObjectId& id)
+{
+  if (dictionaryId.isNull())
+    return false;
+  const QxSmartPtr<QxDbObject> object = dictionaryId.openObjectOrThrow(QxDb::kForRead);
+  const auto* dictionary = dynamic_cast<const QxDbDictionary*>(object.get());
+  if (!dictionary)
+    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionary::desc());
+  return dictionary->has(id);
+}
+
 void checkValue(QxDbDatabase* database, const QxDbHeaderVarRule& rule, const QxDbObjectId& value)
 {
   if (value.isNull()) {
@@ -132,6 +151,8 @@ void checkValue(QxDbDatabase* database, const QxDbHeaderVarRule& rule, const QxD
     return;
   }
   if (rule.table && !tableHolds((database->*rule.table)(), value))
+    refuse(rule);
+  if (rule.dictionary && !dictionaryHolds(rule.dictionary(database), value))
     refuse(rule);
 }
 
@@ -184,25 +205,23 @@ void recordOld(QxDbDatabase* database, const QxDbHeaderVarRule& rule, const T& o
     qxDbUndoWriteValue(recorder, *rule.info, old);
 }
 
-// The database replays recorded changes: header-variable checks are
-// skipped.
-bool isReplayingUndo(const QxDbDatabase* database)
+} // namespace
+
+bool qxDbIsReplayingUndo(const QxDbDatabase* database)
 {
   return database->isModifiedByUndo() || (database->dbImpl()->undoFlags & kQxDbUndoPlayback) != 0;
 }
 
-} // namespace
-
 template <class T>
-void qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& field, const T& value)
+bool qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& field, const T& value)
 {
-  const bool checks = rule.dimension || !isReplayingUndo(database);
+  const bool checks = rule.dimension || !qxDbIsReplayingUndo(database);
   if (rule.tolerance > 0 && isEqual(rule, field, value))
-    return;
+    return false;
   if (checks)
     checkValue(database, rule, value);
   if (isEqual(rule, field, value))
-    return;
+    return false;
   // Dimension variables are spelt in lower case and announced in upper
   // case; the rule holds the upper-case spelling.
   const QxString name(rule.name);
@@ -215,11 +234,13 @@ void qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& 
   }
   field = value;
   announce(database, rule, name, true);
+  return true;
 }
 
 bool qxDbReplayHeaderVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code)
 {
-  return qxDbReplayDimVarUndo(database, filer, code) || qxDbReplayHeaderSetterUndo(database, filer, code);
+  return qxDbReplayDimVarUndo(database, filer, code) || qxDbReplayHeaderSetterUndo(database, filer, code) ||
+         qxDbReplayTextSetterUndo(database, filer, code);
 }
 
 namespace {
@@ -227,6 +248,17 @@ namespace {
 using TableGetter = QxDbObjectId (QxDbDatabase::*)() const;
 
 // What a table row cannot say, by variable.
+using DictionaryGetter = QxDbObjectId (*)(const QxDbDatabase*);
+
+// The dictionaries of the named objects dictionary whose entries ids name.
+QxDbObjectId plotStyleNames(const QxDbDatabase* d) { return d->getPlotStyleNameDictionaryId(); }
+QxDbObjectId materials(const QxDbDatabase* d) { return d->getMaterialDictionaryId(); }
+QxDbObjectId mlineStyles(const QxDbDatabase* d) { return d->getMLStyleDictionaryId(); }
+QxDbObjectId tableStyles(const QxDbDatabase* d) { return d->getTableStyleDictionaryId(); }
+QxDbObjectId detailViewStyles(const QxDbDatabase* d) { return d->getDetailViewStyleDictionaryId(); }
+QxDbObjectId sectionViewStyles(const QxDbDatabase* d) { return d->getSectionViewStyleDictionaryId(); }
+QxDbObjectId visualStyles(const QxDbDatabase* d) { return d->getVisualStyleDictionaryId(); }
+
 struct RuleAdjustment {
   const char* name;
   TableGetter table;     // ids: records of this table
@@ -235,6 +267,7 @@ struct RuleAdjustment {
   bool lineweight;       // a lineweight check for a special row
   double widen;          // the tested ends lie this far beyond the reported ones
   double tolerance;      // reals equal within it, compared first
+  DictionaryGetter dictionary = nullptr; // ids: entries of this dictionary
 };
 
 constexpr RuleAdjustment kAdjustments[] = {
@@ -253,9 +286,19 @@ constexpr RuleAdjustment kAdjustments[] = {
     {"CETRANSPARENCY", nullptr, true, true, false, 0, 0},
     {"CELWEIGHT", nullptr, true, false, true, 0, 0},
     {"TEXTSIZE", nullptr, true, false, false, 0, 1e-10},
+    {"TEXTSTYLE", &QxDbDatabase::getTextStyleTableId, false, false, false, 0, 0},
     // 5 and 90 degrees, 90 and 180 degrees: tested 1e-10 wider than
     // reported (the table holds the tested ends, but for the visual-style
     // angles, whose rows hold the reported ones).
+    {"CEPSNID", nullptr, true, false, false, 0, 0, &plotStyleNames},
+    {"CMATERIAL", nullptr, true, false, false, 0, 0, &materials},
+    {"DRAGVS", nullptr, true, false, false, 0, 0, &visualStyles},
+    {"INTERFEREOBJVS", nullptr, true, false, false, 0, 0, &visualStyles},
+    {"INTERFEREVPVS", nullptr, true, false, false, 0, 0, &visualStyles},
+    {"CMLSTYLE", nullptr, false, false, false, 0, 0, &mlineStyles},
+    {"CTABLESTYLE", nullptr, false, false, false, 0, 0, &tableStyles},
+    {"CVIEWDETAILSTYLE", nullptr, false, false, false, 0, 0, &detailViewStyles},
+    {"CVIEWSECTIONSTYLE", nullptr, false, false, false, 0, 0, &sectionViewStyles},
     {"DIMJOGANG", nullptr, true, false, false, 1e-10, 0},
     {"LATITUDE", nullptr, true, false, false, 1e-10, 0},
     {"LONGITUDE", nullptr, true, false, false, 1e-10, 0},
@@ -270,6 +313,7 @@ QxDbHeaderVarRule qxDbHeaderVarRule(const char* name, QxHeaderVarCheckKind check
                                     void (QxDbDatabaseImpl::*changed)(QxDbDatabase*))
 {
   QxDbHeaderVarRule rule{name, qxHeaderVarFind(name), check, lower, upper, lower, upper, dimension, changing, changed};
+  rule.pointMode = std::strcmp(name, "PDMODE") == 0;
   for (const RuleAdjustment& adjustment : kAdjustments) {
     if (std::strcmp(adjustment.name, name) != 0)
       continue;
@@ -279,6 +323,7 @@ QxDbHeaderVarRule qxDbHeaderVarRule(const char* name, QxHeaderVarCheckKind check
     if (adjustment.lineweight)
       rule.check = QxHeaderVarCheckKind::Lineweight;
     rule.tolerance = adjustment.tolerance;
+    rule.dictionary = adjustment.dictionary;
     if (adjustment.widen > 0) {
       // The row holds the tested ends.
       rule.reportLower = lower + adjustment.widen;
@@ -294,7 +339,7 @@ QxDbHeaderVarRule qxDbHeaderVarRule(const char* name, QxHeaderVarCheckKind check
 }
 
 #define QX_HVS_INSTANTIATE(T)                                                                      \
-  template void qxDbSetHeaderVar(QxDbDatabase*, const QxDbHeaderVarRule&, T&, const T&);
+  template bool qxDbSetHeaderVar(QxDbDatabase*, const QxDbHeaderVarRule&, T&, const T&);
 QX_HVS_INSTANTIATE(double)
 QX_HVS_INSTANTIATE(bool)
 QX_HVS_INSTANTIATE(std::int8_t)

@@ -33,7 +33,11 @@ struct QxDbHeaderVarRule {
   // Object ids: the symbol table a non-null id must be a record of (null:
   // no test), and whether the null id passes.
   QxDbObjectId (QxDbDatabase::*table)() const = nullptr;
+  // Or the dictionary a non-null id must be an entry of.
+  QxDbObjectId (*dictionary)(const QxDbDatabase*) = nullptr;
   bool nullAllowed = true;
+  // PDMODE: 0..4, alone or plus 32, 64 or 96.
+  bool pointMode = false;
   // Colours of method None, transparencies of method 3: refused.
   bool refuseNone = false;
   // Reals equal within this distance (0: exactly), compared before the
@@ -49,10 +53,15 @@ QxDbHeaderVarRule qxDbHeaderVarRule(const char* name, QxHeaderVarCheckKind check
                                     bool dimension, void (QxDbDatabaseImpl::*changing)(QxDbDatabase*),
                                     void (QxDbDatabaseImpl::*changed)(QxDbDatabase*));
 
-// Runs the frame for one change of `field` to `value`. Defined for the
-// value types of QX_HDR_CPP_*.
+// Runs the frame for one change of `field` to `value`; true when the
+// value was stored (false for an equal one). Defined for the value types
+// of QX_HDR_CPP_*.
 template <class T>
-void qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& field, const T& value);
+bool qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& field, const T& value);
+
+// Whether the database replays recorded changes (header-variable checks
+// are skipped then).
+bool qxDbIsReplayingUndo(const QxDbDatabase* database);
 
 // Replays a database undo record of a header or dimension variable that
 // has a setter: reads the old value (qxDbUndoReadValue) and hands it to
@@ -63,3 +72,5 @@ bool qxDbReplayHeaderVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::i
 // and of the generated header setters (QxDbHeaderVarSetters.cpp).
 bool qxDbReplayDimVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
 bool qxDbReplayHeaderSetterUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
+// The same for TEXTSIZE and TEXTSTYLE (QxDbHeaderVarSetterText.cpp).
+bool qxDbReplayTextSetterUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);

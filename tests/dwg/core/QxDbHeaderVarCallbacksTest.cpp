@@ -82,9 +82,10 @@ TEST_F(HeaderVarCallbacks, RegistryHoldsEveryVariableWithACodeUnderItsUpperCaseN
     EXPECT_NE(a.get(), b.get());
     EXPECT_EQ(a->restype(), info.resbufCode) << info.name;
   }
-  // TDCREATE, TDUPDATE, USERS1-5, BINDTYPE, UNDOMARKS and the application
-  // variables.
-  EXPECT_EQ(int(keys.size()), published + 9 + kQxAppVarCount);
+  // TDCREATE, TDUPDATE, USERS1-5, BINDTYPE, UNDOMARKS, the application
+  // variables, and the 92 variables kept outside the header but for
+  // TEXTSIZE, which both hold.
+  EXPECT_EQ(int(keys.size()), published + 9 + kQxAppVarCount + 91);
   for (const std::u16string& key : keys) {
     QxString upper(key.c_str());
     upper.makeUpper();

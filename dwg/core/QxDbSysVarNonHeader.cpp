@@ -1,0 +1,978 @@
+#include "dwg/core/QxDbSysVarNonHeader.h"
+
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseIdAccessors.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDatabaseNotify.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbDimVars.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbHeaderVarCallbacks.h"
+#include "dwg/core/QxDbHeaderVarErrors.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
+#include "dwg/core/QxDbSysVarConverters.h"
+#include "dwg/core/QxResBuf.h"
+#include "geometry/QxGeBasics.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/io/QxSystemServices.h"
+#include "runtime/text/QxString.h"
+#include "runtime/text/QxTimeStamp.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// ---- classes known by name ---------------------------------------------------------------
+// Layouts, viewports, visual styles and the variable objects of the named
+// objects dictionary are classes of their own modules; they are found in
+// the class dictionary under these names.
+
+QxRxClass* registeredClass(const char16_t* name)
+{
+  QxRxDictionary* classes = qxClassDictionaryPointer();
+  return classes ? static_cast<QxRxClass*>(classes->getAt(QxString(name)).get()) : nullptr;
+}
+
+bool isOfClass(const QxDbObject* object, const QxRxClass* required)
+{
+  return required && object->classDescriptor()->isDerivedFrom(required);
+}
+
+QxSmartPtr<QxDbObject> openOfClass(const QxDbObjectId& id, const char16_t* className,
+                                   QxDb::OpenMode mode = QxDb::kForRead)
+{
+  QxSmartPtr<QxDbObject> object = id.openObjectOrThrow(mode);
+  QxRxClass* required = registeredClass(className);
+  if (!isOfClass(object.get(), required))
+    throw QxError_NotThatKindOfClass(object->classDescriptor(), required);
+  return object;
+}
+
+template <class T>
+QxSmartPtr<T> openAs(const QxDbObjectId& id, const QxRxClass* required, QxDb::OpenMode mode = QxDb::kForRead)
+{
+  QxSmartPtr<QxDbObject> object = id.openObjectOrThrow(mode);
+  auto* typed = dynamic_cast<T*>(object.get());
+  if (!typed)
+    throw QxError_NotThatKindOfClass(object->classDescriptor(), required);
+  return QxSmartPtr<T>(typed);
+}
+
+// The operations of a layout, a viewport or a visual style that the
+// settings are read and written through. Nothing answers them until those
+// classes are part of the kit.
+[[noreturn]] void noSuchOperations()
+{
+  throw QxError(eNotImplementedYet);
+}
+
+// The settings protocol of a viewport object (viewport table record or
+// viewport entity).
+[[noreturn]] void requireViewportData(const QxDbObject* viewport)
+{
+  QxRxClass* protocol = registeredClass(u"QxDbAbstractViewportData");
+  if (!protocol || !viewport->queryProtocol(protocol))
+    throw QxError_NotThatKindOfClass(viewport->classDescriptor(), protocol);
+  noSuchOperations();
+}
+
+bool tileMode(QxDbDatabase* database) { return database->getTILEMODE(); }
+
+QxSmartPtr<QxDbObject> activeViewport(QxDbDatabase* database)
+{
+  return tileMode(database) ? qxDbActiveModelViewport(database) : qxDbActivePaperViewport(database);
+}
+
+// ---- result buffers ---------------------------------------------------------------------
+
+QxSmartPtr<QxResBuf> buffer(int code)
+{
+  return QxResBuf::newRb(code);
+}
+
+QxSmartPtr<QxResBuf> int16Buffer(int value)
+{
+  QxSmartPtr<QxResBuf> rb = buffer(5003);
+  rb->setInt16(static_cast<std::int16_t>(value));
+  return rb;
+}
+
+QxSmartPtr<QxResBuf> int8Buffer(int value)
+{
+  QxSmartPtr<QxResBuf> rb = buffer(280);
+  rb->setInt8(static_cast<std::int8_t>(value));
+  return rb;
+}
+
+QxSmartPtr<QxResBuf> realBuffer(double value, int code = 5001)
+{
+  QxSmartPtr<QxResBuf> rb = buffer(code);
+  rb->setDouble(value);
+  return rb;
+}
+
+QxSmartPtr<QxResBuf> textBuffer(const QxString& value)
+{
+  QxSmartPtr<QxResBuf> rb = buffer(5005);
+  rb->setString(value);
+  return rb;
+}
+
+QxSmartPtr<QxResBuf> idBuffer(const QxDbObjectId& value)
+{
+  QxSmartPtr<QxResBuf> rb = buffer(330);
+  rb->setObjectId(value);
+  return rb;
+}
+
+QxSmartPtr<QxResBuf> point3dBuffer(const QxGePoint3d& value)
+{
+  QxSmartPtr<QxResBuf> rb = buffer(5009);
+  rb->setPoint3d(value);
+  return rb;
+}
+
+QxSmartPtr<QxResBuf> point2dBuffer(const QxGePoint2d& value)
+{
+  QxSmartPtr<QxResBuf> rb = buffer(5002);
+  rb->setPoint3d(QxGePoint3d(value.x, value.y, 0.0));
+  return rb;
+}
+
+[[noreturn]] void refuse(const char16_t* name, int lower, int upper)
+{
+  throw QxError_InvalidSysvarValue(qxMakeInvalidSysvarIntError(QxString(name), lower, upper));
+}
+
+[[noreturn]] void refuse(const QxString& name)
+{
+  throw QxError_InvalidSysvarValue(qxMakeInvalidSysvarError(name));
+}
+
+// ---- the space rule ---------------------------------------------------------------------
+
+QxSmartPtr<QxResBuf> getCvport(QxDbDatabase* database);
+
+// Model space's variable with TILEMODE 1, or with a floating viewport of
+// the layout active (CVPORT above 1); else paper space's.
+bool modelSpaceChosen(QxDbDatabase* database)
+{
+  return tileMode(database) || getCvport(database)->getInt32() > 1;
+}
+
+// ---- getters ----------------------------------------------------------------------------
+
+QxSmartPtr<QxResBuf> getFromViewport(QxDbDatabase* database) { requireViewportData(activeViewport(database).get()); }
+
+QxSmartPtr<QxResBuf> getFromVisualStyle(QxDbDatabase* database)
+{
+  qxDbActiveVisualStyle(database);
+  noSuchOperations();
+}
+
+QxSmartPtr<QxResBuf> getBackz(QxDbDatabase* database) { return getFromViewport(database); }
+
+QxSmartPtr<QxResBuf> getCtab(QxDbDatabase* database) { return idBuffer(qxDbCurrentLayoutId(database)); }
+
+QxSmartPtr<QxResBuf> getCplotstyle(QxDbDatabase* database)
+{
+  if (database->getPSTYLEMODE())
+    return textBuffer(QxString(u"ByColor"));
+  switch (database->getCEPSNTYPE()) {
+  case 0:
+    return textBuffer(QxString(u"ByLayer"));
+  case 1:
+    return textBuffer(QxString(u"ByBlock"));
+  case 2:
+    // The default entry of the plot style name dictionary.
+    openOfClass(database->getPlotStyleNameDictionaryId(), u"QxDbDictionaryWithDefault");
+    noSuchOperations();
+  case 3: {
+    QxSmartPtr<QxDbDictionary> dictionary =
+        openAs<QxDbDictionary>(database->getPlotStyleNameDictionaryId(), QxDbDictionary::desc());
+    return textBuffer(dictionary->nameAt(database->getCEPSNID()));
+  }
+  default:
+    throw QxError(eNotApplicable);
+  }
+}
+
+QxSmartPtr<QxResBuf> getCvport(QxDbDatabase* database)
+{
+  if (!tileMode(database)) {
+    qxDbActivePaperViewport(database);
+    noSuchOperations();
+  }
+  QxDbObjectId active;
+  const std::vector<QxDbHandle> handles = qxDbActiveViewportHandles(database, &active);
+  const auto found = std::find(handles.begin(), handles.end(), active.handle());
+  if (active.isNull() || found == handles.end())
+    throw QxError(eNullObjectId);
+  return int16Buffer(2 + int(found - handles.begin()));
+}
+
+// The file name's separator: its last "/", else its last "\"; -1 when it
+// has none.
+int lastSeparator(const QxString& fileName)
+{
+  const int slash = fileName.reverseFind(u'/');
+  return slash >= 0 ? slash : fileName.reverseFind(u'\\');
+}
+
+QxSmartPtr<QxResBuf> getDwgname(QxDbDatabase* database)
+{
+  const QxString fileName = database->getFilename();
+  return textBuffer(fileName.mid(lastSeparator(fileName) + 1));
+}
+
+QxSmartPtr<QxResBuf> getDwgprefix(QxDbDatabase* database)
+{
+  const QxString fileName = database->getFilename();
+  return textBuffer(fileName.left(lastSeparator(fileName) + 1));
+}
+
+QxSmartPtr<QxResBuf> getDwgtitled(QxDbDatabase* database)
+{
+  return int16Buffer(database->getFilename().isEmpty() ? 0 : 1);
+}
+
+QxSmartPtr<QxResBuf> getExtmax(QxDbDatabase* database)
+{
+  return point3dBuffer(modelSpaceChosen(database) ? database->getEXTMAX() : database->getPEXTMAX());
+}
+
+QxSmartPtr<QxResBuf> getExtmin(QxDbDatabase* database)
+{
+  return point3dBuffer(modelSpaceChosen(database) ? database->getEXTMIN() : database->getPEXTMIN());
+}
+
+QxSmartPtr<QxResBuf> getInsbase(QxDbDatabase* database)
+{
+  return point3dBuffer(modelSpaceChosen(database) ? database->getINSBASE() : database->getPINSBASE());
+}
+
+QxSmartPtr<QxResBuf> getLimcheck(QxDbDatabase* database)
+{
+  return int16Buffer(modelSpaceChosen(database) ? database->getLIMCHECK() : database->getPLIMCHECK());
+}
+
+QxSmartPtr<QxResBuf> getLimmax(QxDbDatabase* database)
+{
+  return point2dBuffer(modelSpaceChosen(database) ? database->getLIMMAX() : database->getPLIMMAX());
+}
+
+QxSmartPtr<QxResBuf> getLimmin(QxDbDatabase* database)
+{
+  return point2dBuffer(modelSpaceChosen(database) ? database->getLIMMIN() : database->getPLIMMIN());
+}
+
+QxSmartPtr<QxResBuf> getSyscodepage(QxDbDatabase*)
+{
+  QxRxSystemServices* services = qxSystemServices();
+  return int16Buffer(services ? services->systemCodePage() : 0);
+}
+
+QxSmartPtr<QxResBuf> getUcsname(QxDbDatabase* database)
+{
+  const bool model = modelSpaceChosen(database);
+  const int ortho = model ? database->getUCSORTHOVIEW() : database->getPUCSORTHOVIEW();
+  if (ortho >= 1 && ortho <= 6)
+    return int16Buffer(ortho);
+  return idBuffer(model ? database->getUCSNAME() : database->getPUCSNAME());
+}
+
+QxSmartPtr<QxResBuf> getUcsorg(QxDbDatabase* database)
+{
+  return point3dBuffer(modelSpaceChosen(database) ? database->getUCSORG() : database->getPUCSORG());
+}
+
+QxSmartPtr<QxResBuf> getUcsxdir(QxDbDatabase* database)
+{
+  return point3dBuffer(modelSpaceChosen(database) ? database->getUCSXDIR() : database->getPUCSXDIR());
+}
+
+QxSmartPtr<QxResBuf> getUcsydir(QxDbDatabase* database)
+{
+  return point3dBuffer(modelSpaceChosen(database) ? database->getUCSYDIR() : database->getPUCSYDIR());
+}
+
+QxSmartPtr<QxResBuf> getWorlducs(QxDbDatabase* database)
+{
+  const bool model = modelSpaceChosen(database);
+  const bool world = (model ? database->getUCSORG() : database->getPUCSORG()).isEqualTo(QxGePoint3d(0, 0, 0)) &&
+                     (model ? database->getUCSXDIR() : database->getPUCSXDIR()).isEqualTo(QxGePoint3d(1, 0, 0)) &&
+                     (model ? database->getUCSYDIR() : database->getPUCSYDIR()).isEqualTo(QxGePoint3d(0, 1, 0));
+  return int16Buffer(world ? 1 : 0);
+}
+
+QxSmartPtr<QxResBuf> getLoginname(QxDbDatabase*)
+{
+  for (const char* variable : {"LOGNAME", "USER", "USERNAME"}) {
+    if (const char* name = std::getenv(variable))
+      return textBuffer(QxString(name));
+  }
+  return textBuffer(QxString());
+}
+
+QxTimeStamp now()
+{
+  QxTimeStamp stamp;
+  stamp.getLocalTime();
+  return stamp;
+}
+
+QxSmartPtr<QxResBuf> getDate(QxDbDatabase*) { return realBuffer(now().julianDate()); }
+
+// YYYYMMDD before the point, then the hours, minutes and seconds in two
+// places each and the milliseconds in three.
+QxSmartPtr<QxResBuf> getCdate(QxDbDatabase*)
+{
+  const QxTimeStamp stamp = now();
+  const double date = stamp.year() * 10000.0 + stamp.month() * 100.0 + stamp.day();
+  const double time = stamp.hour() / 1e2 + stamp.minute() / 1e4 + stamp.second() / 1e6 + stamp.millisecond() / 1e9;
+  return realBuffer(date + time);
+}
+
+QxSmartPtr<QxResBuf> getCannoscalevalue(QxDbDatabase* database)
+{
+  // The scale's value belongs to the annotation scale class, which the
+  // core does not have yet: only "no scale" can be answered.
+  if (database->getCANNOSCALE())
+    throw QxError(eNotImplementedYet);
+  return realBuffer(1.0);
+}
+
+QxSmartPtr<QxResBuf> getAnnoallvisible(QxDbDatabase* database)
+{
+  if (tileMode(database))
+    return int16Buffer(database->getANNOALLVISIBLE() ? 1 : 0);
+  openOfClass(qxDbCurrentLayoutId(database), u"QxDbLayout");
+  noSuchOperations();
+}
+
+// The current dimension style is annotative when it carries the
+// annotative extended data of its class, which the kit's dimension styles
+// do not write yet.
+QxSmartPtr<QxResBuf> getDimanno(QxDbDatabase*) { return int16Buffer(0); }
+
+QxSmartPtr<QxResBuf> getDimunit(QxDbDatabase* database)
+{
+  return int16Buffer(qxDimunitFromLunitFrac(database->getDIMLUNIT(), database->getDIMFRAC()));
+}
+
+// The named objects dictionary's entry `key`, or the null id.
+QxDbObjectId namedObject(QxDbDatabase* database, const char16_t* key)
+{
+  const QxDbObjectId dictionaryId = database->getNamedObjectsDictionaryId();
+  if (dictionaryId.isNull())
+    return QxDbObjectId();
+  return openAs<QxDbDictionary>(dictionaryId, QxDbDictionary::desc())->getIdAt(QxString(key));
+}
+
+QxSmartPtr<QxResBuf> getImageframe(QxDbDatabase* database)
+{
+  const QxDbObjectId id = namedObject(database, u"ACAD_IMAGE_VARS");
+  if (id.isNull())
+    return int16Buffer(1);
+  openOfClass(id, u"AcDbRasterVariables");
+  noSuchOperations();
+}
+
+QxSmartPtr<QxResBuf> getFrame(QxDbDatabase* database) { return int16Buffer(database->getFRAME()); }
+QxSmartPtr<QxResBuf> getPdfframe(QxDbDatabase* database) { return int16Buffer(database->getPDFFRAME()); }
+QxSmartPtr<QxResBuf> getXclipframe(QxDbDatabase* database) { return int16Buffer(database->getXCLIPFRAME()); }
+QxSmartPtr<QxResBuf> getDwfframe(QxDbDatabase* database) { return int8Buffer(database->getDWFFRAME()); }
+QxSmartPtr<QxResBuf> getDgnframe(QxDbDatabase* database) { return int8Buffer(database->getDGNFRAME()); }
+QxSmartPtr<QxResBuf> getWipeoutframe(QxDbDatabase* database) { return int16Buffer(database->getWIPEOUTFRAME()); }
+QxSmartPtr<QxResBuf> getPointcloudclipframe(QxDbDatabase* database)
+{
+  return int16Buffer(database->getPOINTCLOUDCLIPFRAME());
+}
+
+// The entry "OLEFRAME" of the variable dictionary, or the null id.
+QxDbObjectId oleFrameEntry(QxDbDatabase* database)
+{
+  const QxDbObjectId variables = namedObject(database, u"AcDbVariableDictionary");
+  if (variables.isNull())
+    return QxDbObjectId();
+  return openAs<QxDbDictionary>(variables, QxDbDictionary::desc())->getIdAt(QxString(u"OLEFRAME"));
+}
+
+QxSmartPtr<QxResBuf> getOleframe(QxDbDatabase* database)
+{
+  const QxDbObjectId entry = oleFrameEntry(database);
+  if (entry.isNull())
+    return int8Buffer(2);
+  openOfClass(entry, u"AcDbDictionaryVar");
+  noSuchOperations();
+}
+
+QxSmartPtr<QxResBuf> getTextstyle(QxDbDatabase* database) { return idBuffer(database->getTEXTSTYLE()); }
+QxSmartPtr<QxResBuf> getTextsize(QxDbDatabase* database) { return realBuffer(database->getTEXTSIZE()); }
+
+// The coordinate system of the drawing's geographic data; the kit has no
+// geographic data objects yet, so there is none.
+QxSmartPtr<QxResBuf> getCgeocs(QxDbDatabase*) { return textBuffer(QxString()); }
+
+QxSmartPtr<QxResBuf> getStudentdrawing(QxDbDatabase* database)
+{
+  return int16Buffer(database->dbImpl()->studentDrawing ? 1 : 0);
+}
+
+// ---- early checks -----------------------------------------------------------------------
+
+using CheckFn = void (*)(QxDbDatabase*, const QxResBuf*, const QxString&);
+using StoreFn = void (*)(QxDbDatabase*, const QxResBuf*);
+
+// Integers test their 16 bits taken without sign. (Booleans would test
+// the boolean reader's byte against 0..1, which its 0 or 1 always passes.)
+void checkZeroOne(QxDbDatabase*, const QxResBuf* value, const QxString& name)
+{
+  if (static_cast<std::uint16_t>(value->getInt16()) > 1)
+    throw QxError_InvalidSysvarValue(qxMakeInvalidSysvarIntError(name, 0, 1));
+}
+
+void checkZeroThree(QxDbDatabase*, const QxResBuf* value, const QxString& name)
+{
+  if (static_cast<std::uint16_t>(value->getInt16()) > 3)
+    throw QxError_InvalidSysvarValue(qxMakeInvalidSysvarIntError(name, 0, 3));
+}
+
+void checkLayoutEntry(QxDbDatabase* database, const QxResBuf* value, const QxString& name)
+{
+  QxSysVarCheck::requireLayoutEntry(name, database, value->getObjectId(database));
+}
+
+void checkTextStyleEntry(QxDbDatabase* database, const QxResBuf* value, const QxString& name)
+{
+  QxSysVarCheck::requireTextStyleEntry(name, database, value->getObjectId(database), false);
+}
+
+// ---- store steps ------------------------------------------------------------------------
+
+// The change pattern of a setting kept in the active viewport object.
+void storeInViewport(QxDbDatabase* database, const QxResBuf*)
+{
+  requireViewportData(activeViewport(database).get());
+}
+
+void storeCtab(QxDbDatabase* database, const QxResBuf* value)
+{
+  // Making a layout current, by name or by id, is the layout manager's
+  // switch, which sets TILEMODE to follow.
+  switch (qxDxfCodeType(value->restype())) {
+  case kDxfString:
+  case kDxfName:
+    noSuchOperations();
+  case kDxfHandle:
+  case kDxfObjectId:
+  case kDxfSoftPointerId:
+  case kDxfHardPointerId:
+  case kDxfSoftOwnershipId:
+  case kDxfHardOwnershipId:
+    openOfClass(value->getObjectId(database), u"QxDbLayout");
+    noSuchOperations();
+  default:
+    throw QxError(eInvalidInput);
+  }
+}
+
+void storeInsbase(QxDbDatabase* database, const QxResBuf* value)
+{
+  const QxGePoint3d point = value->getPoint3d();
+  if (modelSpaceChosen(database))
+    database->setINSBASE(point);
+  else
+    database->setPINSBASE(point);
+}
+
+void storeLimcheck(QxDbDatabase* database, const QxResBuf* value)
+{
+  const bool on = value->getInt8() != 0;
+  if (modelSpaceChosen(database))
+    database->setLIMCHECK(on);
+  else
+    database->setPLIMCHECK(on);
+}
+
+void storeLimmax(QxDbDatabase* database, const QxResBuf* value)
+{
+  const QxGePoint3d& point = value->getPoint3d();
+  if (modelSpaceChosen(database))
+    database->setLIMMAX(QxGePoint2d(point.x, point.y));
+  else
+    database->setPLIMMAX(QxGePoint2d(point.x, point.y));
+}
+
+void storeLimmin(QxDbDatabase* database, const QxResBuf* value)
+{
+  const QxGePoint3d& point = value->getPoint3d();
+  if (modelSpaceChosen(database))
+    database->setLIMMIN(QxGePoint2d(point.x, point.y));
+  else
+    database->setPLIMMIN(QxGePoint2d(point.x, point.y));
+}
+
+void storeAnnoallvisible(QxDbDatabase* database, const QxResBuf* value)
+{
+  const bool on = value->getInt16() != 0;
+  if (tileMode(database)) {
+    database->setANNOALLVISIBLE(on);
+    return;
+  }
+  openOfClass(qxDbCurrentLayoutId(database), u"QxDbLayout", QxDb::kForWrite);
+  noSuchOperations();
+}
+
+void storeDimunit(QxDbDatabase* database, const QxResBuf* value)
+{
+  const std::int16_t v = value->getInt16();
+  if (static_cast<std::uint16_t>(v) > 8)
+    refuse(u"DIMUNIT", 0, 8);
+  database->applyLegacyDimunit(v);
+}
+
+// A frame value of 0, 1 or 2; taken without sign in its width.
+int frameValue(const QxResBuf* value, const char16_t* name, bool eightBits)
+{
+  const unsigned v = eightBits ? static_cast<std::uint8_t>(value->getInt8())
+                               : static_cast<std::uint16_t>(value->getInt16());
+  if (v > 2)
+    refuse(name, 0, 2);
+  return int(v);
+}
+
+void storeFrame(QxDbDatabase* database, const QxResBuf* value)
+{
+  const int v = frameValue(value, u"FRAME", false);
+  qxDbApplyImageFrame(database, value);
+  database->setDWFFRAME(static_cast<std::int8_t>(v));
+  database->setDGNFRAME(static_cast<std::int8_t>(v));
+  database->setPDFFRAME(static_cast<std::int16_t>(v));
+  database->setXCLIPFRAME(static_cast<std::int16_t>(v));
+  qxDbApplyWipeoutFrame(database, value);
+  database->setPOINTCLOUDCLIPFRAME(static_cast<std::int16_t>(v));
+  database->setFRAME(static_cast<std::int16_t>(v));
+}
+
+void storeDwfframe(QxDbDatabase* database, const QxResBuf* value)
+{
+  database->setDWFFRAME(static_cast<std::int8_t>(frameValue(value, u"DWFFRAME", true)));
+  database->setFRAME(3);
+}
+
+void storeDgnframe(QxDbDatabase* database, const QxResBuf* value)
+{
+  database->setDGNFRAME(static_cast<std::int8_t>(frameValue(value, u"DGNFRAME", true)));
+  database->setFRAME(3);
+}
+
+void storePdfframe(QxDbDatabase* database, const QxResBuf* value)
+{
+  database->setPDFFRAME(static_cast<std::int16_t>(frameValue(value, u"PDFFRAME", false)));
+  database->setFRAME(3);
+}
+
+void storeXclipframe(QxDbDatabase* database, const QxResBuf* value)
+{
+  database->setXCLIPFRAME(static_cast<std::int16_t>(frameValue(value, u"XCLIPFRAME", false)));
+  database->setFRAME(3);
+}
+
+void storePointcloudclipframe(QxDbDatabase* database, const QxResBuf* value)
+{
+  database->setPOINTCLOUDCLIPFRAME(static_cast<std::int16_t>(frameValue(value, u"POINTCLOUDCLIPFRAME", false)));
+  database->setFRAME(3);
+}
+
+void storeTextstyle(QxDbDatabase* database, const QxResBuf* value)
+{
+  database->setTEXTSTYLE(value->getObjectId(database));
+}
+
+void storeTextsize(QxDbDatabase* database, const QxResBuf* value) { database->setTEXTSIZE(value->getDouble()); }
+
+void storeVisualStyle(QxDbDatabase* database, const QxResBuf*)
+{
+  qxDbActiveVisualStyleForChange(database);
+  noSuchOperations();
+}
+
+// ---- the frame --------------------------------------------------------------------------
+
+enum class Compare { ReadOnly, Bool, Int8, Int16, Real, Point2d, Point3d, ObjectId, String };
+
+bool sameValue(QxDbDatabase* database, Compare compare, const QxResBuf& a, const QxResBuf& b)
+{
+  switch (compare) {
+  case Compare::Bool:
+    return a.getBool() == b.getBool();
+  case Compare::Int8:
+    return a.getInt8() == b.getInt8();
+  case Compare::Int16:
+    return a.getInt16() == b.getInt16();
+  case Compare::Real:
+    return a.getDouble() == b.getDouble(); // an unordered value is a change
+  case Compare::Point2d: {
+    const QxGePoint3d& p = a.getPoint3d();
+    const QxGePoint3d& q = b.getPoint3d();
+    return QxGePoint2d(p.x, p.y).isEqualTo(QxGePoint2d(q.x, q.y));
+  }
+  case Compare::Point3d:
+    return a.getPoint3d().isEqualTo(b.getPoint3d());
+  case Compare::ObjectId:
+    return !(a.getObjectId(database) != b.getObjectId(database));
+  case Compare::String:
+    return a.getString().compare(b.getString()) == 0;
+  default:
+    return false;
+  }
+}
+
+struct Row {
+  const char16_t* name;
+  QxSysVarGetFn get;
+  Compare compare;
+  CheckFn early;
+  StoreFn store;
+  QxSysVarConvertFn convert;
+};
+
+constexpr CheckFn NoCheck = nullptr;
+constexpr StoreFn NoStore = nullptr;
+constexpr QxSysVarConvertFn NoConvert = nullptr;
+
+constexpr Row kRows[] = {
+#define QX_NONHEADER_SYSVAR(Name, Get, Cmp, Early, Store, Convert)                                 \
+  {u## #Name, &Get, Compare::Cmp, Early, Store, Convert},
+#include "dwg/core/QxDbSysVarNonHeader.def"
+#undef QX_NONHEADER_SYSVAR
+};
+constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
+
+void announce(QxDbDatabase* database, const QxString& name, bool changed)
+{
+  if (changed)
+    database->dbImpl()->notifyHeaderVarChanged(database, name);
+  else
+    database->dbImpl()->notifyHeaderVarChanging(database, name);
+  qxDbAnnounceHeaderVarToEditors(database, name, changed);
+}
+
+void runFrame(const Row& row, QxDbDatabase* database, const QxResBuf* value)
+{
+  if (!database || !value)
+    throw QxError(eNullObjectPointer);
+  const QxSmartPtr<QxResBuf> current = row.get(database);
+  if (sameValue(database, row.compare, *value, *current))
+    return;
+  const QxString name(row.name);
+  if (row.early)
+    row.early(database, value, name);
+  database->recordSysVarUndoMarker(name, 1);
+  announce(database, name, false);
+  row.store(database, value);
+  announce(database, name, true);
+  database->recordSysVarUndoMarker(name, 0);
+}
+
+template <std::size_t Index>
+void frameSetter(QxDbDatabase* database, const QxResBuf* value)
+{
+  runFrame(kRows[Index], database, value);
+}
+
+// Without a database there is nothing to read.
+template <std::size_t Index>
+QxSmartPtr<QxResBuf> guardedGetter(QxDbDatabase* database)
+{
+  return database ? kRows[Index].get(database) : QxSmartPtr<QxResBuf>();
+}
+
+template <std::size_t... Index>
+constexpr std::array<QxSysVarSetFn, kRowCount> makeSetters(std::index_sequence<Index...>)
+{
+  return {{(kRows[Index].compare != Compare::ReadOnly ? &frameSetter<Index> : nullptr)...}};
+}
+
+template <std::size_t... Index>
+constexpr std::array<QxSysVarGetFn, kRowCount> makeGetters(std::index_sequence<Index...>)
+{
+  return {{&guardedGetter<Index>...}};
+}
+
+constexpr std::array<QxSysVarSetFn, kRowCount> kSetters = makeSetters(std::make_index_sequence<kRowCount>());
+constexpr std::array<QxSysVarGetFn, kRowCount> kGetters = makeGetters(std::make_index_sequence<kRowCount>());
+
+} // namespace
+
+// ---- registration -------------------------------------------------------------------------
+
+void qxDbRegisterNonHeaderSysVars()
+{
+  QxRxDictionary* dictionary = qxDbSysVarDictionary();
+  if (!dictionary)
+    throw QxError(eNotInitializedYet);
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    QxSmartPtr<QxSysVarInfo> info = qxDbNewSysVarInfo();
+    info->getter = kGetters[i];
+    info->setter = kSetters[i];
+    info->converter = kRows[i].convert;
+    dictionary->putAt(QxString(kRows[i].name), info.get());
+  }
+}
+
+// ---- the active viewport and layout -------------------------------------------------------
+
+QxDbObjectId qxDbCurrentLayoutId(QxDbDatabase* database)
+{
+  const QxDbObjectId blockId = tileMode(database) ? database->getModelSpaceId() : database->getPaperSpaceId();
+  return openAs<QxDbBlockTableRecord>(blockId, QxDbBlockTableRecord::desc())->layoutId();
+}
+
+std::vector<QxDbHandle> qxDbActiveViewportHandles(QxDbDatabase* database, QxDbObjectId* first)
+{
+  QxSmartPtr<QxDbSymbolTable> table = openAs<QxDbSymbolTable>(database->getViewportTableId(), QxDbSymbolTable::desc());
+  std::vector<QxDbHandle> handles;
+  QxDbObjectId firstId;
+  for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+    const QxDbObjectId id = it->getRecordId();
+    QxSmartPtr<QxDbObject> object = id.openObject(QxDb::kForRead);
+    auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
+    if (!record || record->getName().compareNoCase(u"*Active") != 0)
+      continue;
+    if (firstId.isNull())
+      firstId = id;
+    handles.push_back(id.handle());
+  }
+  std::sort(handles.begin(), handles.end());
+  if (first)
+    *first = firstId;
+  return handles;
+}
+
+QxSmartPtr<QxDbObject> qxDbActiveModelViewport(QxDbDatabase* database)
+{
+  QxSmartPtr<QxDbObject> table = database->getViewportTableId().openObjectOrThrow(QxDb::kForRead);
+  QxRxClass* viewportTable = registeredClass(u"AcDbViewportTable");
+  if (!isOfClass(table.get(), viewportTable))
+    throw QxError_NotThatKindOfClass(table->classDescriptor(), viewportTable);
+  QxDbObjectId active;
+  qxDbActiveViewportHandles(database, &active);
+  return active.openObjectOrThrow(QxDb::kForRead);
+}
+
+QxSmartPtr<QxDbObject> qxDbActivePaperViewport(QxDbDatabase* database)
+{
+  QxSmartPtr<QxDbBlockTableRecord> block =
+      openAs<QxDbBlockTableRecord>(database->getPaperSpaceId(), QxDbBlockTableRecord::desc());
+  openOfClass(block->layoutId(), u"QxDbLayout");
+  noSuchOperations();
+}
+
+void QxSysVarCheck::requireLayoutEntry(const QxString& name, QxDbDatabase* database, const QxDbObjectId& id)
+{
+  if (!database)
+    database = id.database();
+  if (!database)
+    refuse(name);
+  const QxDbObjectId dictionaryId = database->getLayoutDictionaryId();
+  if (dictionaryId.isNull() || id.isNull() ||
+      !openAs<QxDbDictionary>(dictionaryId, QxDbDictionary::desc())->has(id))
+    refuse(name);
+}
+
+void QxSysVarCheck::requireTextStyleEntry(const QxString& name, QxDbDatabase* database, const QxDbObjectId& id,
+                                          bool allowNull)
+{
+  if (!database)
+    database = id.database();
+  if (!database)
+    refuse(name);
+  if (allowNull && id.isNull())
+    return;
+  if (id.isNull() ||
+      !openAs<QxDbSymbolTable>(database->getTextStyleTableId(), QxDbSymbolTable::desc())->has(id))
+    refuse(name);
+}
+
+// ---- named store steps ---------------------------------------------------------------------
+
+void qxDbSetCurrentViewportNumber(QxDbDatabase* database, const QxResBuf* value)
+{
+  const std::int16_t n = value->getInt16();
+  if (!tileMode(database)) {
+    // A paper layout: the layout's viewport of that number becomes active.
+    openOfClass(qxDbCurrentLayoutId(database), u"QxDbLayout");
+    noSuchOperations();
+  }
+  if (n < 2)
+    throw QxError(eInvalidInput);
+  QxSmartPtr<QxDbObject> table = database->getViewportTableId().openObjectOrThrow(QxDb::kForWrite);
+  QxRxClass* viewportTable = registeredClass(u"AcDbViewportTable");
+  if (!isOfClass(table.get(), viewportTable))
+    throw QxError_NotThatKindOfClass(table->classDescriptor(), viewportTable);
+  const std::vector<QxDbHandle> handles = qxDbActiveViewportHandles(database);
+  if (std::size_t(n - 2) >= handles.size())
+    throw QxError_InvalidIndex();
+  noSuchOperations();
+}
+
+void qxDbSetCurrentPlotStyleName(QxDbDatabase* database, const QxResBuf* value)
+{
+  QxString text = value->getString();
+  text.makeUpper();
+  const bool byColor = text.compare(u"BYCOLOR") == 0;
+  if (database->getPSTYLEMODE()) {
+    if (!byColor)
+      throw QxError(eNotApplicable);
+    return;
+  }
+  if (byColor)
+    throw QxError(eNotApplicable);
+  if (text.compare(u"BYLAYER") == 0 || text.compare(u"BYBLOCK") == 0) {
+    database->setCEPSNTYPE(text.compare(u"BYLAYER") == 0 ? 0 : 1);
+    database->setCEPSNID(QxDbObjectId());
+    return;
+  }
+  // A plot style name: an entry of the plot style name dictionary, whose
+  // default entry stands for kind 2.
+  openOfClass(database->getPlotStyleNameDictionaryId(), u"QxDbDictionaryWithDefault", QxDb::kForWrite);
+  noSuchOperations();
+}
+
+void qxDbApplyGridDisplay(QxDbDatabase* database, const QxResBuf* value)
+{
+  const std::int16_t v = value->getInt16();
+  if (v < 0 || v > 15)
+    refuse(u"GRIDDISPLAY", 0, 15);
+  storeInViewport(database, value);
+}
+
+void qxDbApplyGridMajor(QxDbDatabase* database, const QxResBuf* value)
+{
+  const std::int16_t v = value->getInt16();
+  if (v < 1 || v > 100)
+    refuse(u"GRIDMAJOR", 1, 100);
+  storeInViewport(database, value);
+}
+
+void qxDbApplySnapUnit(QxDbDatabase* database, const QxResBuf* value)
+{
+  const QxGePoint3d& unit = value->getPoint3d();
+  if (!(unit.x > 1e-13 && unit.y > 1e-13))
+    refuse(QxString(u"SNAPUNIT"));
+  storeInViewport(database, value);
+}
+
+void qxDbApplyUcsIcon(QxDbDatabase* database, const QxResBuf* value)
+{
+  // The viewport and its settings come first, then the value.
+  QxSmartPtr<QxDbObject> viewport = activeViewport(database);
+  const std::int16_t v = value->getInt16();
+  if (v < 0 || v > 3)
+    refuse(u"UCSICON", 0, 3);
+  requireViewportData(viewport.get());
+}
+
+void qxDbApplyPerspective(QxDbDatabase* database, const QxResBuf* value)
+{
+  QxSmartPtr<QxDbObject> viewport = activeViewport(database);
+  (void)value;
+  requireViewportData(viewport.get());
+}
+
+void qxDbApplyImageFrame(QxDbDatabase* database, const QxResBuf* value)
+{
+  // The raster variables object, made when missing, holds the setting.
+  const QxDbObjectId id = namedObject(database, u"ACAD_IMAGE_VARS");
+  if (id.isNull())
+    qxCreateObjectByClassName(QxString(u"AcDbRasterVariables"), QxString());
+  else
+    openOfClass(id, u"AcDbRasterVariables", QxDb::kForWrite);
+  (void)value;
+  noSuchOperations();
+}
+
+void qxDbApplyWipeoutFrame(QxDbDatabase* database, const QxResBuf* value)
+{
+  const std::int16_t v = value->getInt16();
+  database->setWIPEOUTFRAME(v);
+  database->setFRAME(3);
+  QxSmartPtr<QxDbObject> variables = qxDbWipeoutVariables(database, true);
+  (void)variables;
+  noSuchOperations();
+}
+
+void qxDbApplyOleFrame(QxDbDatabase* database, const QxResBuf* value)
+{
+  const int v = frameValue(value, u"OLEFRAME", true);
+  const QxDbObjectId entry = oleFrameEntry(database);
+  if (entry.isNull() && v == 2)
+    return;
+  if (!entry.isNull())
+    openOfClass(entry, u"AcDbDictionaryVar");
+  else
+    qxCreateObjectByClassName(QxString(u"AcDbDictionaryVar"), QxString());
+  noSuchOperations();
+}
+
+QxSmartPtr<QxDbObject> qxDbWipeoutVariables(QxDbDatabase* database, bool forWrite)
+{
+  QxSmartPtr<QxDbDictionary> dictionary =
+      openAs<QxDbDictionary>(database->getNamedObjectsDictionaryId(), QxDbDictionary::desc());
+  QxRxClass* variablesClass = registeredClass(u"AcDbWipeoutVariables");
+  const QxDbObjectId id = dictionary->getIdAt(QxString(u"ACAD_WIPEOUT_VARS"));
+  QxSmartPtr<QxDbObject> found = id.openObject(forWrite ? QxDb::kForWrite : QxDb::kForRead);
+  if (found && isOfClass(found.get(), variablesClass))
+    return found;
+  if (!forWrite)
+    return QxSmartPtr<QxDbObject>();
+  QxRxObjectPtr made = qxCreateObjectByClassName(QxString(u"AcDbWipeoutVariables"), QxString());
+  auto* object = dynamic_cast<QxDbObject*>(made.get());
+  if (!object)
+    throw QxError(eNullObjectPointer);
+  dictionary->upgradeOpen();
+  dictionary->setAt(QxString(u"ACAD_WIPEOUT_VARS"), object);
+  return QxSmartPtr<QxDbObject>(object);
+}
+
+QxSmartPtr<QxDbObject> qxDbActiveVisualStyle(QxDbDatabase* database)
+{
+  requireViewportData(activeViewport(database).get());
+}
+
+QxSmartPtr<QxDbObject> qxDbActiveVisualStyleForChange(QxDbDatabase* database)
+{
+  return qxDbActiveVisualStyle(database);
+}
+
+// ---- converters ---------------------------------------------------------------------------
+
+void convertLayoutName(QxDbDatabase* database, QxResBuf* value, int direction)
+{
+  qxDbConvertDictionaryEntryValue(database->getLayoutDictionaryId(true), value, direction, nullptr);
+}
+
+void convertCurrentUcsName(QxDbDatabase* database, QxResBuf* value, int direction)
+{
+  if (direction != 0)
+    return;
+  if (value->restype() == 330) {
+    convertSymbolTableName(database->getUCSTableId(), value, direction);
+    return;
+  }
+  const std::int16_t view = value->getInt16();
+  value->setRestype(5005);
+  static const char16_t* const kViews[] = {u"*TOP*", u"*BOTTOM*", u"*FRONT*", u"*BACK*", u"*LEFT*", u"*RIGHT*"};
+  if (view >= 1 && view <= 6)
+    value->setString(QxString(kViews[view - 1]));
+}
