@@ -250,14 +250,15 @@ using TableGetter = QxDbObjectId (QxDbDatabase::*)() const;
 // What a table row cannot say, by variable.
 using DictionaryGetter = QxDbObjectId (*)(const QxDbDatabase*);
 
-// The dictionaries of the named objects dictionary whose entries ids name.
-QxDbObjectId plotStyleNames(const QxDbDatabase* d) { return d->getPlotStyleNameDictionaryId(); }
-QxDbObjectId materials(const QxDbDatabase* d) { return d->getMaterialDictionaryId(); }
-QxDbObjectId mlineStyles(const QxDbDatabase* d) { return d->getMLStyleDictionaryId(); }
-QxDbObjectId tableStyles(const QxDbDatabase* d) { return d->getTableStyleDictionaryId(); }
-QxDbObjectId detailViewStyles(const QxDbDatabase* d) { return d->getDetailViewStyleDictionaryId(); }
-QxDbObjectId sectionViewStyles(const QxDbDatabase* d) { return d->getSectionViewStyleDictionaryId(); }
-QxDbObjectId visualStyles(const QxDbDatabase* d) { return d->getVisualStyleDictionaryId(); }
+// The dictionaries of the named objects dictionary whose entries ids name,
+// made when missing so that the check finds one.
+QxDbObjectId plotStyleNames(const QxDbDatabase* d) { return d->getPlotStyleNameDictionaryId(true); }
+QxDbObjectId materials(const QxDbDatabase* d) { return d->getMaterialDictionaryId(true); }
+QxDbObjectId mlineStyles(const QxDbDatabase* d) { return d->getMLineStyleDictionaryId(true); }
+QxDbObjectId tableStyles(const QxDbDatabase* d) { return d->getTableStyleDictionaryId(true); }
+QxDbObjectId detailViewStyles(const QxDbDatabase* d) { return d->getDetailViewStyleDictionaryId(true); }
+QxDbObjectId sectionViewStyles(const QxDbDatabase* d) { return d->getSectionViewStyleDictionaryId(true); }
+QxDbObjectId visualStyles(const QxDbDatabase* d) { return d->getVisualStyleDictionaryId(true); }
 
 struct RuleAdjustment {
   const char* name;

@@ -312,41 +312,41 @@ void convertUcsName(QxDbDatabase* database, QxResBuf* value, int direction)
 
 void convertMaterialName(QxDbDatabase* database, QxResBuf* value, int direction)
 {
-  convertDictionaryEntry(database->getMaterialDictionaryId(), value, direction, nullptr);
+  convertDictionaryEntry(database->getMaterialDictionaryId(true), value, direction, nullptr);
 }
 
 void convertMLeaderStyleName(QxDbDatabase* database, QxResBuf* value, int direction)
 {
-  convertDictionaryEntry(database->getMLeaderStyleDictionaryId(), value, direction, u"Standard");
+  convertDictionaryEntry(database->getMLeaderStyleDictionaryId(true), value, direction, u"Standard");
 }
 
 void convertTableStyleName(QxDbDatabase* database, QxResBuf* value, int direction)
 {
-  convertDictionaryEntry(database->getTableStyleDictionaryId(), value, direction, u"Standard");
+  convertDictionaryEntry(database->getTableStyleDictionaryId(true), value, direction, u"Standard");
 }
 
 void convertDetailViewStyleName(QxDbDatabase* database, QxResBuf* value, int direction)
 {
-  convertDictionaryEntry(database->getDetailViewStyleDictionaryId(), value, direction,
+  convertDictionaryEntry(database->getDetailViewStyleDictionaryId(true), value, direction,
                          viewStyleNullText(database));
 }
 
 void convertSectionViewStyleName(QxDbDatabase* database, QxResBuf* value, int direction)
 {
-  convertDictionaryEntry(database->getSectionViewStyleDictionaryId(), value, direction,
+  convertDictionaryEntry(database->getSectionViewStyleDictionaryId(true), value, direction,
                          viewStyleNullText(database));
 }
 
 void convertVisualStyleName(QxDbDatabase* database, QxResBuf* value, int direction)
 {
-  convertDictionaryEntry(database->getVisualStyleDictionaryId(), value, direction, nullptr);
+  convertDictionaryEntry(database->getVisualStyleDictionaryId(true), value, direction, nullptr);
 }
 
 void convertMlineStyleName(QxDbDatabase* database, QxResBuf* value, int direction)
 {
   if (direction == 1) {
     QxSmartPtr<QxDbDictionary> dictionary =
-        openAs<QxDbDictionary>(database->getMLineStyleDictionaryId(), QxDbDictionary::desc());
+        openAs<QxDbDictionary>(database->getMLineStyleDictionaryId(true), QxDbDictionary::desc());
     setId(value, dictionary->getIdAt(value->getString()));
     return;
   }

@@ -669,7 +669,10 @@ void announce(QxDbDatabase* database, const QxString& name, bool changed)
 
 void runFrame(const Row& row, QxDbDatabase* database, const QxResBuf* value)
 {
-  if (!database || !value)
+  // Like every registry entry: nothing to change without a database.
+  if (!database)
+    return;
+  if (!value)
     throw QxError(eNullObjectPointer);
   const QxSmartPtr<QxResBuf> current = row.get(database);
   if (sameValue(database, row.compare, *value, *current))
@@ -784,7 +787,7 @@ void QxSysVarCheck::requireLayoutEntry(const QxString& name, QxDbDatabase* datab
     database = id.database();
   if (!database)
     refuse(name);
-  const QxDbObjectId dictionaryId = database->getLayoutDictionaryId();
+  const QxDbObjectId dictionaryId = database->getLayoutDictionaryId(true);
   if (dictionaryId.isNull() || id.isNull() ||
       !openAs<QxDbDictionary>(dictionaryId, QxDbDictionary::desc())->has(id))
     refuse(name);
@@ -845,7 +848,7 @@ void qxDbSetCurrentPlotStyleName(QxDbDatabase* database, const QxResBuf* value)
   }
   // A plot style name: an entry of the plot style name dictionary, whose
   // default entry stands for kind 2.
-  openOfClass(database->getPlotStyleNameDictionaryId(), u"QxDbDictionaryWithDefault", QxDb::kForWrite);
+  openOfClass(database->getPlotStyleNameDictionaryId(true), u"QxDbDictionaryWithDefault", QxDb::kForWrite);
   noSuchOperations();
 }
 

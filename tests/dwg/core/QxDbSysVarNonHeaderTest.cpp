@@ -179,9 +179,8 @@ TEST_F(SysVarNonHeader, EntriesReplaceTheHeaderOnesAndReadOnlyOnesRefuseWrites)
     QxSmartPtr<QxSysVarInfo> entry = qxDbFindSysVar(QxString(name));
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->setter, nullptr);
-    // The entries of this family require a database and say so by refusing
-    // a null one instead of ignoring it.
-    EXPECT_EQ(voThrownCode([&] { entry->setter(nullptr, int16Buf(1).get()); }), eNullObjectPointer);
+    // A null value buffer is refused, not read.
+    EXPECT_EQ(voThrownCode([&] { entry->setter(db_.get(), nullptr); }), eNullObjectPointer);
   }
   EXPECT_EQ(qxDbFindSysVar(QxString(u"TEXTSTYLE"))->converter, &convertTextStyleName);
   EXPECT_EQ(get(u"TEXTSTYLE")->restype(), 330);
