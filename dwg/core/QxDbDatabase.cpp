@@ -161,6 +161,7 @@ QxDbObjectId QxDbDatabase::addObject(QxDbObject* object, QxDbObjectId ownerId, Q
   object->requireOpenForWrite();
   impl->setTransactionEpoch(static_cast<std::uint32_t>(dbImpl_->transactionDepth));
   object->setOwnerId(ownerId);
+  impl->commitPendingFields(object);
   if (handle)
     *handle = wanted;
   return id;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QxDbAuditInfo;
+class QxDbDictionary;
 class QxDbDwgFiler;
 class QxDbDxfFiler;
 class QxDbFiler;
@@ -19,6 +20,7 @@ class QxDbObject;
 class QxDbObjectImpl;
 class QxDbObjectReactor;
 class QxDbUndoFiler;
+class QxDbXrecord;
 class QxResBuf;
 class QxString;
 struct QxGeMatrix3d;
@@ -195,6 +197,32 @@ public:
   // database); the objects each one owns name its new id as owner.
   // eNoDatabase, eWrongDatabase, eNotOpenForRead.
   void swapIdWith(QxDbObjectId otherId, bool swapXData, bool swapExtensionDictionaries);
+
+  // Extension dictionary. createExtensionDictionary gives the object one
+  // when it has none and takes an erased one back into use, emptied
+  // (eNoDatabase without an id). xrecordByName opens for write the xrecord
+  // stored under `name` there, setting its merge style, or adds a new one
+  // (which keeps its default merge style). releaseExtensionDictionary
+  // erases an empty extension dictionary; false when one with entries
+  // stays.
+  void createExtensionDictionary();
+  QxSmartPtr<QxDbXrecord> xrecordByName(const QxString& name, int mergeStyle = 1);
+  bool releaseExtensionDictionary();
+
+  // Fields kept under names of the object's choosing: in the "ACAD_FIELD"
+  // dictionary of the extension dictionary for a resident object, in a
+  // pending in-memory form otherwise (taken into the database form when
+  // the object is added to a database). setField answers the field's id
+  // (null while it has none) and replaces a field of the same name;
+  // removeField answers the id removed (null when there was none).
+  QxDbObjectId setField(const QxString& name, QxDbObject* field);
+  QxDbObjectId removeField(const QxString& name);
+  virtual QxResult removeFieldById(QxDbObjectId fieldId);
+  QxDbObjectPtr getField(const QxString& name, QxDb::OpenMode mode = QxDb::kForRead) const;
+  QxDbObjectId getFieldId(const QxString& name) const;
+  QxSmartPtr<QxDbDictionary> getFieldDictionary(QxDb::OpenMode mode = QxDb::kForRead) const;
+  QxDbObjectId fieldDictionaryId() const;
+  bool hasFields() const;
 
   // Through the properties overrules; the base answers eNotImplementedYet.
   QxResult propertiesQuery(QxRxObject* query) const;

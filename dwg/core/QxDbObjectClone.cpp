@@ -289,6 +289,15 @@ void QxDbObject::addCloneToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMapp
     dictionary->setAt(name, this);
     if (dictionary->impl()->hasFlag(kQxObjNoUndo))
       setOwnerId(previousOwner);
+  } else if (idMap.cloneContext() == QxDb::kCloneBlock) {
+    // The clone takes the existing entry's place: the ids are exchanged,
+    // so the entry now names the clone.
+    pair.value = existing;
+    const QxDbObjectId cloneId = objectId();
+    swapIdWith(existing, false, false);
+    if (QxDbObjectPtr displaced = cloneId.openObject(QxDb::kForWrite, true))
+      displaced->removePersistentReactor(dictionary->objectId());
+    addPersistentReactor(dictionary->objectId());
   } else {
     pair.value = existing;
     QxDbDatabase* destination = idMap.destinationDatabase();

@@ -6,6 +6,9 @@
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbTransactionReactor.h"
+#include "dwg/core/QxDbUndo.h"
+#include "dwg/core/QxDbUndoFiler.h"
 #include "runtime/core/QxError.h"
 
 #include <utility>
@@ -32,6 +35,13 @@ void QxDbObject::transferIdentityTo(QxDbObject* replacement, bool transferXData,
   if (!isDatabaseResident() || replacement->isDatabaseResident())
     throw QxError(eIllegalReplacement);
   requireOpenForWrite(false, true);
+  // Undo rebuilds this object from its whole state and takes the id back.
+  if (QxDbUndoFiler* recorder = startUndoRecord(kQxObjUndoIdentity)) {
+    recorder->writeClassDescriptor(classDescriptor());
+    dwgOut(recorder);
+    recorder->writeInt64(0);
+    recorder->writeInt64(0);
+  }
   doTransferIdentityTo(replacement);
 
   QxDbObjectImpl* mine = impl_;
@@ -72,6 +82,8 @@ void QxDbObject::transferIdentityTo(QxDbObject* replacement, bool transferXData,
 
   if (transferExtensionDictionary)
     theirs->setExtensionDictionaryId(extensionDictionary);
+  else
+    theirs->commitPendingFields(replacement);
 
   owners.setOwner(replacement->objectId());
   qxDbCloneFileOut(replacement, &owners); // what it owns names it as owner
@@ -101,6 +113,9 @@ void QxDbObject::swapIdWith(QxDbObjectId otherId, bool swapXData, bool swapExten
   requireOpenForWrite(false, false);
   doSwapIdWith(other.get());
   requireOpenForWrite(false, true);
+  const std::int16_t opcode = static_cast<std::int16_t>(kQxObjUndoSwapIds + (swapXData ? 1 : 0) + (swapExtensionDictionaries ? 2 : 0));
+  if (QxDbUndoFiler* recorder = startUndoRecord(opcode))
+    recorder->writeSoftPointerId(otherId);
   other->requireOpenForWrite(false, false);
   other->impl()->setModified(true);
 
@@ -133,6 +148,9 @@ void QxDbObject::swapIdWith(QxDbObjectId otherId, bool swapXData, bool swapExten
       qxDbCloneFileOut(other.get(), &owners);
     }
   }
+
+  if (database->transactionDepth() > 0)
+    qxDbNotifyObjectIdsSwapped(database, this, other.get());
 
   if (mine->gsNode() != theirs->gsNode()) {
     QxGsCache* node = mine->gsNode();

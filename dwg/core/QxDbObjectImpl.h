@@ -113,6 +113,14 @@ public:
   // else -1.
   int openMode() const;
 
+  // Gives `object` (this record's) an extension dictionary, or takes an
+  // erased one back into use, emptied; eNoDatabase without an id. The
+  // graphics-modified flag keeps its value.
+  void createExtensionDictionary(QxDbObject* object);
+  // Turns the pending in-memory fields into the "ACAD_FIELD" dictionary of
+  // the extension dictionary (the object has just joined a database).
+  void commitPendingFields(QxDbObject* object);
+
   std::uint32_t flags() const { return flags_; }
   bool hasFlag(std::uint32_t bits) const { return (flags_ & bits) != 0; }
   void setFlags(std::uint32_t flags) { flags_ = flags; }

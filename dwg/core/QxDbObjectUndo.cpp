@@ -4,6 +4,8 @@
 // that playback re-files objects through.
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDeepCloneFiler.h"
+#include "dwg/core/QxDbIdTranslation.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbObjectNotify.h"
@@ -205,6 +207,26 @@ void restoreContainerEntry(QxDbObject* object, QxDbDwgFiler* filer)
   object->impl()->setOwnerId(ownerId);
 }
 
+// Opcode 4: a new object of the recorded class takes the id back from the
+// object now behind it and reads the recorded state.
+void rebuildReplacedObject(QxDbObject* current, QxDbDwgFiler* filer)
+{
+  auto* undoFiler = dynamic_cast<QxDbUndoFiler*>(filer);
+  QxRxClass* recordedClass = undoFiler ? undoFiler->readClassDescriptor() : nullptr;
+  QxRxObjectPtr made = recordedClass ? recordedClass->create() : QxRxObjectPtr();
+  QxDbObjectPtr rebuilt(dynamic_cast<QxDbObject*>(made.get()));
+  if (!rebuilt)
+    throw QxError(eNotThatKindOfClass);
+  current->transferIdentityTo(rebuilt.get(), false, false);
+  rebuilt->suspendUndoRecording(true);
+  rebuilt->dwgIn(filer);
+  filer->readInt64(); // two reserved words, carried only
+  filer->readInt64();
+  rebuilt->requireOpenForRead();
+  OwnerIdUpdateFiler owners(rebuilt->impl()->database(), rebuilt->objectId());
+  qxDbCloneFileOut(rebuilt.get(), &owners);
+}
+
 } // namespace
 
 void QxDbObject::applyUndoRecord(QxDbDwgFiler* filer, std::int16_t opcode)
@@ -286,10 +308,27 @@ void QxDbObject::applyUndoRecord(QxDbDwgFiler* filer, std::int16_t opcode)
   case kQxObjUndoReactorRemoved:
     addPersistentReactor(filer->readSoftPointerId());
     break;
+  case kQxObjUndoIdentity:
+    rebuildReplacedObject(this, filer);
+    break;
+  case kQxObjUndoSwapIds:
+  case kQxObjUndoSwapIds + 1:
+  case kQxObjUndoSwapIds + 2:
+  case kQxObjUndoSwapIds + 3: {
+    const QxDbObjectId otherId = filer->readSoftPointerId();
+    const QxDbObjectId before = objectId();
+    const int switches = opcode - kQxObjUndoSwapIds;
+    swapIdWith(otherId, (switches & 1) != 0, (switches & 2) != 0);
+    if (QxDbDatabase* database = impl->database(); database && QxDbDatabaseImpl::of(database)->undoEnabled()) {
+      requireOpenForRead();
+      if (QxDbUndoFiler* recorder = database->undoRecorderFor(false))
+        recorder->swapSnapshots(before, objectId());
+    }
+    break;
+  }
   default:
-    // Identity transfer, id swaps, XData and the context-data record are
-    // played back by their own operations once objects carry them; any
-    // other opcode is read and ignored.
+    // The context-data record is played back by the context data once
+    // objects carry it; any other opcode is read and ignored.
     break;
   }
 }

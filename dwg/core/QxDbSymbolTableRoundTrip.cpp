@@ -61,15 +61,9 @@ bool hasLongNameMark(QxDbObjectId id) { return !id.isNull() && id.stub()->hasFla
 
 QxDbDictionaryPtr qxDbExtensionDictionaryFor(QxDbObject* object)
 {
-  QxDbObjectPtr existing = object->extensionDictionary().openObject(QxDb::kForWrite);
-  if (auto* dictionary = dynamic_cast<QxDbDictionary*>(existing.get()))
-    return QxDbDictionaryPtr(dictionary);
-  QxDbDictionaryPtr dictionary = QxDbDictionary::createObject();
-  dictionary->setTreatElementsAsHard(true);
-  const QxDbObjectId id = object->database()->addObject(dictionary.get(), object->objectId());
-  object->impl()->setExtensionDictionaryId(id);
-  dictionary->addPersistentReactor(object->objectId());
-  return dictionary;
+  object->createExtensionDictionary();
+  QxDbObjectPtr dictionary = object->extensionDictionary().openObject(QxDb::kForWrite);
+  return QxDbDictionaryPtr(dynamic_cast<QxDbDictionary*>(dictionary.get()));
 }
 
 namespace {
@@ -157,13 +151,7 @@ void QxDbSymbolTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* obje
   QxDbDatabase* db = object->database();
   if (format != 0 || version <= kVersionR12 || !db || !keepsRoundTripData(db))
     return;
-  QxDbDictionaryPtr dictionary = qxDbExtensionDictionaryFor(object);
-  QxDbObjectPtr existing = dictionary->getAt(QxString(kRoundTripKey), QxDb::kForWrite);
-  QxDbXrecordPtr xrecord(dynamic_cast<QxDbXrecord*>(existing.get()));
-  if (!xrecord) {
-    xrecord = QxDbXrecord::createObject();
-    dictionary->setAt(QxString(kRoundTripKey), xrecord.get());
-  }
+  QxDbXrecordPtr xrecord = object->xrecordByName(QxString(kRoundTripKey));
   QxResBufPtr head = newString(102, QxString(kExtNames));
   QxResBufPtr shortName = newString(1, s);
   QxResBufPtr longName = newString(2, n);
@@ -224,10 +212,7 @@ void QxDbSymbolTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* ob
   }
   xrecord->erase();
   dictionary->remove(QxString(kRoundTripKey));
-  if (dictionary->numEntries() == 0) {
-    dictionary->erase();
-    object->impl()->setExtensionDictionaryId(QxDbObjectId());
-  }
+  object->releaseExtensionDictionary();
 }
 
 void QxDbSymbolTableImpl::composeRoundTripData(QxDbSymbolTable* table, int format, int version)

@@ -27,6 +27,7 @@ void QxDbTransactionReactor::onCommitted(QxDbDatabase*) {}
 void QxDbTransactionReactor::onRollingBack(QxDbDatabase*) {}
 void QxDbTransactionReactor::onRolledBack(QxDbDatabase*) {}
 void QxDbTransactionReactor::onOutermostCommit(QxDbDatabase*) {}
+void QxDbTransactionReactor::objectIdsSwapped(const QxDbObject*, const QxDbObject*, QxDbDatabase*) {}
 
 void qxDbTransactionReactorRegister() { QxDbTransactionReactor::rxInit(); }
 void qxDbTransactionReactorUnregister() { QxDbTransactionReactor::rxUninit(); }
@@ -70,6 +71,15 @@ template <class Call> void notifyTransactionReactors(QxDbDatabase* database, Cal
       call(reactor);
   }
 }
+
+} // namespace
+
+void qxDbNotifyObjectIdsSwapped(QxDbDatabase* database, const QxDbObject* object, const QxDbObject* otherObject)
+{
+  notifyTransactionReactors(database, [&](QxDbTransactionReactor* r) { r->objectIdsSwapped(object, otherObject, database); });
+}
+
+namespace {
 
 void deleteFlusher(QxDbDatabase* database)
 {

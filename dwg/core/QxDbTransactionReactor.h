@@ -6,6 +6,7 @@
 #include "runtime/core/QxRxObject.h"
 
 class QxDbDatabase;
+class QxDbObject;
 
 class QxDbTransactionReactor : public QxRxObject {
   QX_DECLARE_RX_MEMBERS(QxDbTransactionReactor);
@@ -20,7 +21,13 @@ public:
   virtual void onRollingBack(QxDbDatabase* database);
   virtual void onRolledBack(QxDbDatabase* database);
   virtual void onOutermostCommit(QxDbDatabase* database);
+  // Two objects of the database exchanged their ids inside a transaction.
+  virtual void objectIdsSwapped(const QxDbObject* object, const QxDbObject* otherObject, QxDbDatabase* database);
 };
+
+// Tells the transaction reactors still attached at their turn that
+// `object` and `otherObject` exchanged their ids.
+void qxDbNotifyObjectIdsSwapped(QxDbDatabase* database, const QxDbObject* object, const QxDbObject* otherObject);
 
 // Registration of the class at module start and stop.
 void qxDbTransactionReactorRegister();
