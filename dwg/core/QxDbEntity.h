@@ -14,6 +14,7 @@
 
 class QxCmColor;
 class QxCmEntityColor;
+class QxDbBlockTableRecord;
 class QxDbEntity;
 class QxDbEntityImpl;
 class QxDbUndoFiler;
@@ -193,6 +194,18 @@ public:
 #include "dwg/core/QxDbEntityOperations.def"
 #undef QX_ENTITY_OP
 #undef QX_ENTITY_OP0
+
+  // Explodes the entity (through explode) and appends the parts, each with
+  // the entity's extended data (no longer annotative), to `block`; their
+  // ids go to `ids` when given. A failed explode appends nothing.
+  virtual QxResult explodeToBlock(QxDbBlockTableRecord* block,
+                                  QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>>* ids = nullptr);
+  // The parts the entity module draws the entity into; eNotImplementedYet
+  // without the module.
+  virtual QxResult explodeGeometry(QxDbEntityPtrArray& parts) const;
+  // explodeGeometry into `block`, without extended data.
+  virtual QxResult explodeGeometryToBlock(QxDbBlockTableRecord* block,
+                                          QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>>* ids = nullptr);
 
   // Plays back the entity's own undo records (visibility, second
   // invisible bit); records of other classes go to the object.

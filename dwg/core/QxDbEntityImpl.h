@@ -69,6 +69,15 @@ public:
   // other groups are left alone.
   QxResult dxfInUnknownGroup(QxDbDxfFiler* filer, int groupCode) override;
 
+  // Keeps the properties a file of `version` cannot hold as "ACAD"
+  // extended data items (DWG saves only, while the host keeps round-trip
+  // data), and takes them back into the properties after a load.
+  void composeRoundTripData(QxDbObject* object, int format, int version) override;
+  void decomposeRoundTripData(QxDbObject* object, int format, int version) override;
+  // Gives an exploded part the entity's extended data, with its
+  // "AcadAnnotative" flag cleared.
+  void copyXDataToPart(QxDbEntity* part, const QxResBuf* xData);
+
   // The ids, resolved to their defaults as the entity getters do.
   QxDbObjectId resolvedLayerId();
   virtual QxDbObjectId linetypeId();

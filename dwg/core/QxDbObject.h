@@ -224,6 +224,10 @@ public:
   QxDbObjectId fieldDictionaryId() const;
   bool hasFields() const;
 
+  // Runs the record's decomposeRoundTripData once for the id (the stub's
+  // decomposed mark).
+  void decomposeRoundTripDataOnce(int format, int version);
+
   // Through the properties overrules; the base answers eNotImplementedYet.
   QxResult propertiesQuery(QxRxObject* query) const;
 

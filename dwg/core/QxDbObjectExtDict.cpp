@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDictionaryImpl.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
@@ -90,4 +91,27 @@ bool QxDbObject::releaseExtensionDictionary()
   dictionary->erase(true);
   impl_->setExtensionDictionaryId(QxDbObjectId());
   return true;
+}
+
+void QxDbObjectImpl::composeRoundTripData(QxDbObject*, int, int) {}
+
+void QxDbObjectImpl::decomposeRoundTripData(QxDbObject*, int format, int version)
+{
+  constexpr int kLastPlainVersion = 16; // AC1009
+  if (version <= kLastPlainVersion)
+    return;
+  QxDbObjectPtr opened = extensionDictionary_.isErased() ? QxDbObjectPtr() : extensionDictionary_.openObject(QxDb::kForWrite);
+  if (opened)
+    opened->impl()->decomposeRoundTripData(opened.get(), format, version);
+}
+
+void QxDbObject::decomposeRoundTripDataOnce(int format, int version)
+{
+  QxDbStub* stub = requireOpenForRead()->stub();
+  if (stub) {
+    if (stub->hasFlag(kQxStubDecomposed))
+      return;
+    stub->setFlag(kQxStubDecomposed);
+  }
+  impl_->decomposeRoundTripData(this, format, version);
 }

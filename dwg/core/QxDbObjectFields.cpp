@@ -4,7 +4,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntityRecords.h"
-#include "dwg/core/QxDbEntityResolvers.h"
+#include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbFieldList.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
@@ -87,7 +87,8 @@ QxDbFieldListPtr openFieldList(QxDbDatabase* database, bool create)
   if (!named)
     return QxDbFieldListPtr();
   if (create && !named->has(QxString(kFieldListKey))) {
-    QxDbObjectPtr made = qxCreateObjectByClassName(QxString(kFieldListClass));
+    QxRxObjectPtr created = qxCreateObjectByClassName(QxString(kFieldListClass), QxString());
+    QxDbObjectPtr made(dynamic_cast<QxDbObject*>(created.get()));
     if (!made)
       return QxDbFieldListPtr();
     named->setAt(QxString(kFieldListKey), made.get());

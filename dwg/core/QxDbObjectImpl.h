@@ -117,6 +117,12 @@ public:
   // erased one back into use, emptied; eNoDatabase without an id. The
   // graphics-modified flag keeps its value.
   void createExtensionDictionary(QxDbObject* object);
+  // Prepares the object for a save in `format` (0 DWG) to `version`; the
+  // base has nothing to prepare.
+  virtual void composeRoundTripData(QxDbObject* object, int format, int version);
+  // Restores what was kept for a round trip after a load: the base hands
+  // the call to the extension dictionary for files after AC1009.
+  virtual void decomposeRoundTripData(QxDbObject* object, int format, int version);
   // Turns the pending in-memory fields into the "ACAD_FIELD" dictionary of
   // the extension dictionary (the object has just joined a database).
   void commitPendingFields(QxDbObject* object);

@@ -1,0 +1,31 @@
+// Exploding an entity into a block, and the replacement of entities that an
+// older DWG version cannot hold by what they draw. The drawing-based
+// explodes come from the entity module, loaded on demand.
+#pragma once
+
+#include "dwg/core/QxDbEntity.h"
+#include "runtime/core/QxRxModule.h"
+
+// The name of the entity module.
+inline constexpr char16_t kQxDbEntitiesModuleName[] = u"VK_DbEntities";
+
+// The explode vectorizers of the entity module: each draws the entity and
+// appends the entities it produces to `parts`.
+class QxDbEntitiesModule : public QxRxModule {
+public:
+  // The parts for a save to a version after AC1009.
+  virtual void explodeForSave(const QxDbEntity* entity, QxDbEntityPtrArray& parts) = 0;
+  // The parts for a save to AC1009 or older, drawn with five deviations.
+  virtual void explodeWithDeviations(const QxDbEntity* entity, const double deviations[5], QxDbEntityPtrArray& parts) = 0;
+  virtual QxResult explodeGeometryOp(const QxDbEntity* entity, QxDbEntityPtrArray& parts) = 0;
+};
+
+// Replaces `entity` (its reference is given up before the return) for a save
+// to `version` by what it draws. With one part that is not resident and
+// `inPlace` false, the part is answered in `replacement`; otherwise the part
+// takes the entity's place (swapping ids with a resident part, else taking
+// over its identity). Nothing drawn: an entity open for write is erased.
+// eNoDatabase for versions up to AC1009 without a database; several parts
+// need a block reference in the entity's place, which the core does not
+// provide: eNotImplementedYet.
+void qxReplaceByOlderForm(QxDbObjectPtr& replacement, QxDbEntityPtr entity, int version, bool inPlace);
