@@ -128,7 +128,7 @@ TEST_F(QxDbGraphTest, ObjectIdNodesCarryTheirId)
   ASSERT_TRUE(node);
   EXPECT_EQ(node->id(), QxDbObjectId(stub));
   EXPECT_EQ(node->classDescriptor()->parent(), QxDbGraphNode::desc());
-  EXPECT_TRUE(node->queryProtocol(QxDbGraphNode::desc()));
+  EXPECT_TRUE(QxRxObjectPtr(node->queryProtocol(QxDbGraphNode::desc()), kQxAttach));
   QxSmartPtr<QxDbObjectIdGraphNode> empty = QxDbObjectIdGraphNode::create(QxDbObjectId());
   EXPECT_TRUE(empty->id().isNull());
   EXPECT_TRUE(empty->outgoing().isEmpty());
