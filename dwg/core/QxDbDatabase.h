@@ -214,6 +214,14 @@ public:
   // when anything throws.
   void deepCloneObjects(const QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>>& ids, QxDbObjectId ownerId, QxDbIdMapping& mapping,
                         bool deferTranslation = false);
+  // Copies the block `sourceBlockName` of `source` (never changed) into
+  // this database as the new block `destinationBlockName`, with the
+  // records, dictionaries, blocks, layer states and groups it needs, in one
+  // transaction; answers the new block's id. eNoDatabase without a source,
+  // eInvalidBlockName for a name the source lacks, eSelfReference when the
+  // new name belongs to another block of the source. A failure keeps
+  // nothing of the insert.
+  QxDbObjectId insert(const QxString& sourceBlockName, const QxString& destinationBlockName, QxDbDatabase* source);
   // The same into the owner's database, which may be another one; symbol
   // records whose names exist there follow `duplicates` (1, 2, 4 or 5;
   // eInvalidInput otherwise). An empty set on a fresh mapping does nothing.

@@ -47,25 +47,7 @@ QxDbDictionaryPtr openDictionary(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kF
   return QxDbDictionaryPtr(dictionary);
 }
 
-// The named objects dictionary's entry `key`, or null; with `create` a
-// missing entry becomes a new dictionary. Without a named objects
-// dictionary nothing can be found or made.
-QxDbObjectId rootDictionaryEntry(QxDbDatabase* database, const char16_t* key, bool create)
-{
-  const QxDbObjectId rootId = database->getNamedObjectsDictionaryId();
-  QxDbDictionaryPtr root = openDictionary(rootId);
-  if (!root)
-    return QxDbObjectId();
-  const QxDbObjectId found = root->getIdAt(QxString(key));
-  if (!found.isNull() || !create)
-    return found;
-  root = nullptr;
-  QxDbDictionaryPtr writable = openDictionary(rootId, QxDb::kForWrite);
-  QxDbDictionaryPtr made = QxDbDictionary::createObject();
-  return writable->setAt(QxString(key), made.get());
-}
-
-QxDbObjectId symbolTableEntryOrNull(QxDbObjectId dictionaryId, const QxString& name)
+QxDbObjectId dictionaryEntryOrNull(QxDbObjectId dictionaryId, const QxString& name)
 {
   QxDbDictionaryPtr dictionary = openDictionary(dictionaryId);
   return dictionary ? dictionary->getIdAt(name) : QxDbObjectId();
@@ -149,11 +131,7 @@ QxRxIteratorPtr QxDbDatabasePE::layerIterator(QxRxObject* database) const
 
 QxRxIteratorPtr QxDbDatabasePE::visualStyleIterator(QxRxObject* database) const
 {
-  QxDbDatabase* db = dwg(database);
-  QxDbObjectId id = db->getVisualStyleDictionaryId();
-  if (id.isNull())
-    id = rootDictionaryEntry(db, u"ACAD_VISUALSTYLE", true);
-  QxDbDictionaryPtr styles = openDictionary(id);
+  QxDbDictionaryPtr styles = openDictionary(dwg(database)->getVisualStyleDictionaryId(true));
   if (!styles)
     throw QxError(eNullObjectId);
   return QxRxIteratorPtr(styles->newIterator().get());
@@ -161,20 +139,12 @@ QxRxIteratorPtr QxDbDatabasePE::visualStyleIterator(QxRxObject* database) const
 
 QxDbObjectId QxDbDatabasePE::visualStyleIdByName(QxRxObject* database, const QxString& name) const
 {
-  QxDbDatabase* db = dwg(database);
-  QxDbObjectId id = db->getVisualStyleDictionaryId();
-  if (id.isNull())
-    id = rootDictionaryEntry(db, u"ACAD_VISUALSTYLE", false);
-  return symbolTableEntryOrNull(id, name);
+  return dictionaryEntryOrNull(dwg(database)->getVisualStyleDictionaryId(false), name);
 }
 
 QxDbObjectId QxDbDatabasePE::layoutIdByName(QxRxObject* database, const QxString& name) const
 {
-  QxDbDatabase* db = dwg(database);
-  QxDbObjectId id = db->getLayoutDictionaryId();
-  if (id.isNull())
-    id = rootDictionaryEntry(db, u"ACAD_LAYOUT", false);
-  return symbolTableEntryOrNull(id, name);
+  return dictionaryEntryOrNull(dwg(database)->getLayoutDictionaryId(false), name);
 }
 
 QxTimeStamp QxDbDatabasePE::creationDate(QxRxObject* database) const { return dwg(database)->getTDCREATE(); }

@@ -1,0 +1,284 @@
+#include "dwg/core/QxDbInsert.h"
+
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDeepCloneObjects.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbLayerStateManager.h"
+#include "dwg/core/QxDbSymTabImpl.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/core/QxRxEvent.h"
+#include "dwg/core/QxRxEventImpl.h"
+#include "geometry/QxGeBasics.h"
+#include "runtime/core/QxError.h"
+#include "runtime/text/QxString.h"
+
+namespace {
+
+template <class Call>
+void fire(Call call)
+{
+  QxSmartPtr<QxRxEventImpl> service = qxRxEventImpl();
+  if (service)
+    service->fireToAll([](QxRxEventReactor* reactor, void* context) { (*static_cast<Call*>(context))(reactor); },
+                       &call);
+}
+
+// The insert bracket: beginInsert now, endInsert after complete(),
+// abortInsert otherwise. Closing never throws (it may run while an error
+// unwinds the stack).
+class InsertScope {
+public:
+  InsertScope(QxDbDatabase* database, const QxString& name, QxDbDatabase* source) : database_(database)
+  {
+    fire([&](QxRxEventReactor* r) { r->beginInsert(database_, name, source); });
+  }
+  ~InsertScope()
+  {
+    try {
+      if (completed_)
+        fire([&](QxRxEventReactor* r) { r->endInsert(database_); });
+      else
+        fire([&](QxRxEventReactor* r) { r->abortInsert(database_); });
+    } catch (...) {
+    }
+  }
+  void complete() { completed_ = true; }
+
+private:
+  QxDbDatabase* database_;
+  bool completed_ = false;
+};
+
+template <class T>
+QxSmartPtr<T> openAs(QxDbObjectId id, QxDb::OpenMode mode, QxRxClass* wanted)
+{
+  QxDbObjectPtr object = id.openObject(mode);
+  if (!object)
+    return nullptr;
+  auto* typed = dynamic_cast<T*>(object.get());
+  if (!typed)
+    throw QxError_NotThatKindOfClass(object->classDescriptor(), wanted);
+  return QxSmartPtr<T>(typed);
+}
+
+QxDbSymbolTablePtr openTable(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
+{
+  QxDbSymbolTablePtr table = openAs<QxDbSymbolTable>(id, mode, QxDbSymbolTable::desc());
+  if (!table)
+    throw QxError(eNullObjectId);
+  return table;
+}
+
+QxDbDictionaryPtr openDictionary(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
+{
+  return openAs<QxDbDictionary>(id, mode, QxDbDictionary::desc());
+}
+
+bool isMappedAsCloned(QxDbIdMapping& mapping, QxDbObjectId key)
+{
+  QxDbIdPair pair(key, QxDbObjectId());
+  return mapping.lookup(pair) && pair.cloned;
+}
+
+bool isMapped(QxDbIdMapping& mapping, QxDbObjectId key)
+{
+  QxDbIdPair pair(key, QxDbObjectId());
+  return mapping.lookup(pair);
+}
+
+// Write-block clones the entries of `source` under `destination`, skipping
+// the names `skip` says no to.
+template <class Skip>
+void cloneEntries(const QxDbDictionary* source, QxDbDictionary* destination, QxDbIdMapping& mapping, bool primary,
+                  Skip skip)
+{
+  for (QxDbDictionaryIteratorPtr it = source->newIterator(kQxDictInsertionIter); !it->done(); it->next()) {
+    if (skip(it->name()))
+      continue;
+    if (QxDbObjectPtr entry = it->getObject(QxDb::kForRead))
+      entry->wblockClone(destination, mapping, primary);
+  }
+}
+
+// The layer states of the source's layer table: the destination keeps the
+// states it has by name and receives the others.
+void cloneLayerStates(QxDbDatabase* source, QxDbDatabase* destination, QxDbIdMapping& mapping)
+{
+  const QxDbObjectId sourceStates = qxDbLayerStatesDictionaryId(source, false);
+  if (sourceStates.isNull())
+    return;
+  const QxDbObjectId destinationStates = qxDbLayerStatesDictionaryId(destination, true);
+  {
+    QxDbSymbolTablePtr sourceLayers = openTable(source->getLayerTableId());
+    QxDbSymbolTablePtr destinationLayers = openTable(destination->getLayerTableId());
+    mapping.assign(QxDbIdPair(sourceLayers->extensionDictionary(), destinationLayers->extensionDictionary(), true, true));
+  }
+  mapping.assign(QxDbIdPair(sourceStates, destinationStates, true, true));
+  QxDbDictionaryPtr from = openDictionary(sourceStates);
+  QxDbDictionaryPtr to = openDictionary(destinationStates, QxDb::kForWrite);
+  cloneEntries(from.get(), to.get(), mapping, false, [&](const QxString& name) { return to->has(name); });
+}
+
+} // namespace
+
+QxDbObjectId QxDbDatabase::insert(const QxString& sourceBlockName, const QxString& destinationBlockName,
+                                  QxDbDatabase* source)
+{
+  if (!source)
+    throw QxError(eNoDatabase);
+  const QxDbObjectId sourceBlockId = openTable(source->getBlockTableId())->getAt(sourceBlockName);
+  if (sourceBlockId.isNull())
+    throw QxError(eInvalidBlockName);
+  beginTransaction();
+  try {
+    InsertScope scope(this, destinationBlockName, source);
+    const QxDbObjectId made = qxDbInsertBlock(this, destinationBlockName, sourceBlockId);
+    commitTransaction();
+    scope.complete();
+    return made;
+  } catch (...) {
+    rollbackTransaction();
+    throw;
+  }
+}
+
+QxDbObjectId qxDbInsertBlock(QxDbDatabase* destination, const QxString& destinationName, QxDbObjectId sourceBlockId)
+{
+  QxDbDatabase* source = sourceBlockId.database();
+  QxSmartPtr<QxDbBlockTableRecord> sourceBlock =
+      openAs<QxDbBlockTableRecord>(sourceBlockId, QxDb::kForRead, QxDbBlockTableRecord::desc());
+  if (!sourceBlock || !source)
+    throw QxError(eNullObjectId);
+  const QxDbObjectId sameName = openTable(source->getBlockTableId())->getAt(destinationName);
+  if (!sameName.isNull() && sameName != sourceBlockId)
+    throw QxError(eSelfReference);
+
+  const bool fromModelSpace = sourceBlockId == source->getModelSpaceId();
+  QxDbBlockTableRecordPtr block = QxDbBlockTableRecord::createObject();
+  block->setName(destinationName);
+  if (!fromModelSpace)
+    block->setOrigin(sourceBlock->origin());
+  block->setBlockInsertUnits(sourceBlock->blockInsertUnits());
+  openTable(destination->getBlockTableId(), QxDb::kForWrite)->add(block.get());
+
+  QxGeMatrix3d transform = QxGeMatrix3d::kIdentity;
+  const QxGePoint3d base = source->getINSBASE();
+  if (fromModelSpace && !base.isEqualTo(QxGePoint3d(0, 0, 0)))
+    transform = QxGeMatrix3d::translationMatrix(QxGePoint3d(0, 0, 0) - base);
+  qxDbInsertWorker(block.get(), sourceBlock.get(), transform);
+  // A dynamic source block (an "ACAD_ENHANCEDBLOCK" entry) would get its
+  // purge preventer and true-name records here once dynamic blocks are
+  // part of the kit.
+  return block->objectId();
+}
+
+void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRecord* source,
+                      const QxGeMatrix3d& transform)
+{
+  // Entities that must move need the transformation and append of block
+  // entities, which the core does not offer yet.
+  if (!(transform == QxGeMatrix3d::kIdentity))
+    throw QxError(eNotImplementedYet);
+  QxDbDatabase* from = source->database();
+  QxDbDatabase* to = destination->database();
+  QxDbIdMappingImpl mapping(from, to, QxDb::kCloneInsertCopy, QxDb::kDuplicateIgnore);
+  fire([&](QxRxEventReactor* r) { r->beginDeepClone(to, mapping); });
+  try {
+    qxDbPrepareIdMapping(mapping);
+    QxDbObjectId (QxDbDatabase::*const tables[])() const = {
+        &QxDbDatabase::getLayerTableId, &QxDbDatabase::getLinetypeTableId, &QxDbDatabase::getDimStyleTableId,
+        &QxDbDatabase::getRegAppTableId, &QxDbDatabase::getTextStyleTableId};
+    for (auto table : tables)
+      qxDbCloneTableRecords((from->*table)(), (to->*table)(), mapping);
+    const QxDbDictionaryGetter dictionaries[] = {
+        &QxDbDatabase::getPlotStyleNameDictionaryId, &QxDbDatabase::getPlotSettingsDictionaryId,
+        &QxDbDatabase::getMLineStyleDictionaryId,    &QxDbDatabase::getColorDictionaryId,
+        &QxDbDatabase::getMaterialDictionaryId,      &QxDbDatabase::getTableStyleDictionaryId,
+        &QxDbDatabase::getMLeaderStyleDictionaryId,  &QxDbDatabase::getVisualStyleDictionaryId};
+    for (QxDbDictionaryGetter getter : dictionaries)
+      qxDbMergeNamedDictionary(mapping, getter);
+
+    mapping.assign(QxDbIdPair(source->objectId(), destination->objectId(), true, true));
+    if (QxDbDictionaryPtr sourceExtension = openDictionary(source->extensionDictionary())) {
+      QxDbDictionaryPtr extension = qxDbExtensionDictionaryFor(destination);
+      mapping.assign(QxDbIdPair(sourceExtension->objectId(), extension->objectId(), true, true));
+      cloneEntries(sourceExtension.get(), extension.get(), mapping, false,
+                   [](const QxString& name) { return name == QxString(u"ACAD_ASSOCNETWORK"); });
+    }
+    for (const QxDbObjectId& entityId : source->entityIds())
+      if (QxDbObjectPtr entity = entityId.openObject(QxDb::kForRead))
+        entity->wblockClone(destination, mapping, true);
+
+    QxDbSymbolTablePtr sourceBlocks = openTable(from->getBlockTableId());
+    QxDbSymbolTablePtr blocks = openTable(to->getBlockTableId(), QxDb::kForWrite);
+    for (QxDbSymbolTableIteratorPtr it = sourceBlocks->newIterator(); !it->done(); it->step()) {
+      QxSmartPtr<QxDbBlockTableRecord> block =
+          openAs<QxDbBlockTableRecord>(it->getRecordId(), QxDb::kForRead, QxDbBlockTableRecord::desc());
+      if (block && !block->isLayout() && !isMapped(mapping, block->objectId()))
+        block->wblockClone(blocks.get(), mapping, true);
+    }
+    blocks = nullptr;
+    cloneLayerStates(from, to, mapping);
+    qxDbMergeNamedDictionary(mapping, &QxDbDatabase::getGroupDictionaryId);
+
+    fire([&](QxRxEventReactor* r) { r->otherInsert(to, mapping, from); });
+    fire([&](QxRxEventReactor* r) {
+      QxResult result = eOk;
+      r->beginDeepCloneXlation(mapping, &result);
+    });
+    qxDbTranslateClones(mapping);
+    // The draw order of the inserted blocks follows once draw-order tables
+    // are part of the kit.
+    fire([&](QxRxEventReactor* r) { r->endDeepClone(mapping); });
+  } catch (...) {
+    try {
+      fire([&](QxRxEventReactor* r) { r->abortDeepClone(mapping); });
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+void qxDbCloneTableRecords(QxDbObjectId sourceTableId, QxDbObjectId destinationTableId, QxDbIdMapping& mapping)
+{
+  if (sourceTableId.isNull() || destinationTableId.isNull())
+    return;
+  QxDbSymbolTablePtr source = openTable(sourceTableId);
+  QxDbSymbolTablePtr destination = openTable(destinationTableId, QxDb::kForWrite);
+  for (QxDbSymbolTableIteratorPtr it = source->newIterator(); !it->done(); it->step())
+    if (QxDbObjectPtr record = it->getRecordId().openObject(QxDb::kForRead))
+      record->wblockClone(destination.get(), mapping, true);
+}
+
+void qxDbMergeNamedDictionary(QxDbIdMapping& mapping, QxDbDictionaryGetter getter)
+{
+  QxDbDatabase* source = mapping.sourceDatabase();
+  QxDbDatabase* destination = mapping.destinationDatabase();
+  const QxDbObjectId sourceId = (source->*getter)(false);
+  if (sourceId.isNull() || sourceId.isErased())
+    return;
+  QxDbObjectId destinationId = (destination->*getter)(false);
+  if (destinationId.isNull() || destinationId.isErased()) {
+    destinationId = (destination->*getter)(true);
+    if (destinationId.isNull())
+      return; // the destination has no named objects dictionary to hold it
+    mapping.assign(QxDbIdPair(sourceId, destinationId, true, true));
+  }
+  QxDbDictionaryPtr from = openDictionary(sourceId);
+  QxDbDictionaryPtr to = openDictionary(destinationId, QxDb::kForWrite);
+  if (!from || !to)
+    return;
+  for (QxDbDictionaryIteratorPtr it = from->newIterator(kQxDictInsertionIter); !it->done(); it->next()) {
+    QxDbObjectPtr entry = it->getObject(QxDb::kForRead);
+    if (!entry)
+      continue;
+    QxDbObjectPtr clone = entry->wblockClone(to.get(), mapping, true);
+    if (clone && isMappedAsCloned(mapping, entry->objectId()) && clone->isWriteEnabled()) {
+      clone->removePersistentReactor(sourceId);
+      clone->addPersistentReactor(destinationId);
+    }
+  }
+}
