@@ -11,6 +11,7 @@
 class QxCmColor;
 class QxDbDatabaseImpl;
 class QxDbDictionary;
+class QxDbUnitsFormatterImpl;
 class QxDbDatabaseReactor;
 class QxDbDimStyleTableRecord;
 class QxDbHostAppServices;
@@ -196,6 +197,9 @@ public:
   // DIMFRAC.
   int getDIMFIT() const;
   int getDIMUNIT() const;
+
+  // The database's own units formatter, bound to it for its whole life.
+  QxDbUnitsFormatterImpl& unitsFormatter();
 
   // The header variables and the dimension variables, one getter each
   // (getANGBASE ... getCENTERMARKEXE, then getDIMADEC ... getDIMALTMZS).

@@ -68,6 +68,8 @@ public:
   bool classListChanged = false;
 
   QxDbHostAppServices* hostServices = nullptr;
+  // The units formatter bound to the database (made on first use).
+  QxRxObjectPtr unitsFormatter;
   // The attached reactors in attach order, duplicates allowed, no
   // references held. Changed only through the array's copy-on-write
   // operations, so a notification's snapshot keeps its entries.
