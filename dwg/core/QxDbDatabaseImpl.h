@@ -36,6 +36,9 @@ public:
 
   static QxDbDatabaseImpl* of(const QxDbDatabase* database);
 
+  // The header audit of the database (qxDbAuditHeader).
+  void audit(QxDbObject* object, QxDbAuditInfo* auditInfo) override;
+
   // Frees every stub of the handle tree and the database's own stub
   // (whose reference to the database is the one being given up).
   void releaseStubs();
