@@ -62,52 +62,6 @@ QxDbXrecordPtr findXrecord(const QxDbMaterial* material, const QxString& name)
   return QxDbXrecordPtr(dynamic_cast<QxDbXrecord*>(object.get()));
 }
 
-// The object base has no extension-dictionary services yet; these three
-// stand in for them and go when it has.
-// The xrecord `name` of the material's extension dictionary, opened for
-// write; both are made when missing.
-QxDbXrecordPtr xrecordFor(QxDbMaterial* material, const QxString& name)
-{
-  QxDbObjectId dictionaryId = material->extensionDictionary();
-  if (dictionaryId.isNull()) {
-    material->requireOpenForWrite();
-    QxDbDictionaryPtr made = QxDbDictionary::createObject();
-    made->setTreatElementsAsHard(true);
-    dictionaryId = material->database()->addObject(made.get(), material->objectId());
-    made->addPersistentReactor(material->objectId());
-    material->impl()->setExtensionDictionaryId(dictionaryId);
-  }
-  const QxDbDictionaryPtr dictionary = qxDbOpenDictionary(dictionaryId, QxDb::kForWrite);
-  if (!dictionary)
-    throw QxError(eNotThatKindOfClass);
-  QxDbObjectPtr existing = dictionary->getAt(name, QxDb::kForWrite);
-  if (existing) {
-    auto* xrecord = dynamic_cast<QxDbXrecord*>(existing.get());
-    if (!xrecord)
-      throw QxError_NotThatKindOfClass(existing->classDescriptor(), QxDbXrecord::desc());
-    return QxDbXrecordPtr(xrecord);
-  }
-  QxDbXrecordPtr xrecord = QxDbXrecord::createObject();
-  dictionary->setAt(name, xrecord.get());
-  return xrecord;
-}
-
-// Erases an empty extension dictionary and forgets it.
-void releaseIfEmpty(QxDbMaterial* material)
-{
-  const QxDbObjectId dictionaryId = material->extensionDictionary();
-  if (dictionaryId.isNull())
-    return;
-  {
-    const QxDbDictionaryPtr dictionary = qxDbOpenDictionary(dictionaryId, QxDb::kForWrite);
-    if (!dictionary || dictionary->numEntries() != 0)
-      return;
-    material->requireOpenForWrite();
-    dictionary->erase(true);
-  }
-  material->impl()->setExtensionDictionaryId(QxDbObjectId());
-}
-
 // Takes the entry `name` out of the extension dictionary, erases what it
 // held and lets an empty extension dictionary go.
 void removeEntry(QxDbMaterial* material, const QxString& name)
@@ -122,14 +76,14 @@ void removeEntry(QxDbMaterial* material, const QxString& name)
   if (!removed.isNull())
     if (QxDbObjectPtr object = removed.openObject(QxDb::kForWrite))
       object->erase();
-  releaseIfEmpty(material);
+  material->releaseExtensionDictionary();
 }
 
 // A new xrecord `name` holding what `fill` writes.
 template <class Fill>
 void writeXrecord(QxDbMaterial* material, const QxString& name, Fill fill)
 {
-  QxDbXrecordPtr xrecord = xrecordFor(material, name);
+  QxDbXrecordPtr xrecord = material->xrecordByName(name);
   xrecord->setFromRbChain(nullptr);
   QxSmartPtr<QxDbXrecDxfFiler> filer = QxDbXrecDxfFiler::createObject(xrecord.get(), material->database());
   fill(filer.get());
@@ -441,7 +395,7 @@ void QxDbMaterialImpl::decomposeRoundTripData(QxDbMaterial* material, int, int v
     removeEntry(material, QxString(kAdvanced));
     m->advancedDataChanged = true;
   } else {
-    releaseIfEmpty(material);
+    material->releaseExtensionDictionary();
   }
 
   for (int channel = 0; channel < kQxMatChannelCount; ++channel) {
