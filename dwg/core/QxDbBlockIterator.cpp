@@ -76,7 +76,8 @@ QxDbObjectIteratorPtr QxDbBlockTableRecord::newIterator(bool atBeginning, bool s
   requireOpenForRead();
   // Blocks keep no draw-order table yet: sorted walks list order.
   (void)sorted;
-  QxDbObjectIteratorPtr iterator(new BlockEntityIterator(iterationIds(false), skipErased), kQxAttach);
+  QxDbObjectIteratorPtr iterator =
+      QxRxObjectImpl<BlockEntityIterator, QxDbObjectIterator>::createObject(iterationIds(false), skipErased);
   iterator->start(atBeginning);
   return iterator;
 }
