@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseReactor.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
@@ -36,20 +37,9 @@ private:
 
 // `id` opened for read as a dictionary; null when it does not open, a
 // non-dictionary throws eNotThatKindOfClass.
-QxDbDictionaryPtr openDictionary(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
-{
-  QxDbObjectPtr object = id.openObject(mode);
-  if (!object)
-    return nullptr;
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionary::desc());
-  return QxDbDictionaryPtr(dictionary);
-}
-
 QxDbObjectId dictionaryEntryOrNull(QxDbObjectId dictionaryId, const QxString& name)
 {
-  QxDbDictionaryPtr dictionary = openDictionary(dictionaryId);
+  QxDbDictionaryPtr dictionary = qxDbOpenDictionaryOrThrow(dictionaryId);
   return dictionary ? dictionary->getIdAt(name) : QxDbObjectId();
 }
 
@@ -131,7 +121,7 @@ QxRxIteratorPtr QxDbDatabasePE::layerIterator(QxRxObject* database) const
 
 QxRxIteratorPtr QxDbDatabasePE::visualStyleIterator(QxRxObject* database) const
 {
-  QxDbDictionaryPtr styles = openDictionary(dwg(database)->getVisualStyleDictionaryId(true));
+  QxDbDictionaryPtr styles = qxDbOpenDictionaryOrThrow(dwg(database)->getVisualStyleDictionaryId(true));
   if (!styles)
     throw QxError(eNullObjectId);
   return QxRxIteratorPtr(styles->newIterator().get());

@@ -1,4 +1,5 @@
 #include "dwg/core/QxDbEntityRecords.h"
+#include "runtime/core/QxError.h"
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
@@ -65,6 +66,17 @@ QxDbDictionaryPtr qxDbOpenDictionary(QxDbObjectId id, QxDb::OpenMode mode)
 {
   const QxDbObjectPtr object = id.openObject(mode);
   return QxDbDictionaryPtr(dynamic_cast<QxDbDictionary*>(object.get()));
+}
+
+QxDbDictionaryPtr qxDbOpenDictionaryOrThrow(QxDbObjectId id, QxDb::OpenMode mode)
+{
+  QxDbObjectPtr object = id.openObject(mode);
+  if (!object)
+    return nullptr;
+  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
+  if (!dictionary)
+    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionary::desc());
+  return QxDbDictionaryPtr(dictionary);
 }
 
 QxRxClass* qxDbRegisteredClass(const QxString& name)

@@ -32,6 +32,9 @@ QxDbObjectId qxDbPlotStyleDefaultEntry(QxDbDatabase* database);
 // The dictionary of `id` opened in `mode`; null when it does not open or is
 // no dictionary.
 QxSmartPtr<QxDbDictionary> qxDbOpenDictionary(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead);
+// The same, but an object of another class throws the wrong-class error
+// naming both classes (a null id or one that does not open gives null).
+QxSmartPtr<QxDbDictionary> qxDbOpenDictionaryOrThrow(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead);
 // The registered run-time class of `name`; null when there is none.
 QxRxClass* qxDbRegisteredClass(const QxString& name);
 

@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbEntity.h"
@@ -41,17 +42,6 @@ void setStamp(QxTimeStamp& stamp, std::uint32_t day, std::uint32_t milliseconds)
 
 // A dictionary that `id` opens as, in `mode`; null when it does not open,
 // eNotThatKindOfClass for another object.
-QxDbDictionaryPtr openDictionary(QxDbObjectId id, QxDb::OpenMode mode)
-{
-  QxDbObjectPtr object = id.openObject(mode);
-  if (!object)
-    return nullptr;
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionary::desc());
-  return QxDbDictionaryPtr(dictionary);
-}
-
 bool isOfRegisteredClass(const QxRxObject* object, const char16_t* className)
 {
   QxRxDictionary* classes = qxClassDictionaryPointer();
@@ -174,7 +164,7 @@ void qxDbAddFilter(QxDbEntity* entity, QxDbObject* filter)
     entity->upgradeOpen();
   QxDbDictionaryPtr extension = qxDbExtensionDictionaryFor(entity);
   const QxString filtersKey(u"ACAD_FILTER");
-  QxDbDictionaryPtr filters = openDictionary(extension->getIdAt(filtersKey), QxDb::kForWrite);
+  QxDbDictionaryPtr filters = qxDbOpenDictionaryOrThrow(extension->getIdAt(filtersKey), QxDb::kForWrite);
   if (!filters) {
     filters = QxDbDictionary::createObject();
     filters->setTreatElementsAsHard(true);
@@ -185,9 +175,9 @@ void qxDbAddFilter(QxDbEntity* entity, QxDbObject* filter)
 
 int qxDbIndexCount(const QxDbBlockTableRecord* block)
 {
-  QxDbDictionaryPtr extension = openDictionary(block->extensionDictionary(), QxDb::kForRead);
+  QxDbDictionaryPtr extension = qxDbOpenDictionaryOrThrow(block->extensionDictionary(), QxDb::kForRead);
   if (!extension)
     return 0;
-  QxDbDictionaryPtr indexes = openDictionary(extension->getIdAt(QxString(u"ACAD_INDEX")), QxDb::kForRead);
+  QxDbDictionaryPtr indexes = qxDbOpenDictionaryOrThrow(extension->getIdAt(QxString(u"ACAD_INDEX")), QxDb::kForRead);
   return indexes ? static_cast<int>(indexes->numEntries()) : 0;
 }

@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbBaseDatabasePE.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbDrawingContextPlotStyles.h"
 #include "dwg/core/QxDbHeaderVars.h"
 #include "dwg/core/QxDbHostAppServices.h"
@@ -54,17 +55,6 @@ QxSmartPtr<T> loadServiceModule(const char16_t* name)
 
 // A dictionary id opened for read; a non-dictionary throws
 // eNotThatKindOfClass, a missing object gives null.
-QxDbDictionaryPtr openDictionary(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
-{
-  QxDbObjectPtr object = id.openObject(mode);
-  if (!object)
-    return nullptr;
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionary::desc());
-  return QxDbDictionaryPtr(dictionary);
-}
-
 QxDbDatabase* asDwgDatabase(const QxRxObject* object)
 {
   return dynamic_cast<QxDbDatabase*>(const_cast<QxRxObject*>(object));
@@ -308,7 +298,7 @@ void QxGiContextForDbDatabase::plotStyleByName(QxDbStub* plotStyleNameId, QxPsPl
   QxSmartPtr<QxPsPlotStyle> style;
   if (plotStyleTable_ && holder_.database) {
     // Only a dictionary that exists can name the style.
-    if (QxDbDictionaryPtr names = openDictionary(holder_.database->getPlotStyleNameDictionaryId())) {
+    if (QxDbDictionaryPtr names = qxDbOpenDictionaryOrThrow(holder_.database->getPlotStyleNameDictionaryId())) {
       const QxString name = names->nameAt(QxDbObjectId(plotStyleNameId));
       if (!name.isEmpty())
         style = plotStyleTable_->plotStyleByName(name);
@@ -340,7 +330,7 @@ QxDbStub* QxGiContextForDbDatabase::materialIdFromName(const QxRxObject* materia
   QxDbDatabase* db = materialDatabase(materialSource);
   if (!db)
     return nullptr;
-  QxDbDictionaryPtr materials = openDictionary(db->getMaterialDictionaryId());
+  QxDbDictionaryPtr materials = qxDbOpenDictionaryOrThrow(db->getMaterialDictionaryId());
   return materials ? materials->getIdAt(name).stub() : nullptr;
 }
 
@@ -419,7 +409,7 @@ QxSmartPtr<QxDbObject> openRasterVariables(QxDbDatabase* database, QxDb::OpenMod
 {
   if (!database)
     return nullptr;
-  QxDbDictionaryPtr named = openDictionary(database->getNamedObjectsDictionaryId());
+  QxDbDictionaryPtr named = qxDbOpenDictionaryOrThrow(database->getNamedObjectsDictionaryId());
   if (!named)
     return nullptr;
   QxRxClass* rasterClass = nullptr;
