@@ -3,7 +3,8 @@
 # vo_add_area(NAME DIRS dir... [DEPS lib...])
 #   One static library per area, built from every .cpp below the listed
 #   folders (relative to the calling CMakeLists). New files are picked up
-#   on the next build without editing this list.
+#   on the next build without editing this list. An area without sources
+#   yet is an interface library that passes its dependencies on.
 function(vo_add_area name)
   cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
   set(srcs)
@@ -12,6 +13,11 @@ function(vo_add_area name)
          "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp")
     list(APPEND srcs ${found})
   endforeach()
+  if(NOT srcs)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
@@ -30,6 +36,10 @@ function(vo_add_test_suite name)
   foreach(d IN LISTS A_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
   endforeach()
+  # A suite whose folder holds no tests yet is left out until it does.
+  if(NOT srcs)
+    return()
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} vo_test_support GTest::gtest)
   # The sanitizer build runs with the geometry heap pools off, so that every
