@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbObject.h"
 #include "runtime/core/QxError.h"
+#include "runtime/io/QxMemoryStream.h"
 
 namespace {
 constexpr std::uint32_t kClonePageSize = 256;
@@ -14,7 +15,8 @@ QX_DEFINE_RX_MEMBERS(QxDbDeepCloneFiler, QxDbDwgFiler)
 QX_DEFINE_RX_MEMBERS(QxDbWblockCloneFiler, QxDbDeepCloneFiler)
 
 QxDbDeepCloneFiler::QxDbDeepCloneFiler(QxDbIdMapping& mapping)
-    : QxDbDwgCopyFiler(mapping.sourceDatabase(), kClonePageSize), mapping_(&mapping)
+    : QxDbDwgCopyFiler(mapping.sourceDatabase(), kClonePageSize), mapping_(&mapping),
+      queue_(QxMemoryStream::create(kClonePageSize))
 {
 }
 
@@ -34,8 +36,12 @@ bool QxDbDeepCloneFiler::pairOf(const QxDbObjectId& id, QxDbIdPair& pair, bool& 
 
 void QxDbDeepCloneFiler::queue(const QxDbObjectId& id)
 {
-  if (queued_.insert(id.stub()).second)
-    queue_.push_back(id);
+  if (!queued_.insert(id.stub()).second)
+    return;
+  QxDbStub* stub = id.stub();
+  static_assert(sizeof(stub) == kQueuedIdSize);
+  queue_->seek(0, SeekFromEnd);
+  queue_->putBytes(&stub, sizeof(stub));
 }
 
 void QxDbDeepCloneFiler::collectOwnership(const QxDbObjectId& id)
@@ -84,22 +90,24 @@ void QxDbDeepCloneFiler::addObjectReference(const QxDbObjectId& id, QxDbReferenc
 
 void QxDbDeepCloneFiler::startReferences(std::int64_t offset, QxDbSeekOrigin origin)
 {
-  const std::int64_t size = static_cast<std::int64_t>(queue_.size()) * kQueuedIdSize;
-  std::int64_t target = offset;
-  if (origin == kQxSeekFromCurrent)
-    target += static_cast<std::int64_t>(next_) * kQueuedIdSize;
-  else if (origin == kQxSeekFromEnd)
-    target += size;
-  if (target < 0 || target > size || target % kQueuedIdSize)
+  queue_->seek(static_cast<std::int64_t>(readAt_), SeekFromStart);
+  const std::uint64_t target = queue_->seek(offset, static_cast<QxFilerSeekType>(origin));
+  if (target % kQueuedIdSize) {
+    queue_->seek(static_cast<std::int64_t>(readAt_), SeekFromStart);
     throw QxError(eInvalidInput);
-  next_ = static_cast<std::size_t>(target / kQueuedIdSize);
+  }
+  readAt_ = target;
 }
 
 bool QxDbDeepCloneFiler::nextReference(QxDbObjectId& id)
 {
-  if (next_ >= queue_.size())
+  if (readAt_ >= queue_->length())
     return false;
-  id = queue_[next_++];
+  queue_->seek(static_cast<std::int64_t>(readAt_), SeekFromStart);
+  QxDbStub* stub = nullptr;
+  queue_->getBytes(&stub, sizeof(stub));
+  readAt_ += kQueuedIdSize;
+  id = QxDbObjectId(stub);
   return true;
 }
 

@@ -11,12 +11,11 @@
 
 #include "dwg/core/QxDbDwgCopyFiler.h"
 
-#include <cstddef>
 #include <unordered_set>
-#include <vector>
 
 class QxDbIdMapping;
 class QxDbObject;
+class QxMemoryStream;
 struct QxDbIdPair;
 struct QxDbStub;
 
@@ -34,7 +33,8 @@ public:
   // map to an object yet.
   void addObjectReference(const QxDbObjectId& id, QxDbReferenceKind kind) override;
 
-  // Positions the queue; offsets count bytes, 8 per queued id.
+  // Positions the queue (the queue stream's seek); offsets count bytes, 8
+  // per queued id, and must fall on an id.
   void startReferences(std::int64_t offset = 0, QxDbSeekOrigin origin = kQxSeekFromStart);
   // The next queued id; false at the end of the queue.
   bool nextReference(QxDbObjectId& id);
@@ -53,16 +53,19 @@ protected:
   void collectOwnership(const QxDbObjectId& id);
   // A followed reference: queued while it has no clone.
   void collectReference(const QxDbObjectId& id);
-  // Appends an id the queue does not hold yet.
+  // Appends an id the queue does not hold yet to the queue's end; the
+  // read position stays.
   void queue(const QxDbObjectId& id);
   // The clone operation the queue is drained with.
   virtual void cloneQueued(QxDbObject* object, QxDbObject* ownerClone);
 
 private:
   QxSmartPtr<QxDbIdMapping> mapping_;
-  std::vector<QxDbObjectId> queue_;
+  // The ids still to be cloned, 8 bytes each in the order found, on
+  // 256-byte pages; read from `readAt_`.
+  QxSmartPtr<QxMemoryStream> queue_;
+  std::uint64_t readAt_ = 0;
   std::unordered_set<QxDbStub*> queued_;
-  std::size_t next_ = 0;
 };
 
 class QxDbWblockCloneFiler : public QxDbDeepCloneFiler {

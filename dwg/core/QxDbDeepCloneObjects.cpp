@@ -13,6 +13,7 @@
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,18 +90,61 @@ QxDbObjectId namedEntryOrNew(QxDbObjectId dictionaryId, const QxString& name)
 }
 
 // The standard records and tables in pre-mapping order, as database id
-// fields; the paper-space block is not among the database's ids.
+// fields, with the rule each follows.
+enum class Premap { Plain, LiveSource, CreatedInDestination, NotForObjectWblock };
 using IdField = QxDbObjectId QxDbDatabaseImpl::*;
-const IdField kPremappedIds[] = {
-    &QxDbDatabaseImpl::idLayerTable,        &QxDbDatabaseImpl::idLayerZero,
-    &QxDbDatabaseImpl::idBlockTable,        &QxDbDatabaseImpl::idModelSpace,
-    &QxDbDatabaseImpl::idLinetypeTable,     &QxDbDatabaseImpl::idLinetypeContinuous,
-    &QxDbDatabaseImpl::idLinetypeByBlock,   &QxDbDatabaseImpl::idLinetypeByLayer,
-    &QxDbDatabaseImpl::idDimStyleTable,     &QxDbDatabaseImpl::idRegAppTable,
-    &QxDbDatabaseImpl::idRegAppAcad,        &QxDbDatabaseImpl::idTextStyleTable,
-    &QxDbDatabaseImpl::idViewTable,         &QxDbDatabaseImpl::idViewportTable,
-    &QxDbDatabaseImpl::idUCSTable,          &QxDbDatabaseImpl::idNamedObjectsDictionary,
+struct PremappedId {
+  IdField field;
+  Premap rule;
 };
+const PremappedId kPremappedIds[] = {
+    {&QxDbDatabaseImpl::idLayerTable, Premap::Plain},
+    {&QxDbDatabaseImpl::idLayerZero, Premap::LiveSource},
+    {&QxDbDatabaseImpl::idLayerDefpoints, Premap::CreatedInDestination},
+    {&QxDbDatabaseImpl::idBlockTable, Premap::Plain},
+    {&QxDbDatabaseImpl::idModelSpace, Premap::Plain},
+    {&QxDbDatabaseImpl::idPaperSpace, Premap::NotForObjectWblock},
+    {&QxDbDatabaseImpl::idLinetypeTable, Premap::Plain},
+    {&QxDbDatabaseImpl::idLinetypeContinuous, Premap::Plain},
+    {&QxDbDatabaseImpl::idLinetypeByBlock, Premap::Plain},
+    {&QxDbDatabaseImpl::idLinetypeByLayer, Premap::Plain},
+    {&QxDbDatabaseImpl::idDimStyleTable, Premap::Plain},
+    {&QxDbDatabaseImpl::idRegAppTable, Premap::Plain},
+    {&QxDbDatabaseImpl::idRegAppAcad, Premap::Plain},
+    {&QxDbDatabaseImpl::idTextStyleTable, Premap::Plain},
+    {&QxDbDatabaseImpl::idViewTable, Premap::Plain},
+    {&QxDbDatabaseImpl::idViewportTable, Premap::Plain},
+    {&QxDbDatabaseImpl::idUCSTable, Premap::Plain},
+    {&QxDbDatabaseImpl::idNamedObjectsDictionary, Premap::Plain},
+};
+
+// The pair of ids one row maps, null when the row does not apply.
+std::pair<QxDbObjectId, QxDbObjectId> premappedPair(const PremappedId& row, QxDbDatabase* source,
+                                                    QxDbDatabase* destination, int cloneContext)
+{
+  const QxDbDatabaseImpl* from = QxDbDatabaseImpl::of(source);
+  const QxDbDatabaseImpl* to = QxDbDatabaseImpl::of(destination);
+  switch (row.rule) {
+  case Premap::LiveSource:
+    if ((from->*row.field).isErased())
+      return {};
+    break;
+  case Premap::CreatedInDestination: {
+    // The layer "Defpoints": the destination gets one when the source has it.
+    const QxDbObjectId sourceLayer = source->getLayerDefpointsId(false);
+    if (sourceLayer.isErased())
+      return {};
+    return {sourceLayer, destination->getLayerDefpointsId(true)};
+  }
+  case Premap::NotForObjectWblock:
+    if (cloneContext == QxDb::kCloneWblockObjects)
+      return {};
+    return {source->getPaperSpaceId(), destination->getPaperSpaceId()};
+  case Premap::Plain:
+    break;
+  }
+  return {from->*row.field, to->*row.field};
+}
 
 // Named dictionaries made in the destination when the source has one.
 const char16_t* const kCreatedDictionaries[] = {u"ACAD_GROUP", u"ACAD_LAYOUT", u"ACAD_PLOTSETTINGS",
@@ -125,10 +169,9 @@ void qxDbPrepareIdMapping(QxDbIdMapping& mapping)
     return;
   const QxDbDatabaseImpl* from = QxDbDatabaseImpl::of(source);
   const QxDbDatabaseImpl* to = QxDbDatabaseImpl::of(destination);
-  for (IdField field : kPremappedIds) {
-    if (field == &QxDbDatabaseImpl::idLayerZero && (from->*field).isErased())
-      continue;
-    premap(mapping, from->*field, to->*field);
+  for (const PremappedId& row : kPremappedIds) {
+    const auto [sourceId, destinationId] = premappedPair(row, source, destination, mapping.cloneContext());
+    premap(mapping, sourceId, destinationId);
   }
   const QxDbObjectId sourceDictionaries = from->idNamedObjectsDictionary;
   const QxDbObjectId destinationDictionaries = to->idNamedObjectsDictionary;

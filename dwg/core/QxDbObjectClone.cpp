@@ -34,13 +34,6 @@ QxString xrefBlockName(QxDbObjectId blockId)
   return record ? record->getName() : QxString();
 }
 
-// The paper-space block of a database; null while the block table is not
-// part of the core.
-QxDbObjectId paperSpaceBlockId(QxDbDatabase*)
-{
-  return QxDbObjectId();
-}
-
 bool startsWithAnonymousPrefix(const QxString& name)
 {
   return name.length() >= 2 && name[0] == u'*' && (name[1] == u'A' || name[1] == u'a');
@@ -193,7 +186,8 @@ QxDbObjectPtr QxDbObject::doWblockClone(QxDbObject* owner, QxDbIdMapping& idMap,
   }
   const int context = idMap.cloneContext();
   if (context == QxDb::kCloneXrefBind) {
-    const QxDbObjectId paperSpace = paperSpaceBlockId(impl_->database());
+    QxDbDatabase* source = impl_->database();
+    const QxDbObjectId paperSpace = source ? source->getPaperSpaceId() : QxDbObjectId();
     if (!paperSpace.isNull() && ownerId() == paperSpace)
       return QxDbObjectPtr();
   }

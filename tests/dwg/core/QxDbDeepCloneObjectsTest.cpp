@@ -255,3 +255,43 @@ TEST_F(QxDbDeepCloneObjectsTest, PremappingUsesTheDestinationsStandardObjects)
 }
 
 } // namespace
+
+TEST_F(QxDbDeepCloneObjectsTest, PremappingOfDefpointsAndPaperSpace)
+{
+  database_->initialize(0);
+  other_->initialize(0);
+  const QxDbObjectId sourceDefpoints = database_->getLayerDefpointsId(true);
+  ASSERT_FALSE(sourceDefpoints.isNull());
+  ASSERT_TRUE(QxDbDatabaseImpl::of(other_.get())->idLayerDefpoints.isNull());
+  struct Case {
+    const char* name;
+    QxDb::CloneContext context;
+    bool paperSpaceMapped;
+  };
+  const Case cases[] = {
+      {"wblock", QxDb::kCloneWblock, true},
+      {"wblock of an object set", QxDb::kCloneWblockObjects, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QxDbIdMappingImpl mapping(database_, other_.get(), c.context);
+    qxDbPrepareIdMapping(mapping);
+    // The destination gets its own "Defpoints" layer for the source's.
+    const QxDbObjectId destinationDefpoints = other_->getLayerDefpointsId(false);
+    ASSERT_FALSE(destinationDefpoints.isNull());
+    EXPECT_NE(destinationDefpoints.database(), database_);
+    EXPECT_EQ(mapped(mapping, sourceDefpoints), destinationDefpoints);
+    EXPECT_EQ(mapped(mapping, database_->getModelSpaceId()), other_->getModelSpaceId());
+    EXPECT_EQ(mapped(mapping, database_->getPaperSpaceId()),
+              c.paperSpaceMapped ? other_->getPaperSpaceId() : QxDbObjectId());
+  }
+}
+
+TEST_F(QxDbDeepCloneObjectsTest, NoDefpointsInTheSourceCreatesNoneInTheDestination)
+{
+  database_->initialize(0);
+  other_->initialize(0);
+  QxDbIdMappingImpl mapping(database_, other_.get(), QxDb::kCloneWblock);
+  qxDbPrepareIdMapping(mapping);
+  EXPECT_TRUE(other_->getLayerDefpointsId(false).isNull());
+}

@@ -227,6 +227,17 @@ TEST_F(QxDbObjectCloneTest, CloneFilersQueueWhatTheyFollow)
     for (QxDbObjectId id; filer->nextReference(id);)
       queued.push_back(id);
     EXPECT_EQ(queued, c.expected);
+    // The queue is positioned in bytes, 8 per id.
+    filer->startReferences(-8, kQxSeekFromEnd);
+    QxDbObjectId last;
+    EXPECT_TRUE(filer->nextReference(last));
+    EXPECT_EQ(last, c.expected.back());
+    EXPECT_FALSE(filer->nextReference(last));
+    EXPECT_EQ(voThrownCode([&] { filer->startReferences(3); }), eInvalidInput);
+    EXPECT_EQ(voThrownCode([&] { filer->startReferences(8 * 3); }), eEndOfFile);
+    filer->startReferences(8);
+    EXPECT_TRUE(filer->nextReference(last));
+    EXPECT_EQ(last, c.expected[1]);
     QxDbIdPair pair(softChild, QxDbObjectId());
     ASSERT_TRUE(mapping.lookup(pair));
     EXPECT_TRUE(pair.ownerTranslated);
