@@ -74,8 +74,10 @@ private:
 QxDbObjectIteratorPtr QxDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased, bool sorted) const
 {
   requireOpenForRead();
-  // Blocks keep no draw-order table yet: sorted walks list order.
-  (void)sorted;
+  if (sorted) {
+    if (QxDbObjectIteratorPtr ordered = qxDbNewDrawOrderIterator(this, atBeginning, skipErased))
+      return ordered;
+  }
   QxDbObjectIteratorPtr iterator =
       QxRxObjectImpl<BlockEntityIterator, QxDbObjectIterator>::createObject(iterationIds(false), skipErased);
   iterator->start(atBeginning);

@@ -11,6 +11,7 @@ class QxDbBlockBegin;
 class QxDbBlockEnd;
 class QxDbBlockTable;
 class QxDbObjectIterator;
+class QxDbSortentsTable;
 class QxDbBlockTableRecordImpl;
 class QxDbEntity;
 class QxGePoint3d;
@@ -104,9 +105,18 @@ public:
   QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> iterationIds(bool skipErased = true) const;
   // An iterator over the entities (those of an attached external
   // reference's model space for such a block), at the first or the last.
-  // Blocks keep no draw-order table yet: `sorted` walks list order too.
+  // `sorted` walks the draw order of the block's draw-order table when it
+  // has one (brought up to date first), else list order; it never creates
+  // the table.
   QxSmartPtr<QxDbObjectIterator> newIterator(bool atBeginning = true, bool skipErased = true,
                                              bool sorted = false) const;
+  // The block's draw-order table ("ACAD_SORTENTS" of its extension
+  // dictionary) open for write, brought up to date when the entity set
+  // changed; null when there is none and `create` is false. `create` makes
+  // the extension dictionary and the table as needed (eNotInitializedYet
+  // when the table class is not registered) and replaces an entry of
+  // another class.
+  QxSmartPtr<QxDbSortentsTable> getSortentsTable(bool create = false);
 
   // The union of the entities' extents relative to the origin;
   // eInvalidExtents for a block without extents and for a re-entrant call

@@ -83,6 +83,8 @@ void QxDbBlockTableRecord::doClose()
     if (b->blockEndId.isNull() && QxDbBlockEnd::desc())
       openBlockEnd(QxDb::kForRead);
   }
+  if (changed && db && !db->readingFile && b->hasState(kQxBlockSortentsStale))
+    b->syncSortentsTable(nullptr);
   b->setState(kQxBlockSortentsStale, false);
 }
 

@@ -18,6 +18,8 @@ class QxDbBlockTable;
 class QxDbBlockTableRecord;
 class QxDbDatabase;
 class QxDbFiler;
+class QxDbObjectIterator;
+class QxDbSortentsTable;
 
 // Record flags of a block.
 enum QxDbBlockRecordFlag : std::uint8_t {
@@ -120,6 +122,12 @@ public:
   bool hasState(std::uint16_t bit) const { return (blockState & bit) != 0; }
   void setState(std::uint16_t bit, bool on);
 
+  // Brings the draw-order table in line with the entity list: the table's
+  // stored sort handles updated and its sorted list emptied. Without a
+  // table the one of "ACAD_SORTENTS" is taken, for a block in a database
+  // that is not being read; nothing happens when there is none.
+  void syncSortentsTable(QxDbSortentsTable* table);
+
   // Releases the held database and holds `database`.
   void holdXrefDatabase(QxDbDatabase* database);
   // Stores the path. With `immediate` the file dependency entry of the
@@ -180,5 +188,10 @@ QxSmartPtr<QxDbBlockTableRecord> qxDbOpenBlock(QxDbObjectId id, QxDb::OpenMode m
 // The version of the file the database was read from; 33 without a
 // database.
 int qxDbFileVersion(const QxDbDatabase* database);
+// The iterator of a block in draw order: that of an attached external
+// reference's model space, else one over the block's draw-order table
+// (brought up to date first); null when the block has no table.
+QxSmartPtr<QxDbObjectIterator> qxDbNewDrawOrderIterator(const QxDbBlockTableRecord* block, bool atBeginning,
+                                                        bool skipErased);
 // The name given to a block read without one ("$VK_AUDIT_GENERATED_0").
 QxString qxDbGeneratedBlockName(const QxDbDatabase* db);

@@ -55,6 +55,7 @@
 #include "dwg/core/QxDbIndex.h"
 #include "dwg/core/QxTraceStorage.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
+#include "dwg/entities/QxDbSortentsTable.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxDynamicLinker.h"

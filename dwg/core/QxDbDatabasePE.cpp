@@ -1,6 +1,7 @@
 #include "dwg/core/QxDbBaseDatabasePE.h"
 #include "dwg/core/QxDbBaseBlockPE.h"
 #include "dwg/core/QxDbBaseLayerPE.h"
+#include "dwg/core/QxDbBaseSortEntsPE.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 
 #include "dwg/core/QxDbDatabase.h"
@@ -12,6 +13,7 @@
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
+#include "dwg/entities/QxDbSortentsTable.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -268,16 +270,20 @@ void qxDbStartBaseProtocolExtensions()
   QxDbBaseMaterialPE::rxInit();
   QxDbBaseVisualStylePE::rxInit();
   QxDbBaseBlockPE::rxInit();
+  QxDbBaseSortEntsPE::rxInit();
   attach(QxDbDatabase::desc(), QxDbBaseDatabasePE::desc(), &QxDbDatabasePE::instance());
   attach(QxDbLayerTableRecord::desc(), QxDbBaseLayerPE::desc(), &QxDbBaseLayerPEImpl::instance());
   attach(QxDbBlockTableRecord::desc(), QxDbBaseBlockPE::desc(), &QxDbBaseBlockPEImpl::instance());
+  attach(QxDbSortentsTable::desc(), QxDbBaseSortEntsPE::desc(), &QxDbBaseSortEntsPEImpl::instance());
 }
 
 void qxDbStopBaseProtocolExtensions()
 {
+  detach(QxDbSortentsTable::desc(), QxDbBaseSortEntsPE::desc());
   detach(QxDbBlockTableRecord::desc(), QxDbBaseBlockPE::desc());
   detach(QxDbLayerTableRecord::desc(), QxDbBaseLayerPE::desc());
   detach(QxDbDatabase::desc(), QxDbBaseDatabasePE::desc());
+  QxDbBaseSortEntsPE::rxUninit();
   QxDbBaseBlockPE::rxUninit();
   QxDbBaseVisualStylePE::rxUninit();
   QxDbBaseMaterialPE::rxUninit();
