@@ -49,6 +49,8 @@
 #include "dwg/core/QxDbUnitsFormatter.h"
 #include "dwg/core/QxXDataIterator.h"
 #include "dwg/core/QxRxEventImpl.h"
+#include "dwg/entities/QxDbLayout.h"
+#include "dwg/entities/QxDbPlotSettings.h"
 #include "dwg/core/QxStringBuf.h"
 #include "dwg/core/QxDbSummaryInfo.h"
 #include "dwg/core/QxDbLayerStateManager.h"
