@@ -84,6 +84,14 @@ QxDbObjectIteratorPtr QxDbBlockTableRecord::newIterator(bool atBeginning, bool s
   return iterator;
 }
 
+QxDbObjectIteratorPtr qxDbNewIdListIterator(const QxArray<QxDbObjectId>& ids, bool atBeginning, bool skipErased)
+{
+  QxDbObjectIteratorPtr iterator =
+      QxRxObjectImpl<BlockEntityIterator, QxDbObjectIterator>::createObject(ids, skipErased);
+  iterator->start(atBeginning);
+  return iterator;
+}
+
 bool QxDbBlockTableRecord::subWorldDraw(QxGiWorldDraw* worldDraw) const
 {
   requireOpenForRead();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dwg/core/QxDbObject.h"
+#include "runtime/memory/QxArray.h"
 
 class QxDbEntity;
 
@@ -31,3 +32,8 @@ protected:
 };
 
 using QxDbObjectIteratorPtr = QxSmartPtr<QxDbObjectIterator>;
+
+// An iterator over a snapshot of `ids` (erased entries passed over when
+// `skipErased`), started at the first or the last.
+QxDbObjectIteratorPtr qxDbNewIdListIterator(const QxArray<QxDbObjectId>& ids, bool atBeginning = true,
+                                            bool skipErased = true);

@@ -58,6 +58,8 @@
 #include "dwg/core/QxTraceStorage.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
 #include "dwg/entities/QxDbSortentsTable.h"
+#include "dwg/entities/QxDbBlockReference.h"
+#include "dwg/entities/QxDbSequenceEnd.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxDynamicLinker.h"

@@ -15,20 +15,6 @@ namespace {
 
 constexpr int kLastPlainVersion = 16; // AC1009
 
-// The entity module, loaded when needed; null when it cannot be loaded.
-// Another kind of module is the wrong class.
-QxSmartPtr<QxDbEntitiesModule> entitiesModule()
-{
-  QxRxDynamicLinker* linker = qxRuntimeRoot();
-  QxRxModulePtr module = linker ? linker->loadModule(QxString(kQxDbEntitiesModuleName), true) : QxRxModulePtr();
-  if (!module)
-    return QxSmartPtr<QxDbEntitiesModule>();
-  auto* entities = dynamic_cast<QxDbEntitiesModule*>(module.get());
-  if (!entities)
-    throw QxError(eNotThatKindOfClass);
-  return QxSmartPtr<QxDbEntitiesModule>(entities);
-}
-
 // Appends every part to `block`, noting the new ids in `ids` when given.
 // `xData`, when given, goes onto each part first.
 void appendParts(QxDbEntity* entity, QxDbEntityPtrArray& parts, QxDbBlockTableRecord* block,
@@ -47,6 +33,28 @@ void appendParts(QxDbEntity* entity, QxDbEntityPtrArray& parts, QxDbBlockTableRe
 }
 
 } // namespace
+
+// Another kind of module under the entity module's name is the wrong class.
+QxSmartPtr<QxDbEntitiesModule> qxDbEntitiesModule()
+{
+  QxRxDynamicLinker* linker = qxRuntimeRoot();
+  QxRxModulePtr module = linker ? linker->loadModule(QxString(kQxDbEntitiesModuleName), true) : QxRxModulePtr();
+  if (!module)
+    return QxSmartPtr<QxDbEntitiesModule>();
+  auto* entities = dynamic_cast<QxDbEntitiesModule*>(module.get());
+  if (!entities)
+    throw QxError(eNotThatKindOfClass);
+  return QxSmartPtr<QxDbEntitiesModule>(entities);
+}
+
+QxResult QxDbEntitiesModule::explodeBlockReference(const QxDbEntity*, QxDbEntityPtrArray&) { return eNotImplementedYet; }
+
+QxResult QxDbEntitiesModule::explodeBlockReferenceGeometry(const QxDbEntity*, QxDbEntityPtrArray&)
+{
+  return eNotImplementedYet;
+}
+
+void QxDbEntitiesModule::composeAnnotativeObject(QxDbEntity*) {}
 
 void QxDbEntityImpl::copyXDataToPart(QxDbEntity* part, const QxResBuf* xData)
 {
@@ -75,7 +83,7 @@ QxResult QxDbEntity::explodeToBlock(QxDbBlockTableRecord* block, QxArray<QxDbObj
 
 QxResult QxDbEntity::explodeGeometry(QxDbEntityPtrArray& parts) const
 {
-  QxSmartPtr<QxDbEntitiesModule> module = entitiesModule();
+  QxSmartPtr<QxDbEntitiesModule> module = qxDbEntitiesModule();
   if (!module)
     return eNotImplementedYet;
   return module->explodeGeometryOp(this, parts);
@@ -96,7 +104,7 @@ void qxReplaceByOlderForm(QxDbObjectPtr& replacement, QxDbEntityPtr entity, int 
 {
   replacement = nullptr;
   QxDbDatabase* database = entity->database();
-  QxSmartPtr<QxDbEntitiesModule> module = entitiesModule();
+  QxSmartPtr<QxDbEntitiesModule> module = qxDbEntitiesModule();
   if (!module)
     throw qxDbClassNotLoadedError("VK_DbEntities");
   QxDbEntityPtrArray parts;

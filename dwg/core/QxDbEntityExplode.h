@@ -18,7 +18,17 @@ public:
   // The parts for a save to AC1009 or older, drawn with five deviations.
   virtual void explodeWithDeviations(const QxDbEntity* entity, const double deviations[5], QxDbEntityPtrArray& parts) = 0;
   virtual QxResult explodeGeometryOp(const QxDbEntity* entity, QxDbEntityPtrArray& parts) = 0;
+  // The parts of a block reference (its block's entities, transformed),
+  // and the parts it draws; eNotImplementedYet here.
+  virtual QxResult explodeBlockReference(const QxDbEntity* reference, QxDbEntityPtrArray& parts);
+  virtual QxResult explodeBlockReferenceGeometry(const QxDbEntity* reference, QxDbEntityPtrArray& parts);
+  // Recomposes the annotative object a decomposed copy stands for; nothing
+  // here.
+  virtual void composeAnnotativeObject(QxDbEntity* entity);
 };
+
+// The entity module, loaded on demand; null when it is not there.
+QxSmartPtr<QxDbEntitiesModule> qxDbEntitiesModule();
 
 // Replaces `entity` (its reference is given up before the return) for a save
 // to `version` by what it draws. With one part that is not resident and

@@ -1,0 +1,120 @@
+// The implementation record of a block reference: insertion data, the
+// block, and the owned attribute list closed by a sequence end.
+#pragma once
+
+#include "dwg/core/QxDbEntityImpl.h"
+#include "geometry/QxGeBasics.h"
+#include "geometry/QxGeScale3d.h"
+
+class QxDbBlockReference;
+class QxDbBlockTableRecord;
+class QxAuditInfo;
+class QxDbFiler;
+
+class QxDbBlockReferenceImpl : public QxDbEntityImpl {
+public:
+  QxDbBlockReferenceImpl();
+  ~QxDbBlockReferenceImpl() override;
+
+  static QxDbBlockReferenceImpl* of(const QxDbBlockReference* reference);
+
+  // ---- the owned attributes ----
+  // The first attribute that is not erased; null when there is none.
+  QxDbObjectId firstAttributeId() const;
+  // The attribute ids with a pending chain resolved.
+  const QxArray<QxDbObjectId>& attributeList() const;
+  // Whether attributes are owned or a sequence end exists: what the
+  // filers test before writing the owned list.
+  bool hasOwnedEntities() const { return !firstAttributeId().isNull() || !sequenceEndId.isNull(); }
+  // Whether entities of `rxClass` may be owned: attributes (built-in
+  // class 2) only.
+  bool isValidSubentityClass(const QxRxClass* rxClass) const;
+  // Makes a sequence end for a resident reference that owns attributes or
+  // has one already (kept); "QxDbQxDbSequenceEndis not loaded" when its
+  // class is missing.
+  void createSequenceEnd(const QxDbBlockReference* owner);
+  bool needsSequenceEnd() const { return !firstAttributeId().isNull(); }
+
+  // The record's own setters (no open check). The colour, transparency,
+  // linetype scale, visibility and lineweight are not passed on; the layer
+  // goes to the sequence end.
+  void setLayerId(QxDbObjectId id, bool doSubents) override;
+  bool isAnnotative() const override;
+  void audit(QxDbObject* object, QxDbAuditInfo* auditInfo) override;
+  void composeRoundTripData(QxDbObject* object, int format, int version) override;
+  void decomposeRoundTripData(QxDbObject* object, int format, int version) override;
+
+  // Grid setters the R12 reader calls; a plain reference has no grid.
+  virtual void setRowCount(std::int16_t count);
+  virtual void setColumnCount(std::int16_t count);
+  virtual void setRowSpacing(double spacing);
+  virtual void setColumnSpacing(double spacing);
+
+  // The block (the held record when set, else the one of `blockId`) open
+  // for read; null when it does not open.
+  QxSmartPtr<QxDbBlockTableRecord> openBlock() const;
+  // The block's base point, (0, 0, 0) when the block does not open.
+  QxGePoint3d blockBasePoint() const;
+  // The reference's id goes into the block's reference list (with undo
+  // when `withUndo`); registeredInBlock follows the answer.
+  void registerInBlock(bool withUndo);
+  // The scale check of every read: a factor outside (1e-15, 1e99) in
+  // magnitude becomes 1.0, reported through `auditInfo` or, without one,
+  // as a host warning.
+  void checkScale(const QxDbObject* object, QxAuditInfo* auditInfo);
+
+  QxGePoint3d position;
+  QxGeScale3d scale;
+  double rotation = 0.0;
+  QxGeVector3d normal{0.0, 0.0, 1.0};
+  QxSmartPtr<QxRxObject> heldObject;
+  QxSmartPtr<QxDbBlockTableRecord> blockRecord;
+  QxDbObjectId blockId;
+  bool registeredInBlock = false;
+
+  // The owned attributes in order (erased and null ids keep their places)
+  // and the sequence end.
+  QxArray<QxDbObjectId> attributeIds;
+  QxDbObjectId sequenceEndId;
+
+  // The owned list in DWG form (after the has-owned-entities bit) and
+  // back. Files up to AC1015 keep only the first and last attribute, whose
+  // chain links are followed when the list is next needed.
+  void writeOwnedList(QxDbDwgFiler* filer) const;
+  void readOwnedList(QxDbDwgFiler* filer);
+  // Turns a pending chain into the list.
+  void resolveChain() const;
+  // Sets the block as setBlockTableRecord does, without the write prologue.
+  void changeBlock(QxDbObjectId id);
+
+private:
+  mutable QxDbObjectId pendingFirst_;
+  mutable QxDbObjectId pendingLast_;
+};
+
+// Helpers shared by the block reference's files.
+namespace QxDbBlockRefMath {
+// The angle brought into [0, 2 pi]; false (and 0) for a magnitude above
+// 1e15.
+bool normalizeAngle(double& angle);
+// (0, 0, +-1) for a normal whose x and y are exactly 0.
+QxGeVector3d snapNormal(const QxGeVector3d& normal);
+// The world point of a point in the plane frame of `normal`, and back;
+// unchanged for the z axis.
+QxGePoint3d ocsToWorld(const QxGePoint3d& point, const QxGeVector3d& normal);
+QxGePoint3d worldToOcs(const QxGePoint3d& point, const QxGeVector3d& normal);
+// Every factor strictly between 1e-15 and 1e99 in magnitude.
+bool isValidScale(const QxGeScale3d& scale);
+// The block transform of the given insertion data and base point.
+QxGeMatrix3d blockTransform(const QxGePoint3d& position, const QxGeVector3d& normal, const QxGeScale3d& scale,
+                            double rotation, const QxGePoint3d& basePoint);
+// Position (world), normal, scale and rotation of a transform: false when
+// the matrix's axes are not perpendicular or an axis has no length.
+bool decompose(const QxGeMatrix3d& transform, const QxGePoint3d& basePoint, QxGePoint3d& position,
+               QxGeVector3d& normal, QxGeScale3d& scale, double& rotation);
+// The scale factors in DWG form: two flag bits and the factors that
+// differ from 1.0 or from x in the bit stream of files from AC1500 on,
+// three doubles elsewhere.
+void writeScale(QxDbDwgFiler* filer, const QxGeScale3d& scale);
+QxGeScale3d readScale(QxDbDwgFiler* filer);
+} // namespace QxDbBlockRefMath
