@@ -17,12 +17,12 @@ namespace {
 
 class BlockEntityIterator : public QxDbObjectIterator {
 public:
-  BlockEntityIterator(QxArray<QxDbObjectId> ids, bool skipErased) : ids_(std::move(ids)), skipErased_(skipErased) {}
+  explicit BlockEntityIterator(QxArray<QxDbObjectId> ids) : ids_(std::move(ids)) {}
 
-  void start(bool atBeginning) override
+  void start(bool atBeginning, bool skipErased) override
   {
     position_ = atBeginning ? 0 : static_cast<std::int64_t>(ids_.length()) - 1;
-    settle(atBeginning);
+    settle(atBeginning, skipErased);
   }
   bool done() const override { return position_ < 0 || position_ >= static_cast<std::int64_t>(ids_.length()); }
   QxDbObjectId objectId() const override
@@ -37,14 +37,15 @@ public:
     QxDbObjectPtr object = id.openObject(mode, openErased);
     return QxSmartPtr<QxDbEntity>(dynamic_cast<QxDbEntity*>(object.get()));
   }
-  void step(bool forward) override
+  void step(bool forward, bool skipErased) override
   {
     if (done())
       return;
     position_ += forward ? 1 : -1;
-    settle(forward);
+    settle(forward, skipErased);
   }
-  bool seek(QxDbObjectId id) override
+  bool seekEntity(const QxDbEntity* entity) override { return seekId(entity ? entity->objectId() : QxDbObjectId()); }
+  bool seekId(QxDbObjectId id) override
   {
     for (std::uint32_t i = 0; i < ids_.length(); ++i) {
       if (ids_[i] == id) {
@@ -58,14 +59,13 @@ public:
 
 private:
   // Passes over erased entities in the walking direction.
-  void settle(bool forward)
+  void settle(bool forward, bool skipErased)
   {
-    while (skipErased_ && !done() && ids_[static_cast<std::uint32_t>(position_)].isErased())
+    while (skipErased && !done() && ids_[static_cast<std::uint32_t>(position_)].isErased())
       position_ += forward ? 1 : -1;
   }
 
   QxArray<QxDbObjectId> ids_;
-  bool skipErased_;
   std::int64_t position_ = 0;
 };
 
@@ -79,8 +79,8 @@ QxDbObjectIteratorPtr QxDbBlockTableRecord::newIterator(bool atBeginning, bool s
       return ordered;
   }
   QxDbObjectIteratorPtr iterator =
-      QxRxObjectImpl<BlockEntityIterator, QxDbObjectIterator>::createObject(iterationIds(false), skipErased);
-  iterator->start(atBeginning);
+      QxRxObjectImpl<BlockEntityIterator, QxDbObjectIterator>::createObject(iterationIds(false));
+  iterator->start(atBeginning, skipErased);
   return iterator;
 }
 

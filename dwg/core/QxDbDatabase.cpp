@@ -12,6 +12,7 @@
 #include "dwg/core/QxDgMutexPool.h"
 #include "dwg/core/QxRxEventImpl.h"
 #include "dwg/core/QxProxyClass.h"
+#include "dwg/entities/QxEntityContainer.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -162,6 +163,9 @@ QxDbObjectId QxDbDatabase::addObject(QxDbObject* object, QxDbObjectId ownerId, Q
   impl->setTransactionEpoch(static_cast<std::uint32_t>(dbImpl_->transactionDepth));
   object->setOwnerId(ownerId);
   impl->commitPendingFields(object);
+  // Owned entities held while the owner was outside a database follow it.
+  if (QxEntityContainer* container = impl->entityContainer())
+    container->addToDatabase();
   if (handle)
     *handle = wanted;
   return id;

@@ -696,7 +696,8 @@ TEST_F(QxDbBlockTableRecordTest, IteratorWalksBothWaysPassingOverErased)
   ids[2].openObject(QxDb::kForWrite)->erase();
   auto walk = [&](bool forward, bool skipErased) {
     std::vector<QxDbObjectId> seen;
-    for (QxDbObjectIteratorPtr it = record->newIterator(forward, skipErased, true); !it->done(); it->step(forward))
+    for (QxDbObjectIteratorPtr it = record->newIterator(forward, skipErased, true); !it->done();
+         it->step(forward, skipErased))
       seen.push_back(it->objectId());
     return seen;
   };
@@ -704,12 +705,12 @@ TEST_F(QxDbBlockTableRecordTest, IteratorWalksBothWaysPassingOverErased)
   EXPECT_EQ(walk(false, true), (std::vector<QxDbObjectId>{ids[3], ids[1]}));
   EXPECT_EQ(walk(true, false), ids);
   QxDbObjectIteratorPtr it = record->newIterator();
-  EXPECT_TRUE(it->seek(ids[3]));
+  EXPECT_TRUE(it->seekId(ids[3]));
   EXPECT_EQ(it->entity()->objectId(), ids[3]);
   it->step();
   EXPECT_TRUE(it->done());
   EXPECT_TRUE(it->objectId().isNull());
-  EXPECT_FALSE(it->seek(id));
+  EXPECT_FALSE(it->seekId(id));
   EXPECT_TRUE(it->done());
 }
 
