@@ -87,8 +87,8 @@ QxDbObjectIteratorPtr QxDbBlockTableRecord::newIterator(bool atBeginning, bool s
 QxDbObjectIteratorPtr qxDbNewIdListIterator(const QxArray<QxDbObjectId>& ids, bool atBeginning, bool skipErased)
 {
   QxDbObjectIteratorPtr iterator =
-      QxRxObjectImpl<BlockEntityIterator, QxDbObjectIterator>::createObject(ids, skipErased);
-  iterator->start(atBeginning);
+      QxRxObjectImpl<BlockEntityIterator, QxDbObjectIterator>::createObject(ids);
+  iterator->start(atBeginning, skipErased);
   return iterator;
 }
 

@@ -37,8 +37,9 @@ public:
     skipErasedHere(atBeginning);
   }
 
-  void start(bool atBeginning) override
+  void start(bool atBeginning, bool skipErased) override
   {
+    skipErased_ = skipErased;
     position_ = 0;
     skipErasedHere(atBeginning);
   }
@@ -59,13 +60,15 @@ public:
       throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbEntity::desc());
     return QxSmartPtr<QxDbEntity>(entity);
   }
-  void step(bool forward) override
+  void step(bool forward, bool skipErased) override
   {
+    skipErased_ = skipErased;
     do {
       position_ = forward ? position_ + 1 : (position_ == 0 ? list_->length() : position_ - 1);
     } while (skipErased_ && !done() && (*list_)[position_].isErased());
   }
-  bool seek(QxDbObjectId id) override
+  bool seekEntity(const QxDbEntity* entity) override { return seekId(entity ? entity->objectId() : QxDbObjectId()); }
+  bool seekId(QxDbObjectId id) override
   {
     const int at = indexOf(*list_, id);
     if (at < 0)
@@ -78,7 +81,7 @@ private:
   void skipErasedHere(bool forward)
   {
     if (skipErased_ && !done() && (*list_)[position_].isErased())
-      step(forward);
+      step(forward, skipErased_);
   }
 
   QxDbLayoutPtr layout_;

@@ -88,7 +88,12 @@ void QxDbSortedEntitiesIterator::skip(bool forward, bool skipErased)
   }
 }
 
-bool QxDbSortedEntitiesIterator::seek(QxDbObjectId id)
+bool QxDbSortedEntitiesIterator::seekEntity(const QxDbEntity* entity)
+{
+  return seekId(entity ? entity->objectId() : QxDbObjectId());
+}
+
+bool QxDbSortedEntitiesIterator::seekId(QxDbObjectId id)
 {
   QxDbSortentsTableImpl* s = table_->sortImpl();
   if (id.isNull()) {
@@ -106,5 +111,5 @@ void QxDbSortedEntitiesIterator::restartAt(QxDbObjectId id, bool forward, bool s
   table_->sortImpl()->buildSortedList();
   forward_ = forward;
   skipErased_ = skipErased;
-  seek(id);
+  seekId(id);
 }

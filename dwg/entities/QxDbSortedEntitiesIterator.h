@@ -26,9 +26,9 @@ public:
 
   // Rebuilds the list when it was emptied and starts again in the
   // direction `atBeginning` gives, keeping the skip rule.
-  void start(bool atBeginning = true) override;
+  void start(bool atBeginning);
   // The same with a new skip rule.
-  void start(bool atBeginning, bool skipErased);
+  void start(bool atBeginning, bool skipErased) override;
   // The end of the direction of the last start.
   bool done() const override;
   QxDbObjectId objectId() const override;
@@ -36,13 +36,14 @@ public:
   // One entry in `forward` direction, then erased ones passed over when
   // the iterator skips them; `done` keeps testing the direction of the
   // last start.
-  void step(bool forward = true) override;
+  void step(bool forward);
   // One step with its own skip rule; the stored rule stays.
-  void step(bool forward, bool skipErased);
+  void step(bool forward, bool skipErased) override;
   // The first entry with the id's sort handle (the null id: the first
   // entry), then erased ones passed over in the stored direction. An id
   // that is not in the list lands where its key would be inserted. True.
-  bool seek(QxDbObjectId id) override;
+  bool seekId(QxDbObjectId id) override;
+  bool seekEntity(const QxDbEntity* entity) override;
   // Rebuilds the list when needed, stores both flags and seeks `id`.
   void restartAt(QxDbObjectId id, bool forward, bool skipErased);
 

@@ -60,7 +60,7 @@ std::vector<QxDbObjectId> collectByHandle(const QxDbBlockTableRecord* block)
 {
   std::vector<QxDbObjectId> ids;
   std::vector<std::size_t> runStarts{0};
-  for (QxDbObjectIteratorPtr it = block->newIterator(true, false, false); !it->done(); it->step(true)) {
+  for (QxDbObjectIteratorPtr it = block->newIterator(true, false, false); !it->done(); it->step(true, false)) {
     const QxDbObjectId id = it->objectId();
     if (!ids.empty() && ownHandle(id) < ownHandle(ids.back()))
       runStarts.push_back(ids.size());

@@ -59,17 +59,17 @@ protected:
 
   QxDbSortentsTablePtr table() { return openBlock(blockId_)->getSortentsTable(true); }
 
-  static Ids walk(QxDbObjectIterator* it, bool forward = true)
+  static Ids walk(QxDbObjectIterator* it, bool forward = true, bool skipErased = true)
   {
     Ids seen;
-    for (; !it->done(); it->step(forward))
+    for (; !it->done(); it->step(forward, skipErased))
       seen.push_back(it->objectId());
     return seen;
   }
   Ids sortedWalk(bool forward = true, bool skipErased = true)
   {
     QxDbObjectIteratorPtr it = openBlock(blockId_, QxDb::kForRead)->newIterator(forward, skipErased, true);
-    return walk(it.get(), forward);
+    return walk(it.get(), forward, skipErased);
   }
   static Ids drawOrder(QxDbSortentsTable* t)
   {
@@ -260,15 +260,15 @@ TEST_F(QxDbSortentsTableTest, IteratorSkipsStepsAndSeeks)
 
   QxDbObjectIteratorPtr it = QxDbSortedEntitiesIterator::createObject(t.get(), block.get(), true, true);
   // An entity keeping its own handle comes first among those on it.
-  EXPECT_TRUE(it->seek(e[0]));
+  EXPECT_TRUE(it->seekId(e[0]));
   EXPECT_EQ(it->objectId(), e[0]);
   EXPECT_EQ(it->entity()->objectId(), e[0]);
   it->step();
   EXPECT_EQ(it->objectId(), e[3]);
   // Seeking the erased entity passes on to the next one.
-  EXPECT_TRUE(it->seek(e[1]));
+  EXPECT_TRUE(it->seekId(e[1]));
   EXPECT_EQ(it->objectId(), e[2]);
-  EXPECT_TRUE(it->seek(QxDbObjectId()));
+  EXPECT_TRUE(it->seekId(QxDbObjectId()));
   EXPECT_EQ(it->objectId(), e[0]);
 
   // Stepping back past the first entry of a forward walk: `done` still
@@ -282,7 +282,7 @@ TEST_F(QxDbSortentsTableTest, IteratorSkipsStepsAndSeeks)
   auto* sorted = dynamic_cast<QxDbSortedEntitiesIterator*>(it.get());
   ASSERT_TRUE(sorted);
   sorted->restartAt(e[2], false, false);
-  EXPECT_EQ(walk(it.get(), false), (Ids{e[2], e[1], e[3], e[0]}));
+  EXPECT_EQ(walk(it.get(), false, false), (Ids{e[2], e[1], e[3], e[0]}));
   // An id beyond every key lands past the last entry; a backward step
   // comes back to it.
   const QxDbObjectId stranger = openBlock(scratchId_)->addEntity(newEntity());
