@@ -110,8 +110,11 @@ public:
   // the reference with the transform.
   bool finish()
   {
-    if (!appended_ || !anonymous_)
+    if (!anonymous_)
       return true;
+    // What went into the anonymous block must be inserted even when
+    // nothing else reached the target.
+    openReferenceIfNeeded();
     if (reference_->setBlockTransform(transform_) != eOk)
       return false;
     QxDbObjectPtr table = db_->getBlockTableId().openObjectOrThrow(QxDb::kForWrite);

@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
+#include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/entities/QxDbBlockReference.h"
 #include "dwg/entities/QxDbBlockReferenceImpl.h"
@@ -26,7 +27,22 @@ public:
   explicit VoPointEntity(QxRxClass* const* rxClass) : class_(rxClass) {}
   QxRxClass* classDescriptor() const override { return *class_; }
   QxGePoint3d at;
+  // Refuses every transformation and transformed copy.
   bool refusesTransforms = false;
+
+  QxResult dwgInFields(QxDbDwgFiler* filer) override
+  {
+    const QxResult base = QxDbEntity::dwgInFields(filer);
+    at = filer->readPoint3d();
+    refusesTransforms = filer->readBool();
+    return base;
+  }
+  void dwgOutFields(QxDbDwgFiler* filer) const override
+  {
+    QxDbEntity::dwgOutFields(filer);
+    filer->writePoint3d(at);
+    filer->writeBool(refusesTransforms);
+  }
 
 protected:
   QxResult doTransformBy(const QxGeMatrix3d& xform) override
@@ -35,6 +51,16 @@ protected:
       return eCannotScaleNonUniformly;
     requireOpenForWrite();
     at.transformBy(xform);
+    return eOk;
+  }
+  QxResult doTransformedCopy(const QxGeMatrix3d& xform, QxDbEntityPtr& copy) const override
+  {
+    if (refusesTransforms)
+      return eCannotScaleNonUniformly;
+    QxSmartPtr<VoPointEntity> made(dynamic_cast<VoPointEntity*>((*class_)->create().get()));
+    made->at = at;
+    made->at.transformBy(xform);
+    copy = QxDbEntityPtr(made.get());
     return eOk;
   }
   QxResult doGeometricExtents(QxGeExtents3d& extents) const override
