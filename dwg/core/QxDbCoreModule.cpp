@@ -60,6 +60,7 @@
 #include "dwg/entities/QxDbSortentsTable.h"
 #include "dwg/entities/QxDbBlockReference.h"
 #include "dwg/entities/QxDbSequenceEnd.h"
+#include "dwg/entities/QxDbIdBuffer.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxDynamicLinker.h"
