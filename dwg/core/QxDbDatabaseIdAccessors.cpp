@@ -15,7 +15,9 @@
 #include "dwg/core/QxDbRegAppTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbTextStyleTable.h"
+#include "dwg/core/QxDbPlaceHolder.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -68,12 +70,21 @@ using Fill = void (*)(QxDbDatabase* database, QxDbObjectId dictionary);
 // the kit does not have yet; each leaves its new dictionary empty:
 //  - ACAD_MLINESTYLE: the multiline style "Standard" (from the ByLayer
 //    linetype) under "Standard";
-//  - ACAD_PLOTSTYLENAME: a dictionary with default, holding a placeholder
-//    under "Normal" as its default entry;
 //  - ACAD_VISUALSTYLE: the standard visual styles;
 //  - ACAD_SCALELIST: the default scales.
 void fillStandardMLineStyle(QxDbDatabase*, QxDbObjectId) {}
-void fillPlotStyleNames(QxDbDatabase*, QxDbObjectId) {}
+
+// ACAD_PLOTSTYLENAME (a dictionary with default): a placeholder under
+// "Normal" as its default entry.
+void fillPlotStyleNames(QxDbDatabase*, QxDbObjectId dictionaryId)
+{
+  QxDbObjectPtr object = dictionaryId.openObjectOrThrow(QxDb::kForWrite);
+  auto* dictionary = dynamic_cast<QxDbDictionaryWithDefault*>(object.get());
+  if (!dictionary)
+    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionaryWithDefault::desc());
+  QxDbPlaceHolderPtr normal = QxDbPlaceHolder::createObject();
+  dictionary->setDefaultId(dictionary->setAt(QxString(u"Normal"), normal.get()));
+}
 void fillDefaultVisualStyles(QxDbDatabase*, QxDbObjectId) {}
 void fillDefaultScaleList(QxDbDatabase*, QxDbObjectId) {}
 
@@ -119,7 +130,9 @@ QxDbObjectId createStandardDictionary(QxDbDatabase* database, QxDbObjectPtr& roo
   root->upgradeOpen();
   QxDbObjectId& cache = db->*row.cache;
   {
-    QxDbDictionaryPtr dictionary = QxDbDictionary::createObject();
+    QxDbDictionaryPtr dictionary = row.fill == fillPlotStyleNames
+                                       ? QxDbDictionaryPtr(QxDbDictionaryWithDefault::createObject())
+                                       : QxDbDictionary::createObject();
     cache = static_cast<QxDbDictionary*>(root.get())->setAt(QxString(row.key), dictionary.get());
   }
   root = nullptr;

@@ -20,6 +20,7 @@
 #include "dwg/core/QxDbRegAppTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbTextStyleTable.h"
+#include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/io/QxSystemServices.h"
@@ -122,13 +123,13 @@ QxDbObjectId createRootDictionaries(QxDbDatabase* database)
   db->idNamedObjectsDictionary = database->addObject(root.get());
   QxDbDictionaryPtr groups = QxDbDictionary::createObject();
   db->idGroupDictionary = root->setAt(QxString(u"ACAD_GROUP"), groups.get());
-  // Hook: the plot style names live in a dictionary with default whose
-  // default entry is "Normal"; the kit has no such dictionary class yet, so
-  // a plain dictionary holds "Normal".
-  QxDbDictionaryPtr plotStyles = QxDbDictionary::createObject();
+  // The plot style names: "Normal" is the default entry.
+  QxDbDictionaryWithDefaultPtr plotStyles = QxDbDictionaryWithDefault::createObject();
   db->idPlotStyleNameDictionary = root->setAt(QxString(u"ACAD_PLOTSTYLENAME"), plotStyles.get());
   QxDbPlaceHolderPtr normal = QxDbPlaceHolder::createObject();
-  return plotStyles->setAt(QxString(u"Normal"), normal.get());
+  const QxDbObjectId normalId = plotStyles->setAt(QxString(u"Normal"), normal.get());
+  plotStyles->setDefaultId(normalId);
+  return normalId;
 }
 
 struct StandardRecords {

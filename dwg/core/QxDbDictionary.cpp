@@ -246,6 +246,8 @@ QxDbDictionaryPtr QxDbDictionary::createObject() { return QxDbDictionaryPtr(new 
 
 QxDbDictionary::QxDbDictionary() : QxDbObject(new QxDbDictionaryImpl) {}
 
+QxDbDictionary::QxDbDictionary(QxDbDictionaryImpl* impl) : QxDbObject(impl) {}
+
 QxDbDictionary::~QxDbDictionary() = default;
 
 QxDbDictionaryImpl* QxDbDictionary::dictImpl() const { return static_cast<QxDbDictionaryImpl*>(impl()); }

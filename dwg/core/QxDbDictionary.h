@@ -100,6 +100,8 @@ public:
   QxDbDictionaryImpl* dictImpl() const;
 
 protected:
+  // Takes over `impl` (a record of a derived dictionary class).
+  explicit QxDbDictionary(QxDbDictionaryImpl* impl);
   // Drops the entries whose objects were erased while the dictionary was
   // open, and makes the dictionary a persistent reactor of the others.
   void doClose() override;

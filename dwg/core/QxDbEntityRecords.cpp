@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
+#include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/text/QxString.h"
@@ -59,8 +60,14 @@ bool qxDbIsLockedLayer(QxDbObjectId layerId)
   return layer && layer->isLocked();
 }
 
-// The dictionary with a default entry is not part of the core yet.
-QxDbObjectId qxDbPlotStyleDefaultEntry(QxDbDatabase*) { return QxDbObjectId(); }
+QxDbObjectId qxDbPlotStyleDefaultEntry(QxDbDatabase* database)
+{
+  if (!database)
+    return QxDbObjectId();
+  QxDbObjectPtr object = database->getPlotStyleNameDictionaryId().openObject(QxDb::kForRead);
+  auto* dictionary = dynamic_cast<QxDbDictionaryWithDefault*>(object.get());
+  return dictionary ? dictionary->defaultId() : QxDbObjectId();
+}
 
 QxDbDictionaryPtr qxDbOpenDictionary(QxDbObjectId id, QxDb::OpenMode mode)
 {

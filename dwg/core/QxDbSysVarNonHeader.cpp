@@ -1,6 +1,7 @@
 #include "dwg/core/QxDbSysVarNonHeader.h"
 
 #include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseIdAccessors.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
@@ -10,11 +11,13 @@
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbHeaderVarCallbacks.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
+#include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbSysVarConverters.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -191,10 +194,12 @@ QxSmartPtr<QxResBuf> getCplotstyle(QxDbDatabase* database)
     return textBuffer(QxString(u"ByLayer"));
   case 1:
     return textBuffer(QxString(u"ByBlock"));
-  case 2:
+  case 2: {
     // The default entry of the plot style name dictionary.
-    openOfClass(database->getPlotStyleNameDictionaryId(), u"QxDbDictionaryWithDefault");
-    noSuchOperations();
+    QxSmartPtr<QxDbDictionaryWithDefault> dictionary = openAs<QxDbDictionaryWithDefault>(
+        database->getPlotStyleNameDictionaryId(), QxDbDictionaryWithDefault::desc());
+    return textBuffer(dictionary->nameAt(dictionary->defaultId()));
+  }
   case 3: {
     QxSmartPtr<QxDbDictionary> dictionary =
         openAs<QxDbDictionary>(database->getPlotStyleNameDictionaryId(), QxDbDictionary::desc());
@@ -848,8 +853,27 @@ void qxDbSetCurrentPlotStyleName(QxDbDatabase* database, const QxResBuf* value)
   }
   // A plot style name: an entry of the plot style name dictionary, whose
   // default entry stands for kind 2.
-  openOfClass(database->getPlotStyleNameDictionaryId(true), u"QxDbDictionaryWithDefault", QxDb::kForWrite);
-  noSuchOperations();
+  QxSmartPtr<QxDbDictionaryWithDefault> dictionary = openAs<QxDbDictionaryWithDefault>(
+      database->getPlotStyleNameDictionaryId(true), QxDbDictionaryWithDefault::desc(), QxDb::kForWrite);
+  QxDbObjectId entry = dictionary->getIdAt(text);
+  if (!entry.isNull() && entry == dictionary->defaultId()) {
+    database->setCEPSNTYPE(2);
+    database->setCEPSNID(QxDbObjectId());
+    return;
+  }
+  if (entry.isNull()) {
+    QxRxClass* placeholderClass = qxDbBuiltInClass(80);
+    if (!placeholderClass)
+      throw qxDbSymTabNotLoadedError("QxDbPlaceHolder");
+    const QxRxObjectPtr created = placeholderClass->create();
+    auto* placeholder = dynamic_cast<QxDbObject*>(created.get());
+    if (!placeholder)
+      throw QxError_NotThatKindOfClass(created ? created->classDescriptor() : nullptr, placeholderClass);
+    entry = dictionary->setAt(text, placeholder);
+  }
+  dictionary = nullptr;
+  database->setCEPSNTYPE(3);
+  database->setCEPSNID(entry);
 }
 
 void qxDbApplyGridDisplay(QxDbDatabase* database, const QxResBuf* value)

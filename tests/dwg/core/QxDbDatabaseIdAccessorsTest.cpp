@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "runtime/core/QxRxClass.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
 
@@ -49,7 +50,15 @@ TEST_F(IdAccessorTest, StandardDictionariesAreMadeOnlyWhenAsked)
     ASSERT_FALSE(made.isNull());
     EXPECT_EQ(root()->getIdAt(QxString(c.key)), made);
     EXPECT_TRUE(open<QxDbDictionary>(made));
-    EXPECT_EQ(made.objectClass(), QxDbDictionary::desc());
+    // The plot style names are a dictionary with "Normal" as its default.
+    const bool plotStyles = c.getter == &QxDbDatabase::getPlotStyleNameDictionaryId;
+    EXPECT_EQ(made.objectClass(), plotStyles ? QxDbDictionaryWithDefault::desc() : QxDbDictionary::desc());
+    if (plotStyles) {
+      QxSmartPtr<QxDbDictionaryWithDefault> names = open<QxDbDictionaryWithDefault>(made);
+      ASSERT_TRUE(names);
+      EXPECT_EQ(names->defaultId(), names->getIdAt(QxString(u"Normal")));
+      EXPECT_FALSE(names->defaultId().isNull());
+    }
     EXPECT_EQ(((*db_).*c.getter)(true), made);
     EXPECT_EQ(((*db_).*c.getter)(false), made);
   }

@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbTextStyleTable.h"
+#include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
 
 namespace {
@@ -73,6 +74,8 @@ TEST_F(DefaultContentsTest, NewDrawingObjectsTakeTheirUsualHandles)
   const QxDbObjectId normal = open<QxDbDictionary>(db_->getPlotStyleNameDictionaryId())->getIdAt(QxString(u"Normal"));
   EXPECT_EQ(handleOf(normal), 0xFu);
   EXPECT_EQ(open<QxDbLayerTableRecord>(db_->getLayerZeroId())->plotStyleNameId(), normal);
+  // ... and their default entry.
+  EXPECT_EQ(open<QxDbDictionaryWithDefault>(db_->getPlotStyleNameDictionaryId())->defaultId(), normal);
 }
 
 TEST_F(DefaultContentsTest, NewDrawingHasItsStandardObjectsAndCurrentStyles)

@@ -22,6 +22,7 @@
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxEditor.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "dwg/core/QxRxEventImpl.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
@@ -435,6 +436,39 @@ TEST_F(SysVarNonHeader, PlotStyleKeywordsFollowThePlotStyleMode)
   EXPECT_EQ(narrow(get(u"CPLOTSTYLE")->getString()), "Thick");
   db_->dbImpl()->header.m_CEPSNTYPE = 7;
   EXPECT_EQ(voThrownCode([&] { get(u"CPLOTSTYLE"); }), eNotApplicable);
+}
+
+TEST_F(SysVarNonHeader, PlotStyleNamesUseTheDefaultEntryAndAddMissingNames)
+{
+  db_->dbImpl()->undoDisableCount.store(1);
+  db_->dbImpl()->header.m_PSTYLEMODE = false;
+  // A named objects dictionary; the plot style names are made on demand
+  // with "Normal" as default.
+  QxDbDictionaryPtr root = QxDbDictionary::createObject();
+  db_->dbImpl()->idNamedObjectsDictionary = db_->addObject(root.get());
+  root = nullptr;
+  set(u"CPLOTSTYLE", textBuf(u"normal"));
+  EXPECT_EQ(db_->getCEPSNTYPE(), 2);
+  EXPECT_TRUE(db_->getCEPSNID().isNull());
+  EXPECT_EQ(narrow(get(u"CPLOTSTYLE")->getString()), "Normal");
+
+  // A name the dictionary lacks becomes a placeholder under its upper-cased
+  // form.
+  set(u"CPLOTSTYLE", textBuf(u"Thin Pen"));
+  EXPECT_EQ(db_->getCEPSNTYPE(), 3);
+  QxSmartPtr<QxDbObject> names = db_->getPlotStyleNameDictionaryId().openObjectOrThrow(QxDb::kForRead);
+  auto* dictionary = dynamic_cast<QxDbDictionaryWithDefault*>(names.get());
+  ASSERT_TRUE(dictionary);
+  EXPECT_EQ(db_->getCEPSNID(), dictionary->getIdAt(QxString(u"THIN PEN")));
+  EXPECT_EQ(dictionary->numEntries(), 2u);
+  names = nullptr;
+  EXPECT_EQ(narrow(get(u"CPLOTSTYLE")->getString()), "THIN PEN");
+
+  // A plain dictionary in its place is of the wrong class.
+  db_->dbImpl()->idPlotStyleNameDictionary = addDictionary({u"Normal"});
+  EXPECT_EQ(setCode(u"CPLOTSTYLE", textBuf(u"Normal")), eNotThatKindOfClass);
+  db_->dbImpl()->header.m_CEPSNTYPE = 2;
+  EXPECT_EQ(voThrownCode([&] { get(u"CPLOTSTYLE"); }), eNotThatKindOfClass);
 }
 
 TEST_F(SysVarNonHeader, FileNameSplitsAtItsLastSeparator)
