@@ -57,6 +57,7 @@
 #include "dwg/core/QxDbIndex.h"
 #include "dwg/core/QxTraceStorage.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
+#include "dwg/entities/QxDbColor.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "dwg/entities/QxDbSortentsTable.h"
 #include "dwg/entities/QxDbBlockReference.h"
