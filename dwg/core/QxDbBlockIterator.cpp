@@ -84,14 +84,6 @@ QxDbObjectIteratorPtr QxDbBlockTableRecord::newIterator(bool atBeginning, bool s
   return iterator;
 }
 
-QxDbObjectIteratorPtr qxDbNewIdListIterator(const QxArray<QxDbObjectId>& ids, bool atBeginning, bool skipErased)
-{
-  QxDbObjectIteratorPtr iterator =
-      QxRxObjectImpl<BlockEntityIterator, QxDbObjectIterator>::createObject(ids);
-  iterator->start(atBeginning, skipErased);
-  return iterator;
-}
-
 bool QxDbBlockTableRecord::subWorldDraw(QxGiWorldDraw* worldDraw) const
 {
   requireOpenForRead();

@@ -34,8 +34,3 @@ protected:
 };
 
 using QxDbObjectIteratorPtr = QxSmartPtr<QxDbObjectIterator>;
-
-// An iterator over a snapshot of `ids` (erased entries passed over when
-// `skipErased`), started at the first or the last.
-QxDbObjectIteratorPtr qxDbNewIdListIterator(const QxArray<QxDbObjectId>& ids, bool atBeginning = true,
-                                            bool skipErased = true);

@@ -124,7 +124,7 @@ using namespace QxDbBlockRefMath;
 
 // ---- implementation record -------------------------------------------------
 
-QxDbBlockReferenceImpl::QxDbBlockReferenceImpl() = default;
+QxDbBlockReferenceImpl::QxDbBlockReferenceImpl() : QxEntitySeqEndContainer(8) {}
 
 QxDbBlockReferenceImpl::~QxDbBlockReferenceImpl() = default;
 
@@ -133,15 +133,19 @@ QxDbBlockReferenceImpl* QxDbBlockReferenceImpl::of(const QxDbBlockReference* ref
   return static_cast<QxDbBlockReferenceImpl*>(reference->impl());
 }
 
+QxDbObjectImpl* QxDbBlockReferenceImpl::ownerImpl() const
+{
+  return const_cast<QxDbBlockReferenceImpl*>(this);
+}
+
+QxEntityContainer* QxDbBlockReferenceImpl::entityContainer() const
+{
+  return const_cast<QxDbBlockReferenceImpl*>(this);
+}
+
 QxDbObjectId QxDbBlockReferenceImpl::firstAttributeId() const
 {
-  if (!database())
-    return QxDbObjectId();
-  for (QxDbObjectId id : attributeList()) {
-    if (!id.isErased())
-      return id;
-  }
-  return QxDbObjectId();
+  return const_cast<QxDbBlockReferenceImpl*>(this)->firstEntityId();
 }
 
 bool QxDbBlockReferenceImpl::isValidSubentityClass(const QxRxClass* rxClass) const
@@ -150,20 +154,71 @@ bool QxDbBlockReferenceImpl::isValidSubentityClass(const QxRxClass* rxClass) con
   return attribute && rxClass && rxClass->isDerivedFrom(attribute);
 }
 
-void QxDbBlockReferenceImpl::createSequenceEnd(const QxDbBlockReference* owner)
+void QxDbBlockReferenceImpl::createSequenceEnd()
 {
-  if (!sequenceEndId.isNull() || !stub() || !database())
-    return;
-  if (!needsSequenceEnd())
-    return;
-  QxDbSequenceEndPtr end = QxDbSequenceEnd::createObject();
-  end->setPropertiesFrom(owner, false);
-  sequenceEndId = database()->addObject(end.get(), objectId());
+  if (needsSequenceEnd() || !sequenceEndId().isNull())
+    QxEntitySeqEndContainer::createSequenceEnd();
 }
 
-void QxDbBlockReferenceImpl::setLayerId(QxDbObjectId id, bool doSubents)
+bool QxDbBlockReferenceImpl::needsSequenceEnd() const { return !firstAttributeId().isNull(); }
+
+void QxDbBlockReferenceImpl::audit(QxDbAuditInfo* auditInfo) { QxEntitySeqEndContainer::audit(auditInfo); }
+
+QxDbEntityPtr QxDbBlockReferenceImpl::openSequenceEndForWrite() const
 {
-  QxDbEntityImpl::setLayerId(id, doSubents);
+  if (sequenceEndId().isNull())
+    return QxDbEntityPtr();
+  QxDbObjectPtr object = sequenceEndId().openObject(QxDb::kForWrite);
+  return QxDbEntityPtr(dynamic_cast<QxDbEntity*>(object.get()));
+}
+
+void QxDbBlockReferenceImpl::setColorIndex(std::int16_t) {}
+void QxDbBlockReferenceImpl::setColor(const QxCmColor&) {}
+void QxDbBlockReferenceImpl::setTransparency(std::uint32_t) {}
+void QxDbBlockReferenceImpl::setLinetypeScale(double) {}
+void QxDbBlockReferenceImpl::setVisibility(int) {}
+void QxDbBlockReferenceImpl::setLineWeight(int) {}
+
+void QxDbBlockReferenceImpl::setDatabaseDefaults(QxDbDatabase* database)
+{
+  if (QxDbEntityPtr end = openSequenceEndForWrite())
+    end->setDatabaseDefaults(database, true);
+}
+
+void QxDbBlockReferenceImpl::setLayer(QxDbObjectId layerId)
+{
+  if (QxDbEntityPtr end = openSequenceEndForWrite())
+    end->setLayer(layerId, true, true);
+}
+
+void QxDbBlockReferenceImpl::setLinetype(QxDbObjectId linetypeId)
+{
+  if (QxDbEntityPtr end = openSequenceEndForWrite())
+    end->setLinetype(linetypeId, true);
+}
+
+void QxDbBlockReferenceImpl::setMaterial(QxDbObjectId materialId)
+{
+  if (QxDbEntityPtr end = openSequenceEndForWrite())
+    end->setMaterial(materialId, true);
+}
+
+void QxDbBlockReferenceImpl::setVisualStyle(QxDbObjectId styleId, int kind)
+{
+  if (QxDbEntityPtr end = openSequenceEndForWrite())
+    end->setVisualStyle(styleId, kind, true);
+}
+
+void QxDbBlockReferenceImpl::setPlotStyleName(int type, QxDbObjectId id)
+{
+  if (QxDbEntityPtr end = openSequenceEndForWrite())
+    end->setPlotStyleName(type, id, true);
+}
+
+void QxDbBlockReferenceImpl::setPropertiesFrom(const QxDbEntity* source)
+{
+  if (QxDbEntityPtr end = openSequenceEndForWrite())
+    end->setPropertiesFrom(source, true);
 }
 
 bool QxDbBlockReferenceImpl::isAnnotative() const
@@ -330,15 +385,13 @@ QxGeMatrix3d QxDbBlockReference::blockTransform() const
 QxDbObjectIteratorPtr QxDbBlockReference::attributeIterator(bool atBeginning, bool skipErased) const
 {
   requireOpenForRead();
-  const QxDbBlockReferenceImpl* r = blockRefImpl();
-  return qxDbNewIdListIterator(r->database() ? r->attributeList() : QxArray<QxDbObjectId>(), atBeginning,
-                               skipErased);
+  return blockRefImpl()->newIterator(atBeginning, skipErased, this);
 }
 
 QxDbSequenceEndPtr QxDbBlockReference::openSequenceEnd(QxDb::OpenMode mode) const
 {
   requireOpenForRead();
-  const QxDbObjectId id = blockRefImpl()->sequenceEndId;
+  const QxDbObjectId id = blockRefImpl()->sequenceEndId();
   if (id.isNull())
     return QxDbSequenceEndPtr();
   QxDbObjectPtr object = id.openObject(mode);
@@ -424,95 +477,66 @@ QxResult QxDbBlockReference::setBlockTransform(const QxGeMatrix3d& transform)
 QxDbObjectId QxDbBlockReference::appendAttribute(QxDbEntity* attribute)
 {
   requireOpenForWrite();
-  if (!attribute)
-    throw QxError(eNullObjectPointer);
-  QxDbBlockReferenceImpl* r = blockRefImpl();
-  if (!r->isValidSubentityClass(attribute->classDescriptor()))
-    throw QxError(eIllegalEntityType);
-  // Attributes of a reference outside a database are kept once the entity
-  // containers hold loose objects; until then the reference must be
-  // resident.
-  if (!r->stub() || !r->database())
-    throw QxError(eNotInDatabase);
-  QxDbObjectId id;
-  if (!attribute->isDatabaseResident()) {
-    id = r->database()->addObject(attribute, objectId());
-  } else {
-    id = attribute->objectId();
-    if (attribute->ownerId() != objectId()) {
-      if (!attribute->ownerId().isNull())
-        throw QxError(eAlreadyInDb);
-      attribute->setOwnerId(objectId());
-    }
-  }
-  r->resolveChain();
-  r->attributeIds.append(id);
-  return id;
+  return blockRefImpl()->appendEntity(attribute);
 }
 
 bool QxDbBlockReference::reservedBlockReferenceQuery() const { return false; }
 
 // ---- forwarded property setters --------------------------------------------
 
-namespace {
-
-// Runs `apply` on the sequence end (opened for write) when asked to pass
-// the change on and the base setter succeeded.
-template <class Apply>
-QxResult passToSequenceEnd(const QxDbBlockReference* reference, QxResult result, bool doSubents, Apply apply)
-{
-  if (result != eOk || !doSubents)
-    return result;
-  if (QxDbSequenceEndPtr end = reference->openSequenceEnd(QxDb::kForWrite))
-    apply(end.get());
-  return result;
-}
-
-} // namespace
-
 QxResult QxDbBlockReference::setLayer(QxDbObjectId layerId, bool doSubents, bool allowHiddenLayer)
 {
-  return passToSequenceEnd(this, QxDbEntity::setLayer(layerId, doSubents, allowHiddenLayer), doSubents,
-                           [&](QxDbSequenceEnd* end) { end->setLayer(layerId, true, true); });
+  const QxResult result = QxDbEntity::setLayer(layerId, doSubents, allowHiddenLayer);
+  if (result == eOk && doSubents)
+    blockRefImpl()->setLayer(layerId);
+  return result;
 }
 
 QxResult QxDbBlockReference::setLinetype(QxDbObjectId linetypeId, bool doSubents)
 {
-  return passToSequenceEnd(this, QxDbEntity::setLinetype(linetypeId, doSubents), doSubents,
-                           [&](QxDbSequenceEnd* end) { end->setLinetype(linetypeId, true); });
+  const QxResult result = QxDbEntity::setLinetype(linetypeId, doSubents);
+  if (result == eOk && doSubents)
+    blockRefImpl()->setLinetype(linetypeId);
+  return result;
 }
 
 QxResult QxDbBlockReference::setMaterial(QxDbObjectId materialId, bool doSubents)
 {
-  return passToSequenceEnd(this, QxDbEntity::setMaterial(materialId, doSubents), doSubents,
-                           [&](QxDbSequenceEnd* end) { end->setMaterial(materialId, true); });
+  const QxResult result = QxDbEntity::setMaterial(materialId, doSubents);
+  if (result == eOk && doSubents)
+    blockRefImpl()->setMaterial(materialId);
+  return result;
 }
 
 QxResult QxDbBlockReference::setVisualStyle(QxDbObjectId styleId, int kind, bool doSubents)
 {
-  return passToSequenceEnd(this, QxDbEntity::setVisualStyle(styleId, kind, doSubents), doSubents,
-                           [&](QxDbSequenceEnd* end) { end->setVisualStyle(styleId, kind, true); });
+  const QxResult result = QxDbEntity::setVisualStyle(styleId, kind, doSubents);
+  if (result == eOk && doSubents)
+    blockRefImpl()->setVisualStyle(styleId, kind);
+  return result;
 }
 
 QxResult QxDbBlockReference::setPlotStyleName(int type, QxDbObjectId id, bool doSubents)
 {
-  return passToSequenceEnd(this, QxDbEntity::setPlotStyleName(type, id, doSubents), doSubents,
-                           [&](QxDbSequenceEnd* end) { end->setPlotStyleName(type, id, true); });
+  const QxResult result = QxDbEntity::setPlotStyleName(type, id, doSubents);
+  if (result == eOk && doSubents)
+    blockRefImpl()->setPlotStyleName(type, id);
+  return result;
 }
 
 QxResult QxDbBlockReference::setPropertiesFrom(const QxDbEntity* other, bool doSubents)
 {
-  return passToSequenceEnd(this, QxDbEntity::setPropertiesFrom(other, doSubents), doSubents,
-                           [&](QxDbSequenceEnd* end) { end->setPropertiesFrom(other, true); });
+  const QxResult result = QxDbEntity::setPropertiesFrom(other, doSubents);
+  if (result == eOk && doSubents)
+    blockRefImpl()->setPropertiesFrom(other);
+  return result;
 }
 
 void QxDbBlockReference::doSetDatabaseDefaults(QxDbDatabase* database, bool doSubents)
 {
   QxDbEntity::doSetDatabaseDefaults(database, doSubents);
-  if (!doSubents)
-    return;
-  if (QxDbSequenceEndPtr end = openSequenceEnd(QxDb::kForWrite))
-    end->setDatabaseDefaults(database, true);
+  if (doSubents)
+    blockRefImpl()->setDatabaseDefaults(database);
 }
 
 // ---- life cycle ------------------------------------------------------------
@@ -554,7 +578,7 @@ void QxDbBlockReference::doClose()
   QxDbBlockReferenceImpl* r = blockRefImpl();
   if (!r->hasFlag(kQxObjOpenForWrite) || !r->hasFlag(kQxObjModified))
     return;
-  r->createSequenceEnd(this);
+  r->createSequenceEnd();
   if (!r->registeredInBlock)
     r->registerInBlock(true);
 }

@@ -61,44 +61,10 @@ QxDbObjectId replaceMissingBlock(QxDbDatabase* db, QxDbObjectId oldId)
 
 } // namespace
 
-// The entries of the attribute list that are not attributes, and a
-// missing sequence end.
-static void auditOwnedList(QxDbBlockReferenceImpl* r, QxDbObject* object, QxDbAuditInfo* info)
-{
-  const bool fix = info->fixErrors();
-  for (std::uint32_t i = 0; i < r->attributeIds.length(); ++i) {
-    const QxDbObjectId id = r->attributeIds[i];
-    if (id.isNull() || id.isErased())
-      continue;
-    QxDbObjectPtr entity = id.openObject(QxDb::kForRead);
-    if (!entity || r->isValidSubentityClass(entity->classDescriptor()))
-      continue;
-    QxString value;
-    value.format(u"Invalid subentity type %ls", qxDbObjectDescription(entity.get()).c_str());
-    report(info, object, value, u"Invalid", u"Removed");
-    info->errorsFound(1);
-    if (fix) {
-      r->attributeIds.at(i) = QxDbObjectId();
-      info->errorsFixed(1);
-    }
-  }
-  if (r->needsSequenceEnd() && r->sequenceEndId.isNull() && r->stub()) {
-    QxString value;
-    value.format(u"Entry object %ls", qxDbIdHandleText(r->objectId()).c_str());
-    report(info, object, value, u"Invalid", u"Created");
-    info->errorsFound(1);
-    if (fix) {
-      r->createSequenceEnd(static_cast<QxDbBlockReference*>(object));
-      info->errorsFixed(1);
-    }
-  }
-}
-
 void QxDbBlockReferenceImpl::audit(QxDbObject* object, QxDbAuditInfo* auditInfo)
 {
   QxDbEntityImpl::audit(object, auditInfo);
-  resolveChain();
-  auditOwnedList(this, object, auditInfo);
+  QxEntitySeqEndContainer::audit(auditInfo);
   checkScale(object, auditInfo);
 
   const bool fix = auditInfo->fixErrors();
@@ -153,12 +119,8 @@ void QxDbBlockReferenceImpl::audit(QxDbObject* object, QxDbAuditInfo* auditInfo)
 void QxDbBlockReferenceImpl::composeRoundTripData(QxDbObject* object, int format, int version)
 {
   QxDbEntityImpl::composeRoundTripData(object, format, version);
-  if (!stub())
-    return;
-  for (QxDbObjectId id : attributeList()) {
-    if (QxDbObjectPtr attribute = id.isNull() ? QxDbObjectPtr() : id.openObject(QxDb::kForWrite))
-      attribute->impl()->composeRoundTripData(attribute.get(), format, version);
-  }
+  if (stub())
+    QxEntitySeqEndContainer::composeRoundTripData(format, version);
 }
 
 void QxDbBlockReferenceImpl::decomposeRoundTripData(QxDbObject* object, int format, int version)
@@ -166,10 +128,7 @@ void QxDbBlockReferenceImpl::decomposeRoundTripData(QxDbObject* object, int form
   QxDbEntityImpl::decomposeRoundTripData(object, format, version);
   if (!stub())
     return;
-  for (QxDbObjectId id : attributeList()) {
-    if (QxDbObjectPtr attribute = id.isNull() ? QxDbObjectPtr() : id.openObject(QxDb::kForWrite))
-      attribute->decomposeRoundTripDataOnce(format, version);
-  }
+  QxEntitySeqEndContainer::composeForLoad(format, version, nullptr);
   if (QxDbDatabase* db = database()) {
     if (db->dbImpl()->readingFile)
       registerInBlock(false);

@@ -142,87 +142,6 @@ void writeNormalGroup(QxDbDxfFiler* filer, const QxGeVector3d& normal, bool alwa
 
 } // namespace
 
-// ---- owned list ----------------------------------------------------------------
-
-const QxArray<QxDbObjectId>& QxDbBlockReferenceImpl::attributeList() const
-{
-  resolveChain();
-  return attributeIds;
-}
-
-void QxDbBlockReferenceImpl::resolveChain() const
-{
-  if (pendingFirst_.isNull())
-    return;
-  auto* self = const_cast<QxDbBlockReferenceImpl*>(this);
-  const QxDbObjectId last = pendingLast_;
-  QxDbObjectId id = pendingFirst_;
-  pendingFirst_ = QxDbObjectId();
-  pendingLast_ = QxDbObjectId();
-  self->attributeIds.clear();
-  // Each entity names its successor; a chain that turns back on itself
-  // ends at the first repeated id.
-  while (!id.isNull()) {
-    if (qxDbContainsId(self->attributeIds, id))
-      break;
-    self->attributeIds.append(id);
-    if (id == last)
-      break;
-    QxDbObjectPtr object = id.openObject(QxDb::kForRead, true);
-    auto* entity = dynamic_cast<QxDbEntity*>(object.get());
-    id = entity ? qxNextEntityId(entity) : QxDbObjectId();
-  }
-}
-
-void QxDbBlockReferenceImpl::writeOwnedList(QxDbDwgFiler* filer) const
-{
-  const QxArray<QxDbObjectId>& ids = attributeList();
-  const QxDbFilerType type = filer->filerType();
-  if (type == kQxFileFiler && filer->dwgVersion() <= kLastChainedListVersion) {
-    QxDbObjectId first, last;
-    for (QxDbObjectId id : ids) {
-      if (id.isNull() || id.isErased())
-        continue;
-      if (first.isNull())
-        first = id;
-      last = id;
-    }
-    filer->writeSoftPointerId(first);
-    filer->writeSoftPointerId(last);
-  } else {
-    std::int32_t count = 0;
-    for (QxDbObjectId id : ids)
-      count += (type != kQxFileFiler || !id.isErased()) ? 1 : 0;
-    filer->writeInt32(count);
-    for (QxDbObjectId id : ids) {
-      if (type != kQxFileFiler || !id.isErased())
-        filer->writeHardOwnershipId(id);
-    }
-  }
-  if (type != kQxCopyFiler)
-    filer->writeHardOwnershipId(sequenceEndId);
-}
-
-void QxDbBlockReferenceImpl::readOwnedList(QxDbDwgFiler* filer)
-{
-  const QxDbFilerType type = filer->filerType();
-  pendingFirst_ = QxDbObjectId();
-  pendingLast_ = QxDbObjectId();
-  attributeIds.clear();
-  if (type == kQxFileFiler && filer->dwgVersion() <= kLastChainedListVersion) {
-    pendingFirst_ = filer->readSoftPointerId();
-    pendingLast_ = filer->readSoftPointerId();
-  } else {
-    const std::int32_t count = filer->readInt32();
-    if (count < 0)
-      throw QxError(eDwgObjectImproperlyRead);
-    for (std::int32_t i = 0; i < count; ++i)
-      attributeIds.append(filer->readHardOwnershipId());
-  }
-  if (type != kQxCopyFiler)
-    sequenceEndId = filer->readHardOwnershipId();
-}
-
 // ---- DWG -------------------------------------------------------------------------
 
 void QxDbBlockReference::dwgOutFields(QxDbDwgFiler* filer) const
@@ -237,7 +156,7 @@ void QxDbBlockReference::dwgOutFields(QxDbDwgFiler* filer) const
   const bool owned = r->hasOwnedEntities();
   filer->writeBool(owned);
   if (owned)
-    r->writeOwnedList(filer);
+    const_cast<QxDbBlockReferenceImpl*>(r)->QxEntitySeqEndContainer::dwgOutFields(filer);
 }
 
 QxResult QxDbBlockReference::dwgInFields(QxDbDwgFiler* filer)
@@ -278,12 +197,8 @@ QxResult QxDbBlockReference::dwgInFields(QxDbDwgFiler* filer)
       break;
     }
   }
-  if (filer->readBool()) {
-    r->readOwnedList(filer);
-  } else {
-    r->attributeIds.clear();
-    r->sequenceEndId = QxDbObjectId();
-  }
+  if (filer->readBool())
+    r->QxEntitySeqEndContainer::dwgInFields(filer);
   r->position = ocsToWorld(ocs, r->normal);
   return eOk;
 }
@@ -487,19 +402,9 @@ QxResult QxDbBlockReference::dxfInFields_R12(QxDbDxfFiler* filer)
 void QxDbBlockReference::dxfOut(QxDbDxfFiler* filer) const
 {
   QxDbEntity::dxfOut(filer);
-  if (filer->filerType() != kQxFileFiler)
-    return;
-  const QxDbBlockReferenceImpl* r = blockRefImpl();
-  if (!r->hasOwnedEntities())
-    return;
-  for (QxDbObjectId id : r->attributeList()) {
-    if (id.isNull() || id.isErased())
-      continue;
-    if (QxDbObjectPtr attribute = id.openObject(QxDb::kForRead))
-      attribute->dxfOut(filer);
-  }
-  if (QxDbSequenceEndPtr end = openSequenceEnd(QxDb::kForRead))
-    end->dxfOut(filer);
+  QxDbBlockReferenceImpl* r = blockRefImpl();
+  if (filer->filerType() == kQxFileFiler && r->hasOwnedEntities())
+    r->dxfOutEntities(filer);
 }
 
 QxResult QxDbBlockReference::dxfIn(QxDbDxfFiler* filer)
@@ -529,28 +434,26 @@ QxResult QxDbBlockReference::dxfIn(QxDbDxfFiler* filer)
     auto* entity = dynamic_cast<QxDbEntity*>(object.get());
     if (!entity)
       return eBadDxfSequence;
+    const bool resident = db && r->stub();
     if (rxClass == sequenceEnd) {
-      if (db && r->stub()) {
-        r->sequenceEndId = db->addObject(entity, objectId());
-      }
+      if (resident)
+        r->setSequenceEndId(db->addObject(entity, objectId()));
       const QxResult read = entity->dxfIn(filer);
       if (read != eOk)
         return read;
-      if (r->stub())
+      if (resident)
         entity->setOwnerId(objectId());
       return eOk;
     }
-    const bool resident = db && r->stub();
+    // The attribute reads itself in the database (for its layer and
+    // style) and is then appended like any other.
     if (resident)
       db->addObject(entity);
     const QxResult read = entity->dxfIn(filer);
     if (read != eOk)
       return read;
-    if (resident) {
+    if (resident)
       entity->setOwnerId(QxDbObjectId());
-      entity->setOwnerId(objectId());
-      r->resolveChain();
-      r->attributeIds.append(entity->objectId());
-    }
+    r->appendEntity(entity);
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/entities/QxEntityContainer.h"
 #include "geometry/QxGeBasics.h"
 #include "geometry/QxGeScale3d.h"
 
@@ -10,35 +11,48 @@ class QxDbBlockReference;
 class QxDbBlockTableRecord;
 class QxAuditInfo;
 class QxDbFiler;
+class QxCmColor;
 
-class QxDbBlockReferenceImpl : public QxDbEntityImpl {
+class QxDbBlockReferenceImpl : public QxEntitySeqEndContainer, public QxDbEntityImpl {
 public:
   QxDbBlockReferenceImpl();
   ~QxDbBlockReferenceImpl() override;
 
   static QxDbBlockReferenceImpl* of(const QxDbBlockReference* reference);
 
-  // ---- the owned attributes ----
+  // ---- the owned attributes (the container side) ----
+  QxDbObjectImpl* ownerImpl() const override;
+  QxEntityContainer* entityContainer() const override;
   // The first attribute that is not erased; null when there is none.
   QxDbObjectId firstAttributeId() const;
-  // The attribute ids with a pending chain resolved.
-  const QxArray<QxDbObjectId>& attributeList() const;
   // Whether attributes are owned or a sequence end exists: what the
   // filers test before writing the owned list.
-  bool hasOwnedEntities() const { return !firstAttributeId().isNull() || !sequenceEndId.isNull(); }
-  // Whether entities of `rxClass` may be owned: attributes (built-in
-  // class 2) only.
-  bool isValidSubentityClass(const QxRxClass* rxClass) const;
-  // Makes a sequence end for a resident reference that owns attributes or
-  // has one already (kept); "QxDbQxDbSequenceEndis not loaded" when its
-  // class is missing.
-  void createSequenceEnd(const QxDbBlockReference* owner);
-  bool needsSequenceEnd() const { return !firstAttributeId().isNull(); }
+  bool hasOwnedEntities() const { return !firstAttributeId().isNull() || !sequenceEndId().isNull(); }
+  // Attributes (built-in class 2) only.
+  bool isValidSubentityClass(const QxRxClass* rxClass) const override;
+  // Only a reference that owns attributes, or had a sequence end, gets
+  // one.
+  void createSequenceEnd() override;
+  bool needsSequenceEnd() const override;
+  void audit(QxDbAuditInfo* auditInfo) override;
+  // Colour, transparency, linetype scale, visibility and lineweight stay
+  // with the reference; the others go to the sequence end only (the
+  // attributes keep their own properties).
+  void setColorIndex(std::int16_t index) override;
+  void setColor(const QxCmColor& color) override;
+  void setTransparency(std::uint32_t transparency) override;
+  void setDatabaseDefaults(QxDbDatabase* database) override;
+  void setLayer(QxDbObjectId layerId) override;
+  void setLinetype(QxDbObjectId linetypeId) override;
+  void setMaterial(QxDbObjectId materialId) override;
+  void setVisualStyle(QxDbObjectId styleId, int kind) override;
+  void setPlotStyleName(int type, QxDbObjectId id) override;
+  void setLinetypeScale(double scale) override;
+  void setVisibility(int visibility) override;
+  void setLineWeight(int lineWeight) override;
+  void setPropertiesFrom(const QxDbEntity* source) override;
 
-  // The record's own setters (no open check). The colour, transparency,
-  // linetype scale, visibility and lineweight are not passed on; the layer
-  // goes to the sequence end.
-  void setLayerId(QxDbObjectId id, bool doSubents) override;
+  // ---- the entity side ----
   bool isAnnotative() const override;
   void audit(QxDbObject* object, QxDbAuditInfo* auditInfo) override;
   void composeRoundTripData(QxDbObject* object, int format, int version) override;
@@ -58,6 +72,8 @@ public:
   // The reference's id goes into the block's reference list (with undo
   // when `withUndo`); registeredInBlock follows the answer.
   void registerInBlock(bool withUndo);
+  // Sets the block as setBlockTableRecord does, without the write prologue.
+  void changeBlock(QxDbObjectId id);
   // The scale check of every read: a factor outside (1e-15, 1e99) in
   // magnitude becomes 1.0, reported through `auditInfo` or, without one,
   // as a host warning.
@@ -72,24 +88,9 @@ public:
   QxDbObjectId blockId;
   bool registeredInBlock = false;
 
-  // The owned attributes in order (erased and null ids keep their places)
-  // and the sequence end.
-  QxArray<QxDbObjectId> attributeIds;
-  QxDbObjectId sequenceEndId;
-
-  // The owned list in DWG form (after the has-owned-entities bit) and
-  // back. Files up to AC1015 keep only the first and last attribute, whose
-  // chain links are followed when the list is next needed.
-  void writeOwnedList(QxDbDwgFiler* filer) const;
-  void readOwnedList(QxDbDwgFiler* filer);
-  // Turns a pending chain into the list.
-  void resolveChain() const;
-  // Sets the block as setBlockTableRecord does, without the write prologue.
-  void changeBlock(QxDbObjectId id);
-
 private:
-  mutable QxDbObjectId pendingFirst_;
-  mutable QxDbObjectId pendingLast_;
+  // The sequence end opened for write; null when there is none.
+  QxSmartPtr<QxDbEntity> openSequenceEndForWrite() const;
 };
 
 // Helpers shared by the block reference's files.

@@ -109,15 +109,17 @@ QxResult qxDbBlockReferenceTransformedCopy(const QxDbBlockReference* reference, 
   if (!clone)
     throw QxError_NotThatKindOfClass(made ? made->classDescriptor() : nullptr, QxDbBlockReference::desc());
   clone->copyFrom(reference);
-  // The copy filer does not carry owned objects: the copy starts without
-  // attributes.
-  QxDbBlockReferenceImpl* c = clone->blockRefImpl();
-  c->attributeIds.clear();
-  c->sequenceEndId = QxDbObjectId();
+  // The copy filer does not carry owned objects: the attributes are
+  // copied on their own.
+  clone->blockRefImpl()->copyEntitiesFrom(reference->blockRefImpl());
   const QxResult result = clone->setBlockTransform(xform * clone->blockTransform());
   if (result != eOk)
     return result;
   clone->xDataTransformBy(xform);
+  for (QxDbObjectIteratorPtr it = clone->attributeIterator(); !it->done(); it->step()) {
+    if (QxDbEntityPtr attribute = it->entity(QxDb::kForWrite))
+      attribute->transformBy(xform);
+  }
   copy = QxDbEntityPtr(clone.get());
   return eOk;
 }

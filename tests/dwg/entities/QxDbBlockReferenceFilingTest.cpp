@@ -13,11 +13,11 @@
 
 namespace {
 
-// A bit stream that answers the file filer type and a chosen version.
-class VoFileStream : public QxDwgStream {
+// A bit stream that answers a chosen filer type and version.
+class VoTypedStream : public QxDwgStream {
 public:
-  explicit VoFileStream(int version) : version_(version) {}
-  QxDbFilerType filerType() const override { return kQxFileFiler; }
+  explicit VoTypedStream(int version, QxDbFilerType type = kQxFileFiler) : version_(version), type_(type) {}
+  QxDbFilerType filerType() const override { return type_; }
   int dwgVersion(int* maintenance) const override
   {
     if (maintenance)
@@ -27,6 +27,7 @@ public:
 
 private:
   int version_;
+  QxDbFilerType type_;
 };
 
 // The written groups as "code=value;" with the padding of the codes and
@@ -64,14 +65,15 @@ TEST_F(VoBlockReferenceFilingTest, ScaleFactorsTakeTheCompactEncodingOfNewerFile
   };
   for (const auto& c : cases) {
     QxBinaryData bytes;
-    VoFileStream out(c.version);
+    VoTypedStream out(c.version);
     out.openWriteBuffer(bytes);
     QxDbBlockRefMath::writeScale(&out, c.scale);
     const std::uint64_t bits = out.tellBits();
     out.closeWriteBuffer();
-    if (c.bits)
+    if (c.bits) {
       EXPECT_EQ(bits, c.bits) << c.scale.sx << " " << c.scale.sy << " " << c.scale.sz;
-    VoFileStream in(c.version);
+    }
+    VoTypedStream in(c.version);
     in.attachForReading(&bytes);
     if (c.version >= 22) {
       EXPECT_EQ(in.readBool(), c.first);
@@ -105,9 +107,22 @@ TEST_F(VoBlockReferenceFilingTest, DwgFieldsTravelWithTheirOwnedList)
   EXPECT_EQ(copy->scaleFactors().sz, 4.0);
   EXPECT_DOUBLE_EQ(copy->rotation(), 0.5);
   EXPECT_EQ(copy->blockTableRecord(), door_);
-  EXPECT_EQ(copy->blockRefImpl()->attributeIds.length(), 2u);
-  // The copy does not carry the sequence end.
-  EXPECT_TRUE(copy->blockRefImpl()->sequenceEndId.isNull());
+  // A copy takes over no owned objects.
+  EXPECT_EQ(copy->blockRefImpl()->length(), 0);
+  EXPECT_TRUE(copy->blockRefImpl()->sequenceEndId().isNull());
+
+  // A clone filer carries the list and the sequence end.
+  QxBinaryData bytes;
+  VoTypedStream out(33, kQxDeepCloneFiler);
+  out.openWriteBuffer(bytes);
+  openReference(id)->dwgOutFields(&out);
+  out.closeWriteBuffer();
+  VoTypedStream in(33, kQxDeepCloneFiler);
+  in.attachForReading(&bytes);
+  QxDbBlockReferencePtr clone = QxDbBlockReference::createObject();
+  ASSERT_EQ(clone->dwgInFields(&in), eOk);
+  EXPECT_EQ(clone->blockRefImpl()->length(), 2);
+  EXPECT_EQ(clone->blockRefImpl()->sequenceEndId(), openReference(id)->blockRefImpl()->sequenceEndId());
 }
 
 TEST_F(VoBlockReferenceFilingTest, AZeroScaleReadsAsOne)
@@ -153,9 +168,9 @@ TEST_F(VoBlockReferenceFilingTest, AnInsertWithAttributesIsFollowedByThemAndItsS
   const QxDbObjectId readId = db_->addObject(read.get(), host_);
   ASSERT_EQ(read->dxfIn(rig.filer.get()), eOk);
   EXPECT_EQ(read->blockTableRecord(), door_);
-  EXPECT_EQ(read->blockRefImpl()->attributeIds.length(), 2u);
-  ASSERT_FALSE(read->blockRefImpl()->sequenceEndId.isNull());
-  EXPECT_EQ(read->blockRefImpl()->sequenceEndId.openObject()->ownerId(), readId);
+  EXPECT_EQ(read->blockRefImpl()->length(), 2);
+  ASSERT_FALSE(read->blockRefImpl()->sequenceEndId().isNull());
+  EXPECT_EQ(read->blockRefImpl()->sequenceEndId().openObject()->ownerId(), readId);
   EXPECT_EQ(rig.filer->nextItem(), 0);
   EXPECT_EQ(voText(rig.filer->readString()), u"ENDSEC");
 }
@@ -177,8 +192,8 @@ TEST_F(VoBlockReferenceFilingTest, DxfGroupsAreReadWithTheirDefaultsAndChecks)
   EXPECT_NEAR(read->rotation(), 3.14159265358979 / 2, 1e-12);
   EXPECT_TRUE(read->normal().isEqualTo(qxGeZAxis));
   EXPECT_TRUE(read->position().isEqualTo({1, 2, 0}));
-  EXPECT_EQ(read->blockRefImpl()->attributeIds.length(), 0u);
-  EXPECT_FALSE(read->blockRefImpl()->sequenceEndId.isNull());
+  EXPECT_EQ(read->blockRefImpl()->length(), 0);
+  EXPECT_FALSE(read->blockRefImpl()->sequenceEndId().isNull());
 
   // Data that ends right after an INSERT is an error, not a hang.
   rig.load("100\nAcDbEntity\n100\nAcDbBlockReference\n  2\nDoor\n");

@@ -74,6 +74,25 @@ TEST_F(VoBlockReferenceTransformTest, NonUniformScalingIsRefused)
   EXPECT_DOUBLE_EQ(scaled->scaleFactors().sy, 3.0);
 }
 
+TEST_F(VoBlockReferenceTransformTest, ATransformedCopyCarriesCopiesOfTheAttributes)
+{
+  const QxDbObjectId id = addReference(door_, 1);
+  QxDbEntityPtr copy;
+  ASSERT_EQ(openReference(id)->transformedCopy(QxGeMatrix3d::translationMatrix({0, 5, 0}), copy), eOk);
+  auto* moved = dynamic_cast<QxDbBlockReference*>(copy.get());
+  ASSERT_TRUE(moved);
+  EXPECT_FALSE(moved->isDatabaseResident());
+  EXPECT_TRUE(moved->position().isEqualTo({0, 5, 0}));
+  QxDbObjectIteratorPtr it = moved->attributeIterator();
+  ASSERT_FALSE(it->done());
+  QxSmartPtr<VoPointEntity> attribute(dynamic_cast<VoPointEntity*>(it->entity().get()));
+  ASSERT_TRUE(attribute);
+  EXPECT_TRUE(attribute->at.isEqualTo({1, 5, 0}));
+  EXPECT_FALSE(attribute->isDatabaseResident());
+  // The original keeps its attribute where it was.
+  EXPECT_TRUE(open<VoPointEntity>(attributesOf(id).front())->at.isEqualTo({1, 0, 0}));
+}
+
 class VoExplodeTest : public VoBlockReferenceTest {
 protected:
   // Explodes the reference `id` into a fresh block; the ids placed there.
