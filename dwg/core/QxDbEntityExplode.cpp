@@ -1,11 +1,13 @@
 #include "dwg/core/QxDbEntityExplode.h"
 
+#include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbBlockReference.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDynamicLinker.h"
 #include "runtime/core/QxRxSystemRegistry.h"
@@ -120,9 +122,32 @@ void qxReplaceByOlderForm(QxDbObjectPtr& replacement, QxDbEntityPtr entity, int 
   }
 
   if (parts.length() >= 2) {
+    // The parts go into a new anonymous block that a block reference puts
+    // in the entity's place.
     if (!database)
       throw QxError(eNoDatabase);
-    throw QxError(eNotImplementedYet);
+    QxDbObjectPtr tableObject = database->getBlockTableId().openObjectOrThrow(QxDb::kForWrite);
+    auto* table = dynamic_cast<QxDbBlockTable*>(tableObject.get());
+    if (!table)
+      throw QxError_NotThatKindOfClass(tableObject->classDescriptor(), QxDbBlockTable::desc());
+    QxDbBlockTableRecordPtr block = QxDbBlockTableRecord::createObject();
+    block->setName(QxString(u"*X"));
+    table->add(block.get());
+    tableObject = nullptr;
+    appendParts(entity.get(), parts, block.get(), nullptr, nullptr);
+    QxDbBlockReferencePtr reference = QxDbBlockReference::createObject();
+    reference->setPropertiesFrom(entity.get(), true);
+    reference->setBlockTableRecord(block->objectId());
+    block = nullptr;
+    if (!inPlace) {
+      replacement = QxDbObjectPtr(reference.get());
+      return;
+    }
+    QxDbObjectPtr owner = entity->ownerId().openObjectOrThrow(QxDb::kForWrite);
+    if (!dynamic_cast<QxDbBlockTableRecord*>(owner.get()))
+      throw QxError_NotThatKindOfClass(owner->classDescriptor(), QxDbBlockTableRecord::desc());
+    entity->transferIdentityTo(reference.get(), false, false);
+    return;
   }
   if (parts.length() == 1) {
     QxDbEntityPtr part = parts[0];

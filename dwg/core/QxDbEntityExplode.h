@@ -35,7 +35,9 @@ QxSmartPtr<QxDbEntitiesModule> qxDbEntitiesModule();
 // `inPlace` false, the part is answered in `replacement`; otherwise the part
 // takes the entity's place (swapping ids with a resident part, else taking
 // over its identity). Nothing drawn: an entity open for write is erased.
-// eNoDatabase for versions up to AC1009 without a database; several parts
-// need a block reference in the entity's place, which the core does not
-// provide: eNotImplementedYet.
+// Several parts go into a new anonymous block "*X" inserted by a block
+// reference with the entity's properties, which is the replacement or,
+// in place, takes over the entity's identity (the entity's owner must be
+// a block). eNoDatabase for versions up to AC1009 or several parts
+// without a database.
 void qxReplaceByOlderForm(QxDbObjectPtr& replacement, QxDbEntityPtr entity, int version, bool inPlace);

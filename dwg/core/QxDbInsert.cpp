@@ -5,12 +5,15 @@
 #include "dwg/core/QxDbDeepCloneObjects.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbIdPair.h"
+#include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbLayerStateManager.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxRxEvent.h"
 #include "dwg/core/QxRxEventImpl.h"
+#include "dwg/entities/QxDbAppendTransformed.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
@@ -178,10 +181,7 @@ QxDbObjectId qxDbInsertBlock(QxDbDatabase* destination, const QxString& destinat
 void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRecord* source,
                       const QxGeMatrix3d& transform)
 {
-  // Entities that must move need the transformation and append of block
-  // entities, which the core does not offer yet.
-  if (!(transform == QxGeMatrix3d::kIdentity))
-    throw QxError(eNotImplementedYet);
+  const bool moved = !transform.isEqualTo(QxGeMatrix3d::kIdentity);
   QxDbDatabase* from = source->database();
   QxDbDatabase* to = destination->database();
   QxDbIdMappingImpl mapping(from, to, QxDb::kCloneInsertCopy, QxDb::kDuplicateIgnore);
@@ -208,9 +208,26 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
       cloneEntries(sourceExtension.get(), extension.get(), mapping, false,
                    [](const QxString& name) { return name == QxString(u"ACAD_ASSOCNETWORK"); });
     }
-    for (const QxDbObjectId& entityId : source->entityIds())
-      if (QxDbObjectPtr entity = entityId.openObject(QxDb::kForRead))
-        entity->wblockClone(destination, mapping, true);
+    // The entity clones: owned by the new block, or, when they must move,
+    // by nothing until they are transformed into it.
+    QxArray<QxDbObjectId> clones;
+    for (const QxDbObjectId& entityId : source->entityIds()) {
+      QxDbObjectPtr entity = entityId.openObject(QxDb::kForRead);
+      if (!entity)
+        continue;
+      entity->wblockClone(moved ? nullptr : destination, mapping, true);
+      QxDbIdPair pair(entityId, QxDbObjectId());
+      if (!mapping.lookup(pair) || !pair.cloned || pair.value.isNull())
+        continue;
+      if (moved) {
+        pair.ownerTranslated = true;
+        mapping.assign(pair);
+        QxDbObjectPtr clone = pair.value.openObject(QxDb::kForWrite);
+        if (clone)
+          clone->impl()->setOwnerId(QxDbObjectId());
+      }
+      clones.append(pair.value);
+    }
 
     QxDbSymbolTablePtr sourceBlocks = openTable(from->getBlockTableId());
     QxDbSymbolTablePtr blocks = openTable(to->getBlockTableId(), QxDb::kForWrite);
@@ -230,6 +247,16 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
       r->beginDeepCloneXlation(mapping, &result);
     });
     qxDbTranslateClones(mapping);
+    if (moved) {
+      if (qxDbAppendTransformedEntities(destination, clones, transform) != eOk)
+        throw QxError(eCannotExplodeEntity);
+    } else {
+      // Clones that kept their place in the new block join its list.
+      for (QxDbObjectId id : clones) {
+        if (!id.isErased() && id.openObject()->ownerId() == destination->objectId())
+          qxDbAppendOwnedEntity(destination, id);
+      }
+    }
     // The draw order of the inserted blocks follows once draw-order tables
     // are part of the kit.
     fire([&](QxRxEventReactor* r) { r->endDeepClone(mapping); });

@@ -7,7 +7,9 @@
 #include "dwg/core/QxDbEntityExplode.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbBlockReference.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDynamicLinker.h"
 #include "runtime/core/QxRxSystemRegistry.h"
@@ -312,10 +314,41 @@ TEST_F(QxDbEntityReplacementTest, ReplacementByWhatTheEntityModuleDraws)
   qxReplaceByOlderForm(replacement, entity_, 25, false);
   EXPECT_TRUE(empty->objectId().isErased());
 
-  // Several parts need a block reference.
+  // Several parts go into an anonymous block that a block reference with
+  // the entity's properties inserts.
   module->parts = 2;
   EXPECT_EQ(voThrownCode([&] { qxReplaceByOlderForm(replacement, QxDbEntityPtr(newEntity()), 25, false); }),
-            eNotImplementedYet);
+            eNullObjectId);
+  qxDbCreateSymbolTables(database_);
+  newEntity()->setLinetypeScale(3.0);
+  qxReplaceByOlderForm(replacement, entity_, 25, false);
+  auto* reference = dynamic_cast<QxDbBlockReference*>(replacement.get());
+  ASSERT_TRUE(reference);
+  EXPECT_FALSE(reference->isDatabaseResident());
+  EXPECT_EQ(reference->linetypeScale(), 3.0);
+  QxDbObjectPtr blockObject = reference->blockTableRecord().openObject();
+  auto* block = dynamic_cast<QxDbBlockTableRecord*>(blockObject.get());
+  ASSERT_TRUE(block);
+  EXPECT_TRUE(block->isAnonymous());
+  EXPECT_EQ(voText(block->getName()).substr(0, 2), u"*X");
+  EXPECT_EQ(block->entityIds().length(), 2u);
+  blockObject = nullptr;
+  replacement = nullptr;
+
+  // In place the reference takes the entity's id in its block.
+  QxDbBlockTableRecordPtr owner = QxDbBlockTableRecord::createObject();
+  owner->setName(QxString(u"Owner"));
+  QxDbObjectPtr tableObject = database_->getBlockTableId().openObject(QxDb::kForWrite);
+  const QxDbObjectId ownerId = dynamic_cast<QxDbSymbolTable*>(tableObject.get())->add(owner.get());
+  tableObject = nullptr;
+  const QxDbObjectId placed = owner->addEntity(new PartsEntity);
+  owner = nullptr;
+  qxReplaceByOlderForm(replacement, QxDbEntityPtr(dynamic_cast<QxDbEntity*>(placed.openObject(QxDb::kForWrite).get())),
+                       25, true);
+  EXPECT_FALSE(replacement);
+  QxDbObjectPtr inPlace = placed.openObject();
+  ASSERT_TRUE(dynamic_cast<QxDbBlockReference*>(inPlace.get()));
+  EXPECT_EQ(inPlace->ownerId(), ownerId);
   module->made.clear();
   linker->unloadModule(QxString(kQxDbEntitiesModuleName));
 }

@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
@@ -28,6 +29,27 @@ QxRxClass* g_entityClass = nullptr;
 class InsertEntity : public QxDbEntity {
 public:
   QxRxClass* classDescriptor() const override { return g_entityClass; }
+  // A point that clones carry and transformations move.
+  QxGePoint3d at{1, 1, 0};
+  QxResult dwgInFields(QxDbDwgFiler* filer) override
+  {
+    const QxResult base = QxDbEntity::dwgInFields(filer);
+    at = filer->readPoint3d();
+    return base;
+  }
+  void dwgOutFields(QxDbDwgFiler* filer) const override
+  {
+    QxDbEntity::dwgOutFields(filer);
+    filer->writePoint3d(at);
+  }
+
+protected:
+  QxResult doTransformBy(const QxGeMatrix3d& xform) override
+  {
+    requireOpenForWrite();
+    at.transformBy(xform);
+    return eOk;
+  }
 };
 
 QxRxObjectPtr newInsertEntity() { return QxRxObjectPtr(new InsertEntity, kQxAttach); }
@@ -129,6 +151,35 @@ TEST_F(InsertTest, ANamedBlockArrivesWithItsBasePointAndMergedRecords)
   // A record whose name the destination holds is not copied.
   QxDbSymbolTablePtr layers = table(dest_.get()->getLayerTableId(), QxDb::kForRead);
   EXPECT_EQ(layers->getAt(QxString(u"Walls")), walls);
+}
+
+TEST_F(InsertTest, TheEntitiesArriveInTheNewBlock)
+{
+  addBlock(source_.get(), u"Door", 2, QxDbObjectId());
+  const QxDbObjectId made = dest_.get()->insert(QxString(u"Door"), QxString(u"Door"), source_.get());
+  const auto ids = openBlock(made)->entityIds();
+  ASSERT_EQ(ids.length(), 2u);
+  for (QxDbObjectId id : ids) {
+    QxDbObjectPtr entity = id.openObject();
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->ownerId(), made);
+    EXPECT_EQ(entity->database(), dest_.get());
+    EXPECT_EQ(dynamic_cast<InsertEntity*>(entity.get())->at, QxGePoint3d(1, 1, 0));
+  }
+}
+
+TEST_F(InsertTest, TheModelSpaceMovesByItsInsertionBasePoint)
+{
+  addBlock(source_.get(), u"*Model_Space", 1, QxDbObjectId());
+  source_->setINSBASE(QxGePoint3d(10, 20, 0));
+  const QxDbObjectId made = dest_.get()->insert(QxString(u"*Model_Space"), QxString(u"Site"), source_.get());
+  QxSmartPtr<QxDbBlockTableRecord> block = openBlock(made);
+  EXPECT_EQ(block->origin(), QxGePoint3d(0, 0, 0));
+  const auto ids = block->entityIds();
+  ASSERT_EQ(ids.length(), 1u);
+  QxDbObjectPtr entity = ids[0].openObject();
+  EXPECT_EQ(entity->ownerId(), made);
+  EXPECT_EQ(dynamic_cast<InsertEntity*>(entity.get())->at, QxGePoint3d(-9, -19, 0));
 }
 
 TEST_F(InsertTest, RefusalsLeaveTheDestinationUnchanged)
