@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbBaseDatabasePE.h"
 #include "dwg/core/QxDbBaseBlockPE.h"
+#include "dwg/core/QxDbBaseBlockRefPE.h"
 #include "dwg/core/QxDbBaseLayerPE.h"
 #include "dwg/core/QxDbBaseSortEntsPE.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
@@ -13,6 +14,7 @@
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
+#include "dwg/entities/QxDbBlockReference.h"
 #include "dwg/entities/QxDbSortentsTable.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -270,20 +272,24 @@ void qxDbStartBaseProtocolExtensions()
   QxDbBaseMaterialPE::rxInit();
   QxDbBaseVisualStylePE::rxInit();
   QxDbBaseBlockPE::rxInit();
+  QxDbBaseBlockRefPE::rxInit();
   QxDbBaseSortEntsPE::rxInit();
   attach(QxDbDatabase::desc(), QxDbBaseDatabasePE::desc(), &QxDbDatabasePE::instance());
   attach(QxDbLayerTableRecord::desc(), QxDbBaseLayerPE::desc(), &QxDbBaseLayerPEImpl::instance());
   attach(QxDbBlockTableRecord::desc(), QxDbBaseBlockPE::desc(), &QxDbBaseBlockPEImpl::instance());
+  attach(QxDbBlockReference::desc(), QxDbBaseBlockRefPE::desc(), &QxDbBaseBlockRefPEImpl::instance());
   attach(QxDbSortentsTable::desc(), QxDbBaseSortEntsPE::desc(), &QxDbBaseSortEntsPEImpl::instance());
 }
 
 void qxDbStopBaseProtocolExtensions()
 {
   detach(QxDbSortentsTable::desc(), QxDbBaseSortEntsPE::desc());
+  detach(QxDbBlockReference::desc(), QxDbBaseBlockRefPE::desc());
   detach(QxDbBlockTableRecord::desc(), QxDbBaseBlockPE::desc());
   detach(QxDbLayerTableRecord::desc(), QxDbBaseLayerPE::desc());
   detach(QxDbDatabase::desc(), QxDbBaseDatabasePE::desc());
   QxDbBaseSortEntsPE::rxUninit();
+  QxDbBaseBlockRefPE::rxUninit();
   QxDbBaseBlockPE::rxUninit();
   QxDbBaseVisualStylePE::rxUninit();
   QxDbBaseMaterialPE::rxUninit();

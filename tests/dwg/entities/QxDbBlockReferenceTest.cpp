@@ -220,3 +220,42 @@ TEST_F(VoBlockReferenceTest, ExtentsAreTheBlockExtentsTransformed)
 }
 
 } // namespace
+
+#include "dwg/core/QxDbBaseBlockRefPE.h"
+#include "runtime/core/QxRxDictionary.h"
+
+namespace {
+
+TEST_F(VoBlockReferenceTest, TheProtocolExtensionReadsReferencesAndWalksAttributes)
+{
+  const QxDbObjectId id = addReference(door_, 3);
+  const std::vector<QxDbObjectId> attributes = attributesOf(id);
+  open<QxDbEntity>(attributes[1], QxDb::kForWrite)->erase();
+  openReference(id, QxDb::kForWrite)->setPosition({4, 0, 0});
+  QxDbBlockReferencePtr reference = openReference(id);
+  auto* extension = dynamic_cast<QxDbBaseBlockRefPE*>(reference->queryProtocol(QxDbBaseBlockRefPE::desc()));
+  ASSERT_TRUE(extension);
+  EXPECT_EQ(extension->blockId(reference.get()), door_);
+  EXPECT_TRUE(extension->blockTransform(reference.get()).isEqualTo(QxGeMatrix3d::translationMatrix({4, 0, 0})));
+  EXPECT_TRUE(extension->isPlainBlockReference(reference.get()));
+  EXPECT_FALSE(extension->isMultipleInsert(reference.get()));
+  EXPECT_TRUE(extension->isAttribute(open<QxDbEntity>(attributes[0]).get()));
+  EXPECT_FALSE(extension->isAttribute(newPoint(g_voMarkClass).get()));
+  EXPECT_EQ(voThrownCode([&] { extension->blockId(newPoint(g_voMarkClass).get()); }), eNotThatKindOfClass);
+
+  // Without undo an erased attribute is gone from memory: its place is
+  // still walked when erased entries are not skipped.
+  for (bool skipErased : {true, false}) {
+    std::vector<QxDbObjectId> walked;
+    for (QxSmartPtr<QxRxIterator> it = extension->attributeIterator(reference.get(), skipErased); !it->done();
+         it->next()) {
+      auto* entity = dynamic_cast<QxDbObject*>(it->object().get());
+      walked.push_back(entity ? entity->objectId() : QxDbObjectId());
+    }
+    EXPECT_EQ(walked.size(), skipErased ? 2u : 3u);
+    EXPECT_EQ(walked.front(), attributes[0]);
+    EXPECT_EQ(walked.back(), attributes[2]);
+  }
+}
+
+} // namespace
