@@ -235,42 +235,46 @@ void QxDbXrecDxfFiler::writeBinaryChunk(int code, const std::uint8_t* bytes, std
 
 // ---- result buffers --------------------------------------------------------------
 
-QxResBufPtr QxDbXrecDxfFiler::readResBuf()
+QxResBufPtr QxDbXrecDxfFiler::readResBuf() { return qxDxfFilerReadResBuf(this); }
+
+void QxDbXrecDxfFiler::writeResBuf(const QxResBuf& buffer) { qxDxfFilerWriteResBuf(this, buffer, database_); }
+
+QxResBufPtr qxDxfFilerReadResBuf(QxDbDxfFiler* filer)
 {
-  const int code = nextItem();
+  const int code = filer->nextItem();
   QxResBufPtr rb = QxResBuf::newRb(code);
   switch (qxDxfCodeType(code)) {
   case kDxfName:
   case kDxfString:
   case kDxfLayerName:
   case kDxfHandle:
-    rb->setString(readString());
+    rb->setString(filer->readString());
     break;
   case kDxfBool:
-    rb->setBool(readBool());
+    rb->setBool(filer->readBool());
     break;
   case kDxfInt8:
-    rb->setInt8(readInt8());
+    rb->setInt8(filer->readInt8());
     break;
   case kDxfInt16:
-    rb->setInt16(readInt16());
+    rb->setInt16(filer->readInt16());
     break;
   case kDxfInt32:
-    rb->setInt32(readInt32());
+    rb->setInt32(filer->readInt32());
     break;
   case kDxfInt64:
-    rb->setInt64(readInt64());
+    rb->setInt64(filer->readInt64());
     break;
   case kDxfReal:
   case kDxfAngle:
-    rb->setDouble(readDouble());
+    rb->setDouble(filer->readDouble());
     break;
   case kDxfPoint:
-    rb->setPoint3d(readPoint3d());
+    rb->setPoint3d(filer->readPoint3d());
     break;
   case kDxfBinaryChunk: {
     QxBinaryData bytes;
-    readBinaryChunk(bytes);
+    filer->readBinaryChunk(bytes);
     rb->setBinaryChunk(bytes);
     break;
   }
@@ -279,7 +283,7 @@ QxResBufPtr QxDbXrecDxfFiler::readResBuf()
   case kDxfHardPointerId:
   case kDxfSoftOwnershipId:
   case kDxfHardOwnershipId:
-    rb->setObjectId(readObjectId());
+    rb->setObjectId(filer->readObjectId());
     break;
   case kDxfUnknown:
     break;
@@ -287,7 +291,7 @@ QxResBufPtr QxDbXrecDxfFiler::readResBuf()
   return rb;
 }
 
-void QxDbXrecDxfFiler::writeResBuf(const QxResBuf& buffer)
+void qxDxfFilerWriteResBuf(QxDbDxfFiler* filer, const QxResBuf& buffer, QxDbDatabase* database)
 {
   const int code = buffer.restype();
   switch (qxDxfCodeType(code)) {
@@ -295,41 +299,41 @@ void QxDbXrecDxfFiler::writeResBuf(const QxResBuf& buffer)
   case kDxfString:
   case kDxfLayerName:
   case kDxfHandle:
-    writeString(code, buffer.getString());
+    filer->writeString(code, buffer.getString());
     break;
   case kDxfBool:
-    writeBool(code, buffer.getBool());
+    filer->writeBool(code, buffer.getBool());
     break;
   case kDxfInt8:
-    writeInt8(code, buffer.getInt8());
+    filer->writeInt8(code, buffer.getInt8());
     break;
   case kDxfInt16:
-    writeInt16(code, buffer.getInt16());
+    filer->writeInt16(code, buffer.getInt16());
     break;
   case kDxfInt32:
-    writeInt32(code, buffer.getInt32());
+    filer->writeInt32(code, buffer.getInt32());
     break;
   case kDxfInt64:
-    writeInt64(code, buffer.getInt64());
+    filer->writeInt64(code, buffer.getInt64());
     break;
   case kDxfReal:
-    writeDouble(code, buffer.getDouble());
+    filer->writeDouble(code, buffer.getDouble());
     break;
   case kDxfAngle:
-    writeAngle(code, buffer.getDouble());
+    filer->writeAngle(code, buffer.getDouble());
     break;
   case kDxfPoint:
-    writePoint3d(code, buffer.getPoint3d());
+    filer->writePoint3d(code, buffer.getPoint3d());
     break;
   case kDxfBinaryChunk:
-    writeBinaryChunkArray(code, buffer.getBinaryChunk());
+    filer->writeBinaryChunkArray(code, buffer.getBinaryChunk());
     break;
   case kDxfObjectId:
   case kDxfSoftPointerId:
   case kDxfHardPointerId:
   case kDxfSoftOwnershipId:
   case kDxfHardOwnershipId:
-    writeObjectId(code, buffer.getObjectId(database_));
+    filer->writeObjectId(code, buffer.getObjectId(database));
     break;
   case kDxfUnknown:
     break;

@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbXrecord.h"
 
+#include "dwg/core/QxDbXrecordImpl.h"
 #include "dwg/core/QxDwgStream.h"
 
 #include "dwg/core/QxDbHandle.h"
@@ -7,28 +8,23 @@
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/io/QxSystemServices.h"
+#include "runtime/text/QxAnsiString.h"
+#include "runtime/text/QxCodePage.h"
 #include "runtime/memory/QxArray.h"
 #include "runtime/text/QxString.h"
 
+#include <algorithm>
 #include <cstring>
-
-// The record of an xrecord. The items follow one another in `data` with
-// no gaps and no terminator: a 16-bit little-endian group code, then the
-// value in the width its value type gives. Texts are a 16-bit count of
-// UTF-16 code units and the units; binary chunks a length byte and the
-// bytes; ids the 8-byte handle.
-class QxDbXrecordImpl : public QxDbObjectImpl {
-public:
-  // Bits 0-6 merge style, bit 7 references translated.
-  std::uint8_t flags = 0x81;
-  std::vector<std::uint8_t> data;
-};
 
 namespace {
 
-constexpr std::uint8_t kTranslateBit = 0x80;
 constexpr std::uint32_t kMaxTextUnits = 0xFFFF;
 constexpr std::uint32_t kMaxChunkBytes = 0xFF;
+// A narrow text of value type 2 in a stream of more than this many bytes
+// may have lost the high bits of its length.
+constexpr std::size_t kLongStreamBytes = 0xFFFF;
+constexpr std::uint32_t kLengthWrap = 0x10000;
 
 QxRxClass* g_xrecordClass = nullptr;
 
@@ -70,9 +66,21 @@ void writeDouble(std::vector<std::uint8_t>& out, double value)
   writeLE(out, bits, 8);
 }
 
+// The code page narrow texts are written in.
+QxCodePageId writingCodePage()
+{
+  QxRxSystemServices* services = qxSystemServices();
+  return services ? services->systemCodePage() : CP_UNDEFINED;
+}
+
+bool hasValueTypeAt(const std::vector<std::uint8_t>& data, std::size_t position)
+{
+  return position + 2 <= data.size() && qxDxfCodeType(int(readLE(&data[position], 2))) != kDxfUnknown;
+}
+
 // Bytes of the value of the item at `position` (after its group code),
 // as far as the stream holds them for texts and chunks.
-std::uint32_t valueSize(const std::vector<std::uint8_t>& data, std::uint32_t position, int code)
+std::uint64_t valueSize(const std::vector<std::uint8_t>& data, std::uint32_t position, int code, bool narrow)
 {
   const QxDxfValueType type = qxDxfCodeType(code);
   const std::uint32_t value = position + 2;
@@ -83,10 +91,21 @@ std::uint32_t valueSize(const std::vector<std::uint8_t>& data, std::uint32_t pos
   case kDxfName:
   case kDxfString:
   case kDxfLayerName:
-  case kDxfHandle:
+  case kDxfHandle: {
     if (left < 2)
-      return std::uint32_t(left);
-    return 2 + 2 * std::uint32_t(readLE(&data[value], 2));
+      return left;
+    const std::uint64_t stored = readLE(&data[value], 2);
+    if (!narrow)
+      return 2 + 2 * stored;
+    std::uint64_t size = 3 + stored;
+    // A text whose length did not fit 16 bits: the item runs on in steps
+    // of 64K until a group code with a value type follows.
+    if (type == kDxfString && data.size() > kLongStreamBytes) {
+      while (value + size < data.size() && !hasValueTypeAt(data, value + size))
+        size += kLengthWrap;
+    }
+    return size;
+  }
   case kDxfBool:
   case kDxfInt8:
     return 1;
@@ -97,7 +116,7 @@ std::uint32_t valueSize(const std::vector<std::uint8_t>& data, std::uint32_t pos
   case kDxfPoint:
     return 24;
   case kDxfBinaryChunk:
-    return left < 1 ? 0 : 1 + std::uint32_t(data[value]);
+    return left < 1 ? 0 : 1 + std::uint64_t(data[value]);
   default:
     return 8;
   }
@@ -110,10 +129,30 @@ int groupCodeAt(const std::vector<std::uint8_t>& data, std::uint32_t position)
   return int(readLE(&data[position], 2));
 }
 
+// The text at `p` with `left` bytes of stream behind it; texts cut short
+// by the end of the stream keep what fits.
+QxString readText(const std::uint8_t* p, std::size_t left, bool narrow)
+{
+  if (narrow) {
+    std::size_t bytes = std::size_t(readLE(p, 2));
+    const auto codePage = left > 2 ? QxCodePageId(p[2]) : CP_UNDEFINED;
+    bytes = std::min(bytes, left > 3 ? left - 3 : 0);
+    if (bytes == 0)
+      return QxString();
+    return QxString(QxAnsiString(reinterpret_cast<const char*>(p + 3), int(bytes), codePage));
+  }
+  std::size_t units = std::size_t(readLE(p, 2));
+  units = std::min(units, (left - 2) / 2);
+  std::u16string text(units, u'\0');
+  for (std::size_t i = 0; i < units; ++i)
+    text[i] = char16_t(readLE(p + 2 + 2 * i, 2));
+  return QxString(text.c_str(), int(units));
+}
+
 // The buffer of the item at `position`; null for a code without value
 // type. Values cut short by the end of the stream fail with 28, texts
-// keep the code units that fit.
-QxResBufPtr readItem(const std::vector<std::uint8_t>& data, std::uint32_t position)
+// keep the part that fits.
+QxResBufPtr readItem(const std::vector<std::uint8_t>& data, std::uint32_t position, bool narrow)
 {
   const int code = groupCodeAt(data, position);
   const QxDxfValueType type = qxDxfCodeType(code);
@@ -128,13 +167,7 @@ QxResBufPtr readItem(const std::vector<std::uint8_t>& data, std::uint32_t positi
     return &data[at];
   };
   if (isTextType(type)) {
-    const std::uint8_t* p = need(2);
-    std::size_t units = std::size_t(readLE(p, 2));
-    units = std::min(units, (left - 2) / 2);
-    std::u16string text(units, u'\0');
-    for (std::size_t i = 0; i < units; ++i)
-      text[i] = char16_t(readLE(p + 2 + 2 * i, 2));
-    rb->setString(QxString(text.c_str(), int(units)));
+    rb->setString(readText(need(2), left, narrow));
     return rb;
   }
   switch (type) {
@@ -180,9 +213,30 @@ QxResBufPtr readItem(const std::vector<std::uint8_t>& data, std::uint32_t positi
   return rb;
 }
 
+void appendText(std::vector<std::uint8_t>& item, const QxString& text, bool narrow)
+{
+  if (narrow) {
+    const QxCodePageId codePage = writingCodePage();
+    const QxAnsiString bytes(text, codePage);
+    const auto count = std::uint32_t(bytes.length());
+    if (count > kMaxTextUnits)
+      throw QxError(eStringTooLong);
+    writeLE(item, count, 2);
+    item.push_back(std::uint8_t(codePage));
+    item.insert(item.end(), bytes.c_str(), bytes.c_str() + count);
+    return;
+  }
+  const std::uint32_t units = std::uint32_t(text.length());
+  if (units > kMaxTextUnits)
+    throw QxError(eStringTooLong);
+  writeLE(item, units, 2);
+  for (std::uint32_t i = 0; i < units; ++i)
+    writeLE(item, text.charAt(int(i)), 2);
+}
+
 // Appends one buffer; eOk, or 67 for a code outside 1..4999 that was
 // still stored.
-QxResult appendItem(std::vector<std::uint8_t>& data, const QxResBuf& rb)
+QxResult appendItem(std::vector<std::uint8_t>& data, const QxResBuf& rb, bool narrow)
 {
   const int code = rb.restype();
   const QxDxfValueType type = qxDxfCodeType(code);
@@ -191,13 +245,7 @@ QxResult appendItem(std::vector<std::uint8_t>& data, const QxResBuf& rb)
   std::vector<std::uint8_t> item;
   writeLE(item, std::uint16_t(code), 2);
   if (isTextType(type)) {
-    const QxString text = rb.getString();
-    const std::uint32_t units = std::uint32_t(text.length());
-    if (units > kMaxTextUnits)
-      throw QxError(eStringTooLong);
-    writeLE(item, units, 2);
-    for (std::uint32_t i = 0; i < units; ++i)
-      writeLE(item, text.charAt(int(i)), 2);
+    appendText(item, rb.getString(), narrow);
   } else {
     switch (type) {
     case kDxfBool:
@@ -243,20 +291,72 @@ QxResult appendItem(std::vector<std::uint8_t>& data, const QxResBuf& rb)
   return code >= 1 && code <= 4999 ? eOk : eInvalidGroupCode;
 }
 
-QxResult appendChain(std::vector<std::uint8_t>& data, const QxResBuf* chain)
+// Bytes one buffer takes in the stream (for reserving).
+std::size_t itemSize(const QxResBuf& rb, bool narrow)
 {
+  const QxDxfValueType type = qxDxfCodeType(rb.restype());
+  if (isTextType(type))
+    return 2 + (narrow ? 3 + std::size_t(rb.getString().length()) : 2 + 2 * std::size_t(rb.getString().length()));
+  switch (type) {
+  case kDxfUnknown:
+    return 2;
+  case kDxfBool:
+  case kDxfInt8:
+    return 3;
+  case kDxfInt16:
+    return 4;
+  case kDxfInt32:
+    return 6;
+  case kDxfPoint:
+    return 26;
+  case kDxfBinaryChunk:
+    return 3 + std::size_t(rb.getBinaryChunk().length());
+  default:
+    return 10;
+  }
+}
+
+// Walks the items of a stream: the position of each item and its size.
+template <class Visit>
+void forEachItem(const std::vector<std::uint8_t>& data, bool narrow, Visit visit)
+{
+  for (std::uint64_t position = 0; position < data.size();) {
+    const int code = groupCodeAt(data, std::uint32_t(position));
+    visit(std::uint32_t(position));
+    position += 2 + valueSize(data, std::uint32_t(position), code, narrow);
+  }
+}
+
+} // namespace
+
+QxResult qxXrecordAppendChain(std::vector<std::uint8_t>& data, bool narrow, const QxResBuf* chain)
+{
+  std::size_t growth = 0;
+  for (const QxResBuf* rb = chain; rb; rb = rb->next())
+    if (rb->restype() != QxResBuf::kRtNone)
+      growth += itemSize(*rb, narrow);
+  data.reserve(data.size() + growth);
   QxResult result = eOk;
   for (const QxResBuf* rb = chain; rb; rb = rb->next()) {
     if (rb->restype() == QxResBuf::kRtNone)
       continue;
-    const QxResult one = appendItem(data, *rb);
+    const QxResult one = appendItem(data, *rb, narrow);
     if (one != eOk)
       result = one;
   }
   return result;
 }
 
-} // namespace
+std::vector<std::uint8_t> qxXrecordConvertFlavour(const std::vector<std::uint8_t>& data, bool narrow)
+{
+  std::vector<std::uint8_t> converted;
+  converted.reserve(data.size());
+  forEachItem(data, narrow, [&](std::uint32_t position) {
+    if (QxResBufPtr rb = readItem(data, position, narrow))
+      appendItem(converted, *rb, !narrow);
+  });
+  return converted;
+}
 
 // ---- iterator ----------------------------------------------------------------
 
@@ -274,7 +374,7 @@ bool QxDbXrecordIterator::next()
   if (done())
     return false;
   const int code = groupCodeAt(*data_, position_);
-  const std::uint64_t step = 2 + std::uint64_t(valueSize(*data_, position_, code));
+  const std::uint64_t step = 2 + valueSize(*data_, position_, code, narrow_);
   position_ = std::uint32_t(std::min<std::uint64_t>(position_ + step, data_->size()));
   return !done();
 }
@@ -290,7 +390,7 @@ QxResBufPtr QxDbXrecordIterator::getCurResbuf() const
 {
   if (done())
     throw QxError(eInvalidIndex);
-  return readItem(*data_, position_);
+  return readItem(*data_, position_, narrow_);
 }
 
 // ---- class -------------------------------------------------------------------
@@ -346,6 +446,7 @@ QxDbXrecordIteratorPtr QxDbXrecord::newIterator() const
   requireOpenForRead();
   QxDbXrecordIteratorPtr iterator = QxRxObjectImpl<QxDbXrecordIterator, QxDbXrecordIterator>::createObject();
   iterator->data_ = &xrecImpl()->data;
+  iterator->narrow_ = xrecImpl()->narrowText;
   return iterator;
 }
 
@@ -377,13 +478,13 @@ QxResult QxDbXrecord::setFromRbChain(const QxResBuf* chain, QxDbDatabase*)
 {
   requireOpenForWrite();
   xrecImpl()->data.clear();
-  return appendChain(xrecImpl()->data, chain);
+  return qxXrecordAppendChain(xrecImpl()->data, xrecImpl()->narrowText, chain);
 }
 
 QxResult QxDbXrecord::appendRbChain(const QxResBuf* chain, QxDbDatabase*)
 {
   requireOpenForWrite();
-  return appendChain(xrecImpl()->data, chain);
+  return qxXrecordAppendChain(xrecImpl()->data, xrecImpl()->narrowText, chain);
 }
 
 // ---- flags -------------------------------------------------------------------
@@ -398,20 +499,20 @@ void QxDbXrecord::setMergeStyle(int style)
 {
   requireOpenForWrite();
   std::uint8_t& flags = xrecImpl()->flags;
-  flags = std::uint8_t((flags & kTranslateBit) | (std::uint8_t(style) & 0x7F));
+  flags = std::uint8_t((flags & kQxXrecordTranslateBit) | (std::uint8_t(style) & 0x7F));
 }
 
 bool QxDbXrecord::translatesReferences() const
 {
   requireOpenForRead();
-  return (xrecImpl()->flags & kTranslateBit) != 0;
+  return (xrecImpl()->flags & kQxXrecordTranslateBit) != 0;
 }
 
 void QxDbXrecord::setTranslatesReferences(bool translate)
 {
   requireOpenForWrite();
   std::uint8_t& flags = xrecImpl()->flags;
-  flags = std::uint8_t(translate ? flags | kTranslateBit : flags & ~kTranslateBit);
+  flags = std::uint8_t(translate ? flags | kQxXrecordTranslateBit : flags & ~kQxXrecordTranslateBit);
 }
 
 bool QxDbXrecord::isSavableAs(int dwgVersion) const

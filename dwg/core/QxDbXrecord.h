@@ -40,6 +40,8 @@ protected:
   friend class QxDbXrecord;
   const std::vector<std::uint8_t>* data_ = nullptr;
   std::uint32_t position_ = 0;
+  // The stream holds narrow texts.
+  bool narrow_ = false;
 };
 
 using QxDbXrecordIteratorPtr = QxSmartPtr<QxDbXrecordIterator>;
@@ -79,6 +81,15 @@ public:
   QxResult setFromRbChain(const QxResBuf* chain, QxDbDatabase* database = nullptr);
   QxResult appendRbChain(const QxResBuf* chain, QxDbDatabase* database = nullptr);
 
+  // Filing. File reads of AC1018 and older turn the narrow texts wide;
+  // writes give each file version its flavour without changing the
+  // xrecord. Clone, translation and purge filers (with the translation
+  // bit set) see the items as result buffers and their ids as references.
+  QxResult dwgInFields(QxDbDwgFiler* filer) override;
+  void dwgOutFields(QxDbDwgFiler* filer) const override;
+  QxResult dxfInFields(QxDbDxfFiler* filer) override;
+  void dxfOutFields(QxDbDxfFiler* filer) const override;
+
   // The low 4 bits of the flags (open for read).
   int mergeStyle() const override;
   // Write access; the translation bit stays.
@@ -92,4 +103,20 @@ public:
 
 private:
   QxDbXrecordImpl* xrecImpl() const;
+  // Tells a file filer of the objects the items own (stubs are made for
+  // unknown handles while reading); errors end the walk.
+  void reportOwnedObjects(QxDbDwgFiler* filer, bool reading) const;
+  QxDbDatabase* filingDatabase(const QxDbFiler* filer) const;
 };
+
+class QxString;
+
+// The xrecord at the end of a path of dictionary keys below the object's
+// extension dictionary, open for write; null when something on the path
+// is missing and `create` is off. With `create` the extension dictionary,
+// the dictionaries on the path and the xrecord (with `mergeStyle`) are
+// made. An entry of the wrong class throws the not-that-kind-of-class
+// error; an empty path gives null.
+QxDbXrecordPtr qxOpenXrecordByPath(QxDbObject* object, const std::vector<QxString>& keys, bool create,
+                                   int mergeStyle = 1);
+QxDbXrecordPtr qxOpenXrecordByName(QxDbObject* object, const QxString& key, bool create, int mergeStyle = 1);

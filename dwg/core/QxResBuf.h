@@ -14,6 +14,7 @@ class QxBinaryData;
 class QxCmColor;
 class QxDbDatabase;
 class QxDbDwgFiler;
+class QxDbDxfFiler;
 class QxString;
 struct QxGePoint2d;
 struct QxGePoint3d;
@@ -169,3 +170,11 @@ using QxResBufPtr = QxSmartPtr<QxResBuf>;
 // handles, ids with their reference kind).
 void qxDwgFilerWriteResBuf(QxDbDwgFiler* filer, const QxResBuf* buffer);
 QxResBufPtr qxDwgFilerReadResBuf(QxDbDwgFiler* filer);
+
+// The next DXF group as a buffer of its code, filled by the code's value
+// type; a code without one gives a buffer without value.
+QxResBufPtr qxDxfFilerReadResBuf(QxDbDxfFiler* filer);
+// One DXF group of the buffer's code, written by its value type; ids are
+// the buffer's id or its handle looked up in `database`. A code without
+// value type writes nothing.
+void qxDxfFilerWriteResBuf(QxDbDxfFiler* filer, const QxResBuf& buffer, QxDbDatabase* database);
