@@ -78,10 +78,17 @@ QxDbObjectIteratorPtr QxDbBlockTableRecord::newIterator(bool atBeginning, bool s
     if (QxDbObjectIteratorPtr ordered = qxDbNewDrawOrderIterator(this, atBeginning, skipErased))
       return ordered;
   }
-  QxDbObjectIteratorPtr iterator =
-      QxRxObjectImpl<BlockEntityIterator, QxDbObjectIterator>::createObject(iterationIds(false));
-  iterator->start(atBeginning, skipErased);
-  return iterator;
+  QxDbBlockTableRecordImpl* b = blockImpl();
+  // An attached external reference walks its drawing's model space.
+  if (QxDbDatabase* xref = b->xrefDatabase) {
+    QxDbObjectPtr object = QxDbDatabaseImpl::of(xref)->idModelSpace.openObjectOrThrow(QxDb::kForRead);
+    auto* space = dynamic_cast<QxDbBlockTableRecord*>(object.get());
+    if (!space)
+      throw QxError_NotThatKindOfClass(object->classDescriptor(), desc());
+    if (space != this)
+      return space->newIterator(atBeginning, skipErased, sorted);
+  }
+  return b->QxEntityContainer::newIterator(atBeginning, skipErased, this);
 }
 
 bool QxDbBlockTableRecord::subWorldDraw(QxGiWorldDraw* worldDraw) const

@@ -171,7 +171,7 @@ bool qxDbSplitBlockName(QxString& name, QxString& full, int version)
 
 // ---- implementation ---------------------------------------------------------------
 
-QxDbBlockTableRecordImpl::QxDbBlockTableRecordImpl() : xrefFeature(u"Acad:XRef") {}
+QxDbBlockTableRecordImpl::QxDbBlockTableRecordImpl() : QxEntityContainer(16), xrefFeature(u"Acad:XRef") {}
 
 QxDbBlockTableRecordImpl::~QxDbBlockTableRecordImpl() { holdXrefDatabase(nullptr); }
 
@@ -233,6 +233,50 @@ void QxDbBlockTableRecordImpl::setFlag(std::uint8_t bit, bool on)
 void QxDbBlockTableRecordImpl::setState(std::uint16_t bit, bool on)
 {
   blockState = static_cast<std::uint16_t>(on ? blockState | bit : blockState & ~bit);
+}
+
+QxEntityContainer* QxDbBlockTableRecordImpl::entityContainer() const
+{
+  return const_cast<QxDbBlockTableRecordImpl*>(this);
+}
+
+QxDbObjectImpl* QxDbBlockTableRecordImpl::ownerImpl() const { return const_cast<QxDbBlockTableRecordImpl*>(this); }
+
+bool QxDbBlockTableRecordImpl::isValidSubentityClass(const QxRxClass* entityClass) const
+{
+  if (!entityClass || !entityClass->isDerivedFrom(QxDbEntity::desc()))
+    return false;
+  for (const char16_t* refused : kRefusedEntities) {
+    const QxRxClass* refusedClass = qxDbRegisteredClass(QxString(refused));
+    if (refusedClass && entityClass->isDerivedFrom(refusedClass))
+      return false;
+  }
+  return true;
+}
+
+QxDbObjectId QxDbBlockTableRecordImpl::prepareEntity(QxDbEntity* entity)
+{
+  const QxDbObjectId id = QxEntityContainer::prepareEntity(entity);
+  QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database());
+  if (db && !layoutId.isNull() && !db->readingFile)
+    db->lastAppendedEntity = id;
+  setState(kQxBlockSortentsStale, true);
+  return id;
+}
+
+void QxDbBlockTableRecordImpl::resolveEntityChain(QxDbDwgFiler* filer)
+{
+  if (filer && !chainFirst().isNull())
+    filer->addObjectReference(chainFirst(), kQxSoftOwnershipRef);
+}
+
+QxArray<QxDbObjectId> QxDbBlockTableRecordImpl::entityArray()
+{
+  resolvePendingChain();
+  QxArray<QxDbObjectId> out;
+  for (Position p = start(); !done(p); next(p))
+    out.append(at(p));
+  return out;
 }
 
 bool QxDbBlockTableRecordImpl::canContain(const QxDbObject* object)
@@ -423,26 +467,18 @@ QxDbObjectId QxDbBlockTableRecord::addEntity(QxDbEntity* entity)
   requireOpenForWrite(false);
   if (!entity)
     throw QxError(eNullObjectPointer);
-  if (!QxDbBlockTableRecordImpl::canContain(entity))
-    throw QxError(eIllegalEntityType);
   QxDbBlockTableRecordImpl* b = blockImpl();
-  QxDbDatabase* db = database();
-  if (!db || objectId().isNull())
+  if (!database() || objectId().isNull())
     throw QxError(eNotInDatabase);
-  if (!entity->objectId().isNull())
-    throw QxError(eAlreadyInDb);
+  if (!b->isValidSubentityClass(entity->classDescriptor()))
+    throw QxError(eIllegalEntityType);
   const bool hadAttributes = b->hasFlag(kQxBlockHasAttributes);
   if (QxDbUndoFiler* recorder = undoFilerIfRecording()) {
     recorder->writeClassDescriptor(desc());
     recorder->writeInt16(kQxBlockUndoAppend);
     recorder->writeBool(hadAttributes);
   }
-  const QxDbObjectId id = db->addObject(entity, objectId());
-  QxDbDatabaseImpl* dbImpl = db->dbImpl();
-  if (!b->layoutId.isNull() && !dbImpl->readingFile)
-    dbImpl->lastAppendedEntity = id;
-  b->setState(kQxBlockSortentsStale, true);
-  b->entities.append(id);
+  const QxDbObjectId id = b->appendEntity(entity);
   if (!hadAttributes && qxDbIsOfDwgClass(entity, u"AcDbAttributeDefinition"))
     b->setFlag(kQxBlockHasAttributes, true);
   return id;
@@ -451,7 +487,7 @@ QxDbObjectId QxDbBlockTableRecord::addEntity(QxDbEntity* entity)
 QxArray<QxDbObjectId> QxDbBlockTableRecord::entityIds() const
 {
   requireOpenForRead();
-  return blockImpl()->entities;
+  return blockImpl()->entityArray();
 }
 
 bool QxDbBlockTableRecord::isAnonymous() const
@@ -659,7 +695,7 @@ void QxDbBlockTableRecord::copyFrom(const QxRxObject* source)
 {
   QxDbSymbolTableRecord::copyFrom(source);
   const auto* from = static_cast<const QxDbBlockTableRecord*>(source);
-  blockImpl()->entities = from->blockImpl()->entities;
+  blockImpl()->copyEntitiesFrom(from->blockImpl());
 }
 
 QxString QxDbBlockTableRecord::dxfSubclassName() const { return QxString(u"AcDbBlockTableRecord"); }
@@ -674,7 +710,7 @@ std::uint32_t QxDbBlockTableRecord::subSetAttributes(QxGiDrawableTraits* traits)
 QxArray<QxDbObjectId> QxDbBlockTableRecord::iterationIds(bool skipErased) const
 {
   requireOpenForRead();
-  const QxDbBlockTableRecordImpl* b = blockImpl();
+  QxDbBlockTableRecordImpl* b = blockImpl();
   if (QxDbDatabase* xref = b->xrefDatabase) {
     const QxDbObjectId modelSpace = QxDbDatabaseImpl::of(xref)->idModelSpace;
     QxDbObjectPtr object = modelSpace.openObjectOrThrow(QxDb::kForRead);
@@ -685,7 +721,7 @@ QxArray<QxDbObjectId> QxDbBlockTableRecord::iterationIds(bool skipErased) const
       return space->iterationIds(skipErased);
   }
   QxArray<QxDbObjectId> ids;
-  for (QxDbObjectId id : b->entities) {
+  for (QxDbObjectId id : b->entityArray()) {
     if (!skipErased || !id.isErased())
       ids.append(id);
   }

@@ -140,10 +140,15 @@ void QxDbBlockTableRecord::audit(QxDbAuditInfo* auditInfo)
     count += auditMarker<QxDbBlockEnd>(this, b->blockEndId, {663, 664, 665}, auditInfo, host);
   }
 
+  // The entity list: repeated entries and entities a block may not hold.
+  if (fix && !isWriteEnabled())
+    upgradeOpen();
+  b->QxEntityContainer::audit(auditInfo);
+
   // The attribute-definition flag follows the entities, silently.
   if (b->layoutId.isNull()) {
     bool found = false;
-    for (QxDbObjectId id : b->entities) {
+    for (QxDbObjectId id : b->entityArray()) {
       QxDbObjectPtr entity = id.openObject(QxDb::kForRead);
       if (entity && qxDbIsOfDwgClass(entity.get(), u"AcDbAttributeDefinition")) {
         found = true;

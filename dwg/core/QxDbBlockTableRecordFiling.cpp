@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kVersionLists = 22;    // reference lists, layout, comments, preview
 constexpr int kVersionUnits = 26;    // insert units, explodable, scaling
-constexpr int kLastChainVersion = 23; // files up to here chain their entities
 constexpr std::uint8_t kItemReference = 1;
 constexpr std::uint8_t kItemDependent = 2;
 
@@ -33,33 +32,13 @@ bool endsWithDigit(const QxString& name)
   return !name.isEmpty() && name[name.length() - 1] >= u'0' && name[name.length() - 1] <= u'9';
 }
 
-void writeEntityList(QxDbDwgFiler* filer, const QxArray<QxDbObjectId>& entities, int version)
+// The entity list of an attached drawing's model space, for the id and
+// purge filers.
+void writeIdList(QxDbDwgFiler* filer, const QxArray<QxDbObjectId>& entities)
 {
-  if (filer->filerType() == kQxFileFiler && version <= kLastChainVersion) {
-    filer->writeSoftPointerId(entities.isEmpty() ? QxDbObjectId() : entities[0]);
-    filer->writeSoftPointerId(entities.isEmpty() ? QxDbObjectId() : entities.last());
-    return;
-  }
   filer->writeInt32(static_cast<std::int32_t>(entities.length()));
   for (QxDbObjectId id : entities)
     filer->writeHardOwnershipId(id);
-}
-
-void readEntityList(QxDbDwgFiler* filer, QxDbBlockTableRecordImpl* b, int version)
-{
-  b->entities.clear();
-  if (filer->filerType() == kQxFileFiler && version <= kLastChainVersion) {
-    b->chainFirst = filer->readSoftPointerId();
-    b->chainLast = filer->readSoftPointerId();
-    if (!b->chainFirst.isNull())
-      filer->addObjectReference(b->chainFirst, kQxSoftOwnershipRef);
-    return;
-  }
-  const std::int32_t count = filer->readInt32();
-  if (count < 0)
-    throw QxError(eDwgObjectImproperlyRead);
-  for (std::int32_t i = 0; i < count; ++i)
-    b->entities.append(filer->readHardOwnershipId());
 }
 
 // Whether a wblock clone filer clones a set of objects (clone context 11).
@@ -118,18 +97,18 @@ QxResult QxDbBlockTableRecord::dwgInFields(QxDbDwgFiler* filer)
     b->setState(kQxBlockUnloaded, filer->readBool());
   b->blockBeginId = filer->readHardOwnershipId();
   if (!b->hasFlag(kQxBlockFromXref) && !b->hasFlag(kQxBlockXrefOverlaid)) {
-    readEntityList(filer, b, version);
+    b->QxEntityContainer::dwgInFields(filer);
   } else if (type == kQxUndoFiler) {
     if (!b->xrefDatabase)
       b->setFlag(kQxSymResolved, false);
-    b->entities.clear();
+    b->clearEntries();
   } else {
     const bool resolvedOnFile = b->hasFlag(kQxSymResolved);
     b->setFlag(kQxSymResolved, false);
     b->setState(kQxBlockLongTransaction, false);
     if (type == kQxFileFiler) {
       b->setFlag(kQxSymReferenced, false);
-      b->entities.clear();
+      b->clearEntries();
     } else if (isCopyKind(type)) {
       b->blockState = static_cast<std::uint16_t>(filer->readInt16());
       if (resolvedOnFile) {
@@ -137,7 +116,7 @@ QxResult QxDbBlockTableRecord::dwgInFields(QxDbDwgFiler* filer)
         b->setFlag(kQxSymResolved, true);
       }
     } else if (type == kQxIdXlateFiler || type == kQxDeepCloneFiler || type == kQxWblockCloneFiler) {
-      b->entities.clear();
+      b->clearEntries();
     }
   }
   b->setState(kQxBlockDrawing, false);
@@ -197,7 +176,7 @@ void QxDbBlockTableRecord::dwgOutFields(QxDbDwgFiler* filer) const
 {
   requireOpenForRead();
   QxDbSymbolTableRecord::dwgOutFields(filer);
-  const QxDbBlockTableRecordImpl* b = blockImpl();
+  QxDbBlockTableRecordImpl* b = blockImpl();
   const QxDbFilerType type = filer->filerType();
   const int version = saveVersion(filer);
   if (carriesFullName(type))
@@ -213,13 +192,13 @@ void QxDbBlockTableRecord::dwgOutFields(QxDbDwgFiler* filer) const
     if (type == kQxWblockCloneFiler && !b->layoutId.isNull() && !wblocksObjects(filer))
       filer->writeInt32(0); // a layout's entities come along only when objects are wblocked
     else
-      writeEntityList(filer, b->entities, version);
+      b->QxEntityContainer::dwgOutFields(filer);
   } else if (isCopyKind(type)) {
     filer->writeInt16(static_cast<std::int16_t>(b->blockState));
     if (b->hasFlag(kQxSymResolved))
       filer->writeAddress(b->xrefDatabase);
   } else if ((type == kQxIdFiler || type == kQxPurgeFiler) && b->xrefDatabase) {
-    writeEntityList(filer, iterationIds(false), version);
+    writeIdList(filer, iterationIds(false));
   }
   filer->writeHardOwnershipId(b->blockEndId);
   filer->writePoint3d(b->origin);

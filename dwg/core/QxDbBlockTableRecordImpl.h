@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dwg/core/QxDbSymTabImpl.h"
+#include "dwg/entities/QxEntityContainer.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/memory/QxArray.h"
 #include "runtime/memory/QxSmartPtr.h"
@@ -61,10 +62,28 @@ inline constexpr std::uint32_t kQxStubNotLogged = 0x200000;
 // An id stub a file filer was told of a hard-pointer reference to.
 inline constexpr std::uint32_t kQxStubReferencedMark = 0x40;
 
-class QxDbBlockTableRecordImpl : public QxDbSymbolTableRecordImpl {
+class QxDbBlockTableRecordImpl : public QxDbSymbolTableRecordImpl, public QxEntityContainer {
 public:
   QxDbBlockTableRecordImpl();
   ~QxDbBlockTableRecordImpl() override;
+
+  // The entity list (the record's container part), in pages of 16.
+  QxEntityContainer* entityContainer() const override;
+  QxDbObjectImpl* ownerImpl() const override;
+  // Entities other than the block markers and the sub-entities of complex
+  // entities.
+  bool isValidSubentityClass(const QxRxClass* entityClass) const override;
+  // The container's step, then a layout block outside a file read makes
+  // the id the database's last appended entity; the draw order goes stale.
+  QxDbObjectId prepareEntity(QxDbEntity* entity) override;
+  // An older file's chain stays pending until the list is first used; the
+  // filer is told of its first entity (soft ownership).
+  void resolveEntityChain(QxDbDwgFiler* filer) override;
+  // Undo snapshots of a block carry its entity list.
+  bool undoCarriesList() const override { return true; }
+  // The ids of the list in order, erased ones included (a pending chain
+  // resolved first).
+  QxArray<QxDbObjectId> entityArray();
 
   static QxDbBlockTableRecordImpl* of(const QxDbBlockTableRecord* record);
 
@@ -139,7 +158,6 @@ public:
   void addPathDependency();
   void removePathDependency(const QxString& path);
 
-  QxArray<QxDbObjectId> entities;
   std::uint16_t blockState = kQxBlockNameWhole;
   QxDbObjectId layoutId;
   QxGePoint3d origin;
@@ -162,11 +180,6 @@ public:
   // log). The database makes it after reading a drawing with index
   // tracking on.
   std::unique_ptr<std::vector<QxDbStub*>> modifiedEntities;
-  // The first and last entity of the entity chain of a file of version 23
-  // or older, kept as read.
-  QxDbObjectId chainFirst;
-  QxDbObjectId chainLast;
-
 private:
   QxString baseName_;
 };

@@ -194,6 +194,9 @@ QxResult QxDbBlockTableRecord::takeEntities(const QxArray<QxDbObjectId>& entitie
     QxDbObjectId id;
     QxDbObjectPtr entity;
     QxDbBlockTableRecordPtr owner;
+    // The entry's place: its page and slot, and its index over the whole
+    // list (which orders the removals).
+    QxEntityContainer::Position place;
     std::uint32_t position;
   };
   std::vector<Move> moves;
@@ -220,14 +223,18 @@ QxResult QxDbBlockTableRecord::takeEntities(const QxArray<QxDbObjectId>& entitie
       owner = qxDbOpenBlock(entity->ownerId(), QxDb::kForWrite, false);
     if (!owner)
       return eNotInBlock;
-    const QxArray<QxDbObjectId>& list = owner->blockImpl()->entities;
+    QxDbBlockTableRecordImpl* list = owner->blockImpl();
+    list->resolvePendingChain();
     std::uint32_t position = 0;
-    while (position < list.length() && list[position] != id)
+    QxEntityContainer::Position place = list->start();
+    while (!list->done(place) && list->at(place) != id) {
+      list->next(place);
       ++position;
-    if (position == list.length())
+    }
+    if (list->done(place))
       return eNotInBlock;
     attributes = attributes || qxDbIsOfDwgClass(entity, u"AcDbAttributeDefinition");
-    moves.push_back({id, object, owner, position});
+    moves.push_back({id, object, owner, place, position});
   }
   // The whole states of the former owners and the entities go to undo.
   requireOpenForWrite();
@@ -241,13 +248,12 @@ QxResult QxDbBlockTableRecord::takeEntities(const QxArray<QxDbObjectId>& entitie
                    [](const Move* x, const Move* y) { return x->position > y->position; });
   for (const Move* move : byPosition) {
     move->owner->requireOpenForWrite();
-    move->owner->blockImpl()->entities.removeAt(move->position);
+    move->owner->blockImpl()->removeEntryAt(move->place);
   }
   for (const Move& move : moves) {
     move.entity->requireOpenForWrite();
     move.entity->impl()->setOwnerId(objectId());
-    b->entities.append(move.id);
-    b->setState(kQxBlockSortentsStale, true);
+    b->appendEntity(static_cast<QxDbEntity*>(move.entity.get()));
     move.owner->blockImpl()->setState(kQxBlockSortentsStale, true);
   }
   return eOk;
@@ -272,11 +278,13 @@ void QxDbBlockTableRecord::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* reco
   }
   case kQxBlockUndoAppend: {
     const bool hadAttributes = filer->readBool();
-    if (b->entities.isEmpty())
+    b->resolvePendingChain();
+    if (b->isEmpty())
       throw QxError(eInvalidIndex);
     requireOpenForWrite(false);
-    const QxDbObjectId removed = b->entities.last();
-    b->entities.removeAt(b->entities.length() - 1);
+    const QxEntityContainer::Position last{b->lastPage(), b->lastPage()->count - 1};
+    const QxDbObjectId removed = b->at(last);
+    b->removeEntryAt(last);
     if (QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database()); db && db->lastAppendedEntity == removed)
       db->lastAppendedEntity = QxDbObjectId();
     b->setState(kQxBlockSortentsStale, true);
@@ -293,7 +301,9 @@ void QxDbBlockTableRecord::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* reco
     if (QxDbUndoFiler* recorder = startBlockUndo(this, kQxBlockUndoAppend))
       recorder->writeBool(b->hasFlag(kQxBlockHasAttributes));
     requireOpenForWrite(false);
-    b->entities.append(id);
+    b->resolvePendingChain();
+    b->releaseCachedIterator();
+    b->append(id);
     b->setState(kQxBlockSortentsStale, true);
     if (qxDbIsOfDwgClass(object.get(), u"AcDbAttributeDefinition"))
       b->setFlag(kQxBlockHasAttributes, true);
@@ -330,9 +340,18 @@ void QxDbBlockTableRecord::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* reco
   case kQxBlockUndoUndropReference:
     qxDbDropBlockReference(this, filer->readSoftPointerId());
     break;
+  case kQxBlockUndoEntityList: {
+    // The list as recorded comes back; the current one is recorded for
+    // redo.
+    markListChanged(this);
+    if (QxDbUndoFiler* recorder = startBlockUndo(this, kQxBlockUndoEntityList))
+      b->writeUndoData(recorder);
+    requireOpenForWrite(false);
+    b->readUndoData(filer);
+    b->setState(kQxBlockSortentsStale, true);
+    break;
+  }
   default:
-    // The entity list keeps no undo data of its own: other kinds are
-    // passed over.
     break;
   }
 }

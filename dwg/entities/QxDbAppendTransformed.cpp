@@ -20,9 +20,8 @@ void qxDbAppendOwnedEntity(QxDbBlockTableRecord* block, QxDbEntity* entity)
   block->requireOpenForWrite(false);
   entity->requireOpenForWrite();
   entity->setOwnerId(block->objectId());
-  QxDbBlockTableRecordImpl* b = block->blockImpl();
-  b->entities.append(entity->objectId());
-  b->setState(kQxBlockSortentsStale, true);
+  // Owned by the block already: the list's append hook stores the id.
+  block->blockImpl()->appendEntity(entity);
 }
 
 void qxDbAppendOwnedEntity(QxDbBlockTableRecord* block, QxDbObjectId entityId)

@@ -765,8 +765,13 @@ void QxEntityContainer::dwgOutFields(QxDbDwgFiler* filer)
     writeIds(filer, false);
     return;
   }
-  if (type == kQxUndoFiler)
-    return; // no undo filer asks for owned lists
+  if (type == kQxUndoFiler) {
+    if (undoCarriesList()) {
+      filer->writeBool(true);
+      writeIds(filer, true);
+    }
+    return;
+  }
   if (!idsMode_) {
     filer->writeInt32(0);
     return;
@@ -793,8 +798,11 @@ void QxEntityContainer::dwgInFields(QxDbDwgFiler* filer)
       filer->readHardOwnershipId();
     return;
   }
-  if (type == kQxUndoFiler)
+  if (type == kQxUndoFiler) {
+    if (undoCarriesList() && filer->readBool())
+      readIds(filer);
     return;
+  }
   readIds(filer);
 }
 

@@ -136,6 +136,9 @@ public:
   // Duplicate entries and entities of refused classes: reported, and when
   // fixing replaced by the null id.
   virtual void audit(QxDbAuditInfo* auditInfo);
+  // Whether undo filers carry the whole list (a true marker, the count and
+  // every id); false: they carry nothing of it.
+  virtual bool undoCarriesList() const { return false; }
 
   // Appends at the end: the stored id, null when the owner is outside a
   // database. eNotInDatabase for a loose entity while the owner has no id

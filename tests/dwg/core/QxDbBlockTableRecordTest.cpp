@@ -371,12 +371,14 @@ TEST_F(QxDbBlockTableRecordTest, DwgDataByVersionAndFilerKind)
     int version;
     bool lists;   // version 22 items
     bool units;   // version 26 items
-    bool entities; // the entity list comes back as a list
+    // How the entity list comes back: as a list, as a pending chain of an
+    // older file, or not at all (copy filers leave the list alone).
+    enum { kList, kChain, kNone } entities;
   };
   const Case cases[] = {
-      {kQxFileFiler, 21, false, false, false}, {kQxFileFiler, 22, true, false, false},
-      {kQxFileFiler, 27, true, true, true},    {kQxCopyFiler, 21, false, false, true},
-      {kQxCopyFiler, 33, true, true, true},    {kQxUndoFiler, 33, true, true, true},
+      {kQxFileFiler, 21, false, false, Case::kChain}, {kQxFileFiler, 22, true, false, Case::kChain},
+      {kQxFileFiler, 27, true, true, Case::kList},    {kQxCopyFiler, 21, false, false, Case::kNone},
+      {kQxCopyFiler, 33, true, true, Case::kNone},    {kQxUndoFiler, 33, true, true, Case::kList},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " version " << c.version);
@@ -396,12 +398,15 @@ TEST_F(QxDbBlockTableRecordTest, DwgDataByVersionAndFilerKind)
     EXPECT_EQ(r->insertUnits, c.units ? 6 : 0);
     EXPECT_EQ(r->explodable, !c.units);
     EXPECT_EQ(r->blockScaling, c.units ? 1 : 0);
-    if (c.entities) {
-      ASSERT_EQ(r->entities.length(), 1);
-      EXPECT_EQ(r->entities[0], entity);
+    if (c.entities == Case::kList) {
+      ASSERT_EQ(r->length(), 1);
+      EXPECT_EQ((*r)[0], entity);
+    } else if (c.entities == Case::kChain) {
+      EXPECT_EQ(r->chainFirst(), entity);
+      EXPECT_EQ(r->chainLast(), entity);
     } else {
-      EXPECT_EQ(r->chainFirst, entity);
-      EXPECT_EQ(r->chainLast, entity);
+      EXPECT_TRUE(r->isEmpty());
+      EXPECT_FALSE(r->hasPendingChain());
     }
   }
 
