@@ -13,6 +13,7 @@
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbIdBuffer.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -177,6 +178,14 @@ void QxDbBlockTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* objec
     if (insertUnits != 0)
       writeInsertUnitsXData(record);
   }
+  // Older files mark an unloaded external reference by an id buffer.
+  if (hasFlag(kQxBlockFromXref) && hasState(kQxBlockUnloaded) && version < kVersionLists) {
+    QxDbDictionaryPtr extension = extensionDictionary(record, true);
+    QxDbIdBufferPtr marker = QxDbIdBuffer::createObject();
+    extension->setAt(QxString(u"ACAD_UNLOAD"), marker.get());
+  }
+  if (!hasFlag(kQxBlockFromXref) && !hasFlag(kQxBlockXrefOverlaid))
+    QxEntityContainer::composeRoundTripData(format, version);
 }
 
 void QxDbBlockTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo)

@@ -549,8 +549,8 @@ void QxEntityContainer::resolveChain(QxAuditInfo* auditInfo)
   QxDbObjectPtr owner = ownerIdOf(this).openObject(QxDb::kForRead, true);
   QxDbHostAppServices* host = ownerDatabaseOf(this) ? ownerDatabaseOf(this)->appServices() : nullptr;
   auditInfo->printError(owner.get(),
-                        qxDbAuditMessage(host, 741, qxDbIdHandleText(listLast).c_str(), qxDbIdHandleText(last).c_str()),
-                        qxDbAuditMessage(host, 549), qxDbAuditMessage(host, 570));
+                        qxDbSymTabAuditText(host, 741, qxDbIdHandleText(listLast).c_str(), qxDbIdHandleText(last).c_str()),
+                        qxDbSymTabAuditText(host, 549), qxDbSymTabAuditText(host, 570));
   auditInfo->errorsFound(1);
   auditInfo->errorsFixed(1);
   // Back from the recorded last entity along the previous links, each one
@@ -590,8 +590,8 @@ void QxEntityContainer::audit(QxDbAuditInfo* auditInfo)
   QxDbHostAppServices* host = database ? database->appServices() : nullptr;
   QxDbObjectPtr owner = ownerIdOf(this).openObject(QxDb::kForRead, true);
   const bool fix = auditInfo->fixErrors();
-  const QxString invalid = qxDbAuditMessage(host, 549);
-  const QxString removed = qxDbAuditMessage(host, 568);
+  const QxString invalid = qxDbSymTabAuditText(host, 549);
+  const QxString removed = qxDbSymTabAuditText(host, 568);
   int found = 0;
   for (Position p = start(); !done(p); next(p)) {
     const QxDbObjectId id = at(p);
@@ -600,7 +600,7 @@ void QxEntityContainer::audit(QxDbAuditInfo* auditInfo)
     QxDbStub* stub = id.stub();
     if (stub->hasFlag(kQxStubAuditMark)) {
       ++found;
-      auditInfo->printError(owner.get(), qxDbAuditMessage(host, 740, qxDbIdHandleText(id).c_str()), invalid, removed);
+      auditInfo->printError(owner.get(), qxDbSymTabAuditText(host, 740, qxDbIdHandleText(id).c_str()), invalid, removed);
       if (fix) {
         releaseCachedIterator();
         at(p) = QxDbObjectId();
@@ -612,7 +612,7 @@ void QxEntityContainer::audit(QxDbAuditInfo* auditInfo)
     if (entity && !isValidSubentityClass(entity->classDescriptor())) {
       ++found;
       auditInfo->printError(owner.get(),
-                            qxDbAuditMessage(host, 743, qxDbObjectDescription(entity.get()).c_str()), invalid,
+                            qxDbSymTabAuditText(host, 743, qxDbObjectDescription(entity.get()).c_str()), invalid,
                             removed);
       if (fix) {
         releaseCachedIterator();
@@ -891,8 +891,8 @@ void QxEntitySeqEndContainer::audit(QxDbAuditInfo* auditInfo)
   QxDbDatabase* database = ownerDatabaseOf(this);
   QxDbHostAppServices* host = database ? database->appServices() : nullptr;
   QxDbObjectPtr owner = ownerIdOf(this).openObject(QxDb::kForRead, true);
-  auditInfo->printError(owner.get(), qxDbAuditMessage(host, 738, u"SEQEND"), qxDbAuditMessage(host, 549),
-                        qxDbAuditMessage(host, 567));
+  auditInfo->printError(owner.get(), qxDbSymTabAuditText(host, 738, u"SEQEND"), qxDbSymTabAuditText(host, 549),
+                        qxDbSymTabAuditText(host, 567));
   auditInfo->errorsFound(1);
   if (!auditInfo->fixErrors())
     return;

@@ -1,5 +1,6 @@
 // Block data kept for older file versions and restored after reading them.
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/entities/QxDbIdBuffer.h"
 #include "tests/dwg/core/QxDbBlockTableRecordTestSupport.h"
 
 namespace {
@@ -117,4 +118,40 @@ TEST_F(QxDbBlockTableRecordRoundTripTest, R12SpaceNamesAndSpaceRecords)
   table = nullptr;
   decompose(old, 16);
   EXPECT_EQ(voText(openBlock(old, QxDb::kForRead)->getName()), u"*Model_Space");
+}
+
+TEST_F(QxDbBlockTableRecordRoundTripTest, UnloadedReferenceIsMarkedByAnIdBufferInOlderFiles)
+{
+  QxDbIdBuffer::rxInit();
+  struct Unregister {
+    ~Unregister() { QxDbIdBuffer::rxUninit(); }
+  } unregister;
+  const QxDbObjectId id = addBlock(u"Ext");
+  blocks_->close();
+  {
+    QxDbBlockTableRecordPtr block = openBlock(id);
+    block->blockImpl()->setFlag(kQxBlockFromXref, true);
+    block->setUnloaded(true);
+  }
+  auto marker = [&]() -> QxDbObjectPtr {
+    const QxDbObjectId extension = openBlock(id, QxDb::kForRead)->extensionDictionary();
+    QxDbObjectPtr object = extension.openObject(QxDb::kForRead);
+    auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
+    return dictionary ? dictionary->getAt(QxString(u"ACAD_UNLOAD")) : QxDbObjectPtr();
+  };
+  compose(id, 0, 22);
+  EXPECT_FALSE(marker());
+  compose(id, 0, 21);
+  QxDbObjectPtr buffer = marker();
+  ASSERT_TRUE(buffer);
+  EXPECT_TRUE(dynamic_cast<QxDbIdBuffer*>(buffer.get()));
+  buffer = nullptr;
+
+  // Read back: the block is unloaded and the marker and the emptied
+  // dictionary are gone.
+  openBlock(id)->setUnloaded(false);
+  decompose(id, 21);
+  EXPECT_TRUE(openBlock(id, QxDb::kForRead)->isUnloaded());
+  EXPECT_FALSE(marker());
+  EXPECT_TRUE(openBlock(id, QxDb::kForRead)->extensionDictionary().isErased());
 }
