@@ -21,6 +21,7 @@
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
+#include "dwg/entities/QxDbViewportTableRecord.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/io/QxSystemServices.h"
@@ -45,8 +46,7 @@ const DefaultTable kDefaultTables[] = {
     {56, &QxDbDatabaseImpl::idLinetypeTable, "QxDbLinetypeTable", false},
     {60, &QxDbDatabaseImpl::idViewTable, "QxDbViewTable", false},
     {62, &QxDbDatabaseImpl::idUCSTable, "QxDbUCSTable", false},
-    // Hook: the viewport table class is not in the kit yet.
-    {64, &QxDbDatabaseImpl::idViewportTable, "QxDbViewportTable", true},
+    {64, &QxDbDatabaseImpl::idViewportTable, "QxDbViewportTable", false},
     {66, &QxDbDatabaseImpl::idRegAppTable, "QxDbRegAppTable", false},
     {68, &QxDbDatabaseImpl::idDimStyleTable, "QxDbDimStyleTable", false},
     {70, &QxDbDatabaseImpl::idVXTable, "QxDbVXTable", false},
@@ -215,6 +215,15 @@ QxDbObjectId createDimStyle(QxDbDatabase* database, bool metric, QxDbObjectId te
   return id;
 }
 
+// The "*Active" viewport record with the view of the measurement system.
+void createActiveViewport(QxDbDatabase* database, bool metric)
+{
+  QxDbViewportTableRecordPtr active = newRecord<QxDbViewportTableRecord>(65, "QxDbViewportTableRecord");
+  active->setName(QxString(u"*Active"));
+  active->resetToDefaults(metric);
+  addRecord(database->dbImpl()->idViewportTable, active.get());
+}
+
 std::int32_t systemCodePage()
 {
   QxRxSystemServices* services = qxSystemServices();
@@ -267,9 +276,9 @@ void QxDbDatabase::initialize(int measurement)
   skipNextHandle(this);
 
   if (!db->isLoading) {
-    // Hook: the "*Active" viewport (view height 297 metric, 9 imperial)
-    // once the kit has viewport records; the default table style and
-    // multileader style of the entities module once it exists.
+    createActiveViewport(this, metric);
+    // Hook: the default table style and multileader style of the entities
+    // module once it exists.
     getVisualStyleDictionaryId(true);
     if (QxDbMaterial::desc())
       qxDbCreateMaterialDictionary(this);

@@ -89,7 +89,7 @@ public:
   virtual void composeRoundTripData(QxDbSymbolTable* table, int format, int version);
   // After loading: each live record restores its round-trip data once;
   // `auditInfo` is that of a recovering read, null otherwise.
-  void decomposeRoundTripData(QxDbSymbolTable* table, QxAuditInfo* auditInfo = nullptr);
+  virtual void decomposeRoundTripData(QxDbSymbolTable* table, QxAuditInfo* auditInfo = nullptr);
   // Appends the xref blocks of the dependent records of a table whose
   // names are too long for AC1014 (each once; their stubs are marked for
   // the compose step, which then shortens their names to 4 characters).
