@@ -64,6 +64,7 @@
 #include "dwg/entities/QxDbSequenceEnd.h"
 #include "dwg/entities/QxDbIdBuffer.h"
 #include "dwg/entities/QxDbViewTableRecord.h"
+#include "dwg/entities/QxDbViewport.h"
 #include "dwg/entities/QxDbViewportTable.h"
 #include "dwg/entities/QxDbViewportTableRecord.h"
 #include "runtime/core/QxError.h"
