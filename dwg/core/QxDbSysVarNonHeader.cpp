@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbSysVarNonHeader.h"
 
+#include "dwg/core/QxDbBlockIterator.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
@@ -18,6 +19,9 @@
 #include "dwg/core/QxDbSysVarConverters.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
+#include "dwg/entities/QxDbLayout.h"
+#include "dwg/entities/QxDbViewport.h"
+#include "dwg/entities/QxDbViewportTable.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -213,8 +217,11 @@ QxSmartPtr<QxResBuf> getCplotstyle(QxDbDatabase* database)
 QxSmartPtr<QxResBuf> getCvport(QxDbDatabase* database)
 {
   if (!tileMode(database)) {
-    qxDbActivePaperViewport(database);
-    noSuchOperations();
+    QxSmartPtr<QxDbObject> active = qxDbActivePaperViewport(database);
+    auto* viewport = dynamic_cast<QxDbViewport*>(active.get());
+    if (!viewport)
+      throw QxError_NotThatKindOfClass(active->classDescriptor(), QxDbViewport::desc());
+    return int16Buffer(viewport->number());
   }
   QxDbObjectId active;
   const std::vector<QxDbHandle> handles = qxDbActiveViewportHandles(database, &active);
@@ -782,8 +789,8 @@ QxSmartPtr<QxDbObject> qxDbActivePaperViewport(QxDbDatabase* database)
 {
   QxSmartPtr<QxDbBlockTableRecord> block =
       openAs<QxDbBlockTableRecord>(database->getPaperSpaceId(), QxDbBlockTableRecord::desc());
-  openOfClass(block->layoutId(), u"QxDbLayout");
-  noSuchOperations();
+  QxDbLayoutPtr layout = openAs<QxDbLayout>(block->layoutId(), QxDbLayout::desc());
+  return layout->currentViewportId().openObjectOrThrow(QxDb::kForRead);
 }
 
 void QxSysVarCheck::requireLayoutEntry(const QxString& name, QxDbDatabase* database, const QxDbObjectId& id)
@@ -818,20 +825,29 @@ void qxDbSetCurrentViewportNumber(QxDbDatabase* database, const QxResBuf* value)
 {
   const std::int16_t n = value->getInt16();
   if (!tileMode(database)) {
+    QxDbLayoutPtr layout = openAs<QxDbLayout>(qxDbCurrentLayoutId(database), QxDbLayout::desc());
     // A paper layout: the layout's viewport of that number becomes active.
-    openOfClass(qxDbCurrentLayoutId(database), u"QxDbLayout");
-    noSuchOperations();
+    QxDbObjectId chosen;
+    for (QxSmartPtr<QxDbObjectIterator> it = layout->newViewportIterator(); !it->done() && chosen.isNull();
+         it->step()) {
+      QxSmartPtr<QxDbViewport> viewport = openAs<QxDbViewport>(it->objectId(), QxDbViewport::desc());
+      if (viewport->number() == n)
+        chosen = it->objectId();
+    }
+    if (chosen.isNull())
+      throw QxError_InvalidIndex();
+    layout->upgradeOpen();
+    layout->setCurrentViewportId(chosen);
+    return;
   }
   if (n < 2)
     throw QxError(eInvalidInput);
-  QxSmartPtr<QxDbObject> table = database->getViewportTableId().openObjectOrThrow(QxDb::kForWrite);
-  QxRxClass* viewportTable = registeredClass(u"AcDbViewportTable");
-  if (!isOfClass(table.get(), viewportTable))
-    throw QxError_NotThatKindOfClass(table->classDescriptor(), viewportTable);
+  QxDbViewportTablePtr table = openAs<QxDbViewportTable>(database->getViewportTableId(), QxDbViewportTable::desc(),
+                                                         QxDb::kForWrite);
   const std::vector<QxDbHandle> handles = qxDbActiveViewportHandles(database);
   if (std::size_t(n - 2) >= handles.size())
     throw QxError_InvalidIndex();
-  noSuchOperations();
+  table->setActiveViewport(database->getObjectId(handles[std::size_t(n - 2)], false));
 }
 
 void qxDbSetCurrentPlotStyleName(QxDbDatabase* database, const QxResBuf* value)

@@ -652,8 +652,16 @@ void QxDbViewport::doClose()
     return;
   const bool isNew = v->hasFlag(kQxObjAppendPending);
   if (isNew || (isWriteEnabled() && !isErased()) || v->layoutUpdatePending) {
-    if (QxDbLayoutPtr layout = layoutOf(this))
-      layout->resetViewportLists();
+    // The lists are rebuilt from the block when the viewport is missing
+    // from them; a listed viewport leaves them (and their last-active
+    // order) alone.
+    if (QxDbLayoutPtr layout = layoutOf(this)) {
+      bool listed = false;
+      for (const QxDbObjectId& id : layout->getViewportArray())
+        listed = listed || id == objectId();
+      if (!listed)
+        layout->resetViewportLists();
+    }
     v->layoutUpdatePending = false;
   }
   if (!isNew || !v->QxDbViewParameters::visualStyleId.isNull())

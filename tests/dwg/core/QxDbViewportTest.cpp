@@ -3,7 +3,13 @@
 // read from DWG filers.
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHeaderVarCallbacks.h"
+#include "dwg/core/QxDbSysVarNonHeader.h"
+#include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbLayout.h"
+#include "dwg/entities/QxDbViewportTable.h"
+#include "dwg/entities/QxDbViewportTableRecord.h"
 #include "dwg/entities/QxDbObjectIdArrayRead.h"
 #include "dwg/entities/QxDbViewport.h"
 #include "dwg/entities/QxDbViewportImpl.h"
@@ -336,4 +342,40 @@ TEST_F(QxDbViewportTest, IdArraysReadFromDwgFilers)
               readDwg(damaged, 33, kQxFileFiler, [&](QxDwgStream& in) { qxReadHardPointerIdArray(&in, partial, false); });
             }),
             0);
+}
+
+TEST_F(QxDbViewportTest, CvportNumbersTheActiveViewportOfEitherSpace)
+{
+  auto getCvport = [&] { return qxDbGetSysVar(db_.get(), QxString(u"CVPORT"))->getInt16(); };
+  // The error code of setting CVPORT, -1 when it is set.
+  auto setCvport = [&](int value) {
+    QxSmartPtr<QxResBuf> rb = QxResBuf::newRb(5003);
+    rb->setInt16(static_cast<std::int16_t>(value));
+    return voThrownCode([&] { qxDbSetSysVar(db_.get(), QxString(u"CVPORT"), rb.get()); });
+  };
+  // Model space: "*Active" records by ascending handle from 2.
+  std::vector<QxDbObjectId> records;
+  for (int i = 0; i < 2; ++i) {
+    QxDbViewportTableRecordPtr record = QxDbViewportTableRecord::createObject();
+    record->setName(QxString(u"*Active"));
+    records.push_back(open<QxDbViewportTable>(db_->getViewportTableId())->add(record.get()));
+  }
+  EXPECT_EQ(getCvport(), 2);
+  EXPECT_EQ(setCvport(3), -1);
+  EXPECT_EQ(open<QxDbViewportTable>(db_->getViewportTableId(), QxDb::kForRead)->getActiveViewportId(), records[0]);
+  EXPECT_EQ(getCvport(), 3);
+  EXPECT_EQ(setCvport(5), eInvalidIndex);
+  EXPECT_EQ(setCvport(1), eInvalidInput);
+
+  // Paper space: the layout's viewports by number.
+  const QxDbObjectId overall = addViewport();
+  const QxDbObjectId floating = addViewport();
+  db_->dbImpl()->header.m_TILEMODE = false;
+  EXPECT_EQ(getCvport(), 1);
+  EXPECT_EQ(setCvport(2), -1);
+  EXPECT_EQ(getCvport(), 2);
+  open<QxDbViewport>(floating)->setOff();
+  EXPECT_EQ(setCvport(1), -1);
+  EXPECT_EQ(setCvport(2), eInvalidIndex) << "an off viewport has no number";
+  EXPECT_NE(overall, floating);
 }
