@@ -206,6 +206,10 @@ public:
   // explodeGeometry into `block`, without extended data.
   virtual QxResult explodeGeometryToBlock(QxDbBlockTableRecord* block,
                                           QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>>* ids = nullptr);
+  // The object's copy; an entity that owns sub-entities (attributes,
+  // vertices) then takes copies of the source's (the source must be an
+  // entity).
+  void copyFrom(const QxRxObject* source) override;
 
   // Plays back the entity's own undo records (visibility, second
   // invisible bit); records of other classes go to the object.

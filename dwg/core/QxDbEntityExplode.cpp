@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbBlockReference.h"
+#include "dwg/entities/QxEntityContainer.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDynamicLinker.h"
 #include "runtime/core/QxRxSystemRegistry.h"
@@ -100,6 +101,19 @@ QxResult QxDbEntity::explodeGeometryToBlock(QxDbBlockTableRecord* block,
     return result;
   appendParts(this, parts, block, ids, nullptr);
   return result;
+}
+
+void QxDbEntity::copyFrom(const QxRxObject* source)
+{
+  QxDbObject::copyFrom(source);
+  QxEntityContainer* container = entityImpl()->entityContainer();
+  if (!container)
+    return;
+  const auto* other = dynamic_cast<const QxDbEntity*>(source);
+  if (!other)
+    throw QxError_NotThatKindOfClass(source->classDescriptor(), QxDbEntity::desc());
+  if (QxEntityContainer* from = other->entityImpl()->entityContainer())
+    container->copyEntitiesFrom(from);
 }
 
 void qxReplaceByOlderForm(QxDbObjectPtr& replacement, QxDbEntityPtr entity, int version, bool inPlace)

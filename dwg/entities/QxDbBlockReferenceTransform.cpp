@@ -108,10 +108,8 @@ QxResult qxDbBlockReferenceTransformedCopy(const QxDbBlockReference* reference, 
   QxDbBlockReferencePtr clone(dynamic_cast<QxDbBlockReference*>(made.get()));
   if (!clone)
     throw QxError_NotThatKindOfClass(made ? made->classDescriptor() : nullptr, QxDbBlockReference::desc());
+  // The entity copy brings copies of the attributes.
   clone->copyFrom(reference);
-  // The copy filer does not carry owned objects: the attributes are
-  // copied on their own.
-  clone->blockRefImpl()->copyEntitiesFrom(reference->blockRefImpl());
   const QxResult result = clone->setBlockTransform(xform * clone->blockTransform());
   if (result != eOk)
     return result;
@@ -185,7 +183,11 @@ QxResult QxDbBlockReference::explodeToBlock(QxDbBlockTableRecord* target,
   QxDbIdMappingImpl mapping(source, destination, QxDb::kCloneExplode, QxDb::kDuplicateIgnore);
   if (source != destination)
     qxDbPrepareIdMapping(mapping);
-  const QxArray<QxDbObjectId> entityIds = block->iterationIds(true);
+  // Draw order counts when the parts take the reference's place.
+  const bool sorted = ids && destination->getDRAWORDERCTL() > 1 && target->objectId() == ownerId();
+  QxArray<QxDbObjectId> entityIds;
+  for (QxDbObjectIteratorPtr it = block->newIterator(true, true, sorted); !it->done(); it->step())
+    entityIds.append(it->objectId());
   if (entityIds.isEmpty())
     return eOk;
   const QxGeMatrix3d transform = blockTransform();

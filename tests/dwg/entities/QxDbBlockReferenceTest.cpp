@@ -167,6 +167,34 @@ TEST_F(VoBlockReferenceTest, AttributesAreOwnedAndClosedByASequenceEnd)
             eIllegalEntityType);
 }
 
+TEST_F(VoBlockReferenceTest, CopyingAReferenceCopiesItsAttributes)
+{
+  const QxDbObjectId id = addReference(door_, 2);
+  openReference(id, QxDb::kForWrite)->setRotation(1.0);
+  QxDbBlockReferencePtr copy = QxDbBlockReference::createObject();
+  copy->copyFrom(openReference(id).get());
+  EXPECT_DOUBLE_EQ(copy->rotation(), 1.0);
+  EXPECT_EQ(copy->blockTableRecord(), door_);
+  std::vector<QxGePoint3d> points;
+  for (QxDbObjectIteratorPtr it = copy->attributeIterator(); !it->done(); it->step()) {
+    QxSmartPtr<VoPointEntity> attribute(dynamic_cast<VoPointEntity*>(it->entity().get()));
+    ASSERT_TRUE(attribute);
+    EXPECT_FALSE(attribute->isDatabaseResident());
+    points.push_back(attribute->at);
+  }
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_TRUE(points[1].isEqualTo({2, 0, 0}));
+  // The copy joins a database with its attributes.
+  const QxDbObjectId copyId = open<QxDbBlockTableRecord>(host_, QxDb::kForWrite)->addEntity(copy.get());
+  copy = nullptr;
+  const std::vector<QxDbObjectId> copied = attributesOf(copyId);
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(copied[0].openObject()->ownerId(), copyId);
+  EXPECT_TRUE(openReference(copyId)->openSequenceEnd(QxDb::kForRead));
+  EXPECT_EQ(voThrownCode([&] { openReference(copyId, QxDb::kForWrite)->copyFrom(newPoint(g_voMarkClass).get()); }),
+            eWrongObjectType);
+}
+
 TEST_F(VoBlockReferenceTest, OnlyTheLayerFamilyReachesTheSequenceEnd)
 {
   const QxDbObjectId id = addReference(door_, 1);

@@ -4,6 +4,7 @@
 
 #include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/entities/QxDbAppendTransformed.h"
+#include "dwg/entities/QxDbSortentsTable.h"
 #include "geometry/QxGeScale3d.h"
 
 namespace {
@@ -182,6 +183,31 @@ TEST_F(VoExplodeTest, AnAnonymousBlockAloneIsStillInserted)
   QxDbBlockReferencePtr inserted = openReference(placed[0]);
   ASSERT_TRUE(inserted);
   EXPECT_EQ(open<QxDbBlockTableRecord>(inserted->blockTableRecord())->entityIds().length(), 1u);
+}
+
+TEST_F(VoExplodeTest, AnExplodeInPlaceFollowsTheDrawOrder)
+{
+  const QxDbObjectId a = addMark(door_, {1, 0, 0});
+  const QxDbObjectId b = addMark(door_, {2, 0, 0});
+  {
+    QxDbBlockTableRecordPtr door = open<QxDbBlockTableRecord>(door_, QxDb::kForWrite);
+    QxArray<QxDbObjectId> order;
+    order.append(b);
+    order.append(a);
+    door->getSortentsTable(true)->reassignDrawOrder(order);
+  }
+  const QxDbObjectId id = addReference(door_);
+  QxDbBlockTableRecordPtr host = open<QxDbBlockTableRecord>(host_, QxDb::kForWrite);
+  QxArray<QxDbObjectId> inPlace;
+  ASSERT_EQ(openReference(id)->explodeToBlock(host.get(), &inPlace), eOk);
+  ASSERT_EQ(inPlace.length(), 2u);
+  EXPECT_TRUE(open<VoPointEntity>(inPlace[0])->at.isEqualTo({2, 0, 0}));
+  // Into another block the list order holds.
+  std::vector<QxDbObjectId> placed;
+  host = nullptr;
+  ASSERT_EQ(explode(id, placed), eOk);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_TRUE(open<VoPointEntity>(placed[0])->at.isEqualTo({1, 0, 0}));
 }
 
 TEST_F(VoExplodeTest, RefusedExplodes)
