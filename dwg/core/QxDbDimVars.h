@@ -90,9 +90,19 @@ int qxDimfracFromDimunit(int dimunit);
 int qxDimlunitFromDimunit(int dimunit);
 
 // The block of a standard arrowhead by name: the null id for "" and ".",
-// else the block table record of that name, else of "_" + name; the null
-// id when the database has neither.
+// else the block table record of that name, else of "_" + name, else the
+// block the entity module makes for the name (null when it makes none or
+// is not there). Null without a database; the wrong-class error for a
+// block table of another class.
 QxDbObjectId qxDbArrowBlockId(const QxString& name, QxDbDatabase* database);
+// The arrowhead name of a block: its name without a leading "_"; empty for
+// the null id.
+QxString qxDbArrowheadName(QxDbObjectId blockId);
+// Whether the name, without an external-reference prefix (up to the last
+// "|", then up to the last "$") and a leading "_", is one of the listed
+// arrowheads "None", "Oblique", "ArchTick", "DotSmall", "Integral" and
+// "Small" (case ignored).
+bool qxDbIsListedArrowheadName(const QxString& name);
 
 // The defaults that depend on the measurement system.
 int qxDimDefaultAltPrecision(bool metric);     // DIMALTD, DIMALTTD

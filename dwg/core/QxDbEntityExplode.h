@@ -25,6 +25,9 @@ public:
   // Recomposes the annotative object a decomposed copy stands for; nothing
   // here.
   virtual void composeAnnotativeObject(QxDbEntity* entity);
+  // Makes the standard arrowhead block of `name` in `database` and answers
+  // its id; null here.
+  virtual QxDbObjectId createArrowheadBlock(const QxString& name, QxDbDatabase* database);
 };
 
 // The entity module, loaded on demand; null when it is not there.

@@ -48,6 +48,13 @@ public:
   // (carrying the holder's id) when a live record holds the name.
   virtual QxDbObjectId add(QxDbSymbolTableRecord* record);
 
+  // The record at `index` of the table's order (the index taken as 16
+  // bits), `defaultId` for an index the table does not hold.
+  QxDbObjectId idAtIndex(std::uint16_t index, QxDbObjectId defaultId) const;
+  // The index of `id` in the table's order; eInvalidKey when the table does
+  // not hold it.
+  std::uint16_t indexOf(QxDbObjectId id) const;
+
   // Reports (and, when fixing, removes) entries listed twice or of a class
   // the table does not take, audits the names of the records, and renames
   // the later of two live records sharing a name.

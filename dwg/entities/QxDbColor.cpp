@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbDatabaseObjectHelpers.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/gi/QxCmEntityColor.h"
@@ -45,11 +46,6 @@ void QxDbColorImpl::composeRoundTripData(QxDbObject* object, int format, int ver
   QxDbObjectImpl::composeRoundTripData(object, format, version);
   if (format != 0 || version > kLastIndexOnlyVersion)
     return;
-  QxSmartPtr<QxResBuf> chain = getXData(QxString(u"ACAD"), false);
-  if (!chain) {
-    chain = item(1001);
-    chain->setString(QxString(u"ACAD"));
-  }
   QxSmartPtr<QxResBuf> marker = item(1000);
   marker->setString(QxString(kMarker));
   QxSmartPtr<QxResBuf> index = item(1070);
@@ -61,8 +57,7 @@ void QxDbColorImpl::composeRoundTripData(QxDbObject* object, int format, int ver
   marker->setNext(index.get());
   index->setNext(value.get());
   value->setNext(key.get());
-  QxResBuf::last(chain.get())->setNext(marker.get());
-  replaceXData(chain.get(), false, 16384, false);
+  qxAppendAcadXData(object, marker);
 }
 
 void QxDbColorImpl::decomposeRoundTripData(QxDbObject* object, int format, int version)
