@@ -15,6 +15,7 @@
 class QxCmColor;
 class QxCmEntityColor;
 class QxDbBlockTableRecord;
+class QxEntityContainer;
 class QxDbEntity;
 class QxDbEntityImpl;
 class QxDbUndoFiler;
@@ -220,6 +221,9 @@ public:
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
   void dwgOutFields(QxDbDwgFiler* filer) const override;
   // The "AcDbEntity" groups after the object's.
+  // The object's copy, then the sub-entities: this record's container
+  // becomes copies of the source's (the source must be an entity).
+  void copyFrom(const QxRxObject* source) override;
   QxResult dxfInFields(QxDbDxfFiler* filer) override;
   void dxfOutFields(QxDbDxfFiler* filer) const override;
   // A file read starts the entity in model space (group 67 moves it).
@@ -300,6 +304,10 @@ QxString qxPlotStyleNameText(QxDbDatabase* database, QxDbObjectId plotStyleId, s
 // name followed by " class was not found" when it stays unknown. Null
 // when the class's creator yields nothing.
 QxRxObjectPtr qxCreateObjectByClassName(const QxString& className, const QxString& moduleName);
+// The container of `entity`'s sub-entities (attributes, vertices) when
+// `doSubents` asks for them to follow a property change; null for plain
+// entities and without `doSubents`.
+QxEntityContainer* qxDbSubentityContainer(const QxDbEntity* entity, bool doSubents);
 
 struct QxGeVector3d;
 class QxAuditInfo;

@@ -13,6 +13,7 @@
 #include "dwg/core/QxXDataBuffer.h"
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeExtents.h"
+#include "dwg/entities/QxEntityContainer.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDynamicLinker.h"
@@ -349,6 +350,8 @@ QxResult QxDbEntity::doSetVisibility(int visibility, bool doSubents)
     }
   }
   qxDbSetFlagBit(record->entityFlags, kQxEntInvisible, visibility == QxDb::kInvisible);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setVisibility(visibility);
   return eOk;
 }
 

@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/entities/QxEntityContainer.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -121,6 +122,8 @@ QxResult QxDbEntity::setColor(const QxCmColor& color, bool doSubents)
 {
   requireOpenForWrite();
   entityImpl()->setColor(color, doSubents);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setColor(color);
   return eOk;
 }
 
@@ -130,14 +133,18 @@ QxResult QxDbEntity::setColorIndex(std::int16_t index, bool doSubents)
     throw QxError(eInvalidInput);
   requireOpenForWrite();
   entityImpl()->setColorIndex(index, doSubents);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setColorIndex(index);
   return eOk;
 }
 
-QxResult QxDbEntity::setTransparency(std::uint32_t transparency, bool)
+QxResult QxDbEntity::setTransparency(std::uint32_t transparency, bool doSubents)
 {
   requireOpenForWrite();
   setExplicit(entityImpl(), kQxEntTransparencySet);
   entityImpl()->transparency = transparency;
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setTransparency(transparency);
   return eOk;
 }
 
@@ -247,6 +254,8 @@ QxResult QxDbEntity::setLinetypeScale(double scale, bool doSubents)
 {
   requireOpenForWrite();
   entityImpl()->setLinetypeScale(scale, doSubents);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setLinetypeScale(scale);
   return eOk;
 }
 
@@ -254,6 +263,8 @@ QxResult QxDbEntity::setLineWeight(int lineWeight, bool doSubents)
 {
   requireOpenForWrite();
   entityImpl()->setLineWeight(lineWeight, doSubents);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setLineWeight(lineWeight);
   return eOk;
 }
 

@@ -173,6 +173,9 @@ public:
   virtual void copyFrom(const QxRxObject* source);
   // copyFrom.
   void copyContentsFrom(const QxRxObject* other) override;
+  // Empties the container of owned entities of the record, when it has
+  // one (write access).
+  void clearEntityContainer();
   // Gives a primary clone its owner: `owner` when it is resident, else the
   // clone's database object. Nothing unless `isPrimary`.
   void setCloneOwner(bool isPrimary, QxDbObject* clone, QxDbObject* owner) const;

@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbTransactionReactor.h"
 #include "dwg/core/QxDbUndo.h"
 #include "dwg/core/QxDbUndoFiler.h"
+#include "dwg/entities/QxEntityContainer.h"
 #include "runtime/core/QxError.h"
 
 #include <utility>
@@ -41,6 +42,8 @@ void QxDbObject::transferIdentityTo(QxDbObject* replacement, bool transferXData,
     dwgOut(recorder);
     recorder->writeInt64(0);
     recorder->writeInt64(0);
+    if (QxEntityContainer* container = impl_->entityContainer())
+      container->writeUndoData(recorder);
   }
   doTransferIdentityTo(replacement);
 
@@ -79,6 +82,9 @@ void QxDbObject::transferIdentityTo(QxDbObject* replacement, bool transferXData,
   mine->setTransactionEpoch(0);
   mine->setFlag(kQxObjQueued, false);
   mine->setFlag(kQxObjAppendPending, true);
+  // The replacement's list takes up its new place afresh.
+  if (QxEntityContainer* container = theirs->entityContainer())
+    container->releaseCachedIterator();
 
   if (transferExtensionDictionary)
     theirs->setExtensionDictionaryId(extensionDictionary);

@@ -2,6 +2,8 @@
 // operation runs, the recorder an object writes its own records to, the
 // object-class records and their playback, and the id-translating filer
 // that playback re-files objects through.
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDeepCloneFiler.h"
@@ -14,6 +16,7 @@
 #include "dwg/core/QxDbUndoFiler.h"
 #include "dwg/core/QxDbUndoObjFiler.h"
 #include "dwg/core/QxDbUndoXlateFiler.h"
+#include "dwg/entities/QxEntityContainer.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/io/QxMemoryStream.h"
@@ -199,12 +202,18 @@ void restoreContainerEntry(QxDbObject* object, QxDbDwgFiler* filer)
     return;
   const QxDbObjectId ownerId = filer->readHardPointerId();
   QxDbObjectPtr owner = ownerId.openObject(QxDb::kForWrite);
-  if (!owner || !owner->impl()->entityContainer())
+  QxEntityContainer* container = owner ? owner->impl()->entityContainer() : nullptr;
+  if (!container)
     return;
   object->requireOpenForRead();
+  container->insertAtIndex(index, object->objectId());
   if (!object->impl()->stub())
     throw QxError(eNotInDatabase);
   object->impl()->setOwnerId(ownerId);
+  if (auto* block = dynamic_cast<QxDbBlockTableRecord*>(owner.get())) {
+    block->impl()->setModified(true);
+    block->blockImpl()->setState(kQxBlockSortentsStale, true);
+  }
 }
 
 // Opcode 4: a new object of the recorded class takes the id back from the
@@ -222,6 +231,8 @@ void rebuildReplacedObject(QxDbObject* current, QxDbDwgFiler* filer)
   rebuilt->dwgIn(filer);
   filer->readInt64(); // two reserved words, carried only
   filer->readInt64();
+  if (QxEntityContainer* container = rebuilt->impl()->entityContainer())
+    container->readUndoData(filer);
   rebuilt->requireOpenForRead();
   OwnerIdUpdateFiler owners(rebuilt->impl()->database(), rebuilt->objectId());
   qxDbCloneFileOut(rebuilt.get(), &owners);

@@ -1,6 +1,7 @@
 #include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbUndo.h"
 #include "dwg/entities/QxDbObjectIdIterator.h"
 #include "tests/dwg/entities/QxEntityContainerTestSupport.h"
 
@@ -459,4 +460,53 @@ TEST_F(QxEntityContainerFilingTest, IdListsDropRepeatsOnlyWhenAskedForFromFiles)
     EXPECT_EQ(static_cast<std::size_t>(read.length()), k.kept);
     EXPECT_EQ(read[0], ids[0]);
   }
+}
+
+// ---- what the entity base does with the container ------------------------------------
+
+TEST_F(QxEntityContainerTest, OwnerSettersReachTheOwnedEntitiesOnlyWhenAsked)
+{
+  QxSmartPtr<VoOwner> owner = residentOwner();
+  const std::vector<QxDbObjectId> ids = appendParts(owner.get(), 2);
+  owner->setColorIndex(4, false);
+  owner->setLineWeight(50, false);
+  EXPECT_EQ(open<QxDbEntity>(ids[0])->colorIndex(), 256);
+  owner->setColorIndex(4, true);
+  owner->setLineWeight(50, true);
+  owner->setVisibility(QxDb::kInvisible, true);
+  for (QxDbObjectId id : ids) {
+    auto part = open<QxDbEntity>(id);
+    EXPECT_EQ(part->colorIndex(), 4);
+    EXPECT_EQ(part->lineWeight(), 50);
+    EXPECT_EQ(part->visibility(), QxDb::kInvisible);
+  }
+}
+
+TEST_F(QxEntityContainerTest, CopyingAnOwnerCopiesItsEntitiesAndClearingEmptiesTheList)
+{
+  QxSmartPtr<VoOwner> owner = residentOwner();
+  appendParts(owner.get(), 2);
+  QxSmartPtr<VoOwner> copy(new VoOwner, kQxAttach);
+  copy->copyFrom(owner.get());
+  EXPECT_EQ(copy->container()->heldObjects().length(), 2);
+  copy->clearEntityContainer();
+  EXPECT_EQ(copy->container()->heldObjects().length(), 0);
+  EXPECT_TRUE(copy->container()->isIdsMode());
+  owner->clearEntityContainer();
+  EXPECT_TRUE(owner->container()->isEmpty());
+}
+
+TEST_F(QxEntityContainerTest, UndoOfAnEraseCanPutTheEntityBackAtItsPlace)
+{
+  QxSmartPtr<VoOwner> owner = residentOwner();
+  const std::vector<QxDbObjectId> ids = appendParts(owner.get(), 3);
+  owner->container()->removeId(ids[1]);
+  VoTypedStream record(kQxUndoFiler, 33);
+  record.writeInt32(1);
+  record.writeHardPointerId(owner->objectId());
+  record.rewind();
+  QxDbObjectPtr part = ids[1].openObject(QxDb::kForWrite);
+  part->applyUndoRecord(&record, kQxObjUndoUnerase);
+  part = nullptr;
+  EXPECT_EQ(entries(owner->container()), ids);
 }
