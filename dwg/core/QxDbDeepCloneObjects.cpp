@@ -18,47 +18,6 @@
 
 namespace {
 
-// ---- notifications -------------------------------------------------------------
-
-template <class Call>
-void fire(Call call)
-{
-  QxSmartPtr<QxRxEventImpl> service = qxRxEventImpl();
-  if (!service)
-    return;
-  service->fireToAll([](QxRxEventReactor* reactor, void* context) { (*static_cast<Call*>(context))(reactor); },
-                     &call);
-}
-
-// The start of the translation: a reactor that throws makes every reactor
-// told before it (and still registered) hear that the run is aborted.
-void fireBeginTranslation(QxDbIdMapping& mapping)
-{
-  QxSmartPtr<QxRxEventImpl> service = qxRxEventImpl();
-  if (!service)
-    return;
-  std::vector<QxSmartPtr<QxRxEventReactor>> told;
-  auto call = [&](QxRxEventReactor* reactor) {
-    told.emplace_back(reactor);
-    QxResult result = eOk;
-    reactor->beginDeepCloneXlation(mapping, &result);
-  };
-  try {
-    fire(call);
-  } catch (...) {
-    const QxArray<QxSmartPtr<QxRxEventReactor>> live = service->reactors();
-    for (const QxSmartPtr<QxRxEventReactor>& reactor : told) {
-      for (std::uint32_t i = 0; i < live.length(); ++i) {
-        if (live[i].get() == reactor.get()) {
-          reactor->abortDeepClone(mapping);
-          break;
-        }
-      }
-    }
-    throw;
-  }
-}
-
 // ---- pre-mapping ---------------------------------------------------------------
 
 void premap(QxDbIdMapping& mapping, QxDbObjectId from, QxDbObjectId to)
@@ -155,6 +114,35 @@ const char16_t* const kSharedDictionaries[] = {u"ACAD_IMAGE_DICT", u"ACAD_COLOR"
                                                u"ACAD_VISUALSTYLE", u"ACAD_POINTCLOUD_EX_DICT"};
 
 } // namespace
+
+// ---- notifications -------------------------------------------------------------
+
+void qxDbFireBeginTranslation(QxDbIdMapping& mapping)
+{
+  QxSmartPtr<QxRxEventImpl> service = qxRxEventImpl();
+  if (!service)
+    return;
+  std::vector<QxSmartPtr<QxRxEventReactor>> told;
+  auto call = [&](QxRxEventReactor* reactor) {
+    told.emplace_back(reactor);
+    QxResult result = eOk;
+    reactor->beginDeepCloneXlation(mapping, &result);
+  };
+  try {
+    qxDbFireEventReactors(call);
+  } catch (...) {
+    const QxArray<QxSmartPtr<QxRxEventReactor>> live = service->reactors();
+    for (const QxSmartPtr<QxRxEventReactor>& reactor : told) {
+      for (std::uint32_t i = 0; i < live.length(); ++i) {
+        if (live[i].get() == reactor.get()) {
+          reactor->abortDeepClone(mapping);
+          break;
+        }
+      }
+    }
+    throw;
+  }
+}
 
 void qxDbPrepareIdMapping(QxDbIdMapping& mapping)
 {
@@ -268,7 +256,7 @@ void QxDbDatabase::deepCloneObjects(const QxArray<QxDbObjectId>& ids, QxDbObject
   if (!impl->source) {
     impl->source = this;
     impl->destination = this;
-    fire([&](QxRxEventReactor* reactor) { reactor->beginDeepClone(this, mapping); });
+    qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->beginDeepClone(this, mapping); });
     beginTransaction();
   }
   try {
@@ -280,13 +268,13 @@ void QxDbDatabase::deepCloneObjects(const QxArray<QxDbObjectId>& ids, QxDbObject
       object->deepClone(owner.get(), mapping, true);
     }
     if (!deferTranslation) {
-      fireBeginTranslation(mapping);
+      qxDbFireBeginTranslation(mapping);
       qxDbTranslateClones(mapping);
       commitTransaction();
-      fire([&](QxRxEventReactor* reactor) { reactor->endDeepClone(mapping); });
+      qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->endDeepClone(mapping); });
     }
   } catch (...) {
-    fire([&](QxRxEventReactor* reactor) { reactor->abortDeepClone(mapping); });
+    qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->abortDeepClone(mapping); });
     rollbackTransaction();
     throw;
   }
@@ -322,13 +310,13 @@ void QxDbDatabase::wblockCloneObjects(const QxArray<QxDbObjectId>& ids, QxDbObje
       impl->context = QxDb::kCloneWblockObjects;
     impl->duplicates = duplicates;
     impl->source = source;
-    fire([&](QxRxEventReactor* reactor) { reactor->beginDeepClone(destination, mapping); });
+    qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->beginDeepClone(destination, mapping); });
     destination->beginTransaction();
   }
   try {
     qxDbPrepareIdMapping(mapping);
     if (sourceBefore != source)
-      fire([&](QxRxEventReactor* reactor) { reactor->beginWblockObjects(source, mapping); });
+      qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->beginWblockObjects(source, mapping); });
     for (std::uint32_t i = 0; i < ids.length(); ++i) {
       QxDbObjectPtr object = ids[i].openObject();
       if (!object)
@@ -337,13 +325,13 @@ void QxDbDatabase::wblockCloneObjects(const QxArray<QxDbObjectId>& ids, QxDbObje
       object->wblockClone(owner.get(), mapping, true);
     }
     if (!deferTranslation) {
-      fireBeginTranslation(mapping);
+      qxDbFireBeginTranslation(mapping);
       qxDbTranslateClones(mapping);
       destination->commitTransaction();
-      fire([&](QxRxEventReactor* reactor) { reactor->endDeepClone(mapping); });
+      qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->endDeepClone(mapping); });
     }
   } catch (...) {
-    fire([&](QxRxEventReactor* reactor) { reactor->abortDeepClone(mapping); });
+    qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->abortDeepClone(mapping); });
     destination->rollbackTransaction();
     throw;
   }

@@ -14,6 +14,10 @@ class QxDbIdMapping;
 // cloned). Nothing when both databases are one or there is no
 // destination; eNoDatabase for a destination without source.
 void qxDbPrepareIdMapping(QxDbIdMapping& mapping);
+// Tells every event reactor that the translation of a clone run begins;
+// when one throws, those told before it (and still registered) hear that
+// the run is aborted, and the error goes on.
+void qxDbFireBeginTranslation(QxDbIdMapping& mapping);
 // Settles the owners of the clones, translates every id they hold through
 // the mapping and throws away the clones that have no place.
 void qxDbTranslateClones(QxDbIdMapping& mapping);

@@ -20,15 +20,6 @@
 
 namespace {
 
-template <class Call>
-void fire(Call call)
-{
-  QxSmartPtr<QxRxEventImpl> service = qxRxEventImpl();
-  if (service)
-    service->fireToAll([](QxRxEventReactor* reactor, void* context) { (*static_cast<Call*>(context))(reactor); },
-                       &call);
-}
-
 // The insert bracket: beginInsert now, endInsert after complete(),
 // abortInsert otherwise. Closing never throws (it may run while an error
 // unwinds the stack).
@@ -36,15 +27,15 @@ class InsertScope {
 public:
   InsertScope(QxDbDatabase* database, const QxString& name, QxDbDatabase* source) : database_(database)
   {
-    fire([&](QxRxEventReactor* r) { r->beginInsert(database_, name, source); });
+    qxDbFireEventReactors([&](QxRxEventReactor* r) { r->beginInsert(database_, name, source); });
   }
   ~InsertScope()
   {
     try {
       if (completed_)
-        fire([&](QxRxEventReactor* r) { r->endInsert(database_); });
+        qxDbFireEventReactors([&](QxRxEventReactor* r) { r->endInsert(database_); });
       else
-        fire([&](QxRxEventReactor* r) { r->abortInsert(database_); });
+        qxDbFireEventReactors([&](QxRxEventReactor* r) { r->abortInsert(database_); });
     } catch (...) {
     }
   }
@@ -185,7 +176,7 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
   QxDbDatabase* from = source->database();
   QxDbDatabase* to = destination->database();
   QxDbIdMappingImpl mapping(from, to, QxDb::kCloneInsertCopy, QxDb::kDuplicateIgnore);
-  fire([&](QxRxEventReactor* r) { r->beginDeepClone(to, mapping); });
+  qxDbFireEventReactors([&](QxRxEventReactor* r) { r->beginDeepClone(to, mapping); });
   try {
     qxDbPrepareIdMapping(mapping);
     QxDbObjectId (QxDbDatabase::*const tables[])() const = {
@@ -241,11 +232,8 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
     cloneLayerStates(from, to, mapping);
     qxDbMergeNamedDictionary(mapping, &QxDbDatabase::getGroupDictionaryId);
 
-    fire([&](QxRxEventReactor* r) { r->otherInsert(to, mapping, from); });
-    fire([&](QxRxEventReactor* r) {
-      QxResult result = eOk;
-      r->beginDeepCloneXlation(mapping, &result);
-    });
+    qxDbFireEventReactors([&](QxRxEventReactor* r) { r->otherInsert(to, mapping, from); });
+    qxDbFireBeginTranslation(mapping);
     qxDbTranslateClones(mapping);
     if (moved) {
       if (qxDbAppendTransformedEntities(destination, clones, transform) != eOk)
@@ -259,10 +247,10 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
     }
     // The draw order of the inserted blocks follows once draw-order tables
     // are part of the kit.
-    fire([&](QxRxEventReactor* r) { r->endDeepClone(mapping); });
+    qxDbFireEventReactors([&](QxRxEventReactor* r) { r->endDeepClone(mapping); });
   } catch (...) {
     try {
-      fire([&](QxRxEventReactor* r) { r->abortDeepClone(mapping); });
+      qxDbFireEventReactors([&](QxRxEventReactor* r) { r->abortDeepClone(mapping); });
     } catch (...) {
     }
     throw;

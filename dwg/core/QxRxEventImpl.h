@@ -67,6 +67,18 @@ protected:
 // Raising code skips its notification then.
 QxSmartPtr<QxRxEventImpl> qxRxEventImpl();
 
+// Runs `call` with every registered event reactor; nothing without the
+// event service.
+template <class Call>
+void qxDbFireEventReactors(Call call)
+{
+  QxSmartPtr<QxRxEventImpl> service = qxRxEventImpl();
+  if (!service)
+    return;
+  service->fireToAll([](QxRxEventReactor* reactor, void* context) { (*static_cast<Call*>(context))(reactor); },
+                     &call);
+}
+
 // The DWG core module's start-up step: creates the service through the
 // class QxEditorImpl (eNotInitializedYet without that class or a system
 // registry; the wrong-class error when the created object is no

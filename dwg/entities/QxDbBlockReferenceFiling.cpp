@@ -134,6 +134,16 @@ void writeScaleGroups(QxDbDxfFiler* filer, const QxGeScale3d& scale, double rota
   filer->writeAngleUnlessDefault(50, rotation, 0.0);
 }
 
+// Groups 41 to 43 into `scale`; false for any other group.
+bool readScaleGroup(QxDbDxfFiler* filer, int code, QxGeScale3d& scale)
+{
+  double* factors[] = {&scale.sx, &scale.sy, &scale.sz};
+  if (code < 41 || code > 43)
+    return false;
+  *factors[code - 41] = filer->readDouble();
+  return true;
+}
+
 void writeNormalGroup(QxDbDxfFiler* filer, const QxGeVector3d& normal, bool always)
 {
   if (always || filer->writesDefaults() || normal.x != 0.0 || normal.y != 0.0 || normal.z != 1.0)
@@ -141,6 +151,16 @@ void writeNormalGroup(QxDbDxfFiler* filer, const QxGeVector3d& normal, bool alwa
 }
 
 } // namespace
+
+void QxDbBlockReferenceImpl::finishRead(const QxDbObject* object, QxAuditInfo* auditInfo, const QxGePoint3d& ocs,
+                                        const QxGeScale3d& readScale, double angle)
+{
+  scale = readScale;
+  checkScale(object, auditInfo);
+  normalizeAngle(angle);
+  rotation = angle;
+  position = ocsToWorld(ocs, normal);
+}
 
 // ---- DWG -------------------------------------------------------------------------
 
@@ -241,21 +261,14 @@ QxResult QxDbBlockReference::dxfInFields(QxDbDxfFiler* filer)
   double angle = 0.0;
   while (!filer->atEndOfObject()) {
     const int code = filer->nextItem();
+    if (readScaleGroup(filer, code, scale))
+      continue;
     switch (code) {
     case 2:
       r->changeBlock(blockIdOfName(databaseFor(this, filer), filer->readString()));
       break;
     case 10:
       ocs = filer->readPoint3d();
-      break;
-    case 41:
-      scale.sx = filer->readDouble();
-      break;
-    case 42:
-      scale.sy = filer->readDouble();
-      break;
-    case 43:
-      scale.sz = filer->readDouble();
       break;
     case 44:
     case 45:
@@ -280,11 +293,7 @@ QxResult QxDbBlockReference::dxfInFields(QxDbDxfFiler* filer)
     }
     }
   }
-  r->scale = scale;
-  r->checkScale(this, qxFilerAuditInfo(filer));
-  normalizeAngle(angle);
-  r->rotation = angle;
-  r->position = ocsToWorld(ocs, r->normal);
+  r->finishRead(this, qxFilerAuditInfo(filer), ocs, scale, angle);
   return eOk;
 }
 
@@ -313,6 +322,8 @@ QxResult QxDbBlockReference::dxfInFields_R12(QxDbDxfFiler* filer)
   QxAuditInfo* auditInfo = qxFilerAuditInfo(filer);
   while (!filer->atEndOfObject()) {
     const int code = filer->nextItem();
+    if (readScaleGroup(filer, code, scale))
+      continue;
     switch (code) {
     case 2: {
       QxString name = filer->readString();
@@ -345,15 +356,6 @@ QxResult QxDbBlockReference::dxfInFields_R12(QxDbDxfFiler* filer)
       break;
     case 38:
       elevation = filer->readDouble();
-      break;
-    case 41:
-      scale.sx = filer->readDouble();
-      break;
-    case 42:
-      scale.sy = filer->readDouble();
-      break;
-    case 43:
-      scale.sz = filer->readDouble();
       break;
     case 44:
       r->setColumnSpacing(filer->readDouble());
@@ -391,11 +393,7 @@ QxResult QxDbBlockReference::dxfInFields_R12(QxDbDxfFiler* filer)
     r->normal = qxCheckNormal(normal, auditInfo, objectId());
   if (!zGiven && std::fabs(elevation) > 1e-10)
     ocs.z = elevation;
-  r->scale = scale;
-  r->checkScale(this, auditInfo);
-  normalizeAngle(angle);
-  r->rotation = angle;
-  r->position = ocsToWorld(ocs, r->normal);
+  r->finishRead(this, auditInfo, ocs, scale, angle);
   return eOk;
 }
 

@@ -78,6 +78,10 @@ public:
   // magnitude becomes 1.0, reported through `auditInfo` or, without one,
   // as a host warning.
   void checkScale(const QxDbObject* object, QxAuditInfo* auditInfo);
+  // The end of a DXF read: the scale (checked), the rotation (normalised)
+  // and the position given in the plane frame of the normal.
+  void finishRead(const QxDbObject* object, QxAuditInfo* auditInfo, const QxGePoint3d& ocs,
+                  const QxGeScale3d& readScale, double angle);
 
   QxGePoint3d position;
   QxGeScale3d scale;

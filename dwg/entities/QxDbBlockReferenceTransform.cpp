@@ -27,15 +27,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846264338327950288;
 constexpr double kTwoPi = 2.0 * kPi;
 
-template <class Call>
-void fire(Call call)
-{
-  QxSmartPtr<QxRxEventImpl> service = qxRxEventImpl();
-  if (service)
-    service->fireToAll([](QxRxEventReactor* reactor, void* context) { (*static_cast<Call*>(context))(reactor); },
-                       &call);
-}
-
 // The angle of `direction` in the plane frame of `normal`.
 double angleInPlane(const QxGeVector3d& direction, const QxGeVector3d& normal)
 {
@@ -193,7 +184,7 @@ QxResult QxDbBlockReference::explodeToBlock(QxDbBlockTableRecord* target,
   const QxGeMatrix3d transform = blockTransform();
   const bool identity = transform.isEqualTo(QxGeMatrix3d::kIdentity);
 
-  fire([&](QxRxEventReactor* reactor) { reactor->beginDeepClone(destination, mapping); });
+  qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->beginDeepClone(destination, mapping); });
   try {
     QxArray<QxDbObjectId> clones;
     for (QxDbObjectId id : entityIds) {
@@ -216,10 +207,7 @@ QxResult QxDbBlockReference::explodeToBlock(QxDbBlockTableRecord* target,
       if (block->isFromXref() && source != r->database())
         mapping.assign(QxDbIdPair(source->getModelSpaceId(), target->objectId(), true, false, true));
     }
-    fire([&](QxRxEventReactor* reactor) {
-      QxResult result = eOk;
-      reactor->beginDeepCloneXlation(mapping, &result);
-    });
+    qxDbFireBeginTranslation(mapping);
     qxDbTranslateClones(mapping);
     QxArray<QxDbObjectId> placed;
     if (identity) {
@@ -229,16 +217,16 @@ QxResult QxDbBlockReference::explodeToBlock(QxDbBlockTableRecord* target,
         placed.append(id);
       }
     } else if (qxDbTransformClones(clones, target, transform, &placed, &mapping, r->normal) != eOk) {
-      fire([&](QxRxEventReactor* reactor) { reactor->abortDeepClone(mapping); });
+      qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->abortDeepClone(mapping); });
       return eCannotExplodeEntity;
     }
     if (ids) {
       for (QxDbObjectId id : placed)
         ids->append(id);
     }
-    fire([&](QxRxEventReactor* reactor) { reactor->endDeepClone(mapping); });
+    qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->endDeepClone(mapping); });
   } catch (const QxError& error) {
-    fire([&](QxRxEventReactor* reactor) { reactor->abortDeepClone(mapping); });
+    qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->abortDeepClone(mapping); });
     return error.code();
   }
   return eOk;

@@ -3,6 +3,9 @@
 #include "tests/dwg/entities/QxDbBlockReferenceTestSupport.h"
 
 #include "dwg/core/QxDbBlockTableRecordImpl.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbAppendTransformed.h"
 #include "dwg/entities/QxDbSortentsTable.h"
 #include "geometry/QxGeScale3d.h"
@@ -277,6 +280,37 @@ TEST_F(VoBlockReferenceTransformTest, AuditReplacesAMissingBlock)
   QxDbBlockTableRecordPtr block = open<QxDbBlockTableRecord>(openReference(id)->blockTableRecord());
   ASSERT_TRUE(block);
   EXPECT_FALSE(block->getName().isEmpty());
+}
+
+// Keeps the host's warnings.
+class VoWarningHost : public QxDbHostAppServices2 {
+public:
+  using QxDbHostAppServices2::warning;
+  void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
+  std::vector<std::string> warnings;
+};
+
+TEST_F(VoBlockReferenceTransformTest, ADecomposedCopyNeedsTheEntityModule)
+{
+  QxStaticRxObject<VoWarningHost> host;
+  db_->dbImpl()->hostServices = &host;
+  const QxDbObjectId id = addReference(door_);
+  VoRecordingAudit plain;
+  openReference(id)->audit(&plain);
+  EXPECT_TRUE(host.warnings.empty());
+  db_->addRegAppIfMissing(QxString(u"AcadAnnotativeDecomposition"));
+  {
+    QxResBufPtr chain = QxResBuf::newRb(1001);
+    chain->setString(QxString(u"AcadAnnotativeDecomposition"));
+    QxResBufPtr item = QxResBuf::newRb(1070);
+    item->setInt16(1);
+    chain->setNext(item.get());
+    openReference(id, QxDb::kForWrite)->setXData(chain.get());
+  }
+  VoRecordingAudit decomposed;
+  openReference(id)->audit(&decomposed);
+  EXPECT_EQ(host.warnings, std::vector<std::string>{"VK_DbFull module was not found to compose annotative object"});
+  db_->dbImpl()->hostServices = nullptr;
 }
 
 } // namespace
