@@ -51,6 +51,14 @@ void QxDbBlockTableRecordImpl::syncSortentsTable(QxDbSortentsTable* table)
   QxDbSortentsTableImpl::of(table)->update();
 }
 
+void QxDbBlockTableRecordImpl::syncSortentsTableIfStale(QxDbSortentsTable* table)
+{
+  if (!hasState(kQxBlockSortentsStale))
+    return;
+  syncSortentsTable(table);
+  setState(kQxBlockSortentsStale, false);
+}
+
 QxDbSortentsTablePtr QxDbBlockTableRecord::getSortentsTable(bool create)
 {
   requireOpenForRead();
@@ -71,10 +79,7 @@ QxDbSortentsTablePtr QxDbBlockTableRecord::getSortentsTable(bool create)
   QxDbObjectPtr entry = dictionary->getAt(sortentsKey(), QxDb::kForWrite);
   QxDbSortentsTablePtr table(dynamic_cast<QxDbSortentsTable*>(entry.get()));
   if (table) {
-    if (b->hasState(kQxBlockSortentsStale)) {
-      b->syncSortentsTable(table.get());
-      b->setState(kQxBlockSortentsStale, false);
-    }
+    b->syncSortentsTableIfStale(table.get());
   } else {
     if (!create)
       return QxDbSortentsTablePtr();
@@ -105,9 +110,6 @@ QxDbObjectIteratorPtr qxDbNewDrawOrderIterator(const QxDbBlockTableRecord* block
   QxDbSortentsTablePtr table = const_cast<QxDbBlockTableRecord*>(block)->getSortentsTable(false);
   if (!table)
     return QxDbObjectIteratorPtr();
-  if (b->hasState(kQxBlockSortentsStale)) {
-    b->syncSortentsTable(table.get());
-    b->setState(kQxBlockSortentsStale, false);
-  }
+  b->syncSortentsTableIfStale(table.get());
   return QxDbSortedEntitiesIterator::createObject(table.get(), block, atBeginning, skipErased);
 }

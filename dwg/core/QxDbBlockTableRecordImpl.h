@@ -146,6 +146,9 @@ public:
   // table the one of "ACAD_SORTENTS" is taken, for a block in a database
   // that is not being read; nothing happens when there is none.
   void syncSortentsTable(QxDbSortentsTable* table);
+  // The same for `table` when the entity set changed since the last one
+  // (block state 0x0100, cleared here).
+  void syncSortentsTableIfStale(QxDbSortentsTable* table);
 
   // Releases the held database and holds `database`.
   void holdXrefDatabase(QxDbDatabase* database);

@@ -120,18 +120,22 @@ QxDbSortentsTableImpl* QxDbSortentsTableImpl::of(const QxDbSortentsTable* table)
   return static_cast<QxDbSortentsTableImpl*>(table->impl());
 }
 
+void QxDbSortentsTableImpl::removeFromIndex(QxDbObjectId entity, std::uint64_t sortHandle)
+{
+  auto node = entitiesBySortHandle.find(sortHandle);
+  if (node == entitiesBySortHandle.end())
+    return;
+  std::vector<QxDbObjectId>& list = node->second;
+  list.erase(std::remove(list.begin(), list.end(), entity), list.end());
+  if (list.empty())
+    entitiesBySortHandle.erase(node);
+}
+
 void QxDbSortentsTableImpl::addSortHandle(std::uint64_t sortHandle, QxDbObjectId entity)
 {
   auto stored = sortHandles.find(entity);
-  if (stored != sortHandles.end()) {
-    auto node = entitiesBySortHandle.find(stored->second);
-    if (node != entitiesBySortHandle.end()) {
-      std::vector<QxDbObjectId>& list = node->second;
-      list.erase(std::remove(list.begin(), list.end(), entity), list.end());
-      if (list.empty())
-        entitiesBySortHandle.erase(node);
-    }
-  }
+  if (stored != sortHandles.end())
+    removeFromIndex(entity, stored->second);
   entitiesBySortHandle[sortHandle].push_back(entity);
   // An entity named twice (damaged input) takes its later sort handle in
   // both maps, so that it stays in the reverse index once.
@@ -168,17 +172,21 @@ QxDbObjectId QxDbSortentsTableImpl::resolveBlockId()
   // An erased block is no longer the table's block.
   if (blockId.isValid() && !blockId.isErased())
     return blockId;
+  const QxDbObjectId candidate = ownerBlock(true);
+  if (!candidate.isNull())
+    blockId = candidate;
+  return blockId;
+}
+
+QxDbObjectId QxDbSortentsTableImpl::ownerBlock(bool erasedToo) const
+{
   QxDbObjectPtr owner = ownerId().openObjectOrThrow(QxDb::kForRead);
   auto* dictionary = dynamic_cast<QxDbDictionary*>(owner.get());
   if (!dictionary)
     throw QxError_NotThatKindOfClass(owner->classDescriptor(), QxDbDictionary::desc());
   const QxDbObjectId candidate = dictionary->ownerId();
-  if (!candidate.isNull()) {
-    QxDbObjectPtr block = candidate.openObject(QxDb::kForRead, true);
-    if (dynamic_cast<QxDbBlockTableRecord*>(block.get()))
-      blockId = candidate;
-  }
-  return blockId;
+  QxDbObjectPtr block = candidate.openObject(QxDb::kForRead, erasedToo);
+  return dynamic_cast<QxDbBlockTableRecord*>(block.get()) ? candidate : QxDbObjectId();
 }
 
 QxSmartPtr<QxDbBlockTableRecord> QxDbSortentsTableImpl::openBlock()
@@ -204,19 +212,10 @@ void QxDbSortentsTableImpl::buildSortedList()
   // are no longer in the block leave the reverse index.
   std::vector<char> stored(ids.size(), 0);
   const ByHandle less;
-  auto dropFromIndex = [this](const QxDbObjectId& entity, std::uint64_t sortHandle) {
-    auto node = entitiesBySortHandle.find(sortHandle);
-    if (node == entitiesBySortHandle.end())
-      return;
-    std::vector<QxDbObjectId>& list = node->second;
-    list.erase(std::remove(list.begin(), list.end(), entity), list.end());
-    if (list.empty())
-      entitiesBySortHandle.erase(node);
-  };
   auto entry = sortHandles.begin();
   for (std::size_t i = 0; i < ids.size(); ++i) {
     while (entry != sortHandles.end() && less(entry->first, ids[i])) {
-      dropFromIndex(entry->first, entry->second);
+      removeFromIndex(entry->first, entry->second);
       ++entry;
     }
     if (entry != sortHandles.end() && !less(ids[i], entry->first)) {
@@ -228,7 +227,7 @@ void QxDbSortentsTableImpl::buildSortedList()
     }
   }
   for (; entry != sortHandles.end(); ++entry)
-    dropFromIndex(entry->first, entry->second);
+    removeFromIndex(entry->first, entry->second);
 
   sortedList.reserve(ids.size());
   auto appendNode = [this](const ReverseIndex::value_type& node) {
@@ -297,13 +296,8 @@ void QxDbSortentsTableImpl::audit(QxDbObject* object, QxDbAuditInfo* auditInfo)
                           qxDbSymTabAuditText(host, kMsgInvalid), qxDbSymTabAuditText(host, kMsgRepaired));
     if (!fix)
       return;
-    QxDbObjectPtr owner = ownerId().openObjectOrThrow(QxDb::kForRead);
-    auto* dictionary = dynamic_cast<QxDbDictionary*>(owner.get());
-    if (!dictionary)
-      throw QxError_NotThatKindOfClass(owner->classDescriptor(), QxDbDictionary::desc());
-    const QxDbObjectId candidate = dictionary->ownerId();
-    QxDbObjectPtr record = candidate.openObject(QxDb::kForRead);
-    if (!dynamic_cast<QxDbBlockTableRecord*>(record.get()))
+    const QxDbObjectId candidate = ownerBlock(false);
+    if (candidate.isNull())
       return;
     blockId = candidate;
     auditInfo->errorsFixed(1);
@@ -410,11 +404,7 @@ void QxDbSortentsTable::drawOrderIds(IdArray& ids) const
     throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbBlockTableRecord::desc());
   // A block whose entity set changed since the list was built gets its
   // table brought up to date first, as its own iterators do.
-  QxDbBlockTableRecordImpl* b = QxDbBlockTableRecordImpl::of(block);
-  if (b->hasState(kQxBlockSortentsStale)) {
-    b->syncSortentsTable(const_cast<QxDbSortentsTable*>(this));
-    b->setState(kQxBlockSortentsStale, false);
-  }
+  QxDbBlockTableRecordImpl::of(block)->syncSortentsTableIfStale(const_cast<QxDbSortentsTable*>(this));
   QxDbObjectIteratorPtr it =
       QxDbSortedEntitiesIterator::createObject(const_cast<QxDbSortentsTable*>(this), block, true, true);
   IdArray result;

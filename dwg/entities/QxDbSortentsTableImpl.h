@@ -68,4 +68,9 @@ public:
 
 private:
   QxSmartPtr<QxDbBlockTableRecord> openBlock();
+  // The block that owns the table's owning dictionary; null when that
+  // owner is no block table record. The owner's open error, or the
+  // wrong-class error for an owner that is no dictionary, is thrown.
+  QxDbObjectId ownerBlock(bool erasedToo) const;
+  void removeFromIndex(QxDbObjectId entity, std::uint64_t sortHandle);
 };
