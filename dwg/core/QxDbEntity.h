@@ -221,9 +221,6 @@ public:
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
   void dwgOutFields(QxDbDwgFiler* filer) const override;
   // The "AcDbEntity" groups after the object's.
-  // The object's copy, then the sub-entities: this record's container
-  // becomes copies of the source's (the source must be an entity).
-  void copyFrom(const QxRxObject* source) override;
   QxResult dxfInFields(QxDbDxfFiler* filer) override;
   void dxfOutFields(QxDbDxfFiler* filer) const override;
   // A file read starts the entity in model space (group 67 moves it).

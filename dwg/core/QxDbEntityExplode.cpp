@@ -103,19 +103,6 @@ QxResult QxDbEntity::explodeGeometryToBlock(QxDbBlockTableRecord* block,
   return result;
 }
 
-void QxDbEntity::copyFrom(const QxRxObject* source)
-{
-  QxDbObject::copyFrom(source);
-  QxEntityContainer* container = entityImpl()->entityContainer();
-  if (!container)
-    return;
-  const auto* other = dynamic_cast<const QxDbEntity*>(source);
-  if (!other)
-    throw QxError_NotThatKindOfClass(source->classDescriptor(), QxDbEntity::desc());
-  if (QxEntityContainer* from = other->entityImpl()->entityContainer())
-    container->copyEntitiesFrom(from);
-}
-
 void qxReplaceByOlderForm(QxDbObjectPtr& replacement, QxDbEntityPtr entity, int version, bool inPlace)
 {
   replacement = nullptr;
