@@ -57,6 +57,8 @@ QxResult QxDbEntitiesModule::explodeBlockReferenceGeometry(const QxDbEntity*, Qx
   return eNotImplementedYet;
 }
 
+void QxDbEntitiesModule::restoreRoundTripData(int, const QxResBuf*, QxDbObject*) {}
+
 void QxDbEntitiesModule::composeAnnotativeObject(QxDbEntity*) {}
 
 void QxDbEntityImpl::copyXDataToPart(QxDbEntity* part, const QxResBuf* xData)

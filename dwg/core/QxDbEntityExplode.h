@@ -6,6 +6,8 @@
 #include "dwg/core/QxDbEntity.h"
 #include "runtime/core/QxRxModule.h"
 
+class QxResBuf;
+
 // The name of the entity module.
 inline constexpr char16_t kQxDbEntitiesModuleName[] = u"VK_DbEntities";
 
@@ -13,6 +15,9 @@ inline constexpr char16_t kQxDbEntitiesModuleName[] = u"VK_DbEntities";
 // appends the entities it produces to `parts`.
 class QxDbEntitiesModule : public QxRxModule {
 public:
+  // Turns an entity's round-trip "ACAD" extended data (`data`) back into
+  // live data after a file of `format` was loaded; nothing here.
+  virtual void restoreRoundTripData(int format, const QxResBuf* data, QxDbObject* object);
   // The parts for a save to a version after AC1009.
   virtual void explodeForSave(const QxDbEntity* entity, QxDbEntityPtrArray& parts) = 0;
   // The parts for a save to AC1009 or older, drawn with five deviations.

@@ -94,6 +94,10 @@ public:
   // until the host switches it on.
   virtual bool checksLockedLayers() const;
   void setChecksLockedLayers(bool check) { checksLockedLayers_ = check; }
+  // Whether entities hand their round-trip "ACAD" extended data to the
+  // entity module after a load; on until the host switches it off.
+  bool restoresRoundTripXData() const { return restoresRoundTripXData_; }
+  void setRestoresRoundTripXData(bool restore) { restoresRoundTripXData_ = restore; }
 
   // False: no password is known.
   virtual bool getPassword(const QxString& drawingName, bool isXref, QxString& password);
@@ -141,6 +145,7 @@ private:
 #undef QX_APPVAR_VIRTUAL
 #undef QX_APPVAR_NONVIRTUAL
   bool checksLockedLayers_ = false;
+  bool restoresRoundTripXData_ = true;
 
   QxMutex layoutManagerLock_;
   QxMutex validatorLock_;

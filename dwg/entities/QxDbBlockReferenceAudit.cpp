@@ -9,15 +9,13 @@
 #include "dwg/core/QxDbEntityExplode.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbAnnoScaleInfo.h"
 #include "dwg/entities/QxDbBlockReference.h"
 #include "dwg/entities/QxDbBlockReferenceImpl.h"
 #include "dwg/entities/QxDbSequenceEnd.h"
 #include "runtime/core/QxError.h"
 
 namespace {
-
-const char16_t* const kDecompositionApps[] = {u"AcadAnnotativeDecomposition", u"AcadAnnotativeMTextDecomposition",
-                                              u"AcadNonAnnoHatchDecomposition"};
 
 void report(QxAuditInfo* info, const QxDbObject* object, const QxString& value, const char16_t* validation,
             const char16_t* fixed)
@@ -99,15 +97,12 @@ void QxDbBlockReferenceImpl::audit(QxDbObject* object, QxDbAuditInfo* auditInfo)
   if (fix)
     registerInBlock(false);
 
-  for (const char16_t* app : kDecompositionApps) {
-    if (!getXData(QxString(app), false))
-      continue;
+  if (qxDbAnnotativeDecompositionRecord(this)) {
     QxSmartPtr<QxDbEntitiesModule> module = qxDbEntitiesModule();
     if (module)
       module->composeAnnotativeObject(static_cast<QxDbEntity*>(object));
     else if (QxDbHostAppServices* host = db ? db->appServices() : nullptr)
       host->warning(QxString(u"VK_DbFull module was not found to compose annotative object"));
-    break;
   }
   if (problem) {
     auditInfo->errorsFound(1);
@@ -126,6 +121,15 @@ void QxDbBlockReferenceImpl::composeRoundTripData(QxDbObject* object, int format
 void QxDbBlockReferenceImpl::decomposeRoundTripData(QxDbObject* object, int format, int version)
 {
   QxDbEntityImpl::decomposeRoundTripData(object, format, version);
+  QxDbDatabase* host = database();
+  QxDbHostAppServices* services = host ? host->appServices() : nullptr;
+  if (xDataBuffer() && services && services->restoresRoundTripXData()) {
+    QxResBufPtr data = getXData(QxString(u"ACAD"), false);
+    if (data) {
+      if (QxSmartPtr<QxDbEntitiesModule> module = qxDbEntitiesModule())
+        module->restoreRoundTripData(format, data.get(), object);
+    }
+  }
   if (!stub())
     return;
   QxEntitySeqEndContainer::composeForLoad(format, version, nullptr);
