@@ -50,6 +50,8 @@
 #include "dwg/core/QxXDataIterator.h"
 #include "dwg/core/QxRxEventImpl.h"
 #include "dwg/entities/QxDbLayout.h"
+#include "dwg/entities/QxDbLayoutManager.h"
+#include "dwg/entities/QxDbPlotSettingsValidator.h"
 #include "dwg/entities/QxDbPlotSettings.h"
 #include "dwg/core/QxStringBuf.h"
 #include "dwg/core/QxDbSummaryInfo.h"

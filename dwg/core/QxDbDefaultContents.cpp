@@ -21,6 +21,8 @@
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
+#include "dwg/entities/QxDbLayout.h"
+#include "dwg/entities/QxDbLayoutManager.h"
 #include "dwg/entities/QxDbViewportTableRecord.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -263,20 +265,26 @@ void QxDbDatabase::initialize(int measurement)
   db->idPlotSettingsDictionary = addRootEntry(db, u"ACAD_PLOTSETTINGS");
   db->idLayoutDictionary = addRootEntry(db, u"ACAD_LAYOUT");
 
-  // Hook: each space block gets its layout (paper space layout 1, "Model",
-  // layout 2) and the layout updater joins the reactors once the kit has
-  // layouts.
-  addSpaceBlock(db, u"*Paper_Space", u"$PAPER_SPACE", version);
-  addSpaceBlock(db, u"*Model_Space", u"$MODEL_SPACE", version);
+  // Hook: the layout updater joins the reactors once the kit has it.
+  const QxDbObjectId firstPaper = addSpaceBlock(db, u"*Paper_Space", u"$PAPER_SPACE", version);
+  const QxDbObjectId model = addSpaceBlock(db, u"*Model_Space", u"$MODEL_SPACE", version);
   QxDbObjectId dimStyle;
+  QxDbObjectId secondPaper;
   if (!db->isLoading) {
-    addSpaceBlock(db, u"*Paper_Space", nullptr, version);
+    secondPaper = addSpaceBlock(db, u"*Paper_Space", nullptr, version);
     dimStyle = createDimStyle(this, metric, standard.textStyle);
   }
   skipNextHandle(this);
 
   if (!db->isLoading) {
     createActiveViewport(this, metric);
+    // Each space block gets its layout: the paper space "Layout1", the
+    // model "Model", the second paper block "Layout2".
+    if (QxDbLayout::desc()) {
+      qxCreateNumberedLayout(this, firstPaper, 1);
+      qxCreateModelLayout(this, model);
+      qxCreateNumberedLayout(this, secondPaper, 2);
+    }
     // Hook: the default table style and multileader style of the entities
     // module once it exists.
     getVisualStyleDictionaryId(true);

@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbHostAppServicesPlatform.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectId.h"
+#include "dwg/entities/QxDbPlotSettingsValidator.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/io/QxFileStream.h"
@@ -278,8 +279,11 @@ QxRxObject* QxDbHostAppServices::plotSettingsValidator()
 {
   std::lock_guard<QxMutex> guard(validatorLock_);
   if (!plotSettingsValidator_)
-    if (QxRxClass* rxClass = qxDbRegisteredClass(QxString(u"QxDbPlotSettingsValidatorImpl")))
+    if (QxRxClass* rxClass = qxDbRegisteredClass(QxString(u"QxDbPlotSettingsValidatorImpl"))) {
       plotSettingsValidator_ = rxClass->create();
+      if (auto* validator = dynamic_cast<QxDbPlotSettingsValidator*>(plotSettingsValidator_.get()))
+        validator->refreshLists(nullptr);
+    }
   return plotSettingsValidator_.get();
 }
 

@@ -18,6 +18,7 @@
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbSysVarConverters.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbDatabaseLayouts.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbViewport.h"
@@ -483,15 +484,19 @@ void storeCtab(QxDbDatabase* database, const QxResBuf* value)
   switch (qxDxfCodeType(value->restype())) {
   case kDxfString:
   case kDxfName:
-    noSuchOperations();
+    qxDbMakeLayoutCurrent(database, value->getString());
+    return;
   case kDxfHandle:
   case kDxfObjectId:
   case kDxfSoftPointerId:
   case kDxfHardPointerId:
   case kDxfSoftOwnershipId:
-  case kDxfHardOwnershipId:
-    openOfClass(value->getObjectId(database), u"QxDbLayout");
-    noSuchOperations();
+  case kDxfHardOwnershipId: {
+    const QxDbObjectId id = value->getObjectId(database);
+    openOfClass(id, u"QxDbLayout");
+    qxDbMakeLayoutCurrent(database, id);
+    return;
+  }
   default:
     throw QxError(eInvalidInput);
   }

@@ -10,9 +10,11 @@
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbIdPair.h"
+#include "dwg/core/QxDbNameCursor.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbLayoutImpl.h"
+#include "dwg/entities/QxDbViewport.h"
 #include "geometry/QxGeExtents.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -344,11 +346,11 @@ void QxDbLayout::appendToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMappin
   addToDictionaryUnique(dictionary);
 }
 
-bool qxIsValidLayoutName(const QxString& name, QxDbDatabase*)
+bool qxIsValidLayoutName(const QxString& name, QxDbDatabase* database)
 {
-  if (name.length() > 65534)
-    throw QxError(eInvalidInput);
-  return name.findOneOf(u"<>/\\\":;?*|,=`") < 0;
+  const QxCodePage codePage = database ? QxCodePage(database->getDWGCODEPAGE()) : CP_UNDEFINED;
+  const QxDbNameCursor cursor(name, codePage);
+  return cursor.findOneOf(u"<>/\\\":;?*|,=`") < 0;
 }
 
 QxDbLayoutPtr qxOpenModelLayoutForWrite(QxDbDatabase* database)
@@ -403,8 +405,8 @@ QxResult QxDbLayout::geometricExtents(QxGeExtents3d& extents) const
           continue;
         if (!qxDbIsViewport(viewport.get()))
           throw QxError(eNotThatKindOfClass);
-        // Hook: only switched-on viewports count once the viewport entity
-        // answers whether it is on.
+        if (!static_cast<const QxDbViewport*>(viewport.get())->isOn())
+          continue;
         QxGeExtents3d own(QxGePoint3d{1e20, 1e20, 1e20}, QxGePoint3d{-1e20, -1e20, -1e20});
         if (viewport->geometricExtents(own) != eOk || !own.isValidExtents())
           continue;

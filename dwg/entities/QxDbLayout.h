@@ -149,6 +149,9 @@ public:
   // Gives a layout without paper size the default sheet of the drawing's
   // measurement (A4 or Letter, turned a quarter); false when it has one.
   bool setDefaultPaper(QxDbDatabase* database);
+  // Gives the active viewport its default sun and lets the camera module
+  // bring the drawing's cameras up to date.
+  void syncActiveViewportSunAndCameras();
 
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
   void dwgOutFields(QxDbDwgFiler* filer) const override;
@@ -168,6 +171,13 @@ protected:
 // Whether `name` holds none of the characters a layout name refuses
 // (< > / \ " : ; ? * | , = `).
 bool qxIsValidLayoutName(const QxString& name, QxDbDatabase* database);
+// A new sun object (class "AcDbSun", its module loaded on demand).
+QxRxObjectPtr qxNewSunObject();
+// Gives a viewport or viewport record without a sun its default one: a
+// viewport takes a copy of the model view's sun, the overall viewport of
+// the paper-space layout a new one. Nothing outside a database, while the
+// database object itself is open for write.
+void qxEnsureDefaultSun(QxDbObject* object);
 // The layout of the model-space block or of the paper-space block, opened
 // for write; the open or wrong-class error when there is none.
 QxDbLayoutPtr qxOpenModelLayoutForWrite(QxDbDatabase* database);

@@ -1,3 +1,4 @@
+#include "dwg/entities/QxDbViewport.h"
 #include "geometry/QxGeExtents.h"
 #include "tests/dwg/entities/QxDbLayoutTestSupport.h"
 
@@ -160,6 +161,50 @@ TEST_F(LayoutTest, LimitsOfThePaperSpaceLayoutGoThroughTheHeader)
   QxDbLayoutPtr other = QxDbLayout::createObject();
   other->setLimMin(QxGePoint2d{4.0, 5.0});
   EXPECT_EQ(other->getLimMin().x, 4.0);
+}
+
+TEST_F(LayoutTest, ActivatingASheetWithoutViewportsMakesItsOverallViewport)
+{
+  const QxDbObjectId id = addPaperLayout(u"Sheet");
+  QxDbLayoutPtr layout = open<QxDbLayout>(id, QxDb::kForWrite);
+  layout->layoutImpl()->activate(layout.get(), db_.get());
+  EXPECT_EQ(layout->getViewportArray().length(), 1u) << "exactly one viewport";
+  QxSmartPtr<QxDbViewport> viewport = open<QxDbViewport>(layout->overallViewportId());
+  ASSERT_TRUE(viewport);
+  // The default Letter sheet: limits (-0.25, -0.25)..(10.75, 8.25).
+  EXPECT_DOUBLE_EQ(viewport->width(), 11.0 * 1.058);
+  EXPECT_DOUBLE_EQ(viewport->height(), 8.5 * 1.058);
+  EXPECT_DOUBLE_EQ(viewport->centerPoint().x, 5.25);
+  EXPECT_DOUBLE_EQ(viewport->centerPoint().y, 4.0);
+  EXPECT_EQ(layout->mediaName(), QxString(u"Letter_(8.50_x_11.00_Inches)"));
+}
+
+TEST_F(LayoutTest, SheetExtentsCountTheViewportsThatAreOn)
+{
+  QxDbObjectId blockId;
+  const QxDbObjectId id = addPaperLayout(u"Sheet", &blockId);
+  open<QxDbLayout>(id, QxDb::kForWrite)->setLimits(QxGePoint2d{1.0, 2.0}, QxGePoint2d{3.0, 4.0});
+  QxGeExtents3d box;
+  EXPECT_EQ(open<QxDbLayout>(id)->geometricExtents(box), eOk);
+  EXPECT_EQ(box.minPoint().y, 2.0) << "no viewports: the sheet's limits";
+  EXPECT_EQ(box.maxPoint().x, 3.0);
+
+  QxSmartPtr<QxDbBlockTableRecord> block = open<QxDbBlockTableRecord>(blockId, QxDb::kForWrite);
+  QxDbObjectId off;
+  for (int i = 0; i < 2; ++i) {
+    QxSmartPtr<QxDbViewport> viewport = QxDbViewport::createObject();
+    block->addEntity(viewport.get());
+    viewport->setCenterPoint(QxGePoint3d{10.0 * i, 0.0, 0.0});
+    viewport->setWidth(2.0);
+    viewport->setHeight(2.0);
+    off = viewport->objectId();
+  }
+  block = nullptr;
+  open<QxDbViewport>(off, QxDb::kForWrite)->setOff();
+  EXPECT_EQ(open<QxDbLayout>(id)->geometricExtents(box), eOk);
+  EXPECT_EQ(box.minPoint().x, 0.0) << "the overall viewport and one that is off: the default sheet";
+  EXPECT_EQ(box.maxPoint().x, 11.0);
+  EXPECT_EQ(box.maxPoint().y, 8.5);
 }
 
 } // namespace
