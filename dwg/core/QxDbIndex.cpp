@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbIndexImpl.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "runtime/core/QxError.h"
@@ -20,12 +21,6 @@
 namespace {
 
 constexpr std::uint32_t kMillisecondsPerDay = 86400000u;
-
-class QxDbIndexImpl : public QxDbObjectImpl {
-public:
-  QxDbIndexImpl() { lastUpdated.setPackedValues(0, 0); }
-  QxTimeStamp lastUpdated;
-};
 
 QxDbIndexImpl* indexImpl(const QxDbIndex* index) { return static_cast<QxDbIndexImpl*>(index->impl()); }
 
@@ -85,6 +80,8 @@ void QxDbIndex::rxUninit()
 
 QxDbIndex::QxDbIndex() : QxDbObject(new QxDbIndexImpl) {}
 
+QxDbIndex::QxDbIndex(QxDbIndexImpl* impl) : QxDbObject(impl) {}
+
 QxDbIndex::~QxDbIndex() = default;
 
 QxTimeStamp QxDbIndex::lastUpdated() const
@@ -111,23 +108,34 @@ bool QxDbIndex::isUptoDate() const
   return mine.msecsPastMidnight() >= updated.msecsPastMidnight();
 }
 
+QxRxObjectPtr QxDbIndex::newIterator(const QxDbFilter*) const { return nullptr; }
+
 QxResult QxDbIndex::dwgInFields(QxDbDwgFiler* filer)
 {
   const QxResult common = QxDbObject::dwgInFields(filer);
   if (common != eOk)
     return common;
-  const auto day = static_cast<std::uint32_t>(filer->readInt32());
-  const auto milliseconds = static_cast<std::uint32_t>(filer->readInt32());
-  setStamp(indexImpl(this)->lastUpdated, day, milliseconds);
+  qxDwgInDate(indexImpl(this)->lastUpdated, filer);
   return eOk;
 }
 
 void QxDbIndex::dwgOutFields(QxDbDwgFiler* filer) const
 {
   QxDbObject::dwgOutFields(filer);
-  const QxTimeStamp& stamp = indexImpl(this)->lastUpdated;
-  filer->writeInt32(static_cast<std::int32_t>(stamp.julianDay()));
-  filer->writeInt32(static_cast<std::int32_t>(stamp.msecsPastMidnight()));
+  qxDwgOutDate(indexImpl(this)->lastUpdated, filer);
+}
+
+void qxDwgInDate(QxTimeStamp& date, QxDbDwgFiler* filer)
+{
+  const auto day = static_cast<std::uint32_t>(filer->readInt32());
+  const auto milliseconds = static_cast<std::uint32_t>(filer->readInt32());
+  setStamp(date, day, milliseconds);
+}
+
+void qxDwgOutDate(const QxTimeStamp& date, QxDbDwgFiler* filer)
+{
+  filer->writeInt32(static_cast<std::int32_t>(date.julianDay()));
+  filer->writeInt32(static_cast<std::int32_t>(date.msecsPastMidnight()));
 }
 
 QxResult QxDbIndex::dxfInFields(QxDbDxfFiler* filer)
@@ -135,7 +143,8 @@ QxResult QxDbIndex::dxfInFields(QxDbDxfFiler* filer)
   const QxResult common = QxDbObject::dxfInFields(filer);
   if (common != eOk || !filer->atSubclassData(subclassName()))
     return common;
-  while (!filer->atEndOfObject()) {
+  // A derived index's groups follow its own subclass marker.
+  while (!filer->atSubclassDataEnd()) {
     if (filer->nextItem() != 40)
       continue;
     const double julian = filer->readDouble();

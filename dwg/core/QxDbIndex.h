@@ -8,6 +8,8 @@
 
 class QxDbBlockTableRecord;
 class QxDbEntity;
+class QxDbFilter;
+class QxDbIndexImpl;
 class QxTimeStamp;
 
 class QxDbIndex : public QxDbObject {
@@ -26,6 +28,10 @@ public:
   // than the database's TDUPDATE.
   bool isUptoDate() const;
 
+  // An iterator over the entities that pass `filter`; null when the index
+  // cannot serve it (the base serves none).
+  virtual QxRxObjectPtr newIterator(const QxDbFilter* filter) const;
+
   // The time stamp as Julian day and milliseconds of the day (a
   // millisecond value of a day or more reads as the day's last one).
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
@@ -33,7 +39,16 @@ public:
   // Subclass "AcDbIndex", the time stamp as a Julian date in group 40.
   QxResult dxfInFields(QxDbDxfFiler* filer) override;
   void dxfOutFields(QxDbDxfFiler* filer) const override;
+
+protected:
+  explicit QxDbIndex(QxDbIndexImpl* impl);
 };
+
+// A date in a DWG filer: the Julian day and the milliseconds since
+// midnight, two 32-bit values. A millisecond value of a day or more reads
+// as the day's last millisecond.
+void qxDwgInDate(QxTimeStamp& date, QxDbDwgFiler* filer);
+void qxDwgOutDate(const QxTimeStamp& date, QxDbDwgFiler* filer);
 
 // Stores `filter` in the entity's "ACAD_FILTER" dictionary (the extension
 // dictionary and it are made when missing): a spatial filter under

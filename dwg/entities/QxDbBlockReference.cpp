@@ -600,26 +600,3 @@ QxResult QxDbBlockReference::compoundObjectTransform(QxGeMatrix3d& transform) co
   return eOk;
 }
 
-QxResult QxDbBlockReference::getPlane(QxGePlane& plane, int& planarity) const
-{
-  return QxDbEntity::getPlane(plane, planarity);
-}
-
-QxResult QxDbBlockReference::doGeometricExtents(QxGeExtents3d& extents) const
-{
-  requireOpenForRead();
-  QxDbBlockTableRecordPtr block = blockRefImpl()->openBlock();
-  if (!block)
-    return eInvalidExtents;
-  QxGeExtents3d blockExtents;
-  if (block->geometricExtents(blockExtents) != eOk)
-    return eInvalidExtents;
-  // The block's extents are relative to its origin: put the origin back
-  // before the block transform.
-  const QxGePoint3d origin = block->origin();
-  const QxGeMatrix3d transform =
-      blockTransform() * QxGeMatrix3d::translationMatrix(origin.asVector());
-  blockExtents.transformBy(transform);
-  extents = blockExtents;
-  return eOk;
-}

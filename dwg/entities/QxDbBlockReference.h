@@ -115,6 +115,10 @@ public:
   // The block transform.
   QxResult compoundObjectTransform(QxGeMatrix3d& transform) const;
 
+  // The entity's flags with 4 (a block reference); 0x2000 as well for an
+  // external reference, 0x20 when the reference owns attributes.
+  std::uint32_t subSetAttributes(QxGiDrawableTraits* traits) const override;
+
 protected:
   explicit QxDbBlockReference(QxDbBlockReferenceImpl* impl);
 
@@ -125,5 +129,8 @@ protected:
   QxResult doExplode(QxDbEntityPtrArray& entities) const override;
   // The block's extents through the block transform.
   QxResult doGeometricExtents(QxGeExtents3d& extents) const override;
+  // Forwards to the last entity of the path; a block reference there
+  // answers only for itself with no sub-entity type.
+  QxResult doMarkersAtSubentityPath(const QxDbFullSubentPath& path, QxDbGsMarkerArray& markers) const override;
   void doSetDatabaseDefaults(QxDbDatabase* database, bool doSubents) override;
 };
