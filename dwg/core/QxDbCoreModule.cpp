@@ -74,6 +74,7 @@
 #include "dwg/entities/QxDbViewport.h"
 #include "dwg/entities/QxDbViewportTable.h"
 #include "dwg/entities/QxDbViewportTableRecord.h"
+#include "dwg/entities/QxDbVisualStyle.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxDynamicLinker.h"

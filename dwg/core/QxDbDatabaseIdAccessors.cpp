@@ -18,6 +18,7 @@
 #include "dwg/core/QxDbPlaceHolder.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
+#include "dwg/entities/QxDbVisualStyle.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -70,7 +71,6 @@ using Fill = void (*)(QxDbDatabase* database, QxDbObjectId dictionary);
 // the kit does not have yet; each leaves its new dictionary empty:
 //  - ACAD_MLINESTYLE: the multiline style "Standard" (from the ByLayer
 //    linetype) under "Standard";
-//  - ACAD_VISUALSTYLE: the standard visual styles;
 //  - ACAD_SCALELIST: the default scales.
 void fillStandardMLineStyle(QxDbDatabase*, QxDbObjectId) {}
 
@@ -85,7 +85,12 @@ void fillPlotStyleNames(QxDbDatabase*, QxDbObjectId dictionaryId)
   QxDbPlaceHolderPtr normal = QxDbPlaceHolder::createObject();
   dictionary->setDefaultId(dictionary->setAt(QxString(u"Normal"), normal.get()));
 }
-void fillDefaultVisualStyles(QxDbDatabase*, QxDbObjectId) {}
+// The built-in visual styles, once their class is registered.
+void fillDefaultVisualStyles(QxDbDatabase* database, QxDbObjectId)
+{
+  if (QxDbVisualStyle::desc())
+    qxEnsureBuiltInVisualStyles(database);
+}
 void fillDefaultScaleList(QxDbDatabase*, QxDbObjectId) {}
 
 // The materials "ByLayer", "ByBlock" and "Global", whose ids the database

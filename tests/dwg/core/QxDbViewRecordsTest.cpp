@@ -472,10 +472,12 @@ TEST_F(QxDbViewRecordsTest, ViewportTableRoundTripKeyedByCorners)
   }
   table->tableImpl()->composeRoundTripData(table.get(), 0, 23);
   const std::vector<std::string> items = roundTripItems(table.get());
-  // The "*Active" record of the drawing and the first of the twins.
-  ASSERT_EQ(items.size(), 24u);
-  EXPECT_EQ(items[12], "102:VTR_0.000_0.000_0.500_1.000_GRIDDISPLAY");
-  EXPECT_EQ(items[22], "102:VTR_0.000_0.000_0.500_1.000_CONTRAST");
+  // The "*Active" record of the drawing and the first of the twins, each
+  // with its visual style ("2dWireframe" of the built-in styles).
+  ASSERT_EQ(items.size(), 28u);
+  EXPECT_EQ(items[14], "102:VTR_0.000_0.000_0.500_1.000_VISUALSTYLE");
+  EXPECT_EQ(items[16], "102:VTR_0.000_0.000_0.500_1.000_GRIDDISPLAY");
+  EXPECT_EQ(items[26], "102:VTR_0.000_0.000_0.500_1.000_CONTRAST");
 
   std::vector<QxDbObjectId> ids;
   for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
