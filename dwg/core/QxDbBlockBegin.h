@@ -18,7 +18,7 @@ public:
   static void rxInit();
   // eNotInitializedYet when not registered.
   static void rxUninit();
-  // A new block begin; "QxDbQxDbBlockBeginis not loaded" when the class is
+  // A new block begin; "QxDbBlockBegin is not loaded" when the class is
   // not registered.
   static QxDbBlockBeginPtr createObject();
 

@@ -15,7 +15,7 @@ public:
   QxRxObject* queryProtocol(const QxRxClass* asked) const override;
   static void rxInit();
   static void rxUninit();
-  // "QxDbQxDbBlockEndis not loaded" when the class is not registered.
+  // "QxDbBlockEnd is not loaded" when the class is not registered.
   static QxDbBlockEndPtr createObject();
 
   QxDbBlockEnd();

@@ -111,7 +111,7 @@ void createTables(QxDbDatabase* database)
     }
     QxDbObjectPtr table = qxDbCreateBuiltInObject(row.classNumber, QxDbSymbolTable::desc(), row.className);
     if (!table)
-      throw qxDbSymTabNotLoadedError(row.className);
+      throw qxDbClassNotLoadedError(row.className);
     db->*row.id = database->addObject(table.get());
   }
 }

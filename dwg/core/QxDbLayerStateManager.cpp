@@ -64,7 +64,7 @@ QxDbObjectId qxDbLayerStatesDictionaryId(QxDbDatabase* database, bool create)
     return QxDbObjectId();
   }
   if (!QxDbDictionary::desc())
-    throw QxError(QxString(u"QxDbQxDbDictionaryis not loaded"));
+    throw qxDbClassNotLoadedError("QxDbDictionary");
   extensionObject = nullptr;
   table->upgradeOpen();
   QxDbDictionaryPtr writable = qxDbExtensionDictionaryFor(table);

@@ -37,7 +37,7 @@ public:
   QxRxObject* queryProtocol(const QxRxClass* asked) const override;
 
   // A new record through the registered class; an error with
-  // "QxDbQxDbRegAppTableRecordis not loaded" when it is not registered.
+  // "QxDbRegAppTableRecord is not loaded" when it is not registered.
   static QxDbRegAppTableRecordPtr createObject();
 
   QxDbRegAppTableRecord();

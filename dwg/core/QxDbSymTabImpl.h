@@ -197,9 +197,6 @@ QxString qxDbNextNameCounter(const QxString& counter);
 // An error of code eDuplicateRecordName that carries the id of the record
 // holding the name.
 QxError qxDuplicateRecordNameError(QxDbObjectId holder);
-// The error a pseudo-constructor throws for a class that is not
-// registered: "QxDb" + className + "is not loaded".
-QxError qxDbSymTabNotLoadedError(const char* className);
 // The record `id` refers to, opened in `mode`: null when it does not open,
 // QxError_NotThatKindOfClass when it is no symbol table record.
 QxSmartPtr<QxDbSymbolTableRecord> qxDbOpenRecord(QxDbObjectId id, QxDb::OpenMode mode, bool openErased = false);

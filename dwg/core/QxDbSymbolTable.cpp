@@ -37,16 +37,12 @@ QxDbObjectId listedId(const QxDbSymbolTableImpl* t, std::uint32_t position)
 
 QxError qxDuplicateRecordNameError(QxDbObjectId holder) { return qxMakeErrorWithId(eDuplicateRecordName, holder); }
 
-QxError qxDbSymTabNotLoadedError(const char* className)
-{
-  return QxError(QxString(u"QxDb") + QxString(className) + u"is not loaded");
-}
 
 QxDbObjectPtr qxDbCreateBuiltInObject(unsigned number, const QxRxClass* required, const char* className)
 {
   QxRxClass* rxClass = qxDbBuiltInClass(number);
   if (!rxClass)
-    throw qxDbSymTabNotLoadedError(className);
+    throw qxDbClassNotLoadedError(className);
   QxRxObjectPtr created = rxClass->create();
   if (!created)
     return QxDbObjectPtr();

@@ -885,7 +885,7 @@ void qxDbSetCurrentPlotStyleName(QxDbDatabase* database, const QxResBuf* value)
   if (entry.isNull()) {
     QxRxClass* placeholderClass = qxDbBuiltInClass(80);
     if (!placeholderClass)
-      throw qxDbSymTabNotLoadedError("QxDbPlaceHolder");
+      throw qxDbClassNotLoadedError("QxDbPlaceHolder");
     const QxRxObjectPtr created = placeholderClass->create();
     auto* placeholder = dynamic_cast<QxDbObject*>(created.get());
     if (!placeholder)

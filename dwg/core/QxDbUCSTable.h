@@ -33,7 +33,7 @@ public:
   QxRxObject* queryProtocol(const QxRxClass* asked) const override;
 
   // A new record through the registered class; an error with
-  // "QxDbQxDbUCSTableRecordis not loaded" when it is not registered.
+  // "QxDbUCSTableRecord is not loaded" when it is not registered.
   static QxDbUCSTableRecordPtr createObject();
 
   QxDbUCSTableRecord();

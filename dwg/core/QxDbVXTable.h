@@ -24,7 +24,7 @@ public:
   ~QxDbVXTable() override;
 
   // A new header through the registered class; an error with
-  // "QxDbQxDbVXTableRecordis not loaded" when it is not registered.
+  // "QxDbVXTableRecord is not loaded" when it is not registered.
   static QxDbVXTableRecordPtr createRecord();
 
   // The second header is named "1" and added with the checks of every

@@ -23,7 +23,7 @@ public:
   static void rxInit();
   // eNotInitializedYet when not registered.
   static void rxUninit();
-  // "QxDbQxDbBlockReferenceis not loaded" when the class is not registered.
+  // "QxDbBlockReference is not loaded" when the class is not registered.
   static QxDbBlockReferencePtr createObject();
 
   QxDbBlockReference();

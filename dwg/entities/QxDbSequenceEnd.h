@@ -18,7 +18,7 @@ public:
   static void rxInit();
   // eNotInitializedYet when not registered.
   static void rxUninit();
-  // "QxDbQxDbSequenceEndis not loaded" when the class is not registered.
+  // "QxDbSequenceEnd is not loaded" when the class is not registered.
   static QxDbSequenceEndPtr createObject();
 
   QxDbSequenceEnd();

@@ -18,7 +18,7 @@ public:
   static void rxUninit();
 
   // A new record through the registered class; an error with
-  // "QxDbQxDbViewTableRecordis not loaded" when it is not registered.
+  // "QxDbViewTableRecord is not loaded" when it is not registered.
   static QxDbViewTableRecordPtr createObject();
 
   QxDbViewTableRecord();

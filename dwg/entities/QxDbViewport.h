@@ -48,7 +48,7 @@ public:
   QxRxObject* queryProtocol(const QxRxClass* asked) const override;
   static void rxInit();
   static void rxUninit();
-  // "QxDbQxDbViewportis not loaded" when the class is not registered.
+  // "QxDbViewport is not loaded" when the class is not registered.
   static QxDbViewportPtr createObject();
 
   QxDbViewport();

@@ -23,7 +23,7 @@ public:
   static void rxUninit();
 
   // A new record through the registered class; an error with
-  // "QxDbQxDbViewportTableRecordis not loaded" when it is not registered.
+  // "QxDbViewportTableRecord is not loaded" when it is not registered.
   static QxDbViewportTableRecordPtr createObject();
 
   QxDbViewportTableRecord();

@@ -69,7 +69,7 @@ TEST_F(QxDbBlockBeginTest, UnregisteredMarkersNameTheirClass)
       ADD_FAILURE() << "no error";
     } catch (const QxError& e) {
       const std::u16string text = voText(e.description());
-      EXPECT_TRUE(text == u"QxDbQxDbBlockBeginis not loaded" || text == u"QxDbQxDbBlockEndis not loaded");
+      EXPECT_TRUE(text == u"QxDbBlockBegin is not loaded" || text == u"QxDbBlockEnd is not loaded");
     }
   }
   QxDbBlockBegin::rxInit();

@@ -84,7 +84,7 @@ TEST_F(QxDbSymbolTableTest, PseudoConstructorOfAnUnregisteredClassNamesIt)
     QxDbRegAppTableRecord::createObject();
     ADD_FAILURE() << "no error";
   } catch (const QxError& e) {
-    EXPECT_EQ(voText(e.description()), u"QxDbQxDbRegAppTableRecordis not loaded");
+    EXPECT_EQ(voText(e.description()), u"QxDbRegAppTableRecord is not loaded");
   }
   QxDbRegAppTable::rxInit();
 }
