@@ -23,6 +23,7 @@
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbLayoutManager.h"
+#include "dwg/entities/QxDbLayoutUpdater.h"
 #include "dwg/entities/QxDbViewportTableRecord.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -265,7 +266,8 @@ void QxDbDatabase::initialize(int measurement)
   db->idPlotSettingsDictionary = addRootEntry(db, u"ACAD_PLOTSETTINGS");
   db->idLayoutDictionary = addRootEntry(db, u"ACAD_LAYOUT");
 
-  // Hook: the layout updater joins the reactors once the kit has it.
+  // Later changes of the space header variables reach the layouts.
+  addReactor(qxLayoutUpdater());
   const QxDbObjectId firstPaper = addSpaceBlock(db, u"*Paper_Space", u"$PAPER_SPACE", version);
   const QxDbObjectId model = addSpaceBlock(db, u"*Model_Space", u"$MODEL_SPACE", version);
   QxDbObjectId dimStyle;

@@ -264,3 +264,83 @@ TEST_F(MetricLayoutManagerTest, NewLayoutsOfAMetricDrawingPlotInMillimetres)
 }
 
 } // namespace
+
+namespace {
+
+class LayoutUpdaterTest : public VoLayoutTest {};
+
+TEST_F(LayoutUpdaterTest, SpaceHeaderChangesReachTheirLayouts)
+{
+  const QxDbObjectId sheet2 = qxDbFindLayout(db_.get(), QxString(u"Layout2"));
+  db_->setPLIMMIN(QxGePoint2d{3.0, 4.0});
+  db_->setPEXTMAX(QxGePoint3d{5.0, 6.0, 7.0});
+  db_->setLIMMAX(QxGePoint2d{8.0, 9.0});
+  db_->setINSBASE(QxGePoint3d{1.0, 2.0, 3.0});
+  QxDbLayoutPtr paper = qxOpenPaperLayoutForWrite(db_.get());
+  QxDbLayoutPtr model = qxOpenModelLayoutForWrite(db_.get());
+  EXPECT_EQ(paper->getLimMin().y, 4.0);
+  EXPECT_EQ(paper->getExtMax().z, 7.0);
+  EXPECT_EQ(model->getLimMax().x, 8.0);
+  EXPECT_EQ(model->getInsBase().z, 3.0);
+  EXPECT_EQ(open<QxDbLayout>(sheet2)->getLimMin().y, 0.0) << "other sheets keep theirs";
+
+  const std::uint16_t modelOptions = model->layoutOptions();
+  paper = nullptr;
+  model = nullptr;
+  db_->setLIMCHECK(true);
+  db_->setPSLTSCALE(false);
+  db_->setPLIMCHECK(true);
+  EXPECT_EQ(qxOpenModelLayoutForWrite(db_.get())->layoutOptions(), modelOptions | QxDbLayout::kLimcheck);
+  EXPECT_FALSE(qxOpenPaperLayoutForWrite(db_.get())->psltscale());
+  EXPECT_TRUE(qxOpenPaperLayoutForWrite(db_.get())->limcheck());
+
+  open<QxDbLayout>(qxDbFindLayout(db_.get(), QxString(u"Layout1")), QxDb::kForWrite)->setLimMin(QxGePoint2d{-5.0, -6.0});
+  EXPECT_EQ(qxOpenPaperLayoutForWrite(db_.get())->getLimMin().x, -5.0) << "round trip through PLIMMIN";
+}
+
+class LayoutRepairTest : public VoLayoutTest {
+protected:
+  std::int32_t tabOf(const char16_t* name)
+  {
+    return open<QxDbLayout>(qxDbFindLayout(db_.get(), QxString(name)))->getTabOrder();
+  }
+};
+
+TEST_F(LayoutRepairTest, AnEmptiedDictionaryGetsModelAndLayout1)
+{
+  {
+    QxDbDictionaryPtr dictionary = open<QxDbDictionary>(db_->getLayoutDictionaryId(), QxDb::kForWrite);
+    for (const char16_t* name : {u"Model", u"Layout1", u"Layout2"})
+      dictionary->remove(QxString(name));
+  }
+  qxDbRepairLayouts(db_.get());
+  EXPECT_EQ(qxDbLayoutCount(db_.get()), 2u);
+  EXPECT_EQ(tabOf(u"Model"), 0);
+  EXPECT_EQ(tabOf(u"Layout1"), 1);
+  EXPECT_EQ(open<QxDbBlockTableRecord>(db_->getPaperSpaceId())->layoutId(), qxDbFindLayout(db_.get(), QxString(u"Layout1")));
+  EXPECT_EQ(open<QxDbBlockTableRecord>(db_->getModelSpaceId())->layoutId(), qxDbFindLayout(db_.get(), QxString(u"Model")));
+}
+
+TEST_F(LayoutRepairTest, TabsRenumberedAndStrangersRemoved)
+{
+  open<QxDbLayout>(qxDbFindLayout(db_.get(), QxString(u"Layout1")), QxDb::kForWrite)->setTabOrder(5);
+  open<QxDbLayout>(qxDbFindLayout(db_.get(), QxString(u"Layout2")), QxDb::kForWrite)->setTabOrder(2);
+  const QxDbObjectId style = db_->getTextStyleStandardId();
+  {
+    QxDbDictionaryPtr dictionary = open<QxDbDictionary>(db_->getLayoutDictionaryId(), QxDb::kForWrite);
+    dictionary->setAt(QxString(u"Stranger"), QxDbDictionary::createObject().get());
+  }
+  // The model block points elsewhere.
+  open<QxDbBlockTableRecord>(db_->getModelSpaceId(), QxDb::kForWrite)->setLayoutId(style);
+
+  qxDbRepairLayouts(db_.get());
+  EXPECT_EQ(tabOf(u"Model"), 0);
+  EXPECT_EQ(tabOf(u"Layout2"), 1);
+  EXPECT_EQ(tabOf(u"Layout1"), 2);
+  EXPECT_TRUE(qxDbFindLayout(db_.get(), QxString(u"Stranger")).isNull()) << "an entry that is no layout goes";
+  EXPECT_EQ(qxDbLayoutCount(db_.get()), 3u);
+  EXPECT_EQ(open<QxDbBlockTableRecord>(db_->getModelSpaceId())->layoutId(), qxDbFindLayout(db_.get(), QxString(u"Model")));
+  EXPECT_FALSE(style.isErased());
+}
+
+} // namespace
