@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbDxfLoadResolver.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbFilerController.h"
@@ -523,8 +524,10 @@ QxResult QxDbEntityImpl::dxfInUnknownGroup(QxDbDxfFiler* filer, int groupCode)
       }
     }
     // An empty or unknown name leaves the layer null, which reads as
-    // layer "0".
+    // layer "0"; an unknown one is added when the file is read.
     setLayerId(layer, true);
+    if (db && layer.isNull() && !name.isEmpty())
+      qxRegisterDxfResolver(filer, MissingLayerReferenceResolver::create(name, objectId()).get());
     break;
   }
   case 6:
@@ -540,6 +543,8 @@ QxResult QxDbEntityImpl::dxfInUnknownGroup(QxDbDxfFiler* filer, int groupCode)
     QxCmColor read;
     read.dxfIn(filer, 0);
     QxCmEntityColor::setColor(&color, noneAsByLayer(read.color()));
+    if (!read.colorName().isEmpty())
+      qxRegisterDxfResolver(filer, ColorNameDxfLoadResolver::create(objectId(), read.bookColorKey()).get());
     break;
   }
   case 440:

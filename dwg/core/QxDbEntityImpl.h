@@ -84,6 +84,12 @@ public:
   virtual QxDbObjectId materialId();
   QxDbObjectId plotStyleNameIdOrDefault();
 
+  // Binds the entity to the colour-book colour object kept under `key`
+  // ("book$colour") in "ACAD_COLOR": colorId takes its id when its colour
+  // is the entity's colour, else is cleared. A key without "$" changes
+  // nothing.
+  void resolveColorName(const QxString& key);
+
   // Setters of the record: they store without any open check and record
   // the property as set where it has a bit of its own.
   virtual void setLinetypeId(QxDbObjectId id);

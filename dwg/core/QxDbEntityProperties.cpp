@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/entities/QxDbColor.h"
 #include "dwg/entities/QxEntityContainer.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -48,9 +49,30 @@ void QxDbEntityImpl::setColor(const QxCmColor& newColor, bool)
 {
   setExplicit(this, kQxEntColorSet);
   color = newColor.color();
-  // Colour-book colour objects are not part of the core yet, so a named
-  // colour keeps no colour object.
   colorId = QxDbObjectId();
+  // A named colour keeps the colour-book object of its name when the
+  // drawing has one.
+  if (!newColor.colorName().isEmpty() && database())
+    resolveColorName(newColor.bookColorKey());
+}
+
+void QxDbEntityImpl::resolveColorName(const QxString& key)
+{
+  if (key.find(u'$') < 0)
+    return;
+  colorId = QxDbObjectId();
+  QxDbDatabase* db = database();
+  if (!db)
+    return;
+  QxDbObjectPtr dictionaryObject = db->getColorDictionaryId().openObject();
+  auto* dictionary = dynamic_cast<QxDbDictionary*>(dictionaryObject.get());
+  if (!dictionary)
+    return;
+  const QxDbObjectId id = dictionary->getIdAt(key);
+  QxDbObjectPtr object = id.openObject();
+  auto* colorObject = dynamic_cast<QxDbColor*>(object.get());
+  if (colorObject && colorObject->color().color() == color)
+    colorId = id;
 }
 
 void QxDbEntityImpl::setLayerId(QxDbObjectId id, bool)

@@ -39,3 +39,5 @@ void QxDbFilerController::attachDatabase(QxDbDatabase* database)
 {
   database_ = database;
 }
+
+QxDbDxfResolverHost* QxDbFilerController::resolverHost() { return nullptr; }

@@ -10,6 +10,7 @@
 class QxAuditInfo;
 class QxDbDatabase;
 class QxDbDxfFiler;
+class QxDbDxfResolverHost;
 class QxDbObject;
 class QxStreamBuf;
 
@@ -32,6 +33,10 @@ public:
   // of a DXF table section) and returns it, or null for an object it does
   // not know. Base: skips the object's groups and answers null.
   virtual QxSmartPtr<QxDbObject> readDxfObject(QxDbDxfFiler* filer);
+
+  // The receiver of the load resolvers made while objects are read from
+  // DXF; null here, so that they run at once. A DXF loader answers itself.
+  virtual QxDbDxfResolverHost* resolverHost();
 
   // The database loaded or saved becomes this controller's.
   virtual void attachDatabase(QxDbDatabase* database);

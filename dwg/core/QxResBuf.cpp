@@ -537,3 +537,10 @@ void QxResBuf::setColor(const QxCmColor& color)
   requireType(storage_ == Storage::kColor);
   *QX_RB_POINTER(QxCmColor) = color;
 }
+
+void qxNewStringResBuf(QxResBufPtr& result, int groupCode, const QxString& text)
+{
+  QxResBufPtr buffer = QxResBuf::newRb(groupCode);
+  buffer->setString(text);
+  result = buffer;
+}

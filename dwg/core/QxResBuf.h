@@ -178,3 +178,7 @@ QxResBufPtr qxDxfFilerReadResBuf(QxDbDxfFiler* filer);
 // the buffer's id or its handle looked up in `database`. A code without
 // value type writes nothing.
 void qxDxfFilerWriteResBuf(QxDbDxfFiler* filer, const QxResBuf& buffer, QxDbDatabase* database);
+
+// A new buffer of `groupCode` holding `text` (a code of another kind of
+// value throws 68 "Invalid ResBuf").
+void qxNewStringResBuf(QxResBufPtr& result, int groupCode, const QxString& text);
