@@ -1,4 +1,8 @@
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityExplode.h"
+#include "dwg/core/QxDbEntitySubentPath.h"
+#include "dwg/entities/QxDbBlockReferenceExtents.h"
+#include "runtime/core/QxRxDynamicLinker.h"
 #include "dwg/core/QxDbIndex.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/entities/QxDbInvertedClip.h"
@@ -42,6 +46,33 @@ QxResult errorOf(F&& call)
   }
   return eOk;
 }
+
+// An entity module whose block reference explode makes transformed copies
+// of the block's entities.
+class VoExplodeModule : public QxDbEntitiesModule {
+public:
+  void initApp() override {}
+  void uninitApp() override {}
+  void explodeForSave(const QxDbEntity*, QxDbEntityPtrArray&) override {}
+  void explodeWithDeviations(const QxDbEntity*, const double[5], QxDbEntityPtrArray&) override {}
+  QxResult explodeGeometryOp(const QxDbEntity*, QxDbEntityPtrArray&) override { return eNotImplementedYet; }
+  QxResult explodeBlockReference(const QxDbEntity* entity, QxDbEntityPtrArray& parts) override
+  {
+    const auto* reference = static_cast<const QxDbBlockReference*>(entity);
+    QxDbObjectPtr opened = reference->blockTableRecord().openObject(QxDb::kForRead);
+    auto* block = dynamic_cast<QxDbBlockTableRecord*>(opened.get());
+    if (!block)
+      return eInvalidInput;
+    for (QxDbObjectId id : block->entityIds()) {
+      QxDbObjectPtr part = id.openObject(QxDb::kForRead);
+      QxDbEntityPtr copy;
+      if (auto* source = dynamic_cast<QxDbEntity*>(part.get()))
+        if (source->transformedCopy(reference->blockTransform(), copy) == eOk)
+          parts.append(copy);
+    }
+    return eOk;
+  }
+};
 
 } // namespace
 
@@ -433,6 +464,27 @@ TEST_F(QxDbSpatialFilterTest, SelfInsertGivesNoExtentsInsteadOfRecursing)
   const QxDbObjectId outer = addReference(loop);
   QxGeExtents3d box;
   EXPECT_EQ(openReference(outer)->geometricExtents(box), eInvalidExtents);
+
+  // Through explode: the nested self-insert adds nothing, the block's own
+  // mark does.
+  ASSERT_TRUE(qxLoadStaticModule(QxString(kQxDbEntitiesModuleName), [](const QxString& name) -> QxRxModule* {
+    return new QxRxStaticModule<VoExplodeModule>(name);
+  }));
+  EXPECT_EQ(qxDbBlockReferenceExtentsByExplode(openReference(outer).get(), box, QxGeMatrix3d::kIdentity),
+            eInvalidExtents);
+  addMark(loop, {1, 1, 0});
+  box = QxGeExtents3d();
+  ASSERT_EQ(qxDbBlockReferenceExtentsByExplode(openReference(outer).get(), box, QxGeMatrix3d::kIdentity), eOk);
+  expectPoint(box.minPoint(), 1, 1, 0);
+  expectPoint(box.maxPoint(), 1, 1, 0);
+
+  // The door's pieces, under the given transform.
+  QxGeExtents3d pieces;
+  ASSERT_EQ(qxDbBlockReferenceExtentsByExplode(openReference(reference_).get(), pieces,
+                                               QxGeMatrix3d::translationMatrix({0, 0, 1})),
+            eOk);
+  expectPoint(pieces.minPoint(), 0, 0, 1);
+  expectPoint(pieces.maxPoint(), 10, 10, 1);
 }
 
 TEST_F(QxDbSpatialFilterTest, ExtentsAndPlaneOfReferencesWithoutBlock)
@@ -457,4 +509,43 @@ TEST_F(QxDbSpatialFilterTest, ExtentsAndPlaneOfReferencesWithoutBlock)
   EXPECT_EQ(planarity, 1);
   EXPECT_NEAR(plane.signedDistanceTo({3, 40, -7}), 0.0, 1e-9);
   EXPECT_NEAR(std::fabs(plane.signedDistanceTo({4, 4, 5})), 1.0, 1e-9);
+}
+
+TEST_F(QxDbSpatialFilterTest, DrawableFlagsAndMarkersOfSubentityPaths)
+{
+  EXPECT_EQ(openReference(reference_)->subSetAttributes(nullptr), 5u);
+  EXPECT_EQ(openReference(addReference(door_, 1))->subSetAttributes(nullptr), 0x25u);
+
+  const QxDbObjectId mark = addMark(door_);
+  const QxDbObjectId other = addReference(door_);
+  struct Case {
+    const char* name;
+    std::vector<QxDbObjectId> ids;
+    int type;
+    std::int64_t index;
+    QxResult result;
+    std::size_t markers;
+  };
+  const Case cases[] = {
+      {"empty path", {}, 0, 0, eInvalidInput, 0},
+      {"null last id", {reference_, QxDbObjectId()}, 0, 0, eNullObjectId, 0},
+      {"itself with an index", {reference_}, 0, 7, eOk, 1},
+      {"itself without index", {reference_}, 0, 0, eOk, 0},
+      {"itself with a type", {reference_}, 1, 7, eIllegalEntityType, 0},
+      {"another reference", {reference_, other}, 0, 7, eIllegalEntityType, 0},
+      // A nested entity answers for itself (the base entity has none).
+      {"nested entity", {reference_, mark}, 0, 7, eNotApplicable, 0},
+  };
+  QxDbBlockReferencePtr reference = openReference(reference_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QxDbFullSubentPath path;
+    for (QxDbObjectId id : c.ids)
+      path.objectIds.append(id);
+    path.subentType = c.type;
+    path.subentIndex = c.index;
+    QxDbGsMarkerArray markers;
+    EXPECT_EQ(reference->markersAtSubentityPath(path, markers), c.result);
+    EXPECT_EQ(markers.length(), c.markers);
+  }
 }
