@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbObjectNotify.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbPlotSettingsImpl.h"
+#include "dwg/entities/QxDbVisualStyle.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxSystemRegistry.h"
@@ -276,18 +277,7 @@ bool QxDbPlotSettings::shadePlotIsWireframe() const
   const QxDbObjectPtr shade = shadeId.isNull() ? QxDbObjectPtr() : shadeId.openObject(QxDb::kForRead);
   if (!shade)
     return true;
-  QxSmartPtr<QxRxDictionary> classes = qxClassDictionary();
-  const auto* renderSettings =
-      classes ? dynamic_cast<QxRxClass*>(classes->getAt(QxString(u"AcDbRenderSettings")).get()) : nullptr;
-  if (renderSettings && shade->classDescriptor()->isDerivedFrom(renderSettings))
-    return false;
-  const auto* visualStyle =
-      classes ? dynamic_cast<QxRxClass*>(classes->getAt(QxString(u"AcDbVisualStyle")).get()) : nullptr;
-  if (!visualStyle || !shade->classDescriptor()->isDerivedFrom(visualStyle))
-    throw QxError_NotThatKindOfClass(shade->classDescriptor(), visualStyle);
-  // Hook: the wireframe test reads the visual style's type and its face
-  // lighting and edge models once the visual style class is in the kit.
-  throw QxError(eNotImplementedYet);
+  return qxDbShadePlotIsWireframe(shade.get());
 }
 
 bool QxDbPlotSettings::shadePlotIsShaded() const { return !shadePlotIsWireframe(); }

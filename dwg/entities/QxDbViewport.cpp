@@ -16,6 +16,7 @@
 #include "dwg/entities/QxDbAbstractViewTableRecord.h"
 #include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbViewportImpl.h"
+#include "dwg/entities/QxDbVisualStyle.h"
 #include "geometry/QxGeExtents.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -261,6 +262,17 @@ void QxDbViewport::setShadePlot(std::int16_t mode, QxDbObjectId shadePlotId)
 }
 
 QxDbObjectId QxDbViewport::shadePlotId() const { return readable(this)->shadePlotId; }
+
+bool QxDbViewport::isShadePlotWireframe() const
+{
+  const QxDbViewportImpl* v = readable(this);
+  if (!v->shadePlotId.isValid())
+    return v->renderMode < 2;
+  QxDbObjectPtr shade = v->shadePlotId.openObjectOrThrow();
+  return qxDbShadePlotIsWireframe(shade.get());
+}
+
+bool QxDbViewport::isShadePlotRaster() const { return !isShadePlotWireframe(); }
 
 // ---- status bits --------------------------------------------------------------------------
 
@@ -667,6 +679,69 @@ void QxDbViewport::doClose()
   if (!isNew || !v->QxDbViewParameters::visualStyleId.isNull())
     return;
   QxDbObjectPtr styles = db->getVisualStyleDictionaryId(true).openObject(QxDb::kForRead);
+  if (auto* dictionary = dynamic_cast<QxDbDictionary*>(styles.get()))
+    v->QxDbViewParameters::visualStyleId = dictionary->getIdAt(QxString(u"2dWireframe"));
+}
+
+// ---- geometry -----------------------------------------------------------------------------
+
+QxResult QxDbViewport::doGeometricExtents(QxGeExtents3d& extents) const
+{
+  const QxDbViewportImpl* v = readable(this);
+  if (isOverallPaperSpaceViewport()) {
+    QxDbObjectPtr block = ownerId().openObject();
+    if (!dynamic_cast<QxDbBlockTableRecord*>(block.get()))
+      return eNullExtents;
+  }
+  const QxGePoint3d& c = v->frameCenter;
+  const double halfWidth = v->frameWidth / 2.0;
+  const double halfHeight = v->frameHeight / 2.0;
+  extents = QxGeExtents3d();
+  extents.addPoint(QxGePoint3d{c.x - halfWidth, c.y - halfHeight, c.z});
+  extents.addPoint(QxGePoint3d{c.x + halfWidth, c.y + halfHeight, c.z});
+  return extents.isValidExtents() ? eOk : eNullExtents;
+}
+
+QxResult QxDbViewport::doTransformBy(const QxGeMatrix3d& xform)
+{
+  const QxDbViewportImpl* current = readable(this);
+  QxGePoint3d center = current->frameCenter;
+  center.transformBy(xform);
+  QxGeVector3d across{current->frameWidth, 0.0, 0.0};
+  QxGeVector3d up{0.0, current->frameHeight, 0.0};
+  across.transformBy(xform);
+  up.transformBy(xform);
+  const double width = across.length();
+  const double height = up.length();
+  if (!(width > 1e-10) || !(height > 1e-10))
+    return eInvalidInput;
+  setCenterPoint(center);
+  setHeight(height);
+  setWidth(width);
+  xDataTransformBy(xform);
+  return eOk;
+}
+
+QxResult QxDbViewport::doTransformedCopy(const QxGeMatrix3d& xform, QxDbEntityPtr& copy) const
+{
+  if (!xform.isUniScaledOrtho())
+    return eCannotScaleNonUniformly;
+  return QxDbEntity::doTransformedCopy(xform, copy);
+}
+
+void QxDbViewport::doSetDatabaseDefaults(QxDbDatabase* database, bool doSubents)
+{
+  QxDbEntity::doSetDatabaseDefaults(database, doSubents);
+  QxDbDatabase* db = database ? database : this->database();
+  if (!db)
+    throw QxError(eNoDatabase);
+  QxDbViewportImpl* v = writable(this);
+  const double step = db->getMEASUREMENT() != 0 ? 10.0 : 0.5;
+  v->snapIncrement = QxGeVector2d{step, step};
+  v->gridIncrement = QxGeVector2d{step, step};
+  if (!v->QxDbViewParameters::visualStyleId.isNull())
+    return;
+  QxDbObjectPtr styles = db->getVisualStyleDictionaryId(false).openObject(QxDb::kForRead);
   if (auto* dictionary = dynamic_cast<QxDbDictionary*>(styles.get()))
     v->QxDbViewParameters::visualStyleId = dictionary->getIdAt(QxString(u"2dWireframe"));
 }

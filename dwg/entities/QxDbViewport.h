@@ -128,6 +128,10 @@ public:
   void setShadePlot(std::int16_t mode);
   void setShadePlot(std::int16_t mode, QxDbObjectId shadePlotId);
   QxDbObjectId shadePlotId() const;
+  // Without a shade plot object: render modes below 2 plot as wireframe;
+  // else the object decides (qxDbShadePlotIsWireframe).
+  bool isShadePlotWireframe() const;
+  bool isShadePlotRaster() const;
 
   // Status bits.
   bool isPerspectiveOn() const;
@@ -243,6 +247,17 @@ public:
   void dxfOutFields_R12(QxDbDxfFiler* filer) const override;
 
 protected:
+  // The frame's box; eNullExtents for the overall viewport when its block
+  // does not open.
+  QxResult doGeometricExtents(QxGeExtents3d& extents) const override;
+  // Moves and sizes the frame (the view through it stays); eInvalidInput
+  // for a matrix that flattens the frame.
+  QxResult doTransformBy(const QxGeMatrix3d& xform) override;
+  // eCannotScaleNonUniformly unless the matrix scales uniformly.
+  QxResult doTransformedCopy(const QxGeMatrix3d& xform, QxDbEntityPtr& copy) const override;
+  // Snap and grid increments by MEASUREMENT, "2dWireframe" when no visual
+  // style is set; eNoDatabase without a database.
+  void doSetDatabaseDefaults(QxDbDatabase* database, bool doSubents) override;
   // A new or changed viewport of a paper-space block brings its layout's
   // viewport lists up to date; a new viewport without a visual style gets
   // "2dWireframe".

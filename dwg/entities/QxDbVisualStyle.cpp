@@ -7,6 +7,8 @@
 #include "dwg/entities/QxDbVisualStyleImpl.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/gi/QxCmEntityColor.h"
 #include "runtime/gi/QxGiVariant.h"
 
@@ -358,4 +360,21 @@ void qxEnsureBuiltInVisualStyles(QxDbDatabase* database)
   for (std::size_t row = 0; row < kBuiltInCount; ++row)
     if (!present[row])
       createBuiltInStyle(dictionary, kBuiltInStyles[row]);
+}
+
+bool qxDbShadePlotIsWireframe(const QxDbObject* shade)
+{
+  QxSmartPtr<QxRxDictionary> classes = qxClassDictionary();
+  const auto* renderSettings =
+      classes ? dynamic_cast<QxRxClass*>(classes->getAt(QxString(u"AcDbRenderSettings")).get()) : nullptr;
+  if (renderSettings && shade->classDescriptor()->isDerivedFrom(renderSettings))
+    return false;
+  const auto* style = dynamic_cast<const QxDbVisualStyle*>(shade);
+  if (!style)
+    throw QxError_NotThatKindOfClass(shade->classDescriptor(), g_visualStyleClass);
+  const QxGiVisualStyle& values = style->giVisualStyle();
+  const std::int32_t type = values.type();
+  if (type == 4 || type == 5)
+    return true;
+  return values.property(0)->intValue() == 0 && values.property(7)->intValue() == 1;
 }

@@ -108,3 +108,9 @@ void qxEnsureBuiltInVisualStyles(QxDbDatabase* database);
 // Whether a viewport table record, a named view, a viewport entity of a
 // layout or a layout's shade plot refers to `style`.
 bool qxDbIsVisualStyleInUse(QxDbDatabase* database, QxDbObjectId style);
+
+// Whether a shade plot object asks for a wireframe plot: render settings
+// do not; a visual style does when its type is 4 or 5, or when its faces
+// are unlit (lighting model 0) and its edges isolines (edge model 1).
+// QxError_NotThatKindOfClass for any other object.
+bool qxDbShadePlotIsWireframe(const QxDbObject* shade);

@@ -13,6 +13,8 @@
 #include "dwg/entities/QxDbObjectIdArrayRead.h"
 #include "dwg/entities/QxDbViewport.h"
 #include "dwg/entities/QxDbViewportImpl.h"
+#include "dwg/entities/QxDbVisualStyle.h"
+#include "geometry/QxGeExtents.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
@@ -378,4 +380,81 @@ TEST_F(QxDbViewportTest, CvportNumbersTheActiveViewportOfEitherSpace)
   EXPECT_EQ(setCvport(1), -1);
   EXPECT_EQ(setCvport(2), eInvalidIndex) << "an off viewport has no number";
   EXPECT_NE(overall, floating);
+}
+
+TEST_F(QxDbViewportTest, FrameExtentsAndTransformation)
+{
+  QxDbViewportPtr viewport = open<QxDbViewport>(addViewport());
+  viewport->setCenterPoint(QxGePoint3d{5.0, 5.0, 3.0});
+  viewport->setWidth(4.0);
+  viewport->setHeight(2.0);
+  viewport->setViewHeight(7.0);
+  QxGeExtents3d extents;
+  ASSERT_EQ(viewport->geometricExtents(extents), eOk);
+  EXPECT_EQ(extents.minPoint(), (QxGePoint3d{3.0, 4.0, 3.0}));
+  EXPECT_EQ(extents.maxPoint(), (QxGePoint3d{7.0, 6.0, 3.0}));
+
+  QxGeMatrix3d twice = QxGeMatrix3d::scaling(2.0, QxGePoint3d{0.0, 0.0, 0.0});
+  ASSERT_EQ(viewport->transformBy(twice), eOk);
+  EXPECT_DOUBLE_EQ(viewport->width(), 8.0);
+  EXPECT_DOUBLE_EQ(viewport->height(), 4.0);
+  EXPECT_EQ(viewport->centerPoint(), (QxGePoint3d{10.0, 10.0, 6.0}));
+  EXPECT_DOUBLE_EQ(viewport->viewHeight(), 7.0) << "the view through the frame stays";
+
+  // A matrix that flattens the frame changes nothing.
+  QxGeMatrix3d flatten;
+  flatten.entry[0][0] = 0.0;
+  EXPECT_EQ(viewport->transformBy(flatten), eInvalidInput);
+  EXPECT_DOUBLE_EQ(viewport->width(), 8.0);
+  QxGeMatrix3d stretch;
+  stretch.entry[0][0] = 3.0;
+  QxDbEntityPtr copy;
+  EXPECT_EQ(viewport->transformedCopy(stretch, copy), eCannotScaleNonUniformly);
+}
+
+TEST_F(QxDbViewportTest, DatabaseDefaultsFollowMeasurement)
+{
+  for (int measurement : {0, 1}) {
+    db_->setMEASUREMENT(measurement);
+    QxDbViewportPtr viewport = QxDbViewport::createObject();
+    viewport->setDatabaseDefaults(db_.get());
+    const double step = measurement ? 10.0 : 0.5;
+    EXPECT_EQ(viewport->snapIncrement(), (QxGeVector2d{step, step})) << measurement;
+    EXPECT_EQ(viewport->gridIncrement(), (QxGeVector2d{step, step})) << measurement;
+    QxDbDictionaryPtr styles = open<QxDbDictionary>(db_->getVisualStyleDictionaryId(), QxDb::kForRead);
+    EXPECT_EQ(viewport->visualStyleId(), styles->getIdAt(QxString(u"2dWireframe")));
+  }
+  QxDbViewportPtr loose = QxDbViewport::createObject();
+  EXPECT_EQ(voThrownCode([&] { loose->setDatabaseDefaults(nullptr); }), eNoDatabase);
+}
+
+TEST_F(QxDbViewportTest, ShadePlotWireframeTest)
+{
+  QxDbViewportPtr viewport = open<QxDbViewport>(addViewport());
+  // Without a shade plot object the render mode decides.
+  viewport->setRenderMode(1);
+  EXPECT_TRUE(viewport->isShadePlotWireframe());
+  viewport->setRenderMode(2);
+  EXPECT_TRUE(viewport->isShadePlotRaster());
+
+  QxDbDictionaryPtr styles = open<QxDbDictionary>(db_->getVisualStyleDictionaryId(), QxDb::kForRead);
+  struct Case {
+    const char16_t* style;
+    bool wireframe;
+  };
+  const Case cases[] = {{u"2dWireframe", true}, {u"Wireframe", true}, {u"Realistic", false}, {u"Conceptual", false}};
+  for (const Case& c : cases) {
+    viewport->setShadePlot(5, styles->getIdAt(QxString(c.style)));
+    EXPECT_EQ(viewport->isShadePlotWireframe(), c.wireframe) << (&c - cases);
+  }
+  // A custom style with unlit faces and isoline edges plots as wireframe.
+  QxDbVisualStylePtr custom = QxDbVisualStyle::createObject();
+  ASSERT_EQ(custom->setTrait(0, std::int32_t(0)), eOk);
+  const QxDbObjectId customId = db_->addObject(custom.get(), db_->getVisualStyleDictionaryId());
+  custom = nullptr;
+  viewport->setShadePlot(5, customId);
+  EXPECT_TRUE(viewport->isShadePlotWireframe());
+  // Any other object is refused.
+  viewport->setShadePlot(5, db_->getLayerZeroId());
+  EXPECT_EQ(voThrownCode([&] { viewport->isShadePlotWireframe(); }), eNotThatKindOfClass);
 }
