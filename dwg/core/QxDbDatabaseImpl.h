@@ -25,6 +25,9 @@ class QxDbTransactionReactor;
 class QxDbUndoFiler;
 class QxHandleTree;
 class QxTransChangesFlusher;
+namespace QxDs {
+class DataStorage;
+}
 
 // The object part (reference count, own stub, open state) is the base.
 class QxDbDatabaseImpl : public QxDbObjectImpl {
@@ -141,6 +144,12 @@ public:
   // before a block's partial undo record of a list change).
   bool readingFile = false;
   bool toleratesEmptyNames = false;
+  // Large object data kept outside the object records (qxDbDataStorage),
+  // made on first use.
+  std::unique_ptr<QxDs::DataStorage> dataStorage;
+  // Raised by a save that stores layout previews as xrecords; cleared at
+  // the start of every save.
+  bool saveThumbnailXrecords = false;
   std::uint32_t blockFlags = 0;
   // The entity a layout block appended last (outside file reads).
   QxDbObjectId lastAppendedEntity;

@@ -20,6 +20,7 @@ enum QxDbStubFlag : std::uint32_t {
   kQxStubLoadable = 0x8,            // the object can be loaded on demand
   kQxStubLongNameMark = 0x10,       // walker mark of the long-name collection
   kQxStubComposeMark = 0x20,        // composed once in this save
+  kQxStubLayoutRestored = 0x40,     // a layout block whose layout was restored after a load
   kQxStubRedirected = 0x100,        // stands for a stub of another database
   kQxStubNoLock = 0x200,            // never needs the per-object lock
   kQxStubPinned = 0x400,            // object kept referenced for lock-free reads

@@ -2,6 +2,7 @@
 // Internal to the kit.
 #pragma once
 
+#include "dwg/core/QxThumbnailImage.h"
 #include "dwg/entities/QxDbPlotSettingsImpl.h"
 
 #include <cstdint>
@@ -18,6 +19,16 @@ public:
   // True when the layout's block is the database's model space; without
   // database, model space or block the model-type flag answers.
   bool isModelType() const override;
+
+  // The block's link back to the layout (files without layout objects)
+  // and the preview image (an xrecord up to AC1024, the data storage
+  // from AC1027) before a save to `version`, and their restore after a
+  // load.
+  void composeRoundTripData(QxDbObject* object, int format, int version) override;
+  void decomposeRoundTripData(QxDbObject* object, int format, int version) override;
+  // Viewport ids that are no viewports, an overall viewport outside the
+  // block and a model-type flag that disagrees with the block.
+  void audit(QxDbObject* object, QxDbAuditInfo* auditInfo) override;
 
   // Rebuilds the viewport lists from the block when their lengths differ
   // (a model layout has none). A block that does not open leaves them.
@@ -50,6 +61,7 @@ public:
   QxDbObjectId blockTableRecordId;
   QxArray<QxDbObjectId> viewportIds;
   QxArray<QxDbObjectId> recentViewportIds;
+  QxThumbnailImage thumbnail;
 };
 
 // Whether `object` is a viewport entity (class "AcDbViewport").
