@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDatabaseNotify.h"
 #include "dwg/core/QxDbDatabaseReactor.h"
+#include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbStubFactory.h"

@@ -14,6 +14,9 @@ class QxDbDictionary;
 class QxDbUnitsFormatterImpl;
 class QxDbDatabaseReactor;
 class QxDbDimStyleTableRecord;
+class QxDbDictionaryVar;
+class QxStreamBuf;
+struct QxSecurityParams;
 class QxDbHostAppServices;
 class QxDbTransactionReactor;
 class QxDbUndoFiler;
@@ -191,6 +194,64 @@ public:
   QxSmartPtr<QxDbDictionary> getDataLinkDictionary(QxDb::OpenMode mode);
   // The id under "ACAD_DATALINK"; null when absent.
   QxDbObjectId getDataLinkDictionaryId() const;
+
+  // Services forwarded to the library modules. The audit of the drawing
+  // runs the entity module's audit of every object, then prints the totals
+  // (objects audited; errors found and fixed) through `auditInfo`
+  // (eNullObjectPointer without one). The header alone is audited by the
+  // object audit (QxDbObject::audit).
+  void audit(QxDbAuditInfo* auditInfo) override;
+  // Reading and writing a drawing through the input/output module, which
+  // is loaded on demand (its loader's error when it is not there).
+  void readFile(QxStreamBuf* input, bool partialLoad, QxDbAuditInfo* auditInfo, const QxString& password,
+                bool flag);
+  // `fileType` 0 DWG, 1 DXF.
+  void writeFile(QxStreamBuf* output, std::int32_t fileType, std::int32_t version, bool preview,
+                 std::int32_t dxfPrecision);
+  // Lets the file controller that read the database complete its work
+  // and let go of the input; nothing when none is kept.
+  void finishLoading();
+  // Loads the linetypes of the ".lin" file `fileName` whose names match
+  // the wildcard `pattern` ("*" loads all). `duplicates`: 1 keeps an
+  // existing record of the name, 2 overwrites it. `encoding` is the file's
+  // text-encoding code (1 ANSI, 11 UTF-8, 21 and 22 UTF-16LE, 23 UTF-16BE,
+  // 31 and 32 UTF-32LE, 33 UTF-32BE; others: detected). eUndefinedLineType
+  // when nothing matching loads or a matching definition is refused;
+  // QxError_FileNotFound when the file does not open.
+  void loadLineTypeFile(const QxString& pattern, const QxString& fileName, int duplicates, int encoding = 0);
+  // The current multileader and table styles, after the entity module made
+  // sure the "Standard" style exists.
+  QxDbObjectId getMLeaderStyle();
+  QxDbObjectId getTableStyle();
+  // The variable `name` of "AcDbVariableDictionary" opened in `mode`. For
+  // write a missing dictionary or variable is made; for read null.
+  QxSmartPtr<QxDbDictionaryVar> getDictionaryVar(const QxString& name, QxDb::OpenMode mode);
+  // The "ACAD_IMAGE_DICT" entry of the named objects dictionary; null when
+  // absent.
+  QxDbObjectId getImageDictionaryId() const;
+  // The origin of the orthographic UCS of `view` (1 top, 2 bottom, 3
+  // front, 4 back, 5 left, 6 right) in model space or paper space;
+  // eInvalidInput for any other view.
+  QxGePoint3d orthoUcsOrigin(int view) const;
+  QxGePoint3d paperOrthoUcsOrigin(int view) const;
+  // The security parameters as the loader stored them; true when they ask
+  // for protection (flags set and a password given).
+  bool securityParams(QxSecurityParams& params) const;
+  void setSecurityParams(const QxSecurityParams& params);
+  // The block of the host drawing through which this database is attached
+  // as an external reference; null otherwise.
+  QxDbObjectId xrefBlockId() const;
+
+  // The file version pair the drawing carries (version code, maintenance
+  // release). Recorded for undo (the old pair, in 16 bits each) when undo
+  // is recorded; stored in full either way. eNotOpenForWrite.
+  void setFileVersion(std::int32_t version, std::int32_t maintenance);
+  // Undo records of a switch of the current layout: the layout that was
+  // current and the block of the new one. recordLayoutChange writes the
+  // before (true) or after (false) record of a change with the old and
+  // new layout ids. Nothing is written while undo is not recorded.
+  void recordLayoutSwitch(QxDbObjectId first, QxDbObjectId second);
+  int recordLayoutChange(bool before, QxDbObjectId first, QxDbObjectId second);
 
   // The obsolete dimension variables, derived from the ones they stand
   // for: DIMFIT from DIMATFIT and DIMTMOVE, DIMUNIT from DIMLUNIT and

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDwgClassList.h"
 #include "dwg/core/QxDbHeaderVars.h"
 #include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbSecurityParams.h"
 #include "dwg/core/QxDgMutexPool.h"
 #include "runtime/core/QxMutex.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -20,6 +21,7 @@
 
 class QxDbDatabase;
 class QxDbDatabaseReactor;
+class QxDbFilerController;
 class QxDbHostAppServices;
 class QxDbTransactionReactor;
 class QxDbUndoFiler;
@@ -185,6 +187,13 @@ public:
 
   QxString fileName;
   QxString secondName;
+  // The controller that read the database, kept until the load is
+  // finished (QxDbDatabase::finishLoading).
+  QxSmartPtr<QxDbFilerController> fileController;
+  QxSecurityParams securityParams;
+  // The host drawing's block through which this database is attached as
+  // an external reference.
+  QxDbObjectId xrefBlockId;
 
   // Threading: 0 normal, 1 shared reads while loading, 2 multi-threaded
   // loading with the per-object locks of the pool.

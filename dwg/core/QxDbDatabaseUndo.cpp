@@ -238,6 +238,21 @@ void QxDbDatabase::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
     d->fileMaintenanceVersion = maintenance;
     break;
   }
+  case kQxDbUndoLayoutSwitch: {
+    // The switch itself is restored by the layout code; the ids are read
+    // so that the records after this one stay in step.
+    (void)filer->readSoftPointerId();
+    (void)filer->readSoftPointerId();
+    break;
+  }
+  case kQxDbUndoLayoutBefore:
+  case kQxDbUndoLayoutAfter: {
+    // Each is the other's inverse: the replay records the opposite one.
+    const QxDbObjectId first = filer->readSoftPointerId();
+    const QxDbObjectId second = filer->readSoftPointerId();
+    recordLayoutChange(code == kQxDbUndoLayoutAfter, first, second);
+    break;
+  }
   case kQxDbUndoModelUcs:
   case kQxDbUndoPaperUcs: {
     const bool paper = code == kQxDbUndoPaperUcs;

@@ -33,10 +33,20 @@ public:
   // Makes the standard arrowhead block of `name` in `database` and answers
   // its id; null here.
   virtual QxDbObjectId createArrowheadBlock(const QxString& name, QxDbDatabase* database);
+  // Audits every object of `database`, counting the objects audited and
+  // the errors found and fixed in `auditInfo`; nothing here.
+  virtual void auditDatabase(QxDbDatabase* database, QxDbAuditInfo* auditInfo);
+  // Make sure CTABLESTYLE and CMLEADERSTYLE name a style, creating
+  // "Standard" when the style dictionary is empty; nothing here.
+  virtual void createDefaultTableStyle(QxDbDatabase* database);
+  virtual void createDefaultMLeaderStyle(QxDbDatabase* database);
 };
 
 // The entity module, loaded on demand; null when it is not there.
 QxSmartPtr<QxDbEntitiesModule> qxDbEntitiesModule();
+// The same for callers that cannot do without it: a module that is not
+// there raises the loader's error (QxError_FileNotFound).
+QxSmartPtr<QxDbEntitiesModule> qxDbRequireEntitiesModule();
 
 // Replaces `entity` (its reference is given up before the return) for a save
 // to `version` by what it draws. With one part that is not resident and

@@ -30,6 +30,8 @@ void QxDbFilerController::setStream(QxStreamBuf* stream)
   stream_ = stream;
 }
 
+void QxDbFilerController::finishLoading(QxDbDatabase*) { stream_ = nullptr; }
+
 QxStreamBuf* QxDbFilerController::stream() const
 {
   return stream_.get();

@@ -40,6 +40,9 @@ public:
 
   // The database loaded or saved becomes this controller's.
   virtual void attachDatabase(QxDbDatabase* database);
+  // Completes the load of `database` when the database lets its loader go,
+  // and lets go of the input. The base releases the stream.
+  virtual void finishLoading(QxDbDatabase* database);
   QxDbDatabase* database() const { return database_; }
 
   // The audit info of a recovering load (not owned); null otherwise.

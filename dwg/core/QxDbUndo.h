@@ -38,6 +38,9 @@ enum QxDbDatabaseUndoCode : std::int16_t {
   kQxDbUndoGroupEnd = -1,
   kQxDbUndoStepMark = 0,
   kQxDbUndoFileVersion = 1,
+  kQxDbUndoLayoutSwitch = 2,  // the layout that was current, the new layout's block
+  kQxDbUndoLayoutBefore = 3,  // old and new layout, before the change; replayed as 4
+  kQxDbUndoLayoutAfter = 4,   // the same after the change; replayed as 3
   kQxDbUndoModelUcs = 7,
   kQxDbUndoPaperUcs = 8,
   kQxDbUndoLongTransaction = 11,
