@@ -52,6 +52,7 @@
 #include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbLayoutManager.h"
 #include "dwg/entities/QxDbPlotSettingsValidator.h"
+#include "dwg/entities/QxDbSetPlotSettingsPE.h"
 #include "dwg/entities/QxDbPlotSettings.h"
 #include "dwg/core/QxStringBuf.h"
 #include "dwg/core/QxDbSummaryInfo.h"
