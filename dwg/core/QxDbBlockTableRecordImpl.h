@@ -21,6 +21,7 @@ class QxDbDatabase;
 class QxDbFiler;
 class QxDbObjectIterator;
 class QxDbSortentsTable;
+class QxDbSymbolTable;
 
 // Record flags of a block.
 enum QxDbBlockRecordFlag : std::uint8_t {
@@ -111,13 +112,19 @@ public:
   // Before a save to an older version: R12 saves (kinds 1 and 2) erase the
   // space records; the markers are made; versions 17 to 25 keep scaling
   // and explodable in the "Edit" xrecord and the insert units in
-  // "DesignCenter Data" of named blocks.
+  // "DesignCenter Data" of named blocks; up to version 27 a named dynamic
+  // block definition goes out as "*U" with its name in its true-name data.
   void composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version) override;
   // After reading an older file (its version is the database's): markers
   // made, R12 names brought up to date, "ACAD_BLKREFS" and "ACAD_UNLOAD"
   // taken out (the latter unloads an xref), the "Edit" and "DesignCenter
   // Data" values read back, a layout id of another class dropped.
   void decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo = nullptr) override;
+  // After a file is read: an anonymous block with true-name data (see
+  // composeRoundTripData) takes that name back unless `blocks` already
+  // has it; a named dynamic block definition brings its true-name data up
+  // to its name.
+  void restoreDynamicBlockName(const QxDbSymbolTable* blocks);
   void writeEditXrecord(QxDbBlockTableRecord* record);
   void readEditXrecord(QxDbBlockTableRecord* record);
   std::int16_t readInsertUnitsXData() const;

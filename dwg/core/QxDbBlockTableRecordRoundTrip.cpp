@@ -11,6 +11,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbIdBuffer.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int kFirstNewNameVersion = 17;
 constexpr int kVersionLists = 22;
 constexpr int kLastEditVersion = 25;
+constexpr int kLastPlainDynamicVersion = 27;
+constexpr std::uint32_t kXDataSizeLimit = 16384;
 const char16_t* const kDesignCenter = u"DesignCenter Data";
 const char16_t* const kBlockData = u"AcDbBlockTableRecordData";
 const char16_t* const kEdit = u"Edit";
@@ -81,6 +84,36 @@ void makeMarkers(QxDbBlockTableRecord* record)
 bool isSpaceName(const QxString& name)
 {
   return qxDbIsModelSpaceName(name, 33) || qxDbIsPaperSpaceName(name, 33);
+}
+
+// The true name data of a dynamic block: the XData of
+// "AcDbDynamicBlockTrueName", else of "AcDbDynamicBlockTrueName2"; the
+// name is its second buffer.
+QxSmartPtr<QxResBuf> trueNameData(const QxDbObjectImpl* record)
+{
+  QxSmartPtr<QxResBuf> chain = record->getXData(QxString(u"AcDbDynamicBlockTrueName"), false);
+  if (!chain)
+    chain = record->getXData(QxString(u"AcDbDynamicBlockTrueName2"), false);
+  return chain;
+}
+
+// Whether the record's extension dictionary marks a dynamic block
+// definition.
+bool isEnhancedBlock(const QxDbObjectImpl* record)
+{
+  const QxDbObjectId id = record->extensionDictionaryId();
+  if (id.isNull() || id.isErased())
+    return false;
+  QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
+  return dictionary && dictionary->has(QxString(u"ACAD_ENHANCEDBLOCK"));
+}
+
+// Sets the true name kept in `chain` to `name` and stores the chain.
+void storeTrueName(QxDbObjectImpl* record, QxResBuf* chain, const QxString& name)
+{
+  chain->next()->setString(name);
+  record->replaceXData(chain, false, kXDataSizeLimit, false);
 }
 
 } // namespace
@@ -178,6 +211,18 @@ void QxDbBlockTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* objec
     if (insertUnits != 0)
       writeInsertUnitsXData(record);
   }
+  // Older files know no dynamic block definitions by name: the definition
+  // goes out anonymous, its name kept in the true-name data.
+  if (version <= kLastPlainDynamicVersion && !hasFlag(kQxBlockAnonymous) && layoutId.isNull() &&
+      !qxDbIsModelSpaceName(baseName_, 33) && isEnhancedBlock(this)) {
+    QxSmartPtr<QxResBuf> chain = trueNameData(this);
+    // Without true-name data the name could not come back: it stays.
+    if (chain && chain->next()) {
+      if (chain->next()->getString() != baseName_)
+        storeTrueName(this, chain.get(), baseName_);
+      record->setName(QxString(u"*U"));
+    }
+  }
   // Older files mark an unloaded external reference by an id buffer.
   if (hasFlag(kQxBlockFromXref) && hasState(kQxBlockUnloaded) && version < kVersionLists) {
     QxDbDictionaryPtr extension = extensionDictionary(record, true);
@@ -186,6 +231,24 @@ void QxDbBlockTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* objec
   }
   if (!hasFlag(kQxBlockFromXref) && !hasFlag(kQxBlockXrefOverlaid))
     QxEntityContainer::composeRoundTripData(format, version);
+}
+
+void QxDbBlockTableRecordImpl::restoreDynamicBlockName(const QxDbSymbolTable* blocks)
+{
+  QxSmartPtr<QxResBuf> chain = trueNameData(this);
+  QxString trueName = chain && chain->next() ? chain->next()->getString() : QxString();
+  // A name another record already has is not taken.
+  if (!trueName.isEmpty() && blocks && blocks->has(trueName))
+    trueName = QxString();
+  if (trueName.isEmpty() || trueName[0] == u'*')
+    return;
+  if (hasFlag(kQxBlockAnonymous)) {
+    setBlockName(trueName);
+    setFlag(kQxBlockAnonymous, false);
+    return;
+  }
+  if (isEnhancedBlock(this) && baseName_ != trueName)
+    storeTrueName(this, chain.get(), baseName_);
 }
 
 void QxDbBlockTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo)

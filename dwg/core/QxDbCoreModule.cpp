@@ -18,6 +18,7 @@
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEvalWatcherPE.h"
 #include "dwg/core/QxDbFieldList.h"
 #include "dwg/core/QxDbFiler.h"
 #include "dwg/core/QxDbFilerController.h"

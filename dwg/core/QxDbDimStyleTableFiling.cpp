@@ -40,8 +40,8 @@ public:
   void blockByName(QxDbObjectId& id)
   {
     const QxString name = filer_->readString();
-    if (!name.isEmpty())
-      id = qxDbArrowBlockId(name, database_);
+    if (!name.isEmpty() && database_)
+      id = qxDbArrowheadBlockId(name, database_);
   }
   void colorIndex(QxCmColor& color)
   {

@@ -14,9 +14,11 @@
 
 QxDbObjectId QxDbEntitiesModule::createArrowheadBlock(const QxString&, QxDbDatabase*) { return QxDbObjectId(); }
 
-QxDbObjectId qxDbArrowBlockId(const QxString& name, QxDbDatabase* database)
+QxDbObjectId qxDbArrowheadBlockId(const QxString& name, QxDbDatabase* database)
 {
-  if (name.isEmpty() || name == QxString(u".") || !database)
+  if (!database)
+    throw QxError(eNoDatabase);
+  if (name.isEmpty() || name == QxString(u"."))
     return QxDbObjectId();
   // While several threads load, the lookup holds the block table's lock.
   std::optional<QxDgScopedPoolLock> lock;

@@ -352,7 +352,7 @@ QxDbObjectId qxDbGetDimBlockOverride(QxDbObjectId styleId, const QxDbObject* obj
   if (QxResBufPtr handle = qxDbGetDimVarOverride(object, dxfCode))
     return database ? handle->getObjectId(database) : QxDbObjectId();
   if (QxResBufPtr name = qxDbGetDimVarOverride(object, dxfCode - kByNameOffset))
-    return qxDbArrowBlockId(name->getString(), database);
+    return database ? qxDbArrowheadBlockId(name->getString(), database) : QxDbObjectId();
   if (QxResBufPtr handle = qxDbGetDimStyleValue(styleId, dxfCode, database)) {
     const QxDbObjectId id = database ? handle->getObjectId(database) : QxDbObjectId();
     if (!id.isNull())

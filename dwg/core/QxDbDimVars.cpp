@@ -146,13 +146,13 @@ void QxDbDimVars::setByDxfCode(int dxfCode, const QxResBuf* value, QxDbDatabase*
 #include "dwg/core/QxDbHeaderVars.def"
 #undef QX_DIM_VAR
   case 5:
-    m_DIMBLK = qxDbArrowBlockId(value->getString(), database);
+    m_DIMBLK = qxDbArrowheadBlockId(value->getString(), database);
     return;
   case 6:
-    m_DIMBLK1 = qxDbArrowBlockId(value->getString(), database);
+    m_DIMBLK1 = qxDbArrowheadBlockId(value->getString(), database);
     return;
   case 7:
-    m_DIMBLK2 = qxDbArrowBlockId(value->getString(), database);
+    m_DIMBLK2 = qxDbArrowheadBlockId(value->getString(), database);
     return;
   default:
     return;
@@ -161,24 +161,24 @@ void QxDbDimVars::setByDxfCode(int dxfCode, const QxResBuf* value, QxDbDatabase*
 
 int QxDbDimVars::dimfit() const
 {
-  return qxDimfitFromAtfitTmove(m_DIMATFIT, m_DIMTMOVE);
+  return qxDbDimFitFromAtfitTmove(m_DIMATFIT, m_DIMTMOVE);
 }
 
 void QxDbDimVars::setDimfit(int value)
 {
-  m_DIMTMOVE = static_cast<std::int16_t>(qxDimtmoveFromDimfit(value));
-  m_DIMATFIT = static_cast<std::int16_t>(qxDimatfitFromDimfit(value));
+  m_DIMTMOVE = static_cast<std::int16_t>(qxDbDimTmoveFromFit(value));
+  m_DIMATFIT = static_cast<std::int16_t>(qxDbDimAtfitFromFit(value));
 }
 
 int QxDbDimVars::dimunit() const
 {
-  return qxDimunitFromLunitFrac(m_DIMLUNIT, m_DIMFRAC);
+  return qxDbDimUnitFromLunitFrac(m_DIMLUNIT, m_DIMFRAC);
 }
 
 void QxDbDimVars::setDimunit(int value)
 {
-  m_DIMFRAC = static_cast<std::int16_t>(qxDimfracFromDimunit(value));
-  m_DIMLUNIT = static_cast<std::int16_t>(qxDimlunitFromDimunit(value));
+  m_DIMFRAC = static_cast<std::int16_t>(qxDbDimFracFromUnit(value));
+  m_DIMLUNIT = static_cast<std::int16_t>(qxDbDimLunitFromUnit(value));
 }
 
 const int* qxDbDimVarXDataGroupCodes()
@@ -192,7 +192,7 @@ const int* qxDbDimVarPlainGroupCodes()
 }
 
 // The tables compare unsigned, so negative values count as too large.
-int qxDimfitFromAtfitTmove(int dimatfit, int dimtmove)
+int qxDbDimFitFromAtfitTmove(int dimatfit, int dimtmove)
 {
   static const int kTable[] = {0, 1, 2, 3, 4, 4, 4, 4, 5, 5, 5, 5};
   if (static_cast<unsigned>(dimatfit) > 3 || static_cast<unsigned>(dimtmove) > 2)
@@ -200,19 +200,19 @@ int qxDimfitFromAtfitTmove(int dimatfit, int dimtmove)
   return kTable[dimtmove * 4 + dimatfit];
 }
 
-int qxDimatfitFromDimfit(int dimfit)
+int qxDbDimAtfitFromFit(int dimfit)
 {
   static const int kTable[] = {0, 1, 2, 3, 3, 3};
   return static_cast<unsigned>(dimfit) > 5 ? 3 : kTable[dimfit];
 }
 
-int qxDimtmoveFromDimfit(int dimfit)
+int qxDbDimTmoveFromFit(int dimfit)
 {
   static const int kTable[] = {0, 0, 0, 0, 1, 2};
   return static_cast<unsigned>(dimfit) > 5 ? 0 : kTable[dimfit];
 }
 
-int qxDimunitFromLunitFrac(int dimlunit, int dimfrac)
+int qxDbDimUnitFromLunitFrac(int dimlunit, int dimfrac)
 {
   static const int kTable[] = {1, 2, 3, 4, 5, 8, 1, 2, 3, 4, 5, 8, 1, 2, 3, 6, 7, 8};
   if (dimlunit < 1 || dimlunit > 6 || static_cast<unsigned>(dimfrac) > 2)
@@ -220,13 +220,13 @@ int qxDimunitFromLunitFrac(int dimlunit, int dimfrac)
   return kTable[dimfrac * 6 + dimlunit - 1];
 }
 
-int qxDimfracFromDimunit(int dimunit)
+int qxDbDimFracFromUnit(int dimunit)
 {
   static const int kTable[] = {0, 0, 0, 0, 0, 2, 2, 0};
   return dimunit < 1 || dimunit > 8 ? 2 : kTable[dimunit - 1];
 }
 
-int qxDimlunitFromDimunit(int dimunit)
+int qxDbDimLunitFromUnit(int dimunit)
 {
   static const int kTable[] = {1, 2, 3, 4, 5, 4, 5, 6};
   return dimunit < 1 || dimunit > 8 ? 2 : kTable[dimunit - 1];

@@ -82,19 +82,19 @@ void qxDbDimVarRead(QxDbObjectId& field, const QxResBuf& rb, QxDbDatabase* datab
 void qxDbDimVarRead(QxCmColor& field, const QxResBuf& rb, QxDbDatabase* database);
 
 // The obsolete DIMFIT and DIMUNIT and the variables they stand for.
-int qxDimfitFromAtfitTmove(int dimatfit, int dimtmove);
-int qxDimatfitFromDimfit(int dimfit);
-int qxDimtmoveFromDimfit(int dimfit);
-int qxDimunitFromLunitFrac(int dimlunit, int dimfrac);
-int qxDimfracFromDimunit(int dimunit);
-int qxDimlunitFromDimunit(int dimunit);
+int qxDbDimFitFromAtfitTmove(int dimatfit, int dimtmove);
+int qxDbDimAtfitFromFit(int dimfit);
+int qxDbDimTmoveFromFit(int dimfit);
+int qxDbDimUnitFromLunitFrac(int dimlunit, int dimfrac);
+int qxDbDimFracFromUnit(int dimunit);
+int qxDbDimLunitFromUnit(int dimunit);
 
 // The block of a standard arrowhead by name: the null id for "" and ".",
 // else the block table record of that name, else of "_" + name, else the
 // block the entity module makes for the name (null when it makes none or
-// is not there). Null without a database; the wrong-class error for a
-// block table of another class.
-QxDbObjectId qxDbArrowBlockId(const QxString& name, QxDbDatabase* database);
+// is not there). eNoDatabase without a database; the wrong-class error for
+// a block table of another class.
+QxDbObjectId qxDbArrowheadBlockId(const QxString& name, QxDbDatabase* database);
 // The arrowhead name of a block: its name without a leading "_"; empty for
 // the null id.
 QxString qxDbArrowheadName(QxDbObjectId blockId);

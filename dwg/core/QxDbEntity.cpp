@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbLineWeightIndex.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbUndoFiler.h"
 #include "runtime/core/QxError.h"
@@ -20,11 +21,6 @@ QxRxObjectPtr noObject() { return QxRxObjectPtr(); }
 
 constexpr int kEntityClassVersion = 19;
 
-// Lineweight values by code; codes above 31 read as ByLayer.
-constexpr int kLineWeights[32] = {0,   5,   9,   13,  15,  18,  20,  25,  30,  35, 40,  50, 53, 60, 70, 80,
-                                  90,  100, 106, 120, 140, 158, 200, 211, 0,   0,  0,   0,  -1, -1, -2, -3};
-// Code 28 is a second ByLayer code that a value never maps to.
-constexpr std::uint8_t kFirstByLayerCode = 28;
 constexpr std::uint8_t kUnknownLineWeightCode = 255;
 
 // A default of `database` is kept in the entity only when it belongs to
@@ -40,15 +36,12 @@ QxDbObjectId resolveDefault(QxDbObjectId& field, QxDbDatabase* database, QxDbObj
 
 } // namespace
 
-int qxDbLineWeightFromCode(std::uint8_t code) { return code < 32 ? kLineWeights[code] : QxDb::kLnWtByLayer; }
+int qxDbLineWeightFromCode(std::uint8_t code) { return qxLineWeightFromIndex(code); }
 
 std::uint8_t qxDbLineWeightCode(int lineWeight)
 {
-  for (std::uint8_t code = 0; code < 32; ++code) {
-    if (code != kFirstByLayerCode && kLineWeights[code] == lineWeight)
-      return code;
-  }
-  return kUnknownLineWeightCode;
+  const std::int32_t index = qxLineWeightToIndex(lineWeight);
+  return index < 0 ? kUnknownLineWeightCode : static_cast<std::uint8_t>(index);
 }
 
 // ---- class ------------------------------------------------------------------

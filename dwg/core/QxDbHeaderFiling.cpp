@@ -3,6 +3,7 @@
 #include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbHandle.h"
 #include "dwg/core/QxDbHandleTree.h"
@@ -51,13 +52,6 @@ bool kindGets(Who who, int kind)
 }
 
 // ---- derived values of headers up to R14 ----------------------------------------------
-
-int dimFitOf(int atFit, int tMove)
-{
-  if (atFit > 3 || tMove > 2)
-    return 3;
-  return tMove == 0 ? atFit : tMove + 3;
-}
 
 constexpr int kLineweights[32] = {0,  5,  9,  13,  15,  18,  20,  25,  30,  35,  40,  50,  53, 60, 70, 80,
                                   90, 100, 106, 120, 140, 158, 200, 211, 0, 0, 0, 0, 0, -1, -2, -3};
@@ -111,7 +105,7 @@ public:
   void dimFit()
   {
     const QxDbDimVars& d = r.header.dimVars;
-    RC(dimFitOf(d.m_DIMATFIT, d.m_DIMTMOVE));
+    RC(qxDbDimFitFromAtfitTmove(d.m_DIMATFIT, d.m_DIMTMOVE));
   }
   void dimUnit() { BS(r.header.dimVars.dimunit()); }
   void vxTable()

@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbObjectOverrule.h"
 #include "dwg/core/QxDbObjectReactor.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/entities/QxEntityContainer.h"
 #include "runtime/core/QxAssert.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -289,7 +290,21 @@ QxRxClass* QxDbObject::dxfClass() const { return impl_->dxfClass(classDescriptor
 
 // ---- neutral operations of the base ---------------------------------------
 
-void QxDbObject::subObjectModified(const QxDbObject* subObject) { impl_->onSubObjectModified(this, subObject, this); }
+void QxDbObject::subObjectModified(const QxDbObject* subObject)
+{
+  // The owner's own bookkeeping (a block's spatial index log) hears of
+  // every change.
+  impl_->onSubObjectModified(this, subObject, this);
+  // The reactors are not told while the owner is already flagged changed,
+  // nor of an entity the owner's container would not hold.
+  if (impl_->hasFlag(kQxObjModified | kQxObjGraphicsModified))
+    return;
+  if (QxEntityContainer* container = impl_->entityContainer()) {
+    if (subObject && !container->isValidSubentityClass(subObject->classDescriptor()))
+      return;
+  }
+  impl_->notifySubObjectModified(this, subObject);
+}
 QxResult QxDbObject::dxfInFields_R12(QxDbDxfFiler*) { return eNotApplicable; }
 void QxDbObject::dxfOutFields_R12(QxDbDxfFiler*) const {}
 int QxDbObject::mergeStyle() const { return 1; }
@@ -311,6 +326,7 @@ void QxDbObject::doTransferIdentityTo(QxDbObject*) {}
 void QxDbObject::doSwapIdWith(QxDbObject*) {}
 
 void QxDbObjectReactor::copied(const QxDbObject*, const QxDbObject*) {}
+void QxDbObjectReactor::subObjModified(const QxDbObject*, const QxDbObject*) {}
 void QxDbObjectReactor::erased(const QxDbObject*, bool) {}
 void QxDbObjectReactor::deleted(const QxDbObject*) {}
 void QxDbObjectReactor::openedForModify(const QxDbObject*) {}

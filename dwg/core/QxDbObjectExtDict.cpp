@@ -1,8 +1,11 @@
 // The extension dictionary of an object: making it, reviving an erased one,
-// named xrecords kept in it and dropping it when it is empty.
+// repairing its owner, named xrecords kept in it, dropping it when it is
+// empty, and handing the round-trip steps on to it.
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDictionaryImpl.h"
+#include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbStub.h"
@@ -11,6 +14,11 @@
 #include "runtime/text/QxString.h"
 
 namespace {
+
+// Message numbers of the owner repair.
+constexpr int kInvalidMessage = 549;
+constexpr int kSetToMessage = 556;
+constexpr int kOwnerIdMessage = 589;
 
 // Takes every live entry out of `dictionary` (open for write).
 void removeAllEntries(QxDbDictionary* dictionary)
@@ -30,10 +38,15 @@ void QxDbObjectImpl::createExtensionDictionary(QxDbObject* object)
   if (!extensionDictionary_.isNull()) {
     if (!extensionDictionary_.isErased())
       return;
+    // An erased dictionary comes back emptied rather than a new one.
     QxDbObjectPtr erased = extensionDictionary_.openObject(QxDb::kForWrite, true);
-    if (auto* dictionary = dynamic_cast<QxDbDictionary*>(erased.get())) {
+    if (erased) {
+      auto* dictionary = dynamic_cast<QxDbDictionary*>(erased.get());
+      if (!dictionary)
+        throw QxError_NotThatKindOfClass(erased->classDescriptor(), QxDbDictionary::desc());
       dictionary->erase(false);
       removeAllEntries(dictionary);
+      dictionary->setTreatElementsAsHard(true);
       return;
     }
   }
@@ -44,6 +57,31 @@ void QxDbObjectImpl::createExtensionDictionary(QxDbObject* object)
   dictionary->addPersistentReactor(objectId());
   extensionDictionary_ = id;
   setFlag(kQxObjGraphicsModified, graphicsModified);
+}
+
+QxDbObjectPtr QxDbObjectImpl::openExtensionDictionaryRepaired(QxDbAuditInfo* auditInfo)
+{
+  if (extensionDictionary_.isNull())
+    return QxDbObjectPtr();
+  QxDbObjectPtr opened = extensionDictionary_.openObject(QxDb::kForWrite);
+  if (!dynamic_cast<QxDbDictionary*>(opened.get()))
+    return QxDbObjectPtr();
+  const QxDbObjectId self = objectId();
+  const QxDbObjectId owner = opened->ownerId();
+  if (owner == self)
+    return opened;
+  QxDbHostAppServices* host = database() ? database()->appServices() : nullptr;
+  if (auditInfo) {
+    auditInfo->errorsFound(1);
+    auditInfo->errorsFixed(1);
+    auditInfo->printError(opened.get(), qxDbAuditMessage(host, kOwnerIdMessage, qxDbIdHandleText(owner).c_str()),
+                          qxDbAuditMessage(host, kInvalidMessage),
+                          qxDbAuditMessage(host, kSetToMessage, qxDbIdHandleText(self).c_str()));
+  } else if (host) {
+    host->warnAboutObject(nullptr, eInvalidOwnerObject, extensionDictionary_);
+  }
+  opened->setOwnerId(self);
+  return opened;
 }
 
 void QxDbObject::createExtensionDictionary() { requireOpenForRead()->createExtensionDictionary(this); }
@@ -93,16 +131,34 @@ bool QxDbObject::releaseExtensionDictionary()
   return true;
 }
 
-void QxDbObjectImpl::composeRoundTripData(QxDbObject*, int, int) {}
+void QxDbObjectImpl::composeRoundTripData(QxDbObject*, int format, int version)
+{
+  // An object reached twice in one save (directly and as an entry of a
+  // dictionary) is composed once.
+  if (QxDbStub* own = stub()) {
+    if (own->hasFlag(kQxStubComposeMark))
+      return;
+    own->setFlag(kQxStubComposeMark);
+  }
+  if (extensionDictionary_.isNull())
+    return;
+  QxDbObjectPtr opened = extensionDictionary_.openObject(QxDb::kForWrite);
+  if (dynamic_cast<QxDbDictionary*>(opened.get()))
+    opened->impl()->composeRoundTripData(opened.get(), format, version);
+}
 
 void QxDbObjectImpl::decomposeRoundTripData(QxDbObject*, int format, int version)
 {
   constexpr int kLastPlainVersion = 16; // AC1009
-  if (version <= kLastPlainVersion)
+  if (version <= kLastPlainVersion || extensionDictionary_.isNull())
     return;
   QxDbObjectPtr opened = extensionDictionary_.isErased() ? QxDbObjectPtr() : extensionDictionary_.openObject(QxDb::kForWrite);
-  if (opened)
-    opened->impl()->decomposeRoundTripData(opened.get(), format, version);
+  if (!dynamic_cast<QxDbDictionary*>(opened.get())) {
+    // Nothing a later save could write: the object forgets the id.
+    extensionDictionary_ = QxDbObjectId();
+    return;
+  }
+  opened->impl()->decomposeRoundTripData(opened.get(), format, version);
 }
 
 void QxDbObject::decomposeRoundTripDataOnce(int format, int version)

@@ -41,6 +41,16 @@ QxDbObjectContextDataManager* QxDbObjectImpl::closeHelper() const { return nullp
 
 bool QxDbObjectImpl::isAnnotative() const { return false; }
 
+void QxDbObjectImpl::setErasedBit(bool erased)
+{
+  if (!stub_)
+    return;
+  if (erased)
+    stub_->setFlag(kQxStubErased);
+  else
+    stub_->clearFlag(kQxStubErased);
+}
+
 void QxDbObjectImpl::setOpenMode(int mode)
 {
   switch (mode) {

@@ -117,12 +117,28 @@ public:
   // erased one back into use, emptied; eNoDatabase without an id. The
   // graphics-modified flag keeps its value.
   void createExtensionDictionary(QxDbObject* object);
-  // Prepares the object for a save in `format` (0 DWG) to `version`; the
-  // base has nothing to prepare.
+  // The extension dictionary open for write, its owner set back to this
+  // object when it names another (reported to `auditInfo`, or warned
+  // through the host without one); null when there is none or it is not
+  // a dictionary.
+  QxSmartPtr<QxDbObject> openExtensionDictionaryRepaired(QxDbAuditInfo* auditInfo);
+  // Prepares the object for a save in `format` (0 DWG) to `version`, once
+  // per save: the base hands the call on to the extension dictionary.
+  // Derived records call the base first.
   virtual void composeRoundTripData(QxDbObject* object, int format, int version);
   // Restores what was kept for a round trip after a load: the base hands
-  // the call to the extension dictionary for files after AC1009.
+  // the call to the extension dictionary for files after AC1009 and drops
+  // an extension dictionary that does not open as a dictionary.
   virtual void decomposeRoundTripData(QxDbObject* object, int format, int version);
+  // Tells the reactors of `object` (this record's) that its owned entity
+  // `subObject` changed, with kQxObjNotifying set meanwhile.
+  void notifySubObjectModified(QxDbObject* object, const QxDbObject* subObject);
+  // Sets or clears the erased bit of the id stub (nothing without one).
+  void setErasedBit(bool erased);
+  // Whether the XData of "AcadAnnotative" (else of
+  // "AcadAnnotativeDecomposition") marks the object annotative: the
+  // second item after its first 1002 is 1070 with the value 1.
+  bool isAnnotativeByXData() const;
   // Turns the pending in-memory fields into the "ACAD_FIELD" dictionary of
   // the extension dictionary (the object has just joined a database).
   void commitPendingFields(QxDbObject* object);

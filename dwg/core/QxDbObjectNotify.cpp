@@ -246,6 +246,14 @@ void QxDbObject::sendPendingNotifications()
     stub->clearFlag(kQxStubNeedsSaveMark);
 }
 
+// ---- owned entities --------------------------------------------------------
+
+void QxDbObjectImpl::notifySubObjectModified(QxDbObject* object, const QxDbObject* subObject)
+{
+  const NotifyingMark mark(this);
+  walkLive(transientReactors(), [&](QxDbObjectReactor* reactor) { reactor->subObjModified(object, subObject); });
+}
+
 // ---- removing and listing reactors -----------------------------------------
 
 bool QxDbObject::removePersistentReactor(QxDbObjectId reactorId)

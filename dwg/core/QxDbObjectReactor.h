@@ -24,6 +24,8 @@ public:
   virtual void creationUndone(const QxDbObject* object);
   virtual void creationRedone(const QxDbObject* object);
   virtual void closing(QxDbObjectId objectId);
+  // An entity the object owns has changed.
+  virtual void subObjModified(const QxDbObject* object, const QxDbObject* subObject);
 
 protected:
   QxDbObjectReactor() = default;

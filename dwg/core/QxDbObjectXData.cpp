@@ -283,3 +283,37 @@ void QxDbObject::xDataTransformBy(const QxGeMatrix3d& matrix)
     }
   }
 }
+
+// ---- the annotative mark -----------------------------------------------------
+
+namespace {
+
+// The first application of the chain named `name` (case ignored), as its
+// 1001 buffer; null when there is none.
+const QxResBuf* findApplication(const QxResBuf* chain, const char16_t* name)
+{
+  for (const QxResBuf* at = chain; at; at = at->next()) {
+    if (at->restype() == 1001 && at->getString().compareNoCase(name) == 0)
+      return at;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+bool QxDbObjectImpl::isAnnotativeByXData() const
+{
+  QxSmartPtr<QxResBuf> chain = getXData(QxString(), false);
+  const QxResBuf* application = findApplication(chain.get(), u"AcadAnnotative");
+  if (!application)
+    application = findApplication(chain.get(), u"AcadAnnotativeDecomposition");
+  if (!application)
+    return false;
+  // The walk stays inside the application's own items.
+  const QxResBuf* item = application->next();
+  while (item && item->restype() != 1001 && item->restype() != 1002)
+    item = item->next();
+  for (int step = 0; step < 2 && item && item->restype() != 1001; ++step)
+    item = item->next();
+  return item && item->restype() == 1070 && item->getInt16() == 1;
+}

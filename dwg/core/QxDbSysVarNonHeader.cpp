@@ -378,7 +378,7 @@ QxSmartPtr<QxResBuf> getDimanno(QxDbDatabase*) { return int16Buffer(0); }
 
 QxSmartPtr<QxResBuf> getDimunit(QxDbDatabase* database)
 {
-  return int16Buffer(qxDimunitFromLunitFrac(database->getDIMLUNIT(), database->getDIMFRAC()));
+  return int16Buffer(qxDbDimUnitFromLunitFrac(database->getDIMLUNIT(), database->getDIMFRAC()));
 }
 
 // The named objects dictionary's entry `key`, or the null id.

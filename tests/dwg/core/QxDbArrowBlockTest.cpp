@@ -37,7 +37,7 @@ protected:
     QxDbObjectPtr table = db_->getBlockTableId().openObject(QxDb::kForWrite);
     return static_cast<QxDbBlockTable*>(table.get())->add(record.get());
   }
-  QxDbObjectId arrow(const char16_t* name) { return qxDbArrowBlockId(QxString(name), db_.get()); }
+  QxDbObjectId arrow(const char16_t* name) { return qxDbArrowheadBlockId(QxString(name), db_.get()); }
 };
 
 } // namespace
@@ -49,7 +49,7 @@ TEST_F(ArrowBlockTest, NamesFindBlocksOrTheEntityModuleMakesThem)
   EXPECT_EQ(arrow(u"_Dot"), dot);
   // Without the entity module a missing name has no block.
   EXPECT_TRUE(arrow(u"Open30").isNull());
-  EXPECT_TRUE(qxDbArrowBlockId(QxString(u"Dot"), nullptr).isNull());
+  EXPECT_EQ(voThrownCode([] { qxDbArrowheadBlockId(QxString(u"Dot"), nullptr); }), eNoDatabase);
 
   QxSmartPtr<QxRxDynamicLinker> linker(qxRuntimeRoot());
   ASSERT_TRUE(linker);

@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbBlockIterator.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbObjectReactor.h"
 #include "dwg/core/QxDbUndoFiler.h"
 #include "tests/dwg/core/QxDbBlockTableRecordTestSupport.h"
 
@@ -149,4 +150,46 @@ TEST_F(QxDbBlockTableRecordEntityListTest, CopiesCloneTheEntitiesAndTakeThemInto
   EXPECT_NE(ids[0], original);
   EXPECT_EQ(ids[0].objectClass(), copied);
   EXPECT_EQ(ids[0].stub()->owner, copyId.stub());
+}
+
+namespace {
+
+class SubObjectLog : public QxDbObjectReactor {
+public:
+  void subObjModified(const QxDbObject* object, const QxDbObject* subObject) override
+  {
+    heard.push_back({object->objectId(), subObject->objectId()});
+  }
+  std::vector<std::pair<QxDbObjectId, QxDbObjectId>> heard;
+};
+
+} // namespace
+
+TEST_F(QxDbBlockTableRecordEntityListTest, ReactorsOfTheBlockHearOfChangedEntities)
+{
+  const QxDbObjectId id = newBlock(u"Door");
+  blocks_->close();
+  QxStaticRxObject<SubObjectLog> log;
+  QxDbObjectId entityId;
+  {
+    QxDbBlockTableRecordPtr block = openBlock(id);
+    entityId = block->addEntity(newEntity());
+    block->addReactor(&log);
+  }
+  // The new entity's first close tells the block too.
+  held_.clear();
+  log.heard.clear();
+  {
+    QxDbObjectPtr entity = entityId.openObject(QxDb::kForWrite);
+    static_cast<QxDbEntity*>(entity.get())->setColorIndex(3);
+  }
+  ASSERT_EQ(log.heard.size(), 1u);
+  EXPECT_EQ(log.heard[0].first, id);
+  EXPECT_EQ(log.heard[0].second, entityId);
+  // An entity opened and closed unchanged tells nobody.
+  entityId.openObject(QxDb::kForWrite);
+  EXPECT_EQ(log.heard.size(), 1u);
+
+  QxDbBlockTableRecordPtr block = openBlock(id);
+  block->removeReactor(&log);
 }

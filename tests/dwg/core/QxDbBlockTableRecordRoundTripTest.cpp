@@ -155,3 +155,56 @@ TEST_F(QxDbBlockTableRecordRoundTripTest, UnloadedReferenceIsMarkedByAnIdBufferI
   EXPECT_FALSE(marker());
   EXPECT_TRUE(openBlock(id, QxDb::kForRead)->extensionDictionary().isErased());
 }
+
+TEST_F(QxDbBlockTableRecordRoundTripTest, DynamicBlockDefinitionsGoOutAnonymousAndComeBackByName)
+{
+  const QxDbObjectId id = addBlock(u"Door1");
+  const QxDbObjectId plain = addBlock(u"Window");
+  blocks_->close();
+  auto makeDynamic = [&](QxDbObjectId block, const char16_t* trueName) {
+    QxDbBlockTableRecordPtr record = openBlock(block);
+    record->createExtensionDictionary();
+    QxDbObjectPtr extension = record->extensionDictionary().openObject(QxDb::kForWrite);
+    QxDbDictionaryPtr marker = QxDbDictionary::createObject();
+    static_cast<QxDbDictionary*>(extension.get())->setAt(QxString(u"ACAD_ENHANCEDBLOCK"), marker.get());
+    QxSmartPtr<QxResBuf> head = QxResBuf::newRb(1001);
+    head->setString(QxString(u"AcDbDynamicBlockTrueName"));
+    QxSmartPtr<QxResBuf> name = QxResBuf::newRb(1000);
+    name->setString(QxString(trueName));
+    head->setNext(name.get());
+    record->impl()->replaceXData(head.get(), false, 16384, false);
+  };
+  auto nameOf = [&](QxDbObjectId block) { return voText(openBlock(block, QxDb::kForRead)->getName()); };
+  auto trueNameOf = [&](QxDbObjectId block) {
+    QxSmartPtr<QxResBuf> chain = openBlock(block, QxDb::kForRead)->xData(QxString(u"AcDbDynamicBlockTrueName"));
+    return chain && chain->next() ? voText(chain->next()->getString()) : std::u16string();
+  };
+  auto restore = [&](QxDbObjectId block) {
+    QxDbObjectPtr table = db_->getBlockTableId().openObject(QxDb::kForRead);
+    openBlock(block)->blockImpl()->restoreDynamicBlockName(static_cast<QxDbSymbolTable*>(table.get()));
+  };
+
+  db_->addRegAppIfMissing(QxString(u"AcDbDynamicBlockTrueName"));
+  makeDynamic(id, u"Stale");
+  compose(id, 0, 32);
+  EXPECT_EQ(nameOf(id), u"Door1");
+  compose(id, 0, 27);
+  EXPECT_TRUE(openBlock(id, QxDb::kForRead)->isAnonymous());
+  EXPECT_EQ(nameOf(id).substr(0, 2), u"*U");
+  EXPECT_EQ(trueNameOf(id), u"Door1");
+  restore(id);
+  EXPECT_EQ(nameOf(id), u"Door1");
+  EXPECT_FALSE(openBlock(id, QxDb::kForRead)->isAnonymous());
+
+  // A name another record has by then stays anonymous.
+  compose(id, 0, 27);
+  openBlock(plain)->setName(QxString(u"Door1"));
+  makeDynamic(plain, u"Door1");
+  restore(id);
+  EXPECT_TRUE(openBlock(id, QxDb::kForRead)->isAnonymous());
+
+  // A named definition brings its true-name data up to its name.
+  openBlock(plain)->setName(QxString(u"Door2"));
+  restore(plain);
+  EXPECT_EQ(trueNameOf(plain), u"Door2");
+}

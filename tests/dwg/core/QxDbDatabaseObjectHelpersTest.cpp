@@ -1,6 +1,7 @@
-// Layers and linetypes by table index, and "ACAD" extended data appended
-// to objects.
+// Layers and linetypes by table index, "ACAD" extended data appended to
+// objects, and line weights by their file index.
 #include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbLineWeightIndex.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbDatabaseObjectHelpers.h"
@@ -64,4 +65,21 @@ TEST_F(DatabaseObjectHelpersTest, AcadXDataIsAppended)
   chain = text(u"second");
   qxAppendAcadXData(layer.get(), chain);
   EXPECT_EQ(items(layer.get()), (std::vector<std::string>{"1001:ACAD", "1000:first", "1000:second"}));
+}
+
+TEST(LineWeightIndexTest, ValuesAndIndexesBothWays)
+{
+  struct Case {
+    std::int32_t index;
+    std::int32_t lineWeight;
+  };
+  // Index to value: 24 to 27 are unused, 28 and 29 both ByLayer; only the
+  // low byte of the index counts.
+  for (const Case c : {Case{0, 0}, Case{7, 25}, Case{23, 211}, Case{24, 0}, Case{28, -1}, Case{29, -1},
+                       Case{30, -2}, Case{31, -3}, Case{32, -1}, Case{0x101, 5}, Case{0x1FF, -1}})
+    EXPECT_EQ(qxLineWeightFromIndex(c.index), c.lineWeight) << c.index;
+  // Value to index: the first index holding it; ByLayer never maps to 28.
+  for (const Case c : {Case{0, 0}, Case{23, 211}, Case{29, -1}, Case{30, -2}, Case{31, -3}, Case{18, 106},
+                       Case{-1, 7}, Case{-1, 1000}, Case{-1, -4}})
+    EXPECT_EQ(qxLineWeightToIndex(c.lineWeight), c.index) << c.lineWeight;
 }

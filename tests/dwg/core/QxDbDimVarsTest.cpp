@@ -282,10 +282,10 @@ TEST_F(DimVars, ObsoleteDimfitAndDimunit)
     EXPECT_EQ(set.dimfit(), f.readBack) << f.dimfit;
   }
   // Out-of-range pairs read as 3; negative values count as too large.
-  EXPECT_EQ(qxDimfitFromAtfitTmove(4, 0), 3);
-  EXPECT_EQ(qxDimfitFromAtfitTmove(0, 3), 3);
-  EXPECT_EQ(qxDimfitFromAtfitTmove(-1, 0), 3);
-  EXPECT_EQ(qxDimfitFromAtfitTmove(2, 1), 4);
+  EXPECT_EQ(qxDbDimFitFromAtfitTmove(4, 0), 3);
+  EXPECT_EQ(qxDbDimFitFromAtfitTmove(0, 3), 3);
+  EXPECT_EQ(qxDbDimFitFromAtfitTmove(-1, 0), 3);
+  EXPECT_EQ(qxDbDimFitFromAtfitTmove(2, 1), 4);
 
   struct Unit {
     int dimunit;
@@ -301,10 +301,10 @@ TEST_F(DimVars, ObsoleteDimfitAndDimunit)
     EXPECT_EQ(set.m_DIMLUNIT, u.lunit) << u.dimunit;
     EXPECT_EQ(set.dimunit(), u.readBack) << u.dimunit;
   }
-  EXPECT_EQ(qxDimunitFromLunitFrac(4, 2), 6);
-  EXPECT_EQ(qxDimunitFromLunitFrac(4, 0), 4);
-  EXPECT_EQ(qxDimunitFromLunitFrac(7, 0), 2);
-  EXPECT_EQ(qxDimunitFromLunitFrac(1, 3), 2);
+  EXPECT_EQ(qxDbDimUnitFromLunitFrac(4, 2), 6);
+  EXPECT_EQ(qxDbDimUnitFromLunitFrac(4, 0), 4);
+  EXPECT_EQ(qxDbDimUnitFromLunitFrac(7, 0), 2);
+  EXPECT_EQ(qxDbDimUnitFromLunitFrac(1, 3), 2);
 }
 
 TEST_F(DimVars, GroupCodeSets)

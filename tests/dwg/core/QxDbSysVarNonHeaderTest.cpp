@@ -395,9 +395,9 @@ TEST_F(SysVarNonHeader, DimunitStandsForDimlunitAndDimfrac)
 {
   db_->dbImpl()->undoDisableCount.store(1);
   set(u"DIMUNIT", int16Buf(3));
-  EXPECT_EQ(db_->getDIMLUNIT(), qxDimlunitFromDimunit(3));
-  EXPECT_EQ(db_->getDIMFRAC(), qxDimfracFromDimunit(3));
-  EXPECT_EQ(get(u"DIMUNIT")->getInt16(), qxDimunitFromLunitFrac(db_->getDIMLUNIT(), db_->getDIMFRAC()));
+  EXPECT_EQ(db_->getDIMLUNIT(), qxDbDimLunitFromUnit(3));
+  EXPECT_EQ(db_->getDIMFRAC(), qxDbDimFracFromUnit(3));
+  EXPECT_EQ(get(u"DIMUNIT")->getInt16(), qxDbDimUnitFromLunitFrac(db_->getDIMLUNIT(), db_->getDIMFRAC()));
   log_.clear();
   EXPECT_EQ(setCode(u"DIMUNIT", int16Buf(9)), eInvalidInput);
   EXPECT_EQ(log_, (Log{"db changing DIMUNIT", "will DIMUNIT"}));
