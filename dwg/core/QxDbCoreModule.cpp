@@ -39,6 +39,8 @@
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbDimStyleTable.h"
 #include "dwg/core/QxDbGeoCoordinateSystem.h"
+#include "dwg/entities/QxDbAnnotationScaleCollection.h"
+#include "dwg/entities/QxDbScale.h"
 #include "dwg/core/QxDbLayerFilterManager.h"
 #include "dwg/core/QxDbTransactionReactor.h"
 #include "dwg/core/QxDbUCSTable.h"

@@ -9,6 +9,8 @@
 #include "dwg/core/QxDbObject.h"
 
 class QxCmColor;
+class QxDbAnnotationScale;
+class QxDbObjectContextManager;
 class QxDbDatabaseImpl;
 class QxDbDictionary;
 class QxDbUnitsFormatterImpl;
@@ -22,6 +24,7 @@ class QxDbTransactionReactor;
 class QxDbUndoFiler;
 class QxGePoint2d;
 class QxGePoint3d;
+class QxGeVector3d;
 class QxString;
 class QxTimeStamp;
 namespace QxDb {
@@ -186,6 +189,16 @@ public:
   // none; true when one was added.
   bool addRegAppIfMissing(const QxString& name);
 
+  // The object context manager, with the annotation scale collections
+  // "ACDB_ANNOTATIONSCALES" and "ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"
+  // bound to this database.
+  QxSmartPtr<QxDbObjectContextManager> objectContextManager() const;
+  // The current annotation scale (CANNOSCALE). When none is kept, the
+  // scale list is loaded and the collection's current member, the scale
+  // named by the "CANNOSCALE" variable, "1:1" or the first scale becomes
+  // the current one; null when the drawing has no scales.
+  QxSmartPtr<QxDbAnnotationScale> cannoscale() const;
+
   // The number of ids the handle tree holds (progress meters size by it).
   std::uint32_t approxNumObjects() const;
   // The dictionary "ACAD_DATALINK" of the named objects dictionary opened
@@ -302,6 +315,27 @@ public:
 #define QX_HEADER_VAR_SETTER(Name, Type, ...) virtual void set##Name(const QX_HDR_CPP_##Type& value);
 #include "dwg/core/QxDbHeaderVarSetters.def"
 #undef QX_HEADER_VAR_SETTER
+  // CANNOSCALE: in model space (TILEMODE on), or while a DWG file is
+  // written, the database's own scale changes (assignCANNOSCALE). In a
+  // layout the current floating viewport takes the scale instead; with
+  // only the layout's paper-space viewport current the value is refused
+  // (QxError_InvalidSysvarValue without bounds). Every scale and null is
+  // accepted otherwise.
+  virtual void setCANNOSCALE(const QxSmartPtr<QxDbAnnotationScale>& scale);
+  // The store on the database's own scale: a scale of the current one's
+  // name replaces it quietly; anything else is announced, recorded for
+  // undo by the old scale's name and told to the annotation scale
+  // reactor manager.
+  void assignCANNOSCALE(QxDbAnnotationScale* scale);
+  // The whole user coordinate system of model space (paper space): origin,
+  // axes, name and orthographic view kind set together under one pair of
+  // announcements named "UCS" ("PUCS") and one undo record. False, with
+  // nothing announced, when all five values hold already (points and axes
+  // within the default tolerance).
+  bool setModelUcs(const QxGePoint3d& origin, const QxGeVector3d& xAxis, const QxGeVector3d& yAxis,
+                   const QxDbObjectId& name, std::int32_t orthoView);
+  bool setPaperUcs(const QxGePoint3d& origin, const QxGeVector3d& xAxis, const QxGeVector3d& yAxis,
+                   const QxDbObjectId& name, std::int32_t orthoView);
   // TEXTSIZE (equal within 1e-10, above 0) also becomes the last height
   // used of the current text style; TEXTSTYLE (a record of the text style
   // table) brings that style's last height used into TEXTSIZE, quietly.

@@ -18,6 +18,7 @@
 #include "dwg/core/QxDbPlaceHolder.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
+#include "dwg/entities/QxDbScale.h"
 #include "dwg/entities/QxDbVisualStyle.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -70,8 +71,7 @@ using Fill = void (*)(QxDbDatabase* database, QxDbObjectId dictionary);
 // Hooks for the contents of standard dictionaries whose object classes
 // the kit does not have yet; each leaves its new dictionary empty:
 //  - ACAD_MLINESTYLE: the multiline style "Standard" (from the ByLayer
-//    linetype) under "Standard";
-//  - ACAD_SCALELIST: the default scales.
+//    linetype) under "Standard".
 void fillStandardMLineStyle(QxDbDatabase*, QxDbObjectId) {}
 
 // ACAD_PLOTSTYLENAME (a dictionary with default): a placeholder under
@@ -91,7 +91,8 @@ void fillDefaultVisualStyles(QxDbDatabase* database, QxDbObjectId)
   if (QxDbVisualStyle::desc())
     qxEnsureBuiltInVisualStyles(database);
 }
-void fillDefaultScaleList(QxDbDatabase*, QxDbObjectId) {}
+// ACAD_SCALELIST: the default scales of the drawing's measurement.
+void fillDefaultScaleList(QxDbDatabase* database, QxDbObjectId) { qxDbCreateDefaultScales(database); }
 
 // The materials "ByLayer", "ByBlock" and "Global", whose ids the database
 // caches.

@@ -179,6 +179,17 @@ public:
   // USERS1 to USERS5 and BINDTYPE, kept outside the header variables.
   QxString userStrings[5];
   std::int16_t bindType = 0;
+  // The object context manager with the two annotation scale
+  // collections, made on first use (QxDbDatabase::objectContextManager).
+  QxRxObjectPtr contextManager;
+  // Keeps `scale` (may be null) as the current annotation scale
+  // (CANNOSCALE) and makes the member of its name current in
+  // "ACDB_ANNOTATIONSCALES" when there is one; no notification, no undo.
+  void setCurrentAnnotationScale(QxRxObject* scale);
+  // Raised by the DWG file writer for the whole write: CANNOSCALE then
+  // sets the database's own scale whatever space is current.
+  bool writingDwgFile = false;
+
   // The stored summary information (a QxDbDatabaseSummaryInfo), made on
   // the first store.
   QxRxObjectPtr summaryInfo;

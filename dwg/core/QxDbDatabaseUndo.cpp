@@ -117,8 +117,8 @@ template <class T> void restoreVariable(QxDbDatabase* database, QxDbDwgFiler* fi
       qxDbUndoWriteValue(redo, info, field);
     field = value;
   } else {
-    // The current annotation scale is recorded by name; the scales are
-    // looked up in their context collection, which no database has yet.
+    // The current annotation scale goes back through its setter
+    // (qxDbReplayCannoscaleUndo); nothing else is recorded by name.
     (void)filer->readString();
     (void)database;
     (void)field;
@@ -261,16 +261,17 @@ void QxDbDatabase::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
     const QxGeVector3d yAxis = filer->readVector3d();
     const QxDbObjectId name = filer->readHardPointerId();
     const std::int16_t orthoView = filer->readInt16();
-    requireOpenForWrite(false, true);
-    qxDbWriteUcsUndoRecord(this, paper);
-    const UcsFields ucs = ucsOf(d->header, paper);
-    ucs.origin = origin;
-    ucs.xAxis = QxGePoint3d(xAxis.x, xAxis.y, xAxis.z);
-    ucs.yAxis = QxGePoint3d(yAxis.x, yAxis.y, yAxis.z);
-    ucs.name = name;
-    ucs.orthoView = orthoView;
+    // Through the whole-UCS operation, which records the redo and
+    // announces the change again.
+    if (paper)
+      setPaperUcs(origin, xAxis, yAxis, name, orthoView);
+    else
+      setModelUcs(origin, xAxis, yAxis, name, orthoView);
     break;
   }
+  case kQxDbUndoCannoScale:
+    qxDbReplayCannoscaleUndo(this, filer);
+    break;
   case kQxDbUndoLongTransaction:
     setLongTransactionId(filer->readSoftPointerId());
     break;

@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbSysVarConverters.h"
 #include "dwg/core/QxDbSysVarNonHeader.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbObjectContext.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -140,13 +141,11 @@ void store(QxResBuf& rb, int code, const QxGePoint2d& value)
   rb.setPoint3d(QxGePoint3d(value.x, value.y, 0.0));
 }
 
-// The current annotation scale, by name. The scale class that knows its
-// name is not part of the core yet, so only "no scale" can be answered.
+// The current annotation scale, by name ("" for none).
 void store(QxResBuf& rb, int code, const QxRxObjectPtr& scale)
 {
-  if (scale)
-    throw QxError(eNotImplementedYet);
-  store(rb, code, QxString());
+  auto* context = dynamic_cast<QxDbObjectContext*>(scale.get());
+  store(rb, code, context ? context->name() : QxString());
 }
 
 // Every getter: nothing for a null database; otherwise a fresh buffer

@@ -291,6 +291,10 @@ constexpr RuleAdjustment kAdjustments[] = {
     // 5 and 90 degrees, 90 and 180 degrees: tested 1e-10 wider than
     // reported (the table holds the tested ends, but for the visual-style
     // angles, whose rows hold the reported ones).
+    {"UCSNAME", &QxDbDatabase::getUCSTableId, true, false, false, 0, 0},
+    {"UCSBASE", &QxDbDatabase::getUCSTableId, true, false, false, 0, 0},
+    {"PUCSNAME", &QxDbDatabase::getUCSTableId, true, false, false, 0, 0},
+    {"PUCSBASE", &QxDbDatabase::getUCSTableId, true, false, false, 0, 0},
     {"CEPSNID", nullptr, true, false, false, 0, 0, &plotStyleNames},
     {"CMATERIAL", nullptr, true, false, false, 0, 0, &materials},
     {"DRAGVS", nullptr, true, false, false, 0, 0, &visualStyles},

@@ -18,6 +18,8 @@ class QxDbDatabase;
 class QxDbDatabaseImpl;
 class QxDbDwgFiler;
 class QxDbObjectId;
+class QxDbViewport;
+class QxDbAnnotationScale;
 
 struct QxDbHeaderVarRule {
   const char* name; // upper case
@@ -74,3 +76,12 @@ bool qxDbReplayDimVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int1
 bool qxDbReplayHeaderSetterUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
 // The same for TEXTSIZE and TEXTSTYLE (QxDbHeaderVarSetterText.cpp).
 bool qxDbReplayTextSetterUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
+
+// The replay of a CANNOSCALE record: the scale of the recorded name in
+// "ACDB_ANNOTATIONSCALES" (null when none is left) goes to the public
+// setter.
+void qxDbReplayCannoscaleUndo(QxDbDatabase* database, QxDbDwgFiler* filer);
+// Makes `scale` the viewport's annotation scale (kept as a reference to
+// its scale object in the viewport's "ASDK_XREC_ANNOTATION_SCALE_INFO"
+// xrecord); the viewport's whole state is recorded for undo.
+void qxDbAssignViewportAnnotationScale(QxDbViewport* viewport, const QxDbAnnotationScale* scale);

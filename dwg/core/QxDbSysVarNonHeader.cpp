@@ -18,6 +18,7 @@
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbSysVarConverters.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbAnnotationScale.h"
 #include "dwg/entities/QxDbDatabaseLayouts.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "dwg/entities/QxDbLayout.h"
@@ -354,13 +355,13 @@ QxSmartPtr<QxResBuf> getCdate(QxDbDatabase*)
   return realBuffer(date + time);
 }
 
+// The factor of the current annotation scale; 1.0 without one.
 QxSmartPtr<QxResBuf> getCannoscalevalue(QxDbDatabase* database)
 {
-  // The scale's value belongs to the annotation scale class, which the
-  // core does not have yet: only "no scale" can be answered.
-  if (database->getCANNOSCALE())
-    throw QxError(eNotImplementedYet);
-  return realBuffer(1.0);
+  double factor = 1.0;
+  if (auto* scale = dynamic_cast<QxDbAnnotationScale*>(database->getCANNOSCALE().get()))
+    scale->scaleFactor(factor);
+  return realBuffer(factor);
 }
 
 QxSmartPtr<QxResBuf> getAnnoallvisible(QxDbDatabase* database)
