@@ -10,6 +10,8 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbUCSTable.h"
@@ -18,6 +20,8 @@
 #include "dwg/entities/QxDbViewportImpl.h"
 #include "dwg/entities/QxDbVisualStyle.h"
 #include "geometry/QxGeExtents.h"
+#include "runtime/gi/QxGiContext.h"
+#include "runtime/gi/QxGiDefaultGeometry.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -744,6 +748,49 @@ void QxDbViewport::doSetDatabaseDefaults(QxDbDatabase* database, bool doSubents)
   QxDbObjectPtr styles = db->getVisualStyleDictionaryId(false).openObject(QxDb::kForRead);
   if (auto* dictionary = dynamic_cast<QxDbDictionary*>(styles.get()))
     v->QxDbViewParameters::visualStyleId = dictionary->getIdAt(QxString(u"2dWireframe"));
+}
+
+bool QxDbViewport::subWorldDraw(QxGiWorldDraw* worldDraw) const
+{
+  const QxDbViewportImpl* v = readable(this);
+  if (!worldDraw)
+    return true;
+  if (v->hasStatus(kNonRectClip) && v->nonRectClipEntityId.isValid())
+    return true;
+  if (isOverallPaperSpaceViewport())
+    return true;
+  const QxGePoint3d& c = v->frameCenter;
+  const double halfWidth = v->frameWidth / 2.0;
+  const double halfHeight = v->frameHeight / 2.0;
+  const QxGePoint3d corners[4] = {{c.x - halfWidth, c.y - halfHeight, 0.0},
+                                  {c.x - halfWidth, c.y + halfHeight, 0.0},
+                                  {c.x + halfWidth, c.y + halfHeight, 0.0},
+                                  {c.x + halfWidth, c.y - halfHeight, 0.0}};
+  worldDraw->geometry().polygon(4, corners);
+  return true;
+}
+
+QxResult QxDbViewport::doErase(bool erasing)
+{
+  QxDbDatabase* db = database();
+  const QxDbObjectId self = objectId();
+  if (db && !self.isNull() && !db->getLayerTableId().isNull()) {
+    QxDbObjectPtr object = db->getLayerTableId().openObjectOrThrow();
+    if (auto* table = dynamic_cast<QxDbSymbolTable*>(object.get())) {
+      for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+        QxDbSymbolTableRecordPtr record = it->getRecord();
+        auto* layer = dynamic_cast<QxDbLayerTableRecord*>(record.get());
+        if (!layer || !layer->hasOverrides(self))
+          continue;
+        record = nullptr;
+        QxDbObjectPtr writable = it->getRecordId().openObjectOrThrow(QxDb::kForWrite);
+        layer = static_cast<QxDbLayerTableRecord*>(writable.get());
+        layer->removeViewportOverrides(self);
+        layer->releaseExtensionDictionary();
+      }
+    }
+  }
+  return QxDbEntity::doErase(erasing);
 }
 
 // ---- audit --------------------------------------------------------------------------------

@@ -258,6 +258,12 @@ protected:
   // Snap and grid increments by MEASUREMENT, "2dWireframe" when no visual
   // style is set; eNoDatabase without a database.
   void doSetDatabaseDefaults(QxDbDatabase* database, bool doSubents) override;
+  // The frame as one polygon at z 0; nothing for the overall viewport or
+  // when a clip entity shows the boundary.
+  bool subWorldDraw(QxGiWorldDraw* worldDraw) const override;
+  // Takes the viewport's property overrides off every layer first (for
+  // erasing and unerasing alike); emptied layer extension dictionaries go.
+  QxResult doErase(bool erasing) override;
   // A new or changed viewport of a paper-space block brings its layout's
   // viewport lists up to date; a new viewport without a visual style gets
   // "2dWireframe".

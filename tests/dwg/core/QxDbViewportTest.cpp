@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbHeaderVarCallbacks.h"
 #include "dwg/core/QxDbSysVarNonHeader.h"
+#include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbViewportTable.h"
@@ -15,12 +16,15 @@
 #include "dwg/entities/QxDbViewportImpl.h"
 #include "dwg/entities/QxDbVisualStyle.h"
 #include "geometry/QxGeExtents.h"
+#include "runtime/gi/QxGiContext.h"
+#include "runtime/gi/QxGiDefaultGeometry.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -457,4 +461,78 @@ TEST_F(QxDbViewportTest, ShadePlotWireframeTest)
   // Any other object is refused.
   viewport->setShadePlot(5, db_->getLayerZeroId());
   EXPECT_EQ(voThrownCode([&] { viewport->isShadePlotWireframe(); }), eNotThatKindOfClass);
+}
+
+namespace {
+
+// Keeps the polygons drawn.
+class PolygonRecorder : public QxStaticRxObject<QxGiWorldGeometry> {
+public:
+  void polyline(std::uint32_t, const QxGePoint3d*, const QxGeVector3d*, QxGsMarker) override {}
+  void polygon(std::uint32_t count, const QxGePoint3d* points) override
+  {
+    polygons.emplace_back(points, points + count);
+  }
+  std::vector<std::vector<QxGePoint3d>> polygons;
+};
+
+class RecordingDraw : public QxStaticRxObject<QxGiWorldDraw> {
+public:
+  QxGiContext* context() const override { return nullptr; }
+  QxGiWorldGeometry& geometry() const override { return recorder; }
+  mutable PolygonRecorder recorder;
+};
+
+} // namespace
+
+TEST_F(QxDbViewportTest, FrameIsDrawnExceptForTheOverallViewport)
+{
+  const QxDbObjectId firstId = addViewport();
+  const QxDbObjectId secondId = addViewport();
+  for (QxDbObjectId id : {firstId, secondId}) {
+    QxDbViewportPtr viewport = open<QxDbViewport>(id);
+    viewport->setCenterPoint(QxGePoint3d{5.0, 5.0, 3.0});
+    viewport->setWidth(4.0);
+    viewport->setHeight(2.0);
+    RecordingDraw draw;
+    EXPECT_TRUE(viewport->worldDraw(&draw));
+    if (viewport->isOverallPaperSpaceViewport()) {
+      EXPECT_TRUE(draw.recorder.polygons.empty());
+      continue;
+    }
+    ASSERT_EQ(draw.recorder.polygons.size(), 1u);
+    const std::vector<QxGePoint3d> expected = {
+        {3.0, 4.0, 0.0}, {3.0, 6.0, 0.0}, {7.0, 6.0, 0.0}, {7.0, 4.0, 0.0}};
+    EXPECT_EQ(draw.recorder.polygons[0], expected);
+  }
+}
+
+TEST_F(QxDbViewportTest, ErasingTakesTheOverridesOffTheLayers)
+{
+  const QxDbObjectId viewportId = addViewport();
+  const QxDbObjectId otherId = addViewport();
+  const QxDbObjectId layerId = addLayer(u"Walls");
+  {
+    QxDbLayerTableRecordPtr layer = open<QxDbLayerTableRecord>(layerId);
+    layer->createExtensionDictionary();
+    QxResBufPtr open = QxResBuf::newRb(102);
+    open->setString(QxString(u"{ADSK_LYR_LINEWT_OVERRIDE"));
+    QxResBufPtr vp = QxResBuf::newRb(335);
+    vp->setObjectId(viewportId);
+    QxResBufPtr value = QxResBuf::newRb(90);
+    value->setInt32(50);
+    QxResBufPtr close = QxResBuf::newRb(102);
+    close->setString(QxString(u"}"));
+    open->setNext(vp.get());
+    vp->setNext(value.get());
+    value->setNext(close.get());
+    layer->xrecordByName(QxString(u"ADSK_XREC_LAYER_LINEWT_OVR"))->setFromRbChain(open.get(), db_.get());
+    ASSERT_TRUE(layer->hasOverrides(viewportId));
+  }
+  ASSERT_EQ(open<QxDbViewport>(otherId)->erase(), eOk);
+  EXPECT_TRUE(open<QxDbLayerTableRecord>(layerId, QxDb::kForRead)->hasOverrides(viewportId)) << "another viewport";
+  ASSERT_EQ(open<QxDbViewport>(viewportId)->erase(), eOk);
+  QxDbLayerTableRecordPtr layer = open<QxDbLayerTableRecord>(layerId, QxDb::kForRead);
+  EXPECT_FALSE(layer->hasOverrides(viewportId));
+  EXPECT_TRUE(layer->extensionDictionary().isNull());
 }
