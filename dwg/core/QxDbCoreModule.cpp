@@ -74,6 +74,7 @@
 #include "dwg/entities/QxDbBlockReference.h"
 #include "dwg/entities/QxDbSequenceEnd.h"
 #include "dwg/entities/QxDbIdBuffer.h"
+#include "dwg/entities/QxDbObjectContextInterface.h"
 #include "dwg/entities/QxDbViewTableRecord.h"
 #include "dwg/entities/QxDbViewport.h"
 #include "dwg/entities/QxDbViewportTable.h"
