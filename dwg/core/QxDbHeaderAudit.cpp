@@ -564,16 +564,9 @@ void visit(Pass& pass, const char* name, T& field, const T& fallback)
   if (rule.check == AuditCheck::None)
     return;
   using C = typename CheckOf<T>::Type;
+  C stored = static_cast<C>(field);
   QxHeaderVarCheck<C> check;
-  check.name = QxString(name);
-  check.database = pass.database;
-  check.value = static_cast<C>(field);
-  check.auditInfo = pass.auditInfo;
-  check.nameText = pass.nameText;
-  check.valueText = qxDbAuditMessage(hostOf(pass.database), kSystemVariable, check.name.c_str());
-  C stored = check.value;
-  check.storage = &stored;
-  check.defaultValue = static_cast<C>(fallback);
+  check.init(pass.database, QxString(name), &stored, static_cast<C>(fallback), pass.auditInfo);
   run(check, rule);
   field = static_cast<T>(stored);
 }
@@ -655,13 +648,7 @@ void qxDbAuditHeader(QxDbDatabase* database, QxAuditInfo* auditInfo)
                     {u"CurPUcsOrthoRefId", &QxDbDatabaseImpl::idCurPUcsOrthoRef}};
   for (const auto& ref : kOrthoRefs) {
     QxHeaderVarCheck<QxDbObjectId> check;
-    check.name = QxString(ref.name);
-    check.database = database;
-    check.value = impl->*ref.id;
-    check.auditInfo = auditInfo;
-    check.nameText = pass.nameText;
-    check.valueText = qxDbAuditMessage(host, kSystemVariable, ref.name);
-    check.storage = &(impl->*ref.id);
+    check.init(database, QxString(ref.name), &(impl->*ref.id), QxDbObjectId(), auditInfo);
     check.checkUcs();
   }
 

@@ -15,6 +15,7 @@
 
 class QxAuditInfo;
 class QxDbDatabase;
+class QxDbObject;
 
 template <class T>
 class QxHeaderVarCheck {
@@ -27,6 +28,14 @@ public:
   QxString valueText;
   T* storage = nullptr;
   T defaultValue{};
+
+  // Fills the record for the variable `name` stored at `variable` (its
+  // value copied), with the repair value. Reports name `owner` and the
+  // bare variable name, or without an owner the database header and
+  // "System Variable "name"". Kinds: 8-, 16- and 32-bit integers,
+  // transparencies, reals, object ids, colours, 2D and 3D points, texts.
+  void init(QxDbDatabase* database, const QxString& name, T* variable, const T& defaultValue,
+            QxAuditInfo* auditInfo, const QxDbObject* owner = nullptr);
 
   // Counts, prints and, when fixing, stores the repair value.
   void reportAndRepair(const QxString& validation, const QxString& defaultText);

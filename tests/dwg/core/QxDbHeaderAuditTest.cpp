@@ -134,6 +134,36 @@ TEST_F(HeaderAudit, IntegerChecks)
   EXPECT_EQ(weight, 25);
 }
 
+TEST_F(HeaderAudit, CheckRecordsNameTheHeaderOrTheOwner)
+{
+  FindingLog log(false);
+  std::int16_t angdir = 3;
+  QxHeaderVarCheck<std::int16_t> plain;
+  plain.init(db_.get(), QxString(u"ANGDIR"), &angdir, std::int16_t(0), &log);
+  EXPECT_EQ(plain.value, 3);
+  EXPECT_EQ(plain.storage, &angdir);
+  EXPECT_EQ(plain.defaultValue, 0);
+  EXPECT_EQ(plain.auditInfo, &log);
+  EXPECT_EQ(std::string(plain.nameText.ansiText()), "Database header");
+  EXPECT_EQ(std::string(plain.valueText.ansiText()), "System Variable \"ANGDIR\"");
+
+  QxDbObjectPtr owner = db_->getLayerTableId().openObjectOrThrow(QxDb::kForRead);
+  QxString origin(u"x");
+  QxHeaderVarCheck<QxString> owned;
+  owned.init(db_.get(), QxString(u"DIMPOST"), &origin, QxString(), &log, owner.get());
+  EXPECT_EQ(owned.nameText, qxDbObjectDescription(owner.get()));
+  EXPECT_EQ(std::string(owned.valueText.ansiText()), "DIMPOST");
+  EXPECT_EQ(owned.value, QxString(u"x"));
+
+  // A fix through the record writes the variable it names.
+  FindingLog fixing(true);
+  QxHeaderVarCheck<std::int16_t> fixable;
+  fixable.init(db_.get(), QxString(u"ANGDIR"), &angdir, std::int16_t(0), &fixing);
+  EXPECT_FALSE(fixable.checkInt16Range(0, 1));
+  EXPECT_EQ(angdir, 0);
+  EXPECT_EQ(fixing.lines.back(), "Database header|System Variable \"ANGDIR\"|Not 0..1|Set to 0");
+}
+
 TEST_F(HeaderAudit, RealChecksAndToleranceOfRanges)
 {
   FindingLog fixing(true);
