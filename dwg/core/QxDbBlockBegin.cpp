@@ -138,23 +138,15 @@ QxRxObject* QxDbBlockBegin::queryProtocol(const QxRxClass* asked) const
 
 void QxDbBlockBegin::rxInit()
 {
-  if (qxDbBuiltInClass(kBeginClass))
-    throw QxError(eExtendedError);
-  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), kBeginClass, QxDbEntity::desc(), newBegin,
-                           QxString(u"AcDbBlockBegin"), QxString(u"BLOCK"), 19, 0, 0, 387);
+  qxDbRegisterBuiltInClassOnce(kBeginClass, QxDbEntity::desc(), newBegin,
+                                QxString(u"AcDbBlockBegin"), QxString(u"BLOCK"), 19, 0, 0, 387);
 }
 
-void QxDbBlockBegin::rxUninit()
-{
-  if (!qxDbBuiltInClass(kBeginClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kBeginClass);
-}
+void QxDbBlockBegin::rxUninit() { qxDbUnregisterBuiltInClassOnce(kBeginClass); }
 
 QxDbBlockBeginPtr QxDbBlockBegin::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kBeginClass, desc(), "QxDbBlockBegin");
-  return QxDbBlockBeginPtr(static_cast<QxDbBlockBegin*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbBlockBegin>(kBeginClass, "QxDbBlockBegin");
 }
 
 QxDbBlockBegin::QxDbBlockBegin() : QxDbEntity(new BlockBeginImpl) {}

@@ -30,24 +30,13 @@ QxRxObject* QxDbBlockEnd::queryProtocol(const QxRxClass* asked) const
 
 void QxDbBlockEnd::rxInit()
 {
-  if (qxDbBuiltInClass(kEndClass))
-    throw QxError(eExtendedError);
-  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), kEndClass, QxDbEntity::desc(), newEnd, QxString(u"AcDbBlockEnd"),
-                           QxString(u"ENDBLK"), 19, 0, 0, 387);
+  qxDbRegisterBuiltInClassOnce(kEndClass, QxDbEntity::desc(), newEnd,
+                                QxString(u"AcDbBlockEnd"), QxString(u"ENDBLK"), 19, 0, 0, 387);
 }
 
-void QxDbBlockEnd::rxUninit()
-{
-  if (!qxDbBuiltInClass(kEndClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kEndClass);
-}
+void QxDbBlockEnd::rxUninit() { qxDbUnregisterBuiltInClassOnce(kEndClass); }
 
-QxDbBlockEndPtr QxDbBlockEnd::createObject()
-{
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kEndClass, desc(), "QxDbBlockEnd");
-  return QxDbBlockEndPtr(static_cast<QxDbBlockEnd*>(object.get()));
-}
+QxDbBlockEndPtr QxDbBlockEnd::createObject() { return qxDbCreateBuiltIn<QxDbBlockEnd>(kEndClass, "QxDbBlockEnd"); }
 
 QxDbBlockEnd::QxDbBlockEnd() = default;
 

@@ -415,17 +415,11 @@ void QxDbBlockTableRecord::rxInit()
   qxDbRegisterRecordClass(kRecordClass, newRecord, QxString(u"AcDbBlockTableRecord"), QxString(u"BLOCK_RECORD"));
 }
 
-void QxDbBlockTableRecord::rxUninit()
-{
-  if (!qxDbBuiltInClass(kRecordClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass);
-}
+void QxDbBlockTableRecord::rxUninit() { qxDbUnregisterBuiltInClassOnce(kRecordClass); }
 
 QxDbBlockTableRecordPtr QxDbBlockTableRecord::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kRecordClass, desc(), "QxDbBlockTableRecord");
-  return QxDbBlockTableRecordPtr(static_cast<QxDbBlockTableRecord*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbBlockTableRecord>(kRecordClass, "QxDbBlockTableRecord");
 }
 
 QxDbBlockTableRecord::QxDbBlockTableRecord() : QxDbSymbolTableRecord(new QxDbBlockTableRecordImpl) {}

@@ -140,3 +140,20 @@ QxRxClass* qxDbDwgTypeClass(QxDbDwgClassMap* map, unsigned number)
     throw QxError(eInvalidInput);
   return &requireMap(map).entry(number);
 }
+
+void qxDbRegisterBuiltInClassOnce(unsigned number, QxRxClass* parent, QxPseudoConstructor pseudoConstructor,
+                                  const QxString& className, const QxString& dxfName, int dwgVersion,
+                                  int maintenanceVersion, int proxyFlags, int customFlags)
+{
+  if (qxDbBuiltInClass(number) || !parent)
+    throw QxError(eExtendedError);
+  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), number, parent, pseudoConstructor, className, dxfName, dwgVersion,
+                           maintenanceVersion, proxyFlags, customFlags);
+}
+
+void qxDbUnregisterBuiltInClassOnce(unsigned number)
+{
+  if (!qxDbBuiltInClass(number))
+    throw QxError(eNotInitializedYet);
+  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), number);
+}

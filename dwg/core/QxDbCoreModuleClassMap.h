@@ -30,6 +30,13 @@ void qxDbRegisterBuiltInClass(QxDbDwgClassMap* map, unsigned number, QxRxClass* 
 // protocol extensions and frees the slot. Throws eInvalidIndex above 86,
 // eNotInitializedYet for a free slot or without a table.
 void qxDbUnregisterBuiltInClass(QxDbDwgClassMap* map, unsigned number);
+// rxInit and rxUninit of a built-in class: the two above on the core
+// module's table, throwing eExtendedError when the slot is taken already or
+// the parent class is missing, and eNotInitializedYet when the slot is free.
+void qxDbRegisterBuiltInClassOnce(unsigned number, QxRxClass* parent, QxPseudoConstructor pseudoConstructor,
+                                  const QxString& className, const QxString& dxfName, int dwgVersion,
+                                  int maintenanceVersion, int proxyFlags, int customFlags);
+void qxDbUnregisterBuiltInClassOnce(unsigned number);
 // The registered class of a number, null for a free slot or while there is
 // no table; eInvalidInput above 86.
 QxRxClass* qxDbBuiltInClass(unsigned number);

@@ -77,8 +77,7 @@ QxRxObject* QxDbDimStyleTableRecord::queryProtocol(const QxRxClass* asked) const
 
 QxDbDimStyleTableRecordPtr QxDbDimStyleTableRecord::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kRecordClass, desc(), "QxDbDimStyleTableRecord");
-  return QxDbDimStyleTableRecordPtr(static_cast<QxDbDimStyleTableRecord*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbDimStyleTableRecord>(kRecordClass, "QxDbDimStyleTableRecord");
 }
 
 QxDbDimStyleTableRecord::QxDbDimStyleTableRecord() : QxDbSymbolTableRecord(new QxDbDimStyleTableRecordImpl) {}

@@ -94,8 +94,7 @@ QxRxObject* QxDbLayerTableRecord::queryProtocol(const QxRxClass* asked) const
 
 QxDbLayerTableRecordPtr QxDbLayerTableRecord::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kRecordClass, desc(), "QxDbLayerTableRecord");
-  return QxDbLayerTableRecordPtr(static_cast<QxDbLayerTableRecord*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbLayerTableRecord>(kRecordClass, "QxDbLayerTableRecord");
 }
 
 QxDbLayerTableRecord::QxDbLayerTableRecord() : QxDbSymbolTableRecord(new QxDbLayerTableRecordImpl) {}

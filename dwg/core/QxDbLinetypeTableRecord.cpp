@@ -105,8 +105,7 @@ QxRxObject* QxDbLinetypeTableRecord::queryProtocol(const QxRxClass* asked) const
 
 QxDbLinetypeTableRecordPtr QxDbLinetypeTableRecord::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kRecordClass, desc(), "QxDbLinetypeTableRecord");
-  return QxDbLinetypeTableRecordPtr(static_cast<QxDbLinetypeTableRecord*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbLinetypeTableRecord>(kRecordClass, "QxDbLinetypeTableRecord");
 }
 
 QxDbLinetypeTableRecord::QxDbLinetypeTableRecord() : QxDbSymbolTableRecord(new QxDbLinetypeTableRecordImpl) {}

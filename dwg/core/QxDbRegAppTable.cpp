@@ -125,8 +125,7 @@ QxRxObject* QxDbRegAppTableRecord::queryProtocol(const QxRxClass* asked) const
 
 QxDbRegAppTableRecordPtr QxDbRegAppTableRecord::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kRecordClass, desc(), "QxDbRegAppTableRecord");
-  return QxDbRegAppTableRecordPtr(static_cast<QxDbRegAppTableRecord*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbRegAppTableRecord>(kRecordClass, "QxDbRegAppTableRecord");
 }
 
 QxDbRegAppTableRecord::QxDbRegAppTableRecord() : QxDbSymbolTableRecord(new RegAppRecordImpl) {}

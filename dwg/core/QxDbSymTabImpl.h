@@ -215,6 +215,12 @@ QxSmartPtr<class QxDbDictionary> qxDbExtensionDictionaryFor(QxDbObject* object);
 // of `required`: the "is not loaded" error (with `className`) when the
 // class is not registered, QxError_NotThatKindOfClass for another class.
 QxDbObjectPtr qxDbCreateBuiltInObject(unsigned number, const QxRxClass* required, const char* className);
+// createObject of a built-in class T: qxDbCreateBuiltInObject checked against T.
+template <class T> QxSmartPtr<T> qxDbCreateBuiltIn(unsigned number, const char* className)
+{
+  QxDbObjectPtr object = qxDbCreateBuiltInObject(number, T::desc(), className);
+  return QxSmartPtr<T>(static_cast<T*>(object.get()));
+}
 // Registers one table class below the symbol table class, or one record
 // class below the symbol table record class (DWG version 19, maintenance
 // 0, proxy flags 0, class flags 387, a table under the DXF name "TABLE").

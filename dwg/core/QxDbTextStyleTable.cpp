@@ -147,8 +147,7 @@ QxRxObject* QxDbTextStyleTableRecord::queryProtocol(const QxRxClass* asked) cons
 
 QxDbTextStyleTableRecordPtr QxDbTextStyleTableRecord::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kRecordClass, desc(), "QxDbTextStyleTableRecord");
-  return QxDbTextStyleTableRecordPtr(static_cast<QxDbTextStyleTableRecord*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbTextStyleTableRecord>(kRecordClass, "QxDbTextStyleTableRecord");
 }
 
 QxDbTextStyleTableRecord::QxDbTextStyleTableRecord() : QxDbSymbolTableRecord(new QxDbTextStyleTableRecordImpl) {}

@@ -117,8 +117,7 @@ QxRxObject* QxDbUCSTableRecord::queryProtocol(const QxRxClass* asked) const
 
 QxDbUCSTableRecordPtr QxDbUCSTableRecord::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kRecordClass, desc(), "QxDbUCSTableRecord");
-  return QxDbUCSTableRecordPtr(static_cast<QxDbUCSTableRecord*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbUCSTableRecord>(kRecordClass, "QxDbUCSTableRecord");
 }
 
 QxDbUCSTableRecord::QxDbUCSTableRecord() : QxDbSymbolTableRecord(new UCSRecordImpl) {}

@@ -316,23 +316,15 @@ QxRxObject* QxDbBlockReference::queryProtocol(const QxRxClass* asked) const
 
 void QxDbBlockReference::rxInit()
 {
-  if (qxDbBuiltInClass(kReferenceClass))
-    throw QxError(eExtendedError);
-  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), kReferenceClass, QxDbEntity::desc(), newReference,
-                           QxString(u"AcDbBlockReference"), QxString(u"INSERT"), 19, 0, 0, 387);
+  qxDbRegisterBuiltInClassOnce(kReferenceClass, QxDbEntity::desc(), newReference,
+                                QxString(u"AcDbBlockReference"), QxString(u"INSERT"), 19, 0, 0, 387);
 }
 
-void QxDbBlockReference::rxUninit()
-{
-  if (!qxDbBuiltInClass(kReferenceClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kReferenceClass);
-}
+void QxDbBlockReference::rxUninit() { qxDbUnregisterBuiltInClassOnce(kReferenceClass); }
 
 QxDbBlockReferencePtr QxDbBlockReference::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kReferenceClass, desc(), "QxDbBlockReference");
-  return QxDbBlockReferencePtr(static_cast<QxDbBlockReference*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbBlockReference>(kReferenceClass, "QxDbBlockReference");
 }
 
 QxDbBlockReference::QxDbBlockReference() : QxDbEntity(new QxDbBlockReferenceImpl) {}

@@ -49,23 +49,15 @@ QxRxObject* QxDbSequenceEnd::queryProtocol(const QxRxClass* asked) const
 
 void QxDbSequenceEnd::rxInit()
 {
-  if (qxDbBuiltInClass(kSequenceEndClass))
-    throw QxError(eExtendedError);
-  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), kSequenceEndClass, QxDbEntity::desc(), newSequenceEnd,
-                           QxString(u"AcDbSequenceEnd"), QxString(u"SEQEND"), 19, 0, 0, 387);
+  qxDbRegisterBuiltInClassOnce(kSequenceEndClass, QxDbEntity::desc(), newSequenceEnd,
+                                QxString(u"AcDbSequenceEnd"), QxString(u"SEQEND"), 19, 0, 0, 387);
 }
 
-void QxDbSequenceEnd::rxUninit()
-{
-  if (!qxDbBuiltInClass(kSequenceEndClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kSequenceEndClass);
-}
+void QxDbSequenceEnd::rxUninit() { qxDbUnregisterBuiltInClassOnce(kSequenceEndClass); }
 
 QxDbSequenceEndPtr QxDbSequenceEnd::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kSequenceEndClass, desc(), "QxDbSequenceEnd");
-  return QxDbSequenceEndPtr(static_cast<QxDbSequenceEnd*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbSequenceEnd>(kSequenceEndClass, "QxDbSequenceEnd");
 }
 
 QxDbSequenceEnd::QxDbSequenceEnd() : QxDbEntity(new SequenceEndImpl) {}

@@ -169,23 +169,15 @@ QxRxObject* QxDbViewTableRecord::queryProtocol(const QxRxClass* asked) const
 
 void QxDbViewTableRecord::rxInit()
 {
-  if (qxDbBuiltInClass(kRecordClass) || !QxDbAbstractViewTableRecord::desc())
-    throw QxError(eExtendedError);
-  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass, QxDbAbstractViewTableRecord::desc(), newRecord,
-                           QxString(u"AcDbViewTableRecord"), QxString(u"VIEW"), 19, 0, 0, 387);
+  qxDbRegisterBuiltInClassOnce(kRecordClass, QxDbAbstractViewTableRecord::desc(), newRecord,
+                                QxString(u"AcDbViewTableRecord"), QxString(u"VIEW"), 19, 0, 0, 387);
 }
 
-void QxDbViewTableRecord::rxUninit()
-{
-  if (!qxDbBuiltInClass(kRecordClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass);
-}
+void QxDbViewTableRecord::rxUninit() { qxDbUnregisterBuiltInClassOnce(kRecordClass); }
 
 QxDbViewTableRecordPtr QxDbViewTableRecord::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kRecordClass, desc(), "QxDbViewTableRecord");
-  return QxDbViewTableRecordPtr(static_cast<QxDbViewTableRecord*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbViewTableRecord>(kRecordClass, "QxDbViewTableRecord");
 }
 
 QxDbViewTableRecord::QxDbViewTableRecord() : QxDbAbstractViewTableRecord(new ViewRecordImpl) {}

@@ -115,23 +115,15 @@ QxRxObject* QxDbViewport::queryProtocol(const QxRxClass* asked) const
 
 void QxDbViewport::rxInit()
 {
-  if (qxDbBuiltInClass(kViewportClass))
-    throw QxError(eExtendedError);
-  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), kViewportClass, QxDbEntity::desc(), newViewport,
-                           QxString(u"AcDbViewport"), QxString(u"VIEWPORT"), 19, 0, 0, 387);
+  qxDbRegisterBuiltInClassOnce(kViewportClass, QxDbEntity::desc(), newViewport,
+                                QxString(u"AcDbViewport"), QxString(u"VIEWPORT"), 19, 0, 0, 387);
 }
 
-void QxDbViewport::rxUninit()
-{
-  if (!qxDbBuiltInClass(kViewportClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kViewportClass);
-}
+void QxDbViewport::rxUninit() { qxDbUnregisterBuiltInClassOnce(kViewportClass); }
 
 QxDbViewportPtr QxDbViewport::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kViewportClass, desc(), "QxDbViewport");
-  return QxDbViewportPtr(static_cast<QxDbViewport*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbViewport>(kViewportClass, "QxDbViewport");
 }
 
 QxDbViewport::QxDbViewport() : QxDbEntity(new QxDbViewportImpl) {}

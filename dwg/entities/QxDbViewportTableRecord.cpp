@@ -87,23 +87,15 @@ QxRxObject* QxDbViewportTableRecord::queryProtocol(const QxRxClass* asked) const
 
 void QxDbViewportTableRecord::rxInit()
 {
-  if (qxDbBuiltInClass(kRecordClass) || !QxDbAbstractViewTableRecord::desc())
-    throw QxError(eExtendedError);
-  qxDbRegisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass, QxDbAbstractViewTableRecord::desc(), newRecord,
-                           QxString(u"AcDbViewportTableRecord"), QxString(u"VPORT"), 19, 0, 0, 387);
+  qxDbRegisterBuiltInClassOnce(kRecordClass, QxDbAbstractViewTableRecord::desc(), newRecord,
+                                QxString(u"AcDbViewportTableRecord"), QxString(u"VPORT"), 19, 0, 0, 387);
 }
 
-void QxDbViewportTableRecord::rxUninit()
-{
-  if (!qxDbBuiltInClass(kRecordClass))
-    throw QxError(eNotInitializedYet);
-  qxDbUnregisterBuiltInClass(qxDbBuiltInClassTable(), kRecordClass);
-}
+void QxDbViewportTableRecord::rxUninit() { qxDbUnregisterBuiltInClassOnce(kRecordClass); }
 
 QxDbViewportTableRecordPtr QxDbViewportTableRecord::createObject()
 {
-  QxDbObjectPtr object = qxDbCreateBuiltInObject(kRecordClass, desc(), "QxDbViewportTableRecord");
-  return QxDbViewportTableRecordPtr(static_cast<QxDbViewportTableRecord*>(object.get()));
+  return qxDbCreateBuiltIn<QxDbViewportTableRecord>(kRecordClass, "QxDbViewportTableRecord");
 }
 
 QxDbViewportTableRecord::QxDbViewportTableRecord() : QxDbAbstractViewTableRecord(new QxDbViewportTableRecordImpl) {}
