@@ -752,7 +752,7 @@ void QxEntityContainer::dwgOutFields(QxDbDwgFiler* filer)
       }
       if (QxDbObjectPtr object = id.openObject(QxDb::kForRead)) {
         if (auto* entity = dynamic_cast<QxDbEntity*>(object.get())) {
-          auto* links = new QxDbEntityLinks{previous, nextId, 1};
+          auto* links = new QxDbEntityLinks{previous, nextId, 0};
           QxDbEntityImpl::of(entity)->setLinks(links);
         }
       }

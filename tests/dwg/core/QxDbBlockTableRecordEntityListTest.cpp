@@ -63,7 +63,7 @@ TEST_F(QxDbBlockTableRecordEntityListTest, OlderFileChainIsResolvedOnFirstUse)
   // What an R2000 file holds: the chain's ends, and each entity's links.
   auto link = [](QxDbObjectId entity, QxDbObjectId previous, QxDbObjectId next) {
     QxDbObjectPtr object = entity.openObject(QxDb::kForRead);
-    QxDbEntityImpl::of(static_cast<QxDbEntity*>(object.get()))->setLinks(new QxDbEntityLinks{previous, next, 1});
+    QxDbEntityImpl::of(static_cast<QxDbEntity*>(object.get()))->setLinks(new QxDbEntityLinks{previous, next, 0});
   };
   link(ids[0], QxDbObjectId(), ids[2]);
   link(ids[2], ids[0], ids[1]);

@@ -33,7 +33,8 @@ TEST_F(DictionaryWithDefaultTest, ClassAndNewDictionary)
   QxDbDictionaryWithDefaultPtr made = QxDbDictionaryWithDefault::createObject();
   ASSERT_TRUE(made);
   EXPECT_TRUE(made->defaultId().isNull());
-  EXPECT_EQ(made->queryProtocol(rxClass), made.get());
+  QxRxObjectPtr asked(made->queryProtocol(rxClass), kQxAttach);
+  EXPECT_EQ(asked.get(), made.get());
 }
 
 TEST_F(DictionaryWithDefaultTest, DwgFilingCarriesTheDefault)

@@ -341,7 +341,7 @@ TEST_F(QxDbEntityReplacementTest, ReplacementByWhatTheEntityModuleDraws)
   QxDbObjectPtr tableObject = database_->getBlockTableId().openObject(QxDb::kForWrite);
   const QxDbObjectId ownerId = dynamic_cast<QxDbSymbolTable*>(tableObject.get())->add(owner.get());
   tableObject = nullptr;
-  const QxDbObjectId placed = owner->addEntity(new PartsEntity);
+  const QxDbObjectId placed = owner->addEntity(QxDbEntityPtr(new PartsEntity, kQxAttach).get());
   owner = nullptr;
   qxReplaceByOlderForm(replacement, QxDbEntityPtr(dynamic_cast<QxDbEntity*>(placed.openObject(QxDb::kForWrite).get())),
                        25, true);

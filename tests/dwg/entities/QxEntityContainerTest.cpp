@@ -305,7 +305,7 @@ protected:
   static void link(QxDbObjectId id, QxDbObjectId previous, QxDbObjectId next)
   {
     QxDbObjectPtr object = id.openObject(QxDb::kForRead, true);
-    QxDbEntityImpl::of(static_cast<QxDbEntity*>(object.get()))->setLinks(new QxDbEntityLinks{previous, next, 1});
+    QxDbEntityImpl::of(static_cast<QxDbEntity*>(object.get()))->setLinks(new QxDbEntityLinks{previous, next, 0});
   }
 };
 
