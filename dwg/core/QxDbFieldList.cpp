@@ -8,6 +8,7 @@
 
 #include <map>
 #include <vector>
+#include "runtime/core/QxRxClassSlot.h"
 
 class QxDbFieldListImpl : public QxDbObjectImpl {
 public:
@@ -57,12 +58,7 @@ void QxDbFieldList::rxInit()
                                   &dxfName, &application, nullptr, 384);
 }
 
-void QxDbFieldList::rxUninit()
-{
-  if (!g_fieldListClass)
-    throw QxError(eNotInitializedYet);
-  qxRemoveClassBody(g_fieldListClass);
-}
+void QxDbFieldList::rxUninit() { qxRemoveRegisteredClass(g_fieldListClass); }
 
 QxDbFieldListPtr QxDbFieldList::createObject() { return QxDbFieldListPtr(new QxDbFieldList, kQxAttach); }
 

@@ -6,6 +6,7 @@
 #include "runtime/text/QxString.h"
 
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClassSlot.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ void QxDbFilter::rxInit()
   g_filterClass = qxNewRxClass(subclassName(), QxDbObject::desc());
 }
 
-void QxDbFilter::rxUninit()
-{
-  if (!g_filterClass)
-    throw QxError(eNotInitializedYet);
-  qxRemoveClassBody(g_filterClass);
-}
+void QxDbFilter::rxUninit() { qxRemoveRegisteredClass(g_filterClass); }
 
 QxDbFilter::QxDbFilter(QxDbObjectImpl* impl) : QxDbObject(impl) {}
 

@@ -11,6 +11,7 @@
 #include "runtime/text/QxString.h"
 
 #include <vector>
+#include "runtime/core/QxRxClassSlot.h"
 
 namespace {
 
@@ -58,20 +59,9 @@ void QxDbLayerFilter::rxInit()
                                     &dxfName, &application, nullptr, 384);
 }
 
-void QxDbLayerFilter::rxUninit()
-{
-  if (!g_layerFilterClass)
-    throw QxError(eNotInitializedYet);
-  qxRemoveClassBody(g_layerFilterClass);
-}
+void QxDbLayerFilter::rxUninit() { qxRemoveRegisteredClass(g_layerFilterClass); }
 
-QxDbLayerFilterPtr QxDbLayerFilter::createObject()
-{
-  if (!g_layerFilterClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = g_layerFilterClass->create();
-  return QxDbLayerFilterPtr(dynamic_cast<QxDbLayerFilter*>(made.get()));
-}
+QxDbLayerFilterPtr QxDbLayerFilter::createObject() { return qxCreateRegistered<QxDbLayerFilter>(g_layerFilterClass); }
 
 QxDbLayerFilter::QxDbLayerFilter() : QxDbFilter(new QxDbLayerFilterImpl) {}
 

@@ -11,6 +11,7 @@
 #include "runtime/text/QxString.h"
 
 #include <vector>
+#include "runtime/core/QxRxClassSlot.h"
 
 namespace {
 
@@ -69,20 +70,9 @@ void QxDbLayerIndex::rxInit()
                                    &application, nullptr, 0x180);
 }
 
-void QxDbLayerIndex::rxUninit()
-{
-  if (!g_layerIndexClass)
-    throw QxError(eNotInitializedYet);
-  qxRemoveClassBody(g_layerIndexClass);
-}
+void QxDbLayerIndex::rxUninit() { qxRemoveRegisteredClass(g_layerIndexClass); }
 
-QxDbLayerIndexPtr QxDbLayerIndex::createObject()
-{
-  if (!g_layerIndexClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = g_layerIndexClass->create();
-  return QxDbLayerIndexPtr(dynamic_cast<QxDbLayerIndex*>(made.get()));
-}
+QxDbLayerIndexPtr QxDbLayerIndex::createObject() { return qxCreateRegistered<QxDbLayerIndex>(g_layerIndexClass); }
 
 QxDbLayerIndex::QxDbLayerIndex() : QxDbIndex(new QxDbLayerIndexImpl) {}
 

@@ -9,6 +9,7 @@
 #include "runtime/text/QxString.h"
 
 #include <algorithm>
+#include "runtime/core/QxRxClassSlot.h"
 
 namespace {
 
@@ -66,19 +67,11 @@ void QxDbSpatialIndex::rxInit()
                                      &application);
 }
 
-void QxDbSpatialIndex::rxUninit()
-{
-  if (!g_spatialIndexClass)
-    throw QxError(eNotInitializedYet);
-  qxRemoveClassBody(g_spatialIndexClass);
-}
+void QxDbSpatialIndex::rxUninit() { qxRemoveRegisteredClass(g_spatialIndexClass); }
 
 QxDbSpatialIndexPtr QxDbSpatialIndex::createObject()
 {
-  if (!g_spatialIndexClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = g_spatialIndexClass->create();
-  return QxDbSpatialIndexPtr(dynamic_cast<QxDbSpatialIndex*>(made.get()));
+  return qxCreateRegistered<QxDbSpatialIndex>(g_spatialIndexClass);
 }
 
 QxDbSpatialIndex::QxDbSpatialIndex() : QxDbIndex(new QxDbSpatialIndexImpl) {}

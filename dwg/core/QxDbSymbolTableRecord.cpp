@@ -2,6 +2,7 @@
 // the owner table, xref dependence, decorated names and the run-time
 // class.
 #include "dwg/core/QxDbSymbolTableRecord.h"
+#include "runtime/core/QxRxClassSlot.h"
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
@@ -206,12 +207,7 @@ void QxDbSymbolTableRecord::rxInit()
                                &dxfName, &application, nullptr, 384);
 }
 
-void QxDbSymbolTableRecord::rxUninit()
-{
-  if (!g_recordClass)
-    throw QxError(eNotInitializedYet);
-  qxRemoveClassBody(g_recordClass);
-}
+void QxDbSymbolTableRecord::rxUninit() { qxRemoveRegisteredClass(g_recordClass); }
 
 QxDbSymbolTableRecord::QxDbSymbolTableRecord() : QxDbObject(new QxDbSymbolTableRecordImpl) {}
 

@@ -13,6 +13,7 @@
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/gi/QxGiToneOperator.h"
+#include "runtime/core/QxRxClassSlot.h"
 
 namespace {
 
@@ -189,12 +190,7 @@ void QxDbAbstractViewTableRecord::rxInit()
                                            noObject, 19, 0, 0, nullptr, nullptr, nullptr, 387);
 }
 
-void QxDbAbstractViewTableRecord::rxUninit()
-{
-  if (!g_abstractViewRecordClass)
-    throw QxError(eNotInitializedYet);
-  qxRemoveClassBody(g_abstractViewRecordClass);
-}
+void QxDbAbstractViewTableRecord::rxUninit() { qxRemoveRegisteredClass(g_abstractViewRecordClass); }
 
 QxDbAbstractViewTableRecord::QxDbAbstractViewTableRecord(QxDbAbstractViewTableRecordImpl* impl)
     : QxDbSymbolTableRecord(impl)

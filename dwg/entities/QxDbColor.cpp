@@ -9,6 +9,7 @@
 #include "runtime/core/QxRxClass.h"
 #include "runtime/gi/QxCmEntityColor.h"
 #include "runtime/text/QxString.h"
+#include "runtime/core/QxRxClassSlot.h"
 
 namespace {
 
@@ -120,13 +121,7 @@ void QxDbColor::rxUninit() { qxRemoveClassBody(g_colorClass); }
 
 QxRxObjectPtr QxDbColor::pseudoConstructor() { return QxRxObjectPtr(QxDbColorPtr(new QxDbColor, kQxAttach)); }
 
-QxDbColorPtr QxDbColor::createObject()
-{
-  if (!g_colorClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = g_colorClass->create();
-  return QxDbColorPtr(dynamic_cast<QxDbColor*>(made.get()));
-}
+QxDbColorPtr QxDbColor::createObject() { return qxCreateRegistered<QxDbColor>(g_colorClass); }
 
 QxDbColor::QxDbColor() : QxDbObject(new QxDbColorImpl) {}
 

@@ -7,6 +7,7 @@
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
+#include "runtime/core/QxRxClassSlot.h"
 
 class QxDbDictionaryWithDefaultImpl : public QxDbDictionaryImpl {
 public:
@@ -58,10 +59,7 @@ QxRxObjectPtr QxDbDictionaryWithDefault::pseudoConstructor()
 
 QxDbDictionaryWithDefaultPtr QxDbDictionaryWithDefault::createObject()
 {
-  if (!g_dictionaryWithDefaultClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = g_dictionaryWithDefaultClass->create();
-  return QxDbDictionaryWithDefaultPtr(dynamic_cast<QxDbDictionaryWithDefault*>(made.get()));
+  return qxCreateRegistered<QxDbDictionaryWithDefault>(g_dictionaryWithDefaultClass);
 }
 
 QxDbDictionaryWithDefault::QxDbDictionaryWithDefault() : QxDbDictionary(new QxDbDictionaryWithDefaultImpl)

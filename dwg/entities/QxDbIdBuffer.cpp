@@ -7,6 +7,7 @@
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
+#include "runtime/core/QxRxClassSlot.h"
 
 namespace {
 
@@ -38,20 +39,9 @@ void QxDbIdBuffer::rxInit()
                                  &application, nullptr, 384);
 }
 
-void QxDbIdBuffer::rxUninit()
-{
-  if (!g_idBufferClass)
-    throw QxError(eNotInitializedYet);
-  qxRemoveClassBody(g_idBufferClass);
-}
+void QxDbIdBuffer::rxUninit() { qxRemoveRegisteredClass(g_idBufferClass); }
 
-QxDbIdBufferPtr QxDbIdBuffer::createObject()
-{
-  if (!g_idBufferClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = g_idBufferClass->create();
-  return QxDbIdBufferPtr(dynamic_cast<QxDbIdBuffer*>(made.get()));
-}
+QxDbIdBufferPtr QxDbIdBuffer::createObject() { return qxCreateRegistered<QxDbIdBuffer>(g_idBufferClass); }
 
 QxDbIdBuffer::QxDbIdBuffer() : QxDbObject(new QxDbIdBufferImpl) {}
 

@@ -12,6 +12,7 @@
 #include "dwg/entities/QxDbScaleImpl.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxClassSlot.h"
 
 namespace {
 
@@ -97,20 +98,9 @@ void QxDbScale::rxInit()
                               &application, nullptr, 384);
 }
 
-void QxDbScale::rxUninit()
-{
-  if (!g_scaleClass)
-    throw QxError(eNotInitializedYet);
-  qxRemoveClassBody(g_scaleClass);
-}
+void QxDbScale::rxUninit() { qxRemoveRegisteredClass(g_scaleClass); }
 
-QxDbScalePtr QxDbScale::createObject()
-{
-  if (!g_scaleClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = g_scaleClass->create();
-  return QxDbScalePtr(dynamic_cast<QxDbScale*>(made.get()));
-}
+QxDbScalePtr QxDbScale::createObject() { return qxCreateRegistered<QxDbScale>(g_scaleClass); }
 
 QxDbScale::QxDbScale() : QxDbObject(new QxDbScaleImpl) {}
 

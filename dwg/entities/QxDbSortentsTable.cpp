@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include "runtime/core/QxRxClassSlot.h"
 
 namespace {
 
@@ -373,10 +374,7 @@ QxRxObjectPtr QxDbSortentsTable::pseudoConstructor()
 
 QxDbSortentsTablePtr QxDbSortentsTable::createObject()
 {
-  if (!g_sortentsClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = g_sortentsClass->create();
-  return QxDbSortentsTablePtr(dynamic_cast<QxDbSortentsTable*>(made.get()));
+  return qxCreateRegistered<QxDbSortentsTable>(g_sortentsClass);
 }
 
 QxDbSortentsTable::QxDbSortentsTable() : QxDbObject(new QxDbSortentsTableImpl) {}

@@ -11,6 +11,7 @@
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
+#include "runtime/core/QxRxClassSlot.h"
 
 namespace {
 
@@ -103,19 +104,11 @@ void QxDbSpatialFilter::rxInit()
                                       &dxfName, &application, nullptr, 384);
 }
 
-void QxDbSpatialFilter::rxUninit()
-{
-  if (!g_spatialFilterClass)
-    throw QxError(eNotInitializedYet);
-  qxRemoveClassBody(g_spatialFilterClass);
-}
+void QxDbSpatialFilter::rxUninit() { qxRemoveRegisteredClass(g_spatialFilterClass); }
 
 QxDbSpatialFilterPtr QxDbSpatialFilter::createObject()
 {
-  if (!g_spatialFilterClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = g_spatialFilterClass->create();
-  return QxDbSpatialFilterPtr(dynamic_cast<QxDbSpatialFilter*>(made.get()));
+  return qxCreateRegistered<QxDbSpatialFilter>(g_spatialFilterClass);
 }
 
 QxDbSpatialFilter::QxDbSpatialFilter() : QxDbFilter(new QxDbSpatialFilterImpl) {}
