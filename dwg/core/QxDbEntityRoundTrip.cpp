@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbHeaderVars.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxResBuf.h"
 #include "runtime/gi/QxCmEntityColor.h"
 #include "runtime/text/QxString.h"
@@ -26,13 +27,6 @@ constexpr int kLastMateriallessVersion = 25;   // AC1018
 constexpr int kLastVisualStylelessVersion = 27; // AC1021
 constexpr std::int32_t kUnnamedColorFlags = 0x9200;
 constexpr std::int32_t kBookColorFlag = 0x4000;
-
-bool keepsRoundTripData(const QxDbDatabase* database)
-{
-  if (const QxDbHostAppServices* host = database ? database->appServices() : nullptr)
-    return host->getSAVEROUNDTRIP();
-  return QxDbAppVars().m_SAVEROUNDTRIP;
-}
 
 // One round-trip item: its 1000 name and the values after it.
 class Item {
@@ -267,7 +261,7 @@ void QxDbEntityImpl::composeRoundTripData(QxDbObject* object, int format, int ve
 {
   QxDbObjectImpl::composeRoundTripData(object, format, version);
   auto* entity = static_cast<QxDbEntity*>(object);
-  if (format != 0 || version <= kLastPlainVersion || !keepsRoundTripData(database()))
+  if (format != 0 || version <= kLastPlainVersion || !qxDbKeepsRoundTripData(database()))
     return;
   if (lineWeightCode != kByLayerLineWeightCode && version <= kLastLineWeightlessVersion) {
     Item item(u"RTLwPs");

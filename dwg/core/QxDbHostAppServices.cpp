@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbHostAppServicesPlatform.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectId.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/entities/QxDbPlotSettingsValidator.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -299,3 +300,10 @@ bool QxDbHostAppServices::checksLockedLayers() const { return checksLockedLayers
 
 QxDbHostAppServices2::QxDbHostAppServices2() = default;
 QxDbHostAppServices2::~QxDbHostAppServices2() = default;
+
+bool qxDbKeepsRoundTripData(const QxDbDatabase* database)
+{
+  if (const QxDbHostAppServices* host = database ? database->appServices() : nullptr)
+    return host->getSAVEROUNDTRIP();
+  return QxDbAppVars().m_SAVEROUNDTRIP;
+}

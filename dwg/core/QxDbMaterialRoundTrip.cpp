@@ -11,6 +11,7 @@
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbMaterialImpl.h"
 #include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxDbXrecDxfFiler.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "runtime/core/QxError.h"
@@ -37,13 +38,6 @@ QxString tileName(int channel)
   QxString name(qxDbMaterialChannelName(channel));
   name += kTileSuffix;
   return name;
-}
-
-bool keepsRoundTripData(const QxDbMaterial* material)
-{
-  QxDbDatabase* db = material->database();
-  QxDbHostAppServices* host = db ? db->appServices() : nullptr;
-  return host ? host->getSAVEROUNDTRIP() : true;
 }
 
 QxDbDictionaryPtr extensionDictionary(const QxDbMaterial* material, QxDb::OpenMode mode)
@@ -304,7 +298,7 @@ void QxDbMaterialImpl::composeRoundTripData(QxDbMaterial* material, int, int ver
       });
   }
 
-  if (xrecords && version <= kR2004 && keepsRoundTripData(material))
+  if (xrecords && version <= kR2004 && qxDbKeepsRoundTripData(material->database()))
     writeXrecord(material, QxString(kRoundTrip), [&](QxDbDxfFiler* filer) {
       filer->writeString(102, QxString(kMarker));
       filer->writeDouble(148, m->translucence);

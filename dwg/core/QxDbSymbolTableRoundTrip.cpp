@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbHeaderVars.h"
 #include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
@@ -50,10 +51,6 @@ QxString validForOldFiles(const QxString& name)
   }
   return valid;
 }
-
-// The host's SAVEROUNDTRIP setting. Host services keep no application
-// variables yet, so its default (on) holds.
-bool keepsRoundTripData(const QxDbDatabase*) { return QxDbAppVars().m_SAVEROUNDTRIP; }
 
 bool hasLongNameMark(QxDbObjectId id) { return !id.isNull() && id.stub()->hasFlag(kQxStubLongNameMark); }
 
@@ -149,7 +146,7 @@ void QxDbSymbolTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* obje
     setNameWithTable(s);
   }
   QxDbDatabase* db = object->database();
-  if (format != 0 || version <= kVersionR12 || !db || !keepsRoundTripData(db))
+  if (format != 0 || version <= kVersionR12 || !db || !qxDbKeepsRoundTripData(db))
     return;
   QxDbXrecordPtr xrecord = object->xrecordByName(QxString(kRoundTripKey));
   QxResBufPtr head = newString(102, QxString(kExtNames));

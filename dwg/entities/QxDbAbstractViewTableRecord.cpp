@@ -160,8 +160,6 @@ void QxDbAbstractViewTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableReco
     sun->decomposeRoundTripDataOnce(0, qxDbLoadedFileVersion(object->database()));
 }
 
-bool qxDbViewKeepsRoundTripData(const QxDbDatabase*) { return QxDbAppVars().m_SAVEROUNDTRIP; }
-
 int qxDbLoadedFileVersion(const QxDbDatabase* database)
 {
   return database ? database->dbImpl()->fileVersion : 33;

@@ -35,8 +35,6 @@ public:
   double width = 1.0;
 };
 
-// Whether the host keeps round-trip data for older file versions.
-bool qxDbViewKeepsRoundTripData(const QxDbDatabase* database);
 // The file version of the drawing just loaded into `database` (the
 // current version without a database).
 int qxDbLoadedFileVersion(const QxDbDatabase* database);

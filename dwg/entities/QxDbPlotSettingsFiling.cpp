@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbPlotSettings.h"
@@ -45,13 +46,6 @@ void resetShadePlot(QxDbPlotSettingsImpl* p)
   p->shadePlotMode = 0;
   p->shadePlotResLevel = 2;
   p->shadePlotCustomDpi = 300;
-}
-
-bool keepsRoundTripData(const QxDbObject* object)
-{
-  QxDbDatabase* db = object->database();
-  QxDbHostAppServices* host = db ? db->appServices() : nullptr;
-  return host ? host->getSAVEROUNDTRIP() : true;
 }
 
 QxSmartPtr<QxResBuf> appendItem(QxSmartPtr<QxResBuf>& head, QxResBuf* tail, int code)
@@ -295,7 +289,7 @@ void QxDbPlotSettings::dxfOutFields(QxDbDxfFiler* filer) const
 void QxDbPlotSettingsImpl::composeRoundTripData(QxDbObject* object, int format, int version)
 {
   QxDbObjectImpl::composeRoundTripData(object, format, version);
-  if (!keepsRoundTripData(object))
+  if (!qxDbKeepsRoundTripData(object->database()))
     return;
   QxSmartPtr<QxResBuf> head;
   QxSmartPtr<QxResBuf> tail;

@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbIdPair.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxDbUndoFiler.h"
 #include "dwg/entities/QxDbAnnotationScaleCollection.h"
 #include "dwg/entities/QxDbScaleImpl.h"
@@ -27,13 +28,6 @@ constexpr int kLastRoundTripVersion = 21;
 QxRxClass* g_scaleClass = nullptr;
 
 QxRxObjectPtr newScale() { return QxRxObjectPtr(new QxDbScale, kQxAttach); }
-
-bool keepsRoundTripData(const QxDbObject* object)
-{
-  QxDbDatabase* db = object->database();
-  QxDbHostAppServices* host = db ? db->appServices() : nullptr;
-  return host ? host->getSAVEROUNDTRIP() : true;
-}
 
 // A fresh context of `Context` mirroring the scale `record` of `scaleId`.
 template <class Context>
@@ -344,7 +338,7 @@ void QxDbScaleImpl::composeRoundTripData(QxDbObject* object, int format, int ver
 {
   if (version > kLastRoundTripVersion)
     return;
-  if (version <= kLastDroppingVersion || !keepsRoundTripData(object)) {
+  if (version <= kLastDroppingVersion || !qxDbKeepsRoundTripData(object->database())) {
     object->erase(true);
     return;
   }

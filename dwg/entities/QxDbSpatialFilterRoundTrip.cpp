@@ -2,6 +2,7 @@
 // through files that know no inverted clips.
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/entities/QxDbBlockReference.h"
 #include "dwg/entities/QxDbInvertedClip.h"
 #include "dwg/entities/QxDbSpatialFilter.h"
@@ -13,13 +14,6 @@
 namespace {
 
 constexpr int kLastPlainVersion = 16; // AC1009
-
-bool keepsRoundTripData(const QxDbObject* object)
-{
-  QxDbDatabase* db = object->database();
-  const QxDbHostAppServices* host = db ? db->appServices() : nullptr;
-  return host ? host->getSAVEROUNDTRIP() : true;
-}
 
 // Switches a filter's enabled and inverted flags off while it lives.
 class PlainFilterScope {
@@ -103,7 +97,7 @@ QxGePoint2dArray QxDbSpatialFilter::outerBoundary() const
 void QxDbSpatialFilterImpl::composeRoundTripData(QxDbObject* object, int format, int version)
 {
   QxDbObjectImpl::composeRoundTripData(object, format, version);
-  if (version <= kLastPlainVersion || !inverted || !keepsRoundTripData(object))
+  if (version <= kLastPlainVersion || !inverted || !qxDbKeepsRoundTripData(object->database()))
     return;
   auto* filter = static_cast<QxDbSpatialFilter*>(object);
   const QxGePoint2dArray outer = filter->outerBoundary();

@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbAbstractViewTableRecordImpl.h"
@@ -498,7 +499,7 @@ QxResult QxDbViewTableRecord::dxfInFields_R12(QxDbDxfFiler* filer)
 void ViewRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version)
 {
   QxDbAbstractViewTableRecordImpl::composeRoundTripData(object, format, version);
-  if (format != 0 || version > kLastRoundTrip || !qxDbViewKeepsRoundTripData(object->database()))
+  if (format != 0 || version > kLastRoundTrip || !qxDbKeepsRoundTripData(object->database()))
     return;
   QxDbRbChainBuilder items;
   items.text(102, QxString(u"CAMERAPLOTTABLE"));

@@ -5,6 +5,7 @@
 
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbAbstractViewTableRecordRoundTrip.h"
@@ -204,7 +205,7 @@ QxDbObjectId QxDbViewportTable::add(QxDbSymbolTableRecord* record)
 void ViewportTableImpl::composeRoundTripData(QxDbSymbolTable* table, int format, int version)
 {
   QxDbSymbolTableImpl::composeRoundTripData(table, format, version);
-  if (version < kFirstRoundTrip || version > kLastRoundTrip || !qxDbViewKeepsRoundTripData(table->database()))
+  if (version < kFirstRoundTrip || version > kLastRoundTrip || !qxDbKeepsRoundTripData(table->database()))
     return;
   QxDbRbChainBuilder items;
   std::vector<QxString> prefixes;

@@ -11,6 +11,7 @@
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbAbstractViewTableRecordImpl.h"
 #include "dwg/entities/QxDbAbstractViewTableRecordRoundTrip.h"
@@ -708,7 +709,7 @@ void QxDbViewportTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* ob
 {
   QxDbAbstractViewTableRecordImpl::composeRoundTripData(object, format, version);
   QxDbDatabase* db = object->database();
-  if (format == 0 && version >= kVersionAC1010 && version <= kVersionR14 && qxDbViewKeepsRoundTripData(db)) {
+  if (format == 0 && version >= kVersionAC1010 && version <= kVersionR14 && qxDbKeepsRoundTripData(db)) {
     int orthographic = 0;
     static_cast<QxDbViewportTableRecord*>(object)->isUcsOrthographic(orthographic);
     QxDbRbChainBuilder items;

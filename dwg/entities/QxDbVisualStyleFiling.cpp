@@ -13,6 +13,7 @@
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbXrecord.h"
@@ -482,13 +483,6 @@ bool applyRoundTripItems(QxGiVisualStyle& style, const QxResBuf* item)
   return true;
 }
 
-// The host's "SAVEROUNDTRIP" setting; on without a host.
-bool keepsRoundTripData(const QxDbDatabase* db)
-{
-  QxDbHostAppServices* host = db ? db->appServices() : nullptr;
-  return host ? host->getSAVEROUNDTRIP() : true;
-}
-
 bool isSavedByMarker(const QxResBuf* item)
 {
   return item->restype() == 1000 && item->getString() == QxString(kSavedByMarker);
@@ -717,7 +711,7 @@ void QxDbVisualStyleImpl::composeRoundTripData(QxDbObject* object, int format, i
     marker->setNext(zero.get());
     qxAppendAcadXData(object, marker);
   }
-  const bool keeps = keepsRoundTripData(db);
+  const bool keeps = qxDbKeepsRoundTripData(db);
   if (keeps && version >= kVersionAC1500 && version <= kVersionAC1024) {
     QxDbRbChainBuilder items;
     if (version < 28)

@@ -1,6 +1,8 @@
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbHostAppServicesPlatform.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/io/QxSystemServices.h"
@@ -327,6 +329,21 @@ TEST(HostServices, ApplicationVariableDefaultsAndFonts)
   EXPECT_EQ(host.alternateFontName(), QxString(u"txt.shx"));
   EXPECT_EQ(host.missingFontSubstitute(QxString(u"romans"), 0), QxString(u"txt.shx"));
   EXPECT_TRUE(host.mappedFontName(QxString(u"romans"), 1).isEmpty());
+}
+
+// Every class that keeps round-trip data asks the database's host; without
+// one the variable's default (on) holds.
+TEST(HostServices, RoundTripSettingComesFromTheHost)
+{
+  EXPECT_TRUE(qxDbKeepsRoundTripData(nullptr));
+  QxSmartPtr<QxDbDatabase> db = QxDbDatabase::createObject();
+  EXPECT_TRUE(qxDbKeepsRoundTripData(db.get()));
+  QxStaticRxObject<QxDbHostAppServices2> host;
+  db->dbImpl()->hostServices = &host;
+  EXPECT_TRUE(qxDbKeepsRoundTripData(db.get()));
+  host.setSAVEROUNDTRIP(false);
+  EXPECT_FALSE(qxDbKeepsRoundTripData(db.get()));
+  db->dbImpl()->hostServices = nullptr;
 }
 
 TEST(HostServices, ThumbnailSize)
