@@ -63,6 +63,8 @@ public:
   virtual QxRxIteratorPtr visualStyleIterator(QxRxObject* database) const = 0;
   virtual QxDbObjectId visualStyleIdByName(QxRxObject* database, const QxString& name) const = 0;
   virtual QxDbObjectId layoutIdByName(QxRxObject* database, const QxString& name) const = 0;
+  // The layouts in tab order.
+  virtual QxRxIteratorPtr layoutIterator(QxRxObject* database) const = 0;
   virtual QxTimeStamp creationDate(QxRxObject* database) const = 0;
   virtual QxTimeStamp updateDate(QxRxObject* database) const = 0;
   virtual QxString fingerprintGuid(QxRxObject* database) const = 0;
@@ -130,6 +132,8 @@ public:
   // The null id when "ACAD_VISUALSTYLE" is absent (it is not created).
   QxDbObjectId visualStyleIdByName(QxRxObject* database, const QxString& name) const override;
   QxDbObjectId layoutIdByName(QxRxObject* database, const QxString& name) const override;
+  // "ACAD_LAYOUT" is made when missing.
+  QxRxIteratorPtr layoutIterator(QxRxObject* database) const override;
   QxTimeStamp creationDate(QxRxObject* database) const override;
   QxTimeStamp updateDate(QxRxObject* database) const override;
   QxString fingerprintGuid(QxRxObject* database) const override;

@@ -2,6 +2,7 @@
 #include "dwg/core/QxDbBaseBlockPE.h"
 #include "dwg/core/QxDbBaseBlockRefPE.h"
 #include "dwg/core/QxDbBaseLayerPE.h"
+#include "dwg/core/QxDbBaseLayoutPE.h"
 #include "dwg/core/QxDbBaseSortEntsPE.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 
@@ -10,11 +11,14 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbLayoutIterator.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
 #include "dwg/entities/QxDbBlockReference.h"
+#include "dwg/entities/QxDbLayout.h"
+#include "dwg/entities/QxDbPlotSettings.h"
 #include "dwg/entities/QxDbSortentsTable.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -139,6 +143,11 @@ QxDbObjectId QxDbDatabasePE::visualStyleIdByName(QxRxObject* database, const QxS
 QxDbObjectId QxDbDatabasePE::layoutIdByName(QxRxObject* database, const QxString& name) const
 {
   return dictionaryEntryOrNull(dwg(database)->getLayoutDictionaryId(false), name);
+}
+
+QxRxIteratorPtr QxDbDatabasePE::layoutIterator(QxRxObject* database) const
+{
+  return qxDbNewLayoutIterator(dwg(database));
 }
 
 QxTimeStamp QxDbDatabasePE::creationDate(QxRxObject* database) const { return dwg(database)->getTDCREATE(); }
@@ -274,20 +283,32 @@ void qxDbStartBaseProtocolExtensions()
   QxDbBaseBlockPE::rxInit();
   QxDbBaseBlockRefPE::rxInit();
   QxDbBaseSortEntsPE::rxInit();
+  QxDbBaseLayoutPE::rxInit();
+  QxBaseLayoutPEImpl::rxInit();
+  QxDbSetBasePlotSettingsPE::rxInit();
+  QxSetBasePlotSettingsPEImpl::rxInit();
   attach(QxDbDatabase::desc(), QxDbBaseDatabasePE::desc(), &QxDbDatabasePE::instance());
   attach(QxDbLayerTableRecord::desc(), QxDbBaseLayerPE::desc(), &QxDbBaseLayerPEImpl::instance());
   attach(QxDbBlockTableRecord::desc(), QxDbBaseBlockPE::desc(), &QxDbBaseBlockPEImpl::instance());
   attach(QxDbBlockReference::desc(), QxDbBaseBlockRefPE::desc(), &QxDbBaseBlockRefPEImpl::instance());
   attach(QxDbSortentsTable::desc(), QxDbBaseSortEntsPE::desc(), &QxDbBaseSortEntsPEImpl::instance());
+  attach(QxDbLayout::desc(), QxDbBaseLayoutPE::desc(), &QxDbBaseLayoutPEImpl::instance());
+  attach(QxDbPlotSettings::desc(), QxDbSetBasePlotSettingsPE::desc(), &QxDbSetBasePlotSettingsPEImpl::instance());
 }
 
 void qxDbStopBaseProtocolExtensions()
 {
+  detach(QxDbPlotSettings::desc(), QxDbSetBasePlotSettingsPE::desc());
+  detach(QxDbLayout::desc(), QxDbBaseLayoutPE::desc());
   detach(QxDbSortentsTable::desc(), QxDbBaseSortEntsPE::desc());
   detach(QxDbBlockReference::desc(), QxDbBaseBlockRefPE::desc());
   detach(QxDbBlockTableRecord::desc(), QxDbBaseBlockPE::desc());
   detach(QxDbLayerTableRecord::desc(), QxDbBaseLayerPE::desc());
   detach(QxDbDatabase::desc(), QxDbBaseDatabasePE::desc());
+  QxSetBasePlotSettingsPEImpl::rxUninit();
+  QxDbSetBasePlotSettingsPE::rxUninit();
+  QxBaseLayoutPEImpl::rxUninit();
+  QxDbBaseLayoutPE::rxUninit();
   QxDbBaseSortEntsPE::rxUninit();
   QxDbBaseBlockRefPE::rxUninit();
   QxDbBaseBlockPE::rxUninit();
