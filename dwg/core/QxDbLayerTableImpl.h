@@ -36,6 +36,12 @@ public:
   bool isPlottable() const;
   bool isLayerZeroName() const;
 
+  // Before a save to an older version: hidden names those files cannot
+  // hold, and the properties they lack kept in the round-trip xrecord.
+  void composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version) override;
+  // After loading: the system layers' names and the kept properties back.
+  void decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo = nullptr) override;
+
   QxDbObjectId plotStyleId;
   QxDbObjectId linetypeId;
   QxDbObjectId materialIdField;

@@ -1,0 +1,238 @@
+// Layers saved to versions that lack some of their properties: hidden
+// system layers get names those files hold, and lineweight, plot style,
+// plottable bit, true colour and material travel in the round-trip
+// xrecord, to be taken back when the file is loaded again.
+#include "dwg/core/QxDbLayerTableImpl.h"
+
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbHeaderVars.h"
+#include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbXrecord.h"
+#include "dwg/core/QxResBuf.h"
+#include "runtime/core/QxError.h"
+#include "runtime/gi/QxCmEntityColor.h"
+
+namespace {
+
+constexpr int kVersionR14 = 21;   // AC1014
+constexpr int kVersionR2000 = 23; // AC1015
+constexpr int kVersionR2004 = 25; // AC1018
+
+const char16_t* const kRoundTripKey = u"ACAD_XREC_ROUNDTRIP";
+const char16_t* const kAnnoScaleInfoKey = u"ASDK_XREC_ANNO_SCALE_INFO";
+const char16_t* const kLightsLayer = u"ADSK_SYSTEM_LIGHTS";
+const char16_t* const kConstraintsLayer = u"ADSK_CONSTRAINTS";
+const char16_t* const kOldConstraintsLayer = u"*LayerNameForDynamicConstraint";
+const char16_t* const kExemptApp = u"ACAD_EXEMPT_FROM_CAD_STANDARDS";
+
+// Appends a 102 group naming a value and the value's group to a chain
+// kept by its head and its last item.
+class ChainBuilder {
+public:
+  QxResBuf* add(const char16_t* tag, int code)
+  {
+    QxResBufPtr name = QxResBuf::newRb(102);
+    name->setString(QxString(tag));
+    append(name);
+    QxResBufPtr value = QxResBuf::newRb(code);
+    append(value);
+    return value.get();
+  }
+  QxResBuf* head() const { return head_.get(); }
+
+private:
+  void append(const QxResBufPtr& item)
+  {
+    if (last_)
+      last_->setNext(item.get());
+    else
+      head_ = item;
+    last_ = item.get();
+  }
+  QxResBufPtr head_;
+  QxResBuf* last_ = nullptr;
+};
+
+// Cuts the 102 group `tag` and the group after it out of `chain` and
+// returns that value group (kept alive by the result). Null when the tag is
+// missing, or when its value is missing or of another code than `code`
+// (0: any code); then the chain is left as it is, so that a damaged entry
+// neither stops the load nor loses what the xrecord holds.
+QxResBufPtr takeValue(QxResBufPtr& chain, const char16_t* tag, int code)
+{
+  QxResBuf* before = nullptr;
+  for (QxResBuf* item = chain.get(); item; before = item, item = item->next()) {
+    if (item->restype() != 102 || item->getString() != tag)
+      continue;
+    QxResBuf* value = item->next();
+    if (!value || (code != 0 && value->restype() != code))
+      return QxResBufPtr();
+    QxResBufPtr kept(value);
+    QxResBufPtr rest(value->next());
+    if (before)
+      before->setNext(rest.get());
+    else
+      chain = rest;
+    return kept;
+  }
+  return QxResBufPtr();
+}
+
+// The id a round-trip item names; null for an item that holds none.
+QxDbObjectId idOf(const QxResBuf* item, QxDbDatabase* db)
+{
+  try {
+    return item->getObjectId(db);
+  } catch (const QxError&) {
+    return QxDbObjectId();
+  }
+}
+
+QxDbXrecordPtr openEntry(QxDbDictionary* dictionary, const char16_t* key)
+{
+  QxDbObjectPtr entry = dictionary->getAt(QxString(key), QxDb::kForWrite);
+  return QxDbXrecordPtr(dynamic_cast<QxDbXrecord*>(entry.get()));
+}
+
+// A hidden name older files cannot hold: the name without its "*", made
+// free in the layer table by a number.
+QxString freeOldName(QxDbLayerTableRecord* layer, const QxString& stripped)
+{
+  QxDbObjectPtr owner = layer->ownerId().openObject(QxDb::kForRead);
+  auto* table = dynamic_cast<QxDbLayerTable*>(owner.get());
+  if (!table)
+    throw QxError(eNotThatKindOfClass);
+  QxString candidate = stripped;
+  for (int n = 1; table->has(candidate); ++n)
+    candidate.format(u"%ls%d", stripped.c_str(), n);
+  return candidate;
+}
+
+} // namespace
+
+void QxDbLayerTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version)
+{
+  auto* layer = static_cast<QxDbLayerTableRecord*>(object);
+  const QxString current = name();
+  if (version <= kVersionR2004 && !current.isEmpty() && current[0] == u'*') {
+    const QxString stripped = current.mid(1);
+    if (stripped.isEmpty()) {
+      object->erase();
+      return;
+    }
+    const QxString renamed = freeOldName(layer, stripped);
+    if (stripped == kLightsLayer) {
+      layer->setDescription(QxString(u"Special layer for Autodesk lights, do not use"));
+      setFlag(kQxLayerFrozen, true);
+      setFlag(kQxLayerLocked, true);
+    }
+    layer->setName(renamed);
+  }
+
+  QxDbDatabase* db = object->database();
+  if (format == 0 && db && QxDbAppVars().m_SAVEROUNDTRIP) {
+    ChainBuilder chain;
+    if (version <= kVersionR14) {
+      if (lineWeightIndex != kQxLayerDefaultLineWeightIndex)
+        chain.add(u"LINEWEIGHT", 280)->setInt8(static_cast<std::int8_t>(lineWeightIndex));
+      // Colour-dependent plot styles are named after the colour, which the
+      // file keeps anyway.
+      const QxString plotStyle = db->getPSTYLEMODE() ? QxString() : layer->plotStyleName();
+      if (!plotStyle.isEmpty() && plotStyle.compareNoCase(QxString(u"Normal")) != 0)
+        chain.add(u"PLOTSTYLENAMESTR", 1)->setString(plotStyle);
+      if (!isPlottable())
+        chain.add(u"PLOTBIT", 280)->setInt8(0);
+    }
+    if (version <= kVersionR2000 && color.colorMethod() == QxCmEntityColor::kByColor) {
+      chain.add(u"COLORACI", 70)
+          ->setInt16(QxCmEntityColor::lookUpACI(color.red(), color.green(), color.blue()));
+      chain.add(u"COLORTRUE", 90)->setInt32(static_cast<std::int32_t>(color.color()));
+      if (!color.colorName().isEmpty())
+        chain.add(u"COLORNAME", 1)->setString(color.colorName());
+    }
+    if (version <= kVersionR2004 && !materialIdField.isNull())
+      chain.add(u"MATERIAL", 340)->setObjectId(materialIdField);
+    if (chain.head())
+      object->xrecordByName(QxString(kRoundTripKey))->setFromRbChain(chain.head(), db);
+  }
+
+  QxDbSymbolTableRecordImpl::composeRoundTripData(object, format, version);
+
+  if (format != 0 && version <= kVersionR14 && object->xData(QxString(kExemptApp))) {
+    QxResBufPtr head = QxResBuf::newRb(1001);
+    head->setString(QxString(kExemptApp));
+    object->setXData(head.get());
+  }
+}
+
+void QxDbLayerTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo)
+{
+  QxDbSymbolTableRecordImpl::decomposeRoundTripData(object, auditInfo);
+  QxDbDatabase* db = object->database();
+  if (!db || object->isErased())
+    return;
+  auto* layer = static_cast<QxDbLayerTableRecord*>(object);
+
+  // The system layers: older files hold them without their "*".
+  const QxString current = name();
+  if (current == kOldConstraintsLayer) {
+    setNameWithTable(QxString(u"*") + kConstraintsLayer);
+  } else if (current == kLightsLayer || current == kConstraintsLayer) {
+    layer->setDescription(QxString());
+    setFlag(kQxLayerFrozen, false);
+    setFlag(kQxLayerLocked, false);
+    setNameWithTable(QxString(u"*") + current);
+  }
+
+  QxDbObjectPtr dictionaryObject = object->extensionDictionary().openObject(QxDb::kForWrite);
+  auto* dictionary = dynamic_cast<QxDbDictionary*>(dictionaryObject.get());
+  if (!dictionary)
+    return;
+  if (QxDbXrecordPtr xrecord = openEntry(dictionary, kRoundTripKey)) {
+    QxResBufPtr chain = xrecord->rbChain(db);
+    if (QxResBufPtr value = takeValue(chain, u"LINEWEIGHT", 280))
+      lineWeightIndex = static_cast<std::uint8_t>(value->getInt16());
+    if (QxResBufPtr value = takeValue(chain, u"PLOTSTYLENAMESTR", 1))
+      layer->setPlotStyleName(value->getString());
+    if (QxResBufPtr value = takeValue(chain, u"PLOTBIT", 280))
+      plottable = value->getInt16() != 0;
+    // The true colour and its name hold only while the index the file
+    // carries is the one the older version saw beside them.
+    int expectedIndex = color.colorIndex();
+    if (QxResBufPtr value = takeValue(chain, u"COLORACI", 0))
+      expectedIndex = value->getInt16();
+    if (QxResBufPtr value = takeValue(chain, u"COLORTRUE", 0)) {
+      if (color.colorIndex() == expectedIndex)
+        color.setColor(static_cast<std::uint32_t>(value->getInt32()));
+    }
+    if (QxResBufPtr value = takeValue(chain, u"COLORNAME", 0)) {
+      if (color.colorIndex() == expectedIndex)
+        color.setNames(value->getString(), QxString());
+    }
+    if (QxResBufPtr value = takeValue(chain, u"MATERIAL", 0))
+      materialIdField = idOf(value.get(), db);
+    if (chain) {
+      xrecord->setFromRbChain(chain.get(), db);
+    } else {
+      xrecord->erase();
+      dictionary->remove(QxString(kRoundTripKey));
+    }
+  }
+
+  // A layer that only stood in for an annotation scale in an older file:
+  // its objects went with their scales, so the layer goes too.
+  if (QxDbXrecordPtr info = openEntry(dictionary, kAnnoScaleInfoKey)) {
+    QxResBufPtr chain = info->rbChain(db);
+    const QxDbObjectId first = chain ? idOf(chain.get(), db) : QxDbObjectId();
+    if (!first.isNull()) {
+      if (db->getCLAYER() == object->objectId()) {
+        const QxDbObjectId second = chain->next() ? idOf(chain->next(), db) : QxDbObjectId();
+        db->setCLAYER(second.isValid() && !second.isErased() ? second : db->getLayerZeroId());
+      }
+      object->objectId().stub()->setFlag(kQxStubErased);
+    }
+  }
+  dictionaryObject = nullptr;
+  object->releaseExtensionDictionary();
+}
