@@ -40,6 +40,7 @@
 #include "dwg/core/QxDbDimStyleTable.h"
 #include "dwg/core/QxDbGeoCoordinateSystem.h"
 #include "dwg/entities/QxDbAnnotationScaleCollection.h"
+#include "dwg/entities/QxDbObjectContextData.h"
 #include "dwg/entities/QxDbScale.h"
 #include "dwg/core/QxDbLayerFilterManager.h"
 #include "dwg/core/QxDbTransactionReactor.h"
