@@ -53,6 +53,13 @@ enum QxDbBlockUndoKind : std::int16_t {
   kQxBlockUndoUnaddReference = 5, // the id taken off by undo
   kQxBlockUndoDropReference = 6,  // the removed id and its position
   kQxBlockUndoUndropReference = 7,
+  // One record for a whole move of entities into this block: the former
+  // attribute-definition flag, the count, then per entity its former
+  // owner, its id and its former position among the owner's live entries.
+  kQxBlockUndoEntityMove = 8,
+  // Written by the replay of 8: the count and the moved ids in their
+  // order; replaying it moves them in again.
+  kQxBlockUndoEntityMoveBack = 9,
 };
 
 // The block flag word of the database.

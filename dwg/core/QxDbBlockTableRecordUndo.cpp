@@ -186,76 +186,183 @@ void QxDbBlockTableRecord::clearDependentRecordIds()
 
 // ---- moving entities -----------------------------------------------------------
 
+namespace {
+
+// One entity of a move: where it was and the objects kept open for the
+// move.
+struct EntityMove {
+  QxDbObjectId id;
+  QxDbObjectPtr entity;
+  QxDbBlockTableRecordPtr owner;
+  // The entry's place in the former owner's list, and its index over the
+  // whole list, erased entries included, so that undo puts it back exactly
+  // where it was.
+  QxEntityContainer::Position place;
+  std::uint32_t position = 0;
+};
+
+// Checks that `id` can move into `target` and fills `move`; the first
+// failure is the answer.
+QxResult prepareMove(QxDbBlockTableRecord* target, QxDbObjectId id, EntityMove& move)
+{
+  QxDbObjectPtr object = id.isNull() ? QxDbObjectPtr() : id.openObject(QxDb::kForWrite);
+  auto* entity = dynamic_cast<QxDbEntity*>(object.get());
+  if (!entity)
+    return eNotAnEntity;
+  if (!entity->isWriteEnabled())
+    return eNotOpenForWrite;
+  if (!entity->database())
+    return eNoDatabase;
+  if (entity->database() != target->database())
+    return eWrongDatabase;
+  for (const char16_t* refused : {u"AcDbViewport", u"AcDbBlockBegin", u"AcDbBlockEnd"}) {
+    if (qxDbIsOfDwgClass(entity, refused))
+      return eIllegalEntityType;
+  }
+  QxDbBlockTableRecordPtr owner;
+  if (entity->ownerId() == target->objectId())
+    owner = QxDbBlockTableRecordPtr(target);
+  else if (!entity->ownerId().isNull())
+    owner = qxDbOpenBlock(entity->ownerId(), QxDb::kForWrite, false);
+  if (!owner)
+    return eNotInBlock;
+  QxDbBlockTableRecordImpl* list = owner->blockImpl();
+  list->resolvePendingChain();
+  std::uint32_t position = 0;
+  QxEntityContainer::Position place = list->start();
+  while (!list->done(place) && list->at(place) != id) {
+    ++position;
+    list->next(place);
+  }
+  if (list->done(place))
+    return eNotInBlock;
+  move = {id, object, owner, place, position};
+  return eOk;
+}
+
+bool isAttributeDefinition(const QxDbObject* object)
+{
+  return qxDbIsOfDwgClass(object, u"AcDbAttributeDefinition");
+}
+
+// Moves the checked entities into `target`, recording one undo record for
+// the whole move.
+void moveEntities(QxDbBlockTableRecord* target, std::vector<EntityMove>& moves)
+{
+  QxDbBlockTableRecordImpl* b = target->blockImpl();
+  bool attributes = false;
+  for (const EntityMove& move : moves)
+    attributes = attributes || isAttributeDefinition(move.entity.get());
+  if (QxDbUndoFiler* recorder = startBlockUndo(target, kQxBlockUndoEntityMove)) {
+    recorder->writeBool(b->hasFlag(kQxBlockHasAttributes));
+    recorder->writeInt32(static_cast<std::int32_t>(moves.size()));
+    for (const EntityMove& move : moves) {
+      recorder->writeSoftPointerId(move.owner->objectId());
+      recorder->writeSoftPointerId(move.id);
+      recorder->writeInt32(static_cast<std::int32_t>(move.position));
+    }
+  }
+  if (attributes)
+    b->setFlag(kQxBlockHasAttributes, true);
+  // Later places first, so that the earlier ones stay where they were.
+  std::vector<EntityMove*> byPosition;
+  for (EntityMove& move : moves)
+    byPosition.push_back(&move);
+  std::stable_sort(byPosition.begin(), byPosition.end(),
+                   [](const EntityMove* x, const EntityMove* y) { return x->position > y->position; });
+  for (const EntityMove* move : byPosition) {
+    move->owner->requireOpenForWrite(false);
+    move->owner->blockImpl()->removeEntryAt(move->place);
+  }
+  // The move's record above is the undo of every change below.
+  for (const EntityMove& move : moves) {
+    move.owner->requireOpenForWrite(false);
+    move.entity->requireOpenForWrite(false);
+    move.entity->impl()->setOwnerId(target->objectId());
+    b->appendEntity(static_cast<QxDbEntity*>(move.entity.get()));
+    move.owner->blockImpl()->setState(kQxBlockSortentsStale, true);
+  }
+  b->setState(kQxBlockSortentsStale, true);
+}
+
+// The undo of a move: the entities go back to their former owners at
+// their former places, and the receiving block's flag is put back.
+void replayEntityMove(QxDbBlockTableRecord* target, QxDbDwgFiler* filer)
+{
+  const bool hadAttributes = filer->readBool();
+  const std::int32_t count = filer->readInt32();
+  struct Back {
+    QxDbObjectId owner;
+    QxDbObjectId id;
+    std::int32_t position;
+  };
+  std::vector<Back> entries;
+  // A moved entity always has an id: a null one ends a damaged record.
+  for (std::int32_t i = 0; i < count; ++i) {
+    Back back;
+    back.owner = filer->readSoftPointerId();
+    back.id = filer->readSoftPointerId();
+    back.position = filer->readInt32();
+    if (back.id.isNull())
+      break;
+    entries.push_back(back);
+  }
+  QxDbBlockTableRecordImpl* b = target->blockImpl();
+  if (QxDbUndoFiler* recorder = startBlockUndo(target, kQxBlockUndoEntityMoveBack)) {
+    recorder->writeInt32(static_cast<std::int32_t>(entries.size()));
+    for (const Back& back : entries)
+      recorder->writeSoftPointerId(back.id);
+  }
+  target->requireOpenForWrite(false);
+  b->resolvePendingChain();
+  b->releaseCachedIterator();
+  for (const Back& back : entries)
+    b->removeFirst(back.id);
+  b->setFlag(kQxBlockHasAttributes, hadAttributes);
+  b->setState(kQxBlockSortentsStale, true);
+  // Lower places first: each one counts the entries put back before it.
+  std::vector<const Back*> byPosition;
+  for (const Back& back : entries)
+    byPosition.push_back(&back);
+  std::stable_sort(byPosition.begin(), byPosition.end(),
+                   [](const Back* x, const Back* y) { return x->position < y->position; });
+  for (const Back* back : byPosition) {
+    QxDbBlockTableRecordPtr owner;
+    if (back->owner == target->objectId())
+      owner = QxDbBlockTableRecordPtr(target);
+    else
+      owner = qxDbOpenBlock(back->owner, QxDb::kForWrite, true);
+    QxDbObjectPtr entity = back->id.openObject(QxDb::kForWrite, true);
+    if (!owner || !entity)
+      continue;
+    owner->requireOpenForWrite(false);
+    entity->requireOpenForWrite(false);
+    QxDbBlockTableRecordImpl* list = owner->blockImpl();
+    list->resolvePendingChain();
+    list->releaseCachedIterator();
+    if (back->position >= 0 && back->position < list->length())
+      list->insertAt(list->positionOf(back->position), back->id);
+    else
+      list->append(back->id);
+    entity->impl()->setOwnerId(back->owner);
+    owner->blockImpl()->setState(kQxBlockSortentsStale, true);
+  }
+}
+
+} // namespace
+
 QxResult QxDbBlockTableRecord::takeEntities(const QxArray<QxDbObjectId>& entitiesToMove)
 {
   if (objectId().isNull())
     return eMustFirstAddBlockToDb;
-  struct Move {
-    QxDbObjectId id;
-    QxDbObjectPtr entity;
-    QxDbBlockTableRecordPtr owner;
-    // The entry's place: its page and slot, and its index over the whole
-    // list (which orders the removals).
-    QxEntityContainer::Position place;
-    std::uint32_t position;
-  };
-  std::vector<Move> moves;
-  bool attributes = false;
+  std::vector<EntityMove> moves;
   for (QxDbObjectId id : entitiesToMove) {
-    QxDbObjectPtr object = id.isNull() ? QxDbObjectPtr() : id.openObject(QxDb::kForWrite);
-    auto* entity = dynamic_cast<QxDbEntity*>(object.get());
-    if (!entity)
-      return eNotAnEntity;
-    if (!entity->isWriteEnabled())
-      return eNotOpenForWrite;
-    if (!entity->database())
-      return eNoDatabase;
-    if (entity->database() != database())
-      return eWrongDatabase;
-    for (const char16_t* refused : {u"AcDbViewport", u"AcDbBlockBegin", u"AcDbBlockEnd"}) {
-      if (qxDbIsOfDwgClass(entity, refused))
-        return eIllegalEntityType;
-    }
-    QxDbBlockTableRecordPtr owner;
-    if (entity->ownerId() == objectId())
-      owner = QxDbBlockTableRecordPtr(this);
-    else if (!entity->ownerId().isNull())
-      owner = qxDbOpenBlock(entity->ownerId(), QxDb::kForWrite, false);
-    if (!owner)
-      return eNotInBlock;
-    QxDbBlockTableRecordImpl* list = owner->blockImpl();
-    list->resolvePendingChain();
-    std::uint32_t position = 0;
-    QxEntityContainer::Position place = list->start();
-    while (!list->done(place) && list->at(place) != id) {
-      list->next(place);
-      ++position;
-    }
-    if (list->done(place))
-      return eNotInBlock;
-    attributes = attributes || qxDbIsOfDwgClass(entity, u"AcDbAttributeDefinition");
-    moves.push_back({id, object, owner, place, position});
+    EntityMove move;
+    if (const QxResult result = prepareMove(this, id, move); result != eOk)
+      return result;
+    moves.push_back(std::move(move));
   }
-  // The whole states of the former owners and the entities go to undo.
-  requireOpenForWrite();
-  QxDbBlockTableRecordImpl* b = blockImpl();
-  if (attributes)
-    b->setFlag(kQxBlockHasAttributes, true);
-  std::vector<const Move*> byPosition;
-  for (const Move& move : moves)
-    byPosition.push_back(&move);
-  std::stable_sort(byPosition.begin(), byPosition.end(),
-                   [](const Move* x, const Move* y) { return x->position > y->position; });
-  for (const Move* move : byPosition) {
-    move->owner->requireOpenForWrite();
-    move->owner->blockImpl()->removeEntryAt(move->place);
-  }
-  for (const Move& move : moves) {
-    move.entity->requireOpenForWrite();
-    move.entity->impl()->setOwnerId(objectId());
-    b->appendEntity(static_cast<QxDbEntity*>(move.entity.get()));
-    move.owner->blockImpl()->setState(kQxBlockSortentsStale, true);
-  }
+  moveEntities(this, moves);
   return eOk;
 }
 
@@ -349,6 +456,24 @@ void QxDbBlockTableRecord::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* reco
     requireOpenForWrite(false);
     b->readUndoData(filer);
     b->setState(kQxBlockSortentsStale, true);
+    break;
+  }
+  case kQxBlockUndoEntityMove:
+    replayEntityMove(this, filer);
+    break;
+  case kQxBlockUndoEntityMoveBack: {
+    // Redo: the entities move in again, which records the move anew.
+    const std::int32_t count = filer->readInt32();
+    std::vector<EntityMove> moves;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const QxDbObjectId id = filer->readSoftPointerId();
+      if (id.isNull())
+        break;
+      EntityMove move;
+      if (prepareMove(this, id, move) == eOk)
+        moves.push_back(std::move(move));
+    }
+    moveEntities(this, moves);
     break;
   }
   default:

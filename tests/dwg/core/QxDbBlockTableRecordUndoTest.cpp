@@ -161,3 +161,58 @@ TEST_F(QxDbBlockTableRecordUndoTest, TakeEntitiesChecksAllBeforeMoving)
             (std::vector<QxDbObjectId>{ids[0], ids[1], ids[2], ids[4], viewport}));
   EXPECT_EQ(ids[5].openObject(QxDb::kForRead)->ownerId(), to);
 }
+
+TEST_F(QxDbBlockTableRecordUndoTest, UndoOfTakeEntitiesPutsEveryEntityBackInItsPlace)
+{
+  const QxDbObjectId first = addBlock(u"First");
+  const QxDbObjectId second = addBlock(u"Second");
+  const QxDbObjectId to = addBlock(u"To");
+  blocks_->close();
+  std::vector<QxDbObjectId> a;
+  std::vector<QxDbObjectId> b;
+  {
+    QxDbBlockTableRecordPtr block = openBlock(first);
+    for (int i = 0; i < 5; ++i)
+      a.push_back(block->addEntity(newEntity()));
+  }
+  b.push_back(openBlock(second)->addEntity(newEntity(u"AcDbAttributeDefinition")));
+  b.push_back(openBlock(second)->addEntity(newEntity()));
+  const QxDbObjectId kept = openBlock(to)->addEntity(newEntity());
+  // An erased entry before the moved ones keeps its place through undo.
+  a[0].openObject(QxDb::kForWrite)->erase();
+
+  auto ids = [&](QxDbObjectId block) {
+    const auto list = openBlock(block, QxDb::kForRead, true)->entityIds();
+    return std::vector<QxDbObjectId>(list.begin(), list.end());
+  };
+  auto ownerOf = [](QxDbObjectId id) { return id.openObject(QxDb::kForRead)->ownerId(); };
+  auto hasAttributes = [&] { return openBlock(to, QxDb::kForRead)->hasAttributeDefinitions(); };
+
+  db_->openUndoStep();
+  {
+    QxArray<QxDbObjectId> moved;
+    for (QxDbObjectId id : {a[3], b[0], a[1], a[4]})
+      moved.append(id);
+    ASSERT_EQ(openBlock(to)->takeEntities(moved), eOk);
+  }
+  const std::vector<QxDbObjectId> afterMove{kept, a[3], b[0], a[1], a[4]};
+  EXPECT_EQ(ids(to), afterMove);
+  EXPECT_TRUE(hasAttributes());
+
+  db_->undoStep();
+  EXPECT_EQ(ids(first), a);
+  EXPECT_EQ(ids(second), b);
+  EXPECT_EQ(ids(to), (std::vector<QxDbObjectId>{kept}));
+  for (QxDbObjectId id : {a[1], a[3], a[4]})
+    EXPECT_EQ(ownerOf(id), first);
+  EXPECT_EQ(ownerOf(b[0]), second);
+  EXPECT_FALSE(hasAttributes());
+
+  db_->redoStep();
+  EXPECT_EQ(ids(to), afterMove);
+  EXPECT_EQ(ids(first), (std::vector<QxDbObjectId>{a[0], a[2]}));
+  EXPECT_EQ(ids(second), (std::vector<QxDbObjectId>{b[1]}));
+  EXPECT_EQ(ownerOf(a[3]), to);
+  EXPECT_EQ(ownerOf(b[0]), to);
+  EXPECT_TRUE(hasAttributes());
+}
