@@ -1,6 +1,7 @@
 #include "dwg/core/QxDbBaseBlockPE.h"
 
 #include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
 
@@ -22,6 +23,11 @@ QxDbBaseBlockPEImpl& QxDbBaseBlockPEImpl::instance()
 {
   static QxDbBaseBlockPEImpl extension;
   return extension;
+}
+
+bool QxDbBaseBlockPEImpl::hasReferenceList(const QxRxObject* block) const
+{
+  return asBlock(block).blockImpl()->hasState(kQxBlockReferencesChanged);
 }
 
 bool QxDbBaseBlockPEImpl::isExternalReference(const QxRxObject* block) const { return asBlock(block).isFromXref(); }

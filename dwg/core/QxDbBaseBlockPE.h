@@ -12,6 +12,9 @@ class QxDbBaseBlockPE : public QxRxObject {
   QX_DECLARE_RX_MEMBERS(QxDbBaseBlockPE);
 
 public:
+  // Whether a reference id has been recorded in the block's list of
+  // references since the block was last saved.
+  virtual bool hasReferenceList(const QxRxObject* block) const = 0;
   virtual bool isExternalReference(const QxRxObject* block) const = 0;
   virtual QxDbDatabase* externalReferenceDatabase(const QxRxObject* block) const = 0;
   virtual QxDbObjectId layoutIdOfBlock(const QxRxObject* block) const = 0;
@@ -31,6 +34,7 @@ public:
   void releaseReference() override {}
   std::int32_t referenceCount() const override { return 1; }
 
+  bool hasReferenceList(const QxRxObject* block) const override;
   bool isExternalReference(const QxRxObject* block) const override;
   // The database loaded for an external reference; null when none is
   // loaded or the block is an ordinary one.

@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/entities/QxDbVisualStyle.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
@@ -68,6 +69,9 @@ QxString nameInOwner(const QxDbObject* object)
 QX_DEFINE_RX_MEMBERS(QxDbBaseLayerPE, QxRxObject)
 QX_DEFINE_RX_MEMBERS(QxDbBaseMaterialPE, QxRxObject)
 QX_DEFINE_RX_MEMBERS(QxDbBaseVisualStylePE, QxRxObject)
+QX_DEFINE_RX_MEMBERS(QxBaseLayerPEImpl, QxDbBaseLayerPE)
+QX_DEFINE_RX_MEMBERS(QxBaseMaterialPEImpl, QxDbBaseMaterialPE)
+QX_DEFINE_RX_MEMBERS(QxBaseVisualStylePEImpl, QxDbBaseVisualStylePE)
 
 QxDbBaseLayerPEImpl& QxDbBaseLayerPEImpl::instance()
 {
@@ -151,6 +155,12 @@ QxString QxDbBaseMaterialPEImpl::materialName(const QxRxObject* material) const
 {
   const QxDbObject* object = asRegisteredKind(material, u"AcDbMaterial");
   return object ? nameInOwner(object) : QxString();
+}
+
+bool QxDbBaseVisualStylePEImpl::isInternalVisualStyle(const QxRxObject* visualStyle) const
+{
+  const auto* style = dynamic_cast<const QxDbVisualStyle*>(asRegisteredKind(visualStyle, u"AcDbVisualStyle"));
+  return style && style->isInternalUseOnly();
 }
 
 bool QxDbBaseMaterialPEImpl::isDefaultMaterial(const QxRxObject* material) const

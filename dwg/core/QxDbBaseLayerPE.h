@@ -41,19 +41,33 @@ class QxDbBaseVisualStylePE : public QxRxObject {
 
 public:
   virtual QxString visualStyleName(const QxRxObject* visualStyle) const = 0;
+  virtual bool isInternalVisualStyle(const QxRxObject* visualStyle) const = 0;
 
 protected:
   QxDbBaseVisualStylePE() = default;
 };
 
+// The shared bases of the layer, material and visual-style extensions of
+// every format: static singletons whose references are not counted.
+#define QX_BASE_PE_IMPL(ClassName, Interface)                                                                         \
+  class ClassName : public Interface {                                                                                 \
+    QX_DECLARE_RX_MEMBERS(ClassName);                                                                                  \
+                                                                                                                       \
+  public:                                                                                                              \
+    void addReference() override {}                                                                                    \
+    void releaseReference() override {}                                                                                \
+    std::int32_t referenceCount() const override { return 1; }                                                        \
+  };
+QX_BASE_PE_IMPL(QxBaseLayerPEImpl, QxDbBaseLayerPE)
+QX_BASE_PE_IMPL(QxBaseMaterialPEImpl, QxDbBaseMaterialPE)
+QX_BASE_PE_IMPL(QxBaseVisualStylePEImpl, QxDbBaseVisualStylePE)
+#undef QX_BASE_PE_IMPL
+
 // The layer extension of DWG layer records (a static singleton). Another
 // class throws eNotThatKindOfClass; a null layer gives the neutral answer.
-class QxDbBaseLayerPEImpl : public QxDbBaseLayerPE {
+class QxDbBaseLayerPEImpl : public QxBaseLayerPEImpl {
 public:
   static QxDbBaseLayerPEImpl& instance();
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
 
   QxString layerName(const QxRxObject* layer) const override;
   bool isLayerOff(const QxRxObject* layer) const override;
@@ -68,12 +82,9 @@ public:
 };
 
 // The material extension of DWG materials (class "AcDbMaterial").
-class QxDbBaseMaterialPEImpl : public QxDbBaseMaterialPE {
+class QxDbBaseMaterialPEImpl : public QxBaseMaterialPEImpl {
 public:
   static QxDbBaseMaterialPEImpl& instance();
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
 
   // The name under which the owning material dictionary keeps it.
   QxString materialName(const QxRxObject* material) const override;
@@ -84,16 +95,15 @@ public:
 
 // The visual-style extension of DWG visual styles (class
 // "AcDbVisualStyle").
-class QxDbBaseVisualStylePEImpl : public QxDbBaseVisualStylePE {
+class QxDbBaseVisualStylePEImpl : public QxBaseVisualStylePEImpl {
 public:
   static QxDbBaseVisualStylePEImpl& instance();
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
 
   // The name its owning dictionary holds it under; eInvalidOwnerObject
   // without an owner.
   QxString visualStyleName(const QxRxObject* visualStyle) const override;
+  // The visual style's internal-use flag; false for a null object.
+  bool isInternalVisualStyle(const QxRxObject* visualStyle) const override;
 };
 
 // A symbol table iterator as a generic iterator: erased records are

@@ -17,9 +17,11 @@
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
 #include "dwg/entities/QxDbBlockReference.h"
+#include "dwg/core/QxDbMaterial.h"
 #include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbPlotSettings.h"
 #include "dwg/entities/QxDbSortentsTable.h"
+#include "dwg/entities/QxDbVisualStyle.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -283,6 +285,9 @@ void qxDbStartBaseProtocolExtensions()
   QxDbBaseBlockPE::rxInit();
   QxDbBaseBlockRefPE::rxInit();
   QxDbBaseSortEntsPE::rxInit();
+  QxBaseLayerPEImpl::rxInit();
+  QxBaseMaterialPEImpl::rxInit();
+  QxBaseVisualStylePEImpl::rxInit();
   QxDbBaseLayoutPE::rxInit();
   QxBaseLayoutPEImpl::rxInit();
   QxDbSetBasePlotSettingsPE::rxInit();
@@ -292,6 +297,8 @@ void qxDbStartBaseProtocolExtensions()
   attach(QxDbBlockTableRecord::desc(), QxDbBaseBlockPE::desc(), &QxDbBaseBlockPEImpl::instance());
   attach(QxDbBlockReference::desc(), QxDbBaseBlockRefPE::desc(), &QxDbBaseBlockRefPEImpl::instance());
   attach(QxDbSortentsTable::desc(), QxDbBaseSortEntsPE::desc(), &QxDbBaseSortEntsPEImpl::instance());
+  attach(QxDbMaterial::desc(), QxDbBaseMaterialPE::desc(), &QxDbBaseMaterialPEImpl::instance());
+  attach(QxDbVisualStyle::desc(), QxDbBaseVisualStylePE::desc(), &QxDbBaseVisualStylePEImpl::instance());
   attach(QxDbLayout::desc(), QxDbBaseLayoutPE::desc(), &QxDbBaseLayoutPEImpl::instance());
   attach(QxDbPlotSettings::desc(), QxDbSetBasePlotSettingsPE::desc(), &QxDbSetBasePlotSettingsPEImpl::instance());
 }
@@ -300,6 +307,8 @@ void qxDbStopBaseProtocolExtensions()
 {
   detach(QxDbPlotSettings::desc(), QxDbSetBasePlotSettingsPE::desc());
   detach(QxDbLayout::desc(), QxDbBaseLayoutPE::desc());
+  detach(QxDbVisualStyle::desc(), QxDbBaseVisualStylePE::desc());
+  detach(QxDbMaterial::desc(), QxDbBaseMaterialPE::desc());
   detach(QxDbSortentsTable::desc(), QxDbBaseSortEntsPE::desc());
   detach(QxDbBlockReference::desc(), QxDbBaseBlockRefPE::desc());
   detach(QxDbBlockTableRecord::desc(), QxDbBaseBlockPE::desc());
@@ -309,6 +318,9 @@ void qxDbStopBaseProtocolExtensions()
   QxDbSetBasePlotSettingsPE::rxUninit();
   QxBaseLayoutPEImpl::rxUninit();
   QxDbBaseLayoutPE::rxUninit();
+  QxBaseVisualStylePEImpl::rxUninit();
+  QxBaseMaterialPEImpl::rxUninit();
+  QxBaseLayerPEImpl::rxUninit();
   QxDbBaseSortEntsPE::rxUninit();
   QxDbBaseBlockRefPE::rxUninit();
   QxDbBaseBlockPE::rxUninit();

@@ -244,6 +244,10 @@ TEST_F(BaseDatabasePETest, BlocksAnswerThroughTheirExtension)
   EXPECT_EQ(blocks->externalReferenceDatabase(xref.get()), nullptr);
   EXPECT_EQ(blocks->externalReferenceDatabase(plain.get()), nullptr);
   EXPECT_TRUE(blocks->layoutIdOfBlock(plain.get()).isNull());
+  EXPECT_FALSE(blocks->hasReferenceList(plain.get()));
+  plain->upgradeOpen();
+  ASSERT_TRUE(qxDbRecordBlockReference(plain.get(), anonymous->objectId()));
+  EXPECT_TRUE(blocks->hasReferenceList(plain.get())) << "a recorded reference sets the flag";
   QxDbDictionaryPtr notABlock = QxDbDictionary::createObject();
   EXPECT_EQ(voThrownCode([&] { blocks->blockName(notABlock.get()); }), eNotThatKindOfClass);
 }
