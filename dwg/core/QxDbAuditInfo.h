@@ -121,3 +121,6 @@ bool qxAuditColorIndex(std::int16_t& index, QxAuditInfo* auditInfo, QxDbHostAppS
 // and the audit fixes errors.
 bool qxAuditColorIndex(QxCmColor& color, QxAuditInfo* auditInfo, QxDbHostAppServices* host,
                        const QxDbObject* object, int messageId = 0, const char16_t* argument = nullptr);
+// The same with the caller's text `item` already formatted.
+bool qxAuditColorIndex(QxCmColor& color, QxAuditInfo* auditInfo, QxDbHostAppServices* host,
+                       const QxDbObject* object, const QxString& item);

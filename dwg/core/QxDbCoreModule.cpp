@@ -55,6 +55,7 @@
 #include "dwg/core/QxRxEventImpl.h"
 #include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbLayoutManager.h"
+#include "dwg/entities/QxDbMlineStyle.h"
 #include "dwg/entities/QxDbPlotSettingsValidator.h"
 #include "dwg/entities/QxDbSetPlotSettingsPE.h"
 #include "dwg/entities/QxDbPlotSettings.h"

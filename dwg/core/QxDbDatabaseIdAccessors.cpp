@@ -17,7 +17,9 @@
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbPlaceHolder.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbDatabaseObjectHelpers.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
+#include "dwg/entities/QxDbMlineStyle.h"
 #include "dwg/entities/QxDbScale.h"
 #include "dwg/entities/QxDbVisualStyle.h"
 #include "runtime/core/QxError.h"
@@ -68,11 +70,13 @@ QxSmartPtr<T> openAs(QxDbObjectId id, const QxRxClass* required, QxDb::OpenMode 
 // Fills a dictionary just made under its key (closed again by then).
 using Fill = void (*)(QxDbDatabase* database, QxDbObjectId dictionary);
 
-// Hooks for the contents of standard dictionaries whose object classes
-// the kit does not have yet; each leaves its new dictionary empty:
-//  - ACAD_MLINESTYLE: the multiline style "Standard" (from the ByLayer
-//    linetype) under "Standard".
-void fillStandardMLineStyle(QxDbDatabase*, QxDbObjectId) {}
+// ACAD_MLINESTYLE: the multiline style "Standard" (from the ByLayer
+// linetype) under "Standard".
+void fillStandardMLineStyle(QxDbDatabase* database, QxDbObjectId dictionaryId)
+{
+  QxDbMlineStylePtr style = qxCreateStandardMlineStyle(database->getLinetypeByLayerId());
+  openAs<QxDbDictionary>(dictionaryId, QxDbDictionary::desc(), QxDb::kForWrite)->setAt(QxString(u"Standard"), style.get());
+}
 
 // ACAD_PLOTSTYLENAME (a dictionary with default): a placeholder under
 // "Normal" as its default entry.

@@ -20,10 +20,12 @@
 #include "dwg/core/QxDbRegAppTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbTextStyleTable.h"
+#include "dwg/entities/QxDbDatabaseObjectHelpers.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbLayoutManager.h"
 #include "dwg/entities/QxDbLayoutUpdater.h"
+#include "dwg/entities/QxDbMlineStyle.h"
 #include "dwg/entities/QxDbViewportTableRecord.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -192,6 +194,14 @@ QxDbObjectId addRootEntry(QxDbDatabaseImpl* db, const char16_t* key)
   return openForWrite<QxDbDictionary>(db->idNamedObjectsDictionary)->setAt(QxString(key), entry.get());
 }
 
+// The multiline style "Standard" in its dictionary; the dictionary is
+// closed again before the style becomes current.
+QxDbObjectId addStandardMlineStyle(QxDbDatabaseImpl* db)
+{
+  QxDbMlineStylePtr style = qxCreateStandardMlineStyle(db->idLinetypeByLayer);
+  return openForWrite<QxDbDictionary>(db->idMLStyleDictionary)->setAt(QxString(u"Standard"), style.get());
+}
+
 // Adds a space block named `name`; files of version 16 and older name it
 // `oldName` once it is in the table.
 QxDbObjectId addSpaceBlock(QxDbDatabaseImpl* db, const char16_t* name, const char16_t* oldName, int version)
@@ -260,9 +270,8 @@ void QxDbDatabase::initialize(int measurement)
     standard = createStandardRecords(this, metric, normal);
   createLinetypes(this, skipRecords);
 
-  // Hook: the multiline style "Standard" (made current) joins the
-  // dictionary once the kit has multiline styles.
   db->idMLStyleDictionary = addRootEntry(db, u"ACAD_MLINESTYLE");
+  setCMLSTYLE(addStandardMlineStyle(db));
   db->idPlotSettingsDictionary = addRootEntry(db, u"ACAD_PLOTSETTINGS");
   db->idLayoutDictionary = addRootEntry(db, u"ACAD_LAYOUT");
 

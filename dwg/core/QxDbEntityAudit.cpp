@@ -183,13 +183,29 @@ bool qxAuditColorIndex(QxCmColor& color, QxAuditInfo* auditInfo, QxDbHostAppServ
   return false;
 }
 
+namespace {
+
+// The report name of a colour check: the object's description, then ": "
+// and the caller's item text when there is one.
+QxString colorItemName(const QxDbObject* object, const QxString& item)
+{
+  QxString name = object ? qxDbObjectDescription(object) : QxString();
+  if (!item.isEmpty())
+    name += u": " + item;
+  return name;
+}
+
+QxString messageItem(QxDbHostAppServices* host, int messageId, const char16_t* argument)
+{
+  return messageId != 0 ? qxDbAuditMessage(host, messageId, argument ? argument : u"") : QxString();
+}
+
+} // namespace
+
 bool qxAuditColorIndex(std::int16_t& index, QxAuditInfo* auditInfo, QxDbHostAppServices* host,
                        const QxDbObject* object, int messageId, const char16_t* argument)
 {
-  QxString name = object ? qxDbObjectDescription(object) : QxString();
-  if (messageId != 0)
-    name += u": " + qxDbAuditMessage(host, messageId, argument ? argument : u"");
-  if (auditIndex(index, auditInfo, host, name))
+  if (auditIndex(index, auditInfo, host, colorItemName(object, messageItem(host, messageId, argument))))
     return true;
   if (auditInfo->fixErrors())
     index = QxCmEntityColor::kACIbyLayer;
@@ -199,10 +215,13 @@ bool qxAuditColorIndex(std::int16_t& index, QxAuditInfo* auditInfo, QxDbHostAppS
 bool qxAuditColorIndex(QxCmColor& color, QxAuditInfo* auditInfo, QxDbHostAppServices* host,
                        const QxDbObject* object, int messageId, const char16_t* argument)
 {
-  if (!color.isByACI())
-    return true;
-  std::int16_t index = color.colorIndex();
-  if (qxAuditColorIndex(index, auditInfo, host, object, messageId, argument))
+  return qxAuditColorIndex(color, auditInfo, host, object, messageItem(host, messageId, argument));
+}
+
+bool qxAuditColorIndex(QxCmColor& color, QxAuditInfo* auditInfo, QxDbHostAppServices* host,
+                       const QxDbObject* object, const QxString& item)
+{
+  if (!color.isByACI() || auditIndex(color.colorIndex(), auditInfo, host, colorItemName(object, item)))
     return true;
   if (auditInfo->fixErrors())
     color.setColorMethod(QxCmEntityColor::kByLayer);

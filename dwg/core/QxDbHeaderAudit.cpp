@@ -13,6 +13,8 @@
 #include "dwg/core/QxDbHeaderVars.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbTextStyleTable.h"
+#include "dwg/entities/QxDbDatabaseObjectHelpers.h"
+#include "dwg/entities/QxDbMlineStyle.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -382,9 +384,16 @@ bool QxHeaderVarCheck<QxDbObjectId>::checkMlineStyle()
     return true;
   defaultValue = QxDbObjectId();
   if (db) {
-    QxDbObjectPtr object = db->getMLineStyleDictionaryId().openObject(QxDb::kForRead);
-    if (auto* styles = dynamic_cast<QxDbDictionary*>(object.get()))
+    // The repair makes "Standard" when the dictionary lacks it.
+    const bool creates = auditInfo && auditInfo->fixErrors();
+    QxDbObjectPtr object = db->getMLineStyleDictionaryId().openObject(creates ? QxDb::kForWrite : QxDb::kForRead);
+    if (auto* styles = dynamic_cast<QxDbDictionary*>(object.get())) {
       defaultValue = styles->getIdAt(QxString(u"Standard"));
+      if (defaultValue.isNull() && creates) {
+        QxDbMlineStylePtr standard = qxCreateStandardMlineStyle(db->getLinetypeByLayerId());
+        defaultValue = styles->setAt(QxString(u"Standard"), standard.get());
+      }
+    }
   }
   reportAndRepair(text(*this, kInvalid), QxString(u"Standard"));
   return false;

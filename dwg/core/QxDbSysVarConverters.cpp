@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbMlineStyle.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -354,8 +355,7 @@ void convertMlineStyleName(QxDbDatabase* database, QxResBuf* value, int directio
   // dictionary; an object that is not a multiline style has none.
   const QxDbObjectId id = value->getObjectId(database);
   QxSmartPtr<QxDbObject> style = id.openObjectOrThrow(QxDb::kForRead);
-  QxRxDictionary* classes = qxClassDictionaryPointer();
-  auto* styleClass = classes ? static_cast<QxRxClass*>(classes->getAt(QxString(u"QxDbMlineStyle")).get()) : nullptr;
+  QxRxClass* styleClass = QxDbMlineStyle::desc();
   if (!styleClass || !style->classDescriptor()->isDerivedFrom(styleClass))
     throw QxError_NotThatKindOfClass(style->classDescriptor(), styleClass);
   QxSmartPtr<QxDbDictionary> dictionary =

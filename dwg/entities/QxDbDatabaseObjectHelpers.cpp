@@ -1,10 +1,12 @@
 #include "dwg/entities/QxDbDatabaseObjectHelpers.h"
 
+#include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbMlineStyle.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
 
@@ -55,6 +57,16 @@ std::uint16_t QxDbSymbolTable::indexOf(QxDbObjectId id) const
   if (index == kNoIndex)
     throw QxError(eInvalidKey);
   return index;
+}
+
+QxSmartPtr<QxDbMlineStyle> qxCreateStandardMlineStyle(QxDbObjectId linetypeId)
+{
+  QxDbMlineStylePtr style = QxDbMlineStyle::createObject();
+  style->setName(QxString(u"Standard"));
+  const QxCmColor byLayer(QxCmEntityColor::kByLayer);
+  style->addElement(0.5, byLayer, linetypeId, true);
+  style->addElement(-0.5, byLayer, linetypeId, true);
+  return style;
 }
 
 QxDbObjectId qxLayerIdByIndex(std::uint16_t index, QxDbDatabase* database, QxDbObjectId defaultId)

@@ -1,6 +1,7 @@
-// Helpers the database and its filers share: layers and linetypes by their
-// index in the table (proxy graphics name them so), and extended data of
-// the application "ACAD" appended to an object.
+// Helpers the database and its filers share: the standard multiline
+// style, layers and linetypes by their index in the table (proxy graphics
+// name them so), and extended data of the application "ACAD" appended to
+// an object.
 #pragma once
 
 #include "dwg/core/QxDbObjectId.h"
@@ -8,8 +9,14 @@
 #include <cstdint>
 
 class QxDbDatabase;
+class QxDbMlineStyle;
 class QxDbObject;
 class QxResBuf;
+
+// A new multiline style "Standard" (in no database yet) with the elements
+// +0.5 and -0.5, both by layer with `linetypeId`; the "is not loaded"
+// error when the multiline style class is not registered.
+QxSmartPtr<QxDbMlineStyle> qxCreateStandardMlineStyle(QxDbObjectId linetypeId);
 
 // The layer (linetype) at `index` of the database's layer (linetype)
 // table, `defaultId` for an index the table does not hold. The table's
