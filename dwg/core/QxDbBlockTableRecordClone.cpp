@@ -1,6 +1,7 @@
 // Block table records on close, erase, identity hand-over and wblock
 // clone, and the file dependency entry of an external reference's path.
 #include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbDatabaseHelpers.h"
 
 #include "dwg/core/QxDbBlockBegin.h"
 #include "dwg/core/QxDbBlockEnd.h"
@@ -129,13 +130,7 @@ QxDbObjectPtr QxDbBlockTableRecord::doWblockClone(QxDbObject* owner, QxDbIdMappi
   QxDbDatabase* destination = idMap.destinationDatabase();
   // Overlaid references met while binding all map to one anonymous block.
   if (!idMap.xrefBlockId().isNull() && b->hasFlag(kQxBlockXrefOverlaid) && destination) {
-    QxDbObjectId& placeholder = destination->dbImpl()->overlayPlaceholderBlock;
-    if (placeholder.isNull()) {
-      QxDbBlockTableRecordPtr created = QxDbBlockTableRecord::createObject();
-      created->setName(QxString(u"*U"));
-      placeholder = qxDbOpenBlockTable(destination, QxDb::kForWrite)->add(created.get());
-    }
-    idMap.assign(QxDbIdPair(objectId(), placeholder, true, true, isPrimary));
+    idMap.assign(QxDbIdPair(objectId(), anonymousUBlockId(destination), true, true, isPrimary));
     return QxDbObjectPtr();
   }
   bool tableCloned = false;

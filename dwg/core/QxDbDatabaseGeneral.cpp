@@ -1,6 +1,9 @@
 // General operations of the database beside its header variables: object
 // counts, the data-link dictionary, the derived dimension variables and
 // the value checks of the header-variable setters.
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbDatabase.h"
 
 #include "dwg/core/QxDbDatabaseHelpers.h"
@@ -135,4 +138,17 @@ double qxDbUnitsConversionFactor(int fromUnits, int toUnits)
 std::uint64_t qxDbHandleSeed(const QxDbDatabase* database)
 {
   return std::max<std::uint64_t>(database->handseed().value(), database->dbImpl()->handseedFloor);
+}
+
+QxDbObjectId anonymousUBlockId(QxDbDatabase* database)
+{
+  if (!database)
+    throw QxError(eNullObjectPointer);
+  QxDbObjectId& cached = database->dbImpl()->overlayPlaceholderBlock;
+  if (cached.isValid() && !cached.isErased())
+    return cached;
+  QxDbBlockTableRecordPtr block = QxDbBlockTableRecord::createObject();
+  block->setName(QxString(u"*U"));
+  cached = qxDbOpenBlockTable(database, QxDb::kForWrite)->add(block.get());
+  return cached;
 }

@@ -1,6 +1,6 @@
 // Small routines of the database layer that several parts share: the
 // value checks of header-variable setters, unit conversion between
-// drawings and the handle seed.
+// drawings, the handle seed and the anonymous "*U" block.
 #pragma once
 
 #include <cstdint>
@@ -36,3 +36,8 @@ double qxDbUnitsConversionFactor(int fromUnits, int toUnits);
 // The next handle of `database`: the larger of the handle tree's next
 // free handle and the HANDSEED read from its file.
 std::uint64_t qxDbHandleSeed(const QxDbDatabase* database);
+
+// The database's own anonymous "*U" block (overlaid references met while
+// binding map to it): the cached one while it is valid and not erased,
+// else a new one added to the block table (which numbers the name).
+QxDbObjectId anonymousUBlockId(QxDbDatabase* database);

@@ -5,6 +5,10 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbHandle.h"
 #include "dwg/core/QxDbHandleTree.h"
 #include "geometry/QxGeBasics.h"
@@ -336,6 +340,89 @@ void readHeaderTrailer(QxDbDatabaseImpl&, QxDbDwgFiler* filer)
   }
 }
 
+// ---- references that keep standard objects alive ------------------------------------------
+
+namespace {
+
+// Sends the ids that are set, as hard references.
+class References {
+public:
+  explicit References(QxDbDwgFiler* filer) : filer_(filer) {}
+  void add(const QxDbObjectId& id)
+  {
+    if (!id.isNull())
+      filer_->writeHardPointerId(id);
+  }
+  // A style dictionary, the current style and the dictionary's "Standard"
+  // entry when that is another one.
+  void styles(const QxDbObjectId& dictionaryId, const QxDbObjectId& current)
+  {
+    add(dictionaryId);
+    add(current);
+    const QxDbObjectId standard = entry(dictionaryId, u"Standard");
+    if (standard != current)
+      add(standard);
+  }
+  static QxDbObjectId entry(const QxDbObjectId& dictionaryId, const char16_t* name)
+  {
+    const QxDbObjectPtr object = dictionaryId.openObject(QxDb::kForRead);
+    const auto* dictionary = dynamic_cast<const QxDbDictionary*>(object.get());
+    return dictionary ? dictionary->getIdAt(QxString(name)) : QxDbObjectId();
+  }
+
+private:
+  QxDbDwgFiler* filer_;
+};
+
+// The visual styles every drawing keeps, whether used or not.
+const char16_t* const kKeptVisualStyles[] = {
+    u"Flat",         u"FlatWithEdges", u"Gouraud",      u"GouraudWithEdges", u"2dWireframe", u"Wireframe",
+    u"Hidden",       u"Basic",         u"Realistic",    u"Conceptual",       u"Dim",         u"Brighten",
+    u"Thicken",      u"Linepattern",   u"Facepattern",  u"ColorChange",      u"JitterOff",   u"OverhangOff",
+    u"EdgeColorOff", u"Shades of Gray", u"Sketchy",     u"X-Ray",            u"Shaded with edges", u"Shaded"};
+
+} // namespace
+
+// A purge never removes what these reach: the application "ACAD", the
+// current and standard styles with their dictionaries, the scale list,
+// the "*Active" viewports and the standard visual styles.
+void writePurgeReferences(const QxDbDatabase* database, QxDbDwgFiler* filer)
+{
+  References refs(filer);
+  refs.add(database->getRegAppAcadId());
+  refs.styles(database->getMLineStyleDictionaryId(false), database->getCMLSTYLE());
+  const QxDbObjectId scaleList = database->getScaleListDictionaryId(false);
+  refs.add(scaleList);
+  refs.styles(database->getTableStyleDictionaryId(false), database->getCTABLESTYLE());
+  refs.styles(database->getMLeaderStyleDictionaryId(false), database->getCMLEADERSTYLE());
+  refs.add(database->getDetailViewStyleDictionaryId(false));
+  refs.add(database->getSectionViewStyleDictionaryId(false));
+  if (const QxDbObjectPtr object = database->getViewportTableId().openObject(QxDb::kForRead)) {
+    if (const auto* table = dynamic_cast<const QxDbSymbolTable*>(object.get())) {
+      for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+        const QxDbObjectPtr record = it->getRecordId().openObject(QxDb::kForRead);
+        const auto* viewport = dynamic_cast<const QxDbSymbolTableRecord*>(record.get());
+        if (viewport && viewport->getName().compareNoCase(u"*Active") == 0)
+          refs.add(viewport->objectId());
+      }
+    }
+  }
+  const QxDbObjectId visualStyles = database->getVisualStyleDictionaryId(false);
+  for (const char16_t* name : kKeptVisualStyles)
+    refs.add(References::entry(visualStyles, name));
+}
+
+// A write block always carries the application "ACAD", layer "0", the text
+// style "Standard" and the standard dimension style.
+void writeWblockReferences(const QxDbDatabase* database, QxDbDwgFiler* filer)
+{
+  References refs(filer);
+  refs.add(database->getRegAppAcadId());
+  refs.add(database->getLayerZeroId());
+  refs.add(database->getTextStyleStandardId());
+  refs.add(database->getDimStyleStandardId());
+}
+
 // ---- the database's object data -----------------------------------------------------------
 
 QxResult QxDbDatabase::dwgInFields(QxDbDwgFiler* filer)
@@ -346,4 +433,9 @@ QxResult QxDbDatabase::dwgInFields(QxDbDwgFiler* filer)
 void QxDbDatabase::dwgOutFields(QxDbDwgFiler* filer) const
 {
   writeHeaderVariables(*QxDbDatabaseImpl::of(this), filer);
+  const int kind = filer->filerType();
+  if (kind == kQxPurgeFiler)
+    writePurgeReferences(this, filer);
+  else if (kind == kQxWblockCloneFiler)
+    writeWblockReferences(this, filer);
 }

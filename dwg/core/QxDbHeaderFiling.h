@@ -5,6 +5,7 @@
 
 #include "runtime/core/QxResult.h"
 
+class QxDbDatabase;
 class QxDbDatabaseImpl;
 class QxDbDwgFiler;
 class QxString;
@@ -18,6 +19,15 @@ void writeHeaderVariables(const QxDbDatabaseImpl& record, QxDbDwgFiler* filer);
 // `dimBlockNames` (DIMBLK, DIMBLK1, DIMBLK2) for the caller to resolve once
 // the block table is read. A read past the data throws the filer's error.
 QxResult readHeaderVariables(QxDbDatabaseImpl& record, QxDbDwgFiler* filer, QxString* dimBlockNames);
+
+// What the database adds to the header for the purge and write-block-clone
+// filers: hard references to the objects a purge must keep (the "ACAD"
+// application, current and standard styles and their dictionaries, the
+// scale list, "*Active" viewports, the standard visual styles) and the
+// records a write block always carries ("ACAD", layer "0", the standard
+// text and dimension styles). Ids that are not set are left out.
+void writePurgeReferences(const QxDbDatabase* database, QxDbDwgFiler* filer);
+void writeWblockReferences(const QxDbDatabase* database, QxDbDwgFiler* filer);
 
 // The trailer after the header variables of files from version 20 on.
 // Reading drops its values, and a read past the data ends it quietly.

@@ -3,6 +3,7 @@
 // kind of DWG filer and version, and as DXF groups.
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbHandle.h"
@@ -162,6 +163,8 @@ void qxDwgFilerWriteResBuf(QxDbDwgFiler* filer, const QxResBuf* buffer)
     filer->writeHardOwnershipId(buffer->getObjectId(nullptr));
     break;
   default:
+    if (code == QxResBuf::kRtColor)
+      buffer->getColor().dwgOut(filer);
     break;
   }
 }
@@ -201,9 +204,16 @@ QxSmartPtr<QxResBuf> qxDwgFilerReadResBuf(QxDbDwgFiler* filer)
     const std::int32_t count = filer->readInt32();
     if (count < 0)
       throw QxError(eDwgObjectImproperlyRead);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
-    if (count)
-      filer->readBytes(bytes.data(), static_cast<std::uint32_t>(count));
+    // Read piece by piece: a damaged length runs into the end of the data
+    // before it can ask for a huge buffer.
+    std::vector<std::uint8_t> bytes;
+    constexpr std::uint32_t kPiece = 1u << 16;
+    for (std::uint32_t done = 0; done < std::uint32_t(count);) {
+      const std::uint32_t piece = std::min(kPiece, std::uint32_t(count) - done);
+      bytes.resize(done + piece);
+      filer->readBytes(bytes.data() + done, piece);
+      done += piece;
+    }
     QxBinaryData chunk;
     chunk.resize(static_cast<std::uint32_t>(count));
     if (count)
@@ -229,6 +239,13 @@ QxSmartPtr<QxResBuf> qxDwgFilerReadResBuf(QxDbDwgFiler* filer)
     buffer->setObjectId(filer->readHardOwnershipId());
     break;
   default:
+    if (code == QxResBuf::kRtColor) {
+      QxCmColor color;
+      color.dwgIn(filer);
+      buffer->setColor(color);
+    } else if (code < -6 || code > 0) {
+      throw QxError(eInvalidGroupCode);
+    }
     break;
   }
   return buffer;
