@@ -341,6 +341,14 @@ public:
   // table) brings that style's last height used into TEXTSIZE, quietly.
   virtual void setTEXTSIZE(const double& value);
   virtual void setTEXTSTYLE(const QxDbObjectId& value);
+  // TILEMODE: makes the layout of model space (1) or of the paper-space
+  // block (0) current; the layout switch stores and announces the value.
+  virtual void setTILEMODE(const bool& value);
+  // CMLEADERSTYLE (an entry of "ACAD_MLEADERSTYLE"): the store step
+  // announces, records and stores even an equal id; the public setter then
+  // brings MLEADERSCALE in line with the new style.
+  virtual void setCMLEADERSTYLE(const QxDbObjectId& value);
+  void assignCMLEADERSTYLE(const QxDbObjectId& value);
 
   // The dimension-variable setters (setDIMADEC ... setDIMALTMZS): the value
   // is checked (also while undo is replayed; a refused value throws

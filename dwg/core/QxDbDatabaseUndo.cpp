@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbUndo.h"
 #include "dwg/core/QxDbUndoFiler.h"
 #include "dwg/core/QxRxEventImpl.h"
+#include "dwg/entities/QxDbDatabaseLayouts.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
 
@@ -247,10 +248,15 @@ void QxDbDatabase::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
   }
   case kQxDbUndoLayoutBefore:
   case kQxDbUndoLayoutAfter: {
-    // Each is the other's inverse: the replay records the opposite one.
+    // Each is the other's inverse: the replay records the opposite one
+    // for the change back, from the second layout to the first. The
+    // before-record is replayed last, after the objects the switch changed
+    // are back: the first layout is then the current one again.
     const QxDbObjectId first = filer->readSoftPointerId();
     const QxDbObjectId second = filer->readSoftPointerId();
-    recordLayoutChange(code == kQxDbUndoLayoutAfter, first, second);
+    if (code == kQxDbUndoLayoutBefore)
+      qxDbRestoreCurrentLayout(this, first);
+    recordLayoutChange(code == kQxDbUndoLayoutAfter, second, first);
     break;
   }
   case kQxDbUndoModelUcs:

@@ -193,6 +193,8 @@ void qxDbRegisterHeaderVarSetCallbacks(QxRxDictionary* dictionary)
   giveSetter(dictionary, #Name, &plainSetter<QX_HDR_CPP_##Type, &QxDbDatabase::set##Name>);
 #include "dwg/core/QxDbHeaderVarSetters.def"
 #undef QX_HEADER_VAR_SETTER
+  giveSetter(dictionary, "TILEMODE", &plainSetter<bool, &QxDbDatabase::setTILEMODE>);
+  giveSetter(dictionary, "CMLEADERSTYLE", &plainSetter<QxDbObjectId, &QxDbDatabase::setCMLEADERSTYLE>);
   giveSetter(dictionary, "LOFTPARAM", &setLoftParam);
   giveSetter(dictionary, "BINDTYPE", &setBindType);
   giveSetter(dictionary, "USERS1", &setUserString<0>);

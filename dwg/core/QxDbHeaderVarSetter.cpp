@@ -216,11 +216,13 @@ template <class T>
 bool qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& field, const T& value)
 {
   const bool checks = rule.dimension || !qxDbIsReplayingUndo(database);
+  if (checks && rule.annotativeLock && database->dbImpl()->annotativeDwgLocks > 0)
+    refuse(rule);
   if (rule.tolerance > 0 && isEqual(rule, field, value))
     return false;
   if (checks)
     checkValue(database, rule, value);
-  if (isEqual(rule, field, value))
+  if (!rule.alwaysChange && isEqual(rule, field, value))
     return false;
   // Dimension variables are spelt in lower case and announced in upper
   // case; the rule holds the upper-case spelling.
@@ -240,7 +242,7 @@ bool qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& 
 bool qxDbReplayHeaderVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code)
 {
   return qxDbReplayDimVarUndo(database, filer, code) || qxDbReplayHeaderSetterUndo(database, filer, code) ||
-         qxDbReplayTextSetterUndo(database, filer, code);
+         qxDbReplayTextSetterUndo(database, filer, code) || qxDbReplayMLeaderSetterUndo(database, filer, code);
 }
 
 namespace {
@@ -259,6 +261,7 @@ QxDbObjectId tableStyles(const QxDbDatabase* d) { return d->getTableStyleDiction
 QxDbObjectId detailViewStyles(const QxDbDatabase* d) { return d->getDetailViewStyleDictionaryId(true); }
 QxDbObjectId sectionViewStyles(const QxDbDatabase* d) { return d->getSectionViewStyleDictionaryId(true); }
 QxDbObjectId visualStyles(const QxDbDatabase* d) { return d->getVisualStyleDictionaryId(true); }
+QxDbObjectId mleaderStyles(const QxDbDatabase* d) { return d->getMLeaderStyleDictionaryId(true); }
 
 struct RuleAdjustment {
   const char* name;
@@ -304,6 +307,7 @@ constexpr RuleAdjustment kAdjustments[] = {
     {"CTABLESTYLE", nullptr, false, false, false, 0, 0, &tableStyles},
     {"CVIEWDETAILSTYLE", nullptr, false, false, false, 0, 0, &detailViewStyles},
     {"CVIEWSECTIONSTYLE", nullptr, false, false, false, 0, 0, &sectionViewStyles},
+    {"CMLEADERSTYLE", nullptr, false, false, false, 0, 0, &mleaderStyles},
     {"DIMJOGANG", nullptr, true, false, false, 1e-10, 0},
     {"LATITUDE", nullptr, true, false, false, 1e-10, 0},
     {"LONGITUDE", nullptr, true, false, false, 1e-10, 0},
@@ -319,6 +323,7 @@ QxDbHeaderVarRule qxDbHeaderVarRule(const char* name, QxHeaderVarCheckKind check
 {
   QxDbHeaderVarRule rule{name, qxHeaderVarFind(name), check, lower, upper, lower, upper, dimension, changing, changed};
   rule.pointMode = std::strcmp(name, "PDMODE") == 0;
+  rule.annotativeLock = std::strcmp(name, "ANNOTATIVEDWG") == 0;
   for (const RuleAdjustment& adjustment : kAdjustments) {
     if (std::strcmp(adjustment.name, name) != 0)
       continue;

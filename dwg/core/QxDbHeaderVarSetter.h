@@ -12,6 +12,8 @@
 
 #include "dwg/core/QxDbHeaderVarInfo.h"
 
+#include "runtime/memory/QxSmartPtr.h"
+
 #include <cstdint>
 
 class QxDbDatabase;
@@ -45,6 +47,11 @@ struct QxDbHeaderVarRule {
   // Reals equal within this distance (0: exactly), compared before the
   // check.
   double tolerance = 0.0;
+  // ANNOTATIVEDWG: every value, the stored one included, is refused while
+  // the database holds an annotative-drawing lock.
+  bool annotativeLock = false;
+  // No compare step: an equal value is announced, recorded and stored.
+  bool alwaysChange = false;
 };
 
 // The rule of one variable: the check and ends of its table row, with
@@ -76,6 +83,9 @@ bool qxDbReplayDimVarUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int1
 bool qxDbReplayHeaderSetterUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
 // The same for TEXTSIZE and TEXTSTYLE (QxDbHeaderVarSetterText.cpp).
 bool qxDbReplayTextSetterUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
+// The same for CMLEADERSTYLE, through its public setter
+// (QxDbHeaderVarSetterMLeader.cpp).
+bool qxDbReplayMLeaderSetterUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code);
 
 // The replay of a CANNOSCALE record: the scale of the recorded name in
 // "ACDB_ANNOTATIONSCALES" (null when none is left) goes to the public
@@ -85,3 +95,6 @@ void qxDbReplayCannoscaleUndo(QxDbDatabase* database, QxDbDwgFiler* filer);
 // its scale object in the viewport's "ASDK_XREC_ANNOTATION_SCALE_INFO"
 // xrecord); the viewport's whole state is recorded for undo.
 void qxDbAssignViewportAnnotationScale(QxDbViewport* viewport, const QxDbAnnotationScale* scale);
+// The viewport's own annotation scale as that xrecord names it; null when
+// it names none or a scale the database no longer lists.
+QxSmartPtr<QxDbAnnotationScale> qxDbViewportAnnotationScale(const QxDbViewport* viewport);

@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDatabaseNotify.h"
+#include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbHeaderVarSetter.h"
 #include "dwg/core/QxDbSysVarNonHeader.h"
@@ -39,6 +40,59 @@ void qxDbAssignViewportAnnotationScale(QxDbViewport* viewport, const QxDbAnnotat
   reference->setObjectId(scale ? scale->uniqueIdentifier() : QxDbObjectId());
   viewport->xrecordByName(QxString(u"ASDK_XREC_ANNOTATION_SCALE_INFO"))
       ->setFromRbChain(reference.get(), viewport->database());
+}
+
+QxSmartPtr<QxDbAnnotationScale> qxDbViewportAnnotationScale(const QxDbViewport* viewport)
+{
+  QxDbDatabase* database = viewport->database();
+  const QxDbObjectId dictionaryId = viewport->extensionDictionary();
+  if (!database || dictionaryId.isNull())
+    return QxDbAnnotationScalePtr();
+  QxDbObjectPtr dictionaryObject = dictionaryId.openObject(QxDb::kForRead);
+  auto* dictionary = dynamic_cast<QxDbDictionary*>(dictionaryObject.get());
+  if (!dictionary)
+    return QxDbAnnotationScalePtr();
+  QxDbObjectPtr recordObject =
+      dictionary->getIdAt(QxString(u"ASDK_XREC_ANNOTATION_SCALE_INFO")).openObject(QxDb::kForRead);
+  auto* record = dynamic_cast<QxDbXrecord*>(recordObject.get());
+  if (!record)
+    return QxDbAnnotationScalePtr();
+  QxDbObjectId scaleId;
+  const QxResBufPtr chain = record->rbChain(database);
+  for (const QxResBuf* item = chain.get(); item; item = item->next()) {
+    if (item->restype() == 340) {
+      scaleId = item->getObjectId(database);
+      break;
+    }
+  }
+  QxDbAnnotationScaleCollectionBase* scales = scaleId.isNull() ? nullptr : qxDbAnnotationScales(database);
+  if (!scales)
+    return QxDbAnnotationScalePtr();
+  if (scales->members().empty())
+    qxDbLoadScaleList(database->getScaleListDictionaryId(true));
+  for (const auto& member : scales->members()) {
+    if (member.second && member.second->uniqueIdentifier() == scaleId)
+      return QxDbAnnotationScalePtr(dynamic_cast<QxDbAnnotationScale*>(member.second.get()));
+  }
+  return QxDbAnnotationScalePtr();
+}
+
+QxRxObjectPtr QxDbDatabase::getCANNOSCALE() const
+{
+  auto* self = const_cast<QxDbDatabase*>(this);
+  // The database's own scale as it is held (cannoscale() picks one when
+  // none is; a getter leaves that to its callers).
+  const QxRxObjectPtr own = dbImpl_->header.m_CANNOSCALE;
+  if (getTILEMODE())
+    return own;
+  QxDbObjectPtr layoutObject = qxDbCurrentLayoutId(self).openObjectOrThrow(QxDb::kForRead);
+  auto* layout = as<QxDbLayout>(layoutObject.get(), QxDbLayout::desc());
+  QxDbObjectPtr viewportObject = layout->currentViewportId().openObject(QxDb::kForRead);
+  if (!viewportObject)
+    return own;
+  QxDbAnnotationScalePtr scale =
+      qxDbViewportAnnotationScale(as<QxDbViewport>(viewportObject.get(), QxDbViewport::desc()));
+  return scale ? QxRxObjectPtr(scale.get()) : own;
 }
 
 void QxDbDatabase::setCANNOSCALE(const QxSmartPtr<QxDbAnnotationScale>& scale)

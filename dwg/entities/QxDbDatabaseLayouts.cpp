@@ -126,9 +126,9 @@ void qxDbMakeLayoutCurrent(QxDbDatabase* db, QxDbObjectId layoutId)
   const QxDbObjectId current = qxDbCurrentLayoutId(db);
   if (layoutId == current)
     return;
-  // Hook: the switch records its before and after states for undo once
-  // the undo filer keeps layout switches.
+  db->recordLayoutChange(true, current, layoutId);
   qxDbSwitchLayout(db, layoutId, current);
+  db->recordLayoutChange(false, current, layoutId);
   const QxString name = nameOf(layoutId);
   qxDbNotifyLayoutReactors(db, [&](QxDbLayoutManagerReactor* r) { r->onLayoutSwitched(name, layoutId); });
 }
@@ -153,6 +153,7 @@ void qxDbSwitchLayout(QxDbDatabase* db, QxDbObjectId newLayoutId, QxDbObjectId o
   const QxDbObjectId blockId = layout->getBlockTableRecordId();
   const bool isModel = blockId == db->getModelSpaceId();
   const bool needSwap = !isModel && blockId != db->getPaperSpaceId();
+  db->recordLayoutSwitch(oldLayoutId, blockId == db->getPaperSpaceId() ? QxDbObjectId() : blockId);
   if (needSwap)
     openBlockTable(db)->setPaperSpaceRecord(blockId);
   if (db->getTILEMODE() != isModel) {
@@ -174,6 +175,27 @@ void qxDbSwitchLayout(QxDbDatabase* db, QxDbObjectId newLayoutId, QxDbObjectId o
     db->dbImpl()->lastAppendedEntity = QxDbObjectId();
 }
 
+void qxDbRestoreCurrentLayout(QxDbDatabase* db, QxDbObjectId layoutId)
+{
+  // The paper-space block and the header values the switch changed come
+  // back through their own undo records; TILEMODE is written by the switch
+  // without one.
+  QxDbObjectPtr object = layoutId.openObject(QxDb::kForRead);
+  auto* layout = dynamic_cast<QxDbLayout*>(object.get());
+  if (!layout)
+    return;
+  const bool isModel = layout->getBlockTableRecordId() == db->getModelSpaceId();
+  if (db->getTILEMODE() == isModel)
+    return;
+  const QxString name(u"TILEMODE");
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  notifyTilemodeChanging(db);
+  impl->header.m_TILEMODE = isModel;
+  impl->notifyHeaderVarChanged(db, name);
+  impl->notifyTILEMODEChanged(db);
+  qxDbAnnounceHeaderVarToEditors(db, name, true);
+}
+
 void qxDbEraseLayout(QxDbDatabase* db, const QxString& name)
 {
   const QxDbObjectId id = qxDbFindLayout(db, name);
@@ -189,6 +211,8 @@ void qxDbEraseLayout(QxDbDatabase* db, const QxString& name)
     refuse(eDelIsModelSpace);
 
   bool switched = false;
+  // The layout that was current when the switch was recorded for undo.
+  QxDbObjectId recordedFrom;
   if (blockId == db->getPaperSpaceId()) {
     const QxDbObjectId modelLayout = openBlock(db->getModelSpaceId(), QxDb::kForRead)->layoutId();
     QxDbObjectId successor;
@@ -205,8 +229,10 @@ void qxDbEraseLayout(QxDbDatabase* db, const QxString& name)
     const QxDbObjectId current = qxDbCurrentLayoutId(db);
     if (!db->getTILEMODE()) {
       if (current != successor) {
+        db->recordLayoutChange(true, current, successor);
         qxDbSwitchLayout(db, successor, current);
         switched = true;
+        recordedFrom = current;
       }
     } else if (current != successor) {
       QxDbLayoutPtr next = openLayout(successor, QxDb::kForRead);
@@ -238,6 +264,8 @@ void qxDbEraseLayout(QxDbDatabase* db, const QxString& name)
   }
   if (switched) {
     const QxDbObjectId current = qxDbCurrentLayoutId(db);
+    if (!recordedFrom.isNull())
+      db->recordLayoutChange(false, recordedFrom, current);
     const QxString currentName = nameOf(current);
     qxDbNotifyLayoutReactors(db, [&](QxDbLayoutManagerReactor* r) { r->onLayoutSwitched(currentName, current); });
   }

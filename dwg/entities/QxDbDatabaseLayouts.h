@@ -38,6 +38,9 @@ std::uint32_t qxDbLayoutCount(QxDbDatabase* database);
 void qxDbRenameLayout(QxDbDatabase* database, const QxString& oldName, const QxString& newName);
 // The work of every current-layout change (no switched notice).
 void qxDbSwitchLayout(QxDbDatabase* database, QxDbObjectId newLayoutId, QxDbObjectId oldLayoutId);
+// Undo of a recorded switch: TILEMODE follows `layoutId` again (announced
+// on both sides). Nothing for an id that opens as no layout.
+void qxDbRestoreCurrentLayout(QxDbDatabase* database, QxDbObjectId layoutId);
 // Brings the layouts of a drawing just read to a sound state: only layouts
 // in the dictionary, each bound to its block both ways, a model and a paper
 // layout, tab orders 0, 1, 2 ...

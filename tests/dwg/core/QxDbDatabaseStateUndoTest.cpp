@@ -80,12 +80,12 @@ TEST_F(DatabaseStateUndoTest, LayoutRecordsCarryTheirIdsAndReplayAsTheirInverse)
       continue;
     }
     // The redo record ends with the database class, the inverse code and
-    // the ids.
+    // the ids of the change back (from the second layout to the first).
     QxDbUndoFilerPtr expected = qxCreateUndoRecorder(db_.get());
     expected->writeClassDescriptor(QxDbDatabase::desc());
     expected->writeInt16(c.replayedAs);
-    expected->writeSoftPointerId(first);
     expected->writeSoftPointerId(second);
+    expected->writeSoftPointerId(first);
     const auto size = static_cast<std::uint32_t>(expected->tell());
     ASSERT_GE(recorder->tell() - before, size);
     std::vector<std::uint8_t> want(size), got(size);

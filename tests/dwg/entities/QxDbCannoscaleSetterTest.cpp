@@ -3,7 +3,12 @@
 #include "dwg/core/QxDbAnnotationScaleReactor.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDatabaseReactor.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
+#include "dwg/core/QxDbSysVarNonHeader.h"
+#include "dwg/entities/QxDbDatabaseLayouts.h"
+#include "dwg/entities/QxDbLayout.h"
+#include "dwg/entities/QxDbViewport.h"
 
 #include <string>
 #include <vector>
@@ -136,4 +141,35 @@ TEST_F(CannoscaleSetterTest, InALayoutOnlyAFloatingViewportTakesTheScale)
   db_->dbImpl()->writingDwgFile = true;
   db_->setCANNOSCALE(member(u"1:20"));
   EXPECT_EQ(held(), "1:20");
+}
+
+TEST_F(CannoscaleSetterTest, InALayoutTheCurrentViewportsOwnScaleIsRead)
+{
+  qxDbMakeLayoutCurrent(db_.get(), QxString(u"Layout1"));
+  const QxDbObjectId layoutId = qxDbCurrentLayoutId(db_.get());
+  QxDbObjectId floating;
+  {
+    QxDbObjectPtr layoutObject = layoutId.openObject(QxDb::kForRead);
+    auto* layout = dynamic_cast<QxDbLayout*>(layoutObject.get());
+    ASSERT_TRUE(layout);
+    ASSERT_FALSE(layout->overallViewportId().isNull()) << "made when the sheet became current";
+    QxDbObjectPtr blockObject = layout->getBlockTableRecordId().openObject(QxDb::kForWrite);
+    auto* block = dynamic_cast<QxDbBlockTableRecord*>(blockObject.get());
+    ASSERT_TRUE(block);
+    QxDbViewportPtr viewport = QxDbViewport::createObject();
+    floating = block->addEntity(viewport.get());
+    viewport = nullptr;
+    layout->upgradeOpen();
+    layout->setCurrentViewportId(floating);
+  }
+  // A viewport without a scale of its own shows the drawing's.
+  EXPECT_EQ(held(), "1:1");
+  log_.entries.clear();
+  db_->setCANNOSCALE(member(u"1:20"));
+  EXPECT_EQ(held(), "1:20") << "the viewport's scale";
+  EXPECT_EQ(voText(db_->cannoscale()->name()), u"1:1") << "the drawing's own scale stays";
+  EXPECT_TRUE(log_.entries.empty()) << "no header variable changed";
+  // Back in model space the drawing's own scale is read.
+  qxDbMakeLayoutCurrent(db_.get(), QxString(u"Model"));
+  EXPECT_EQ(held(), "1:1");
 }
