@@ -6,7 +6,7 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
-#include "dwg/core/QxDbHeaderVars.h"
+#include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
@@ -131,7 +131,7 @@ void QxDbLayerTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* objec
   }
 
   QxDbDatabase* db = object->database();
-  if (format == 0 && db && QxDbAppVars().m_SAVEROUNDTRIP) {
+  if (format == 0 && db && qxDbKeepsRoundTripData(db)) {
     ChainBuilder chain;
     if (version <= kVersionR14) {
       if (lineWeightIndex != kQxLayerDefaultLineWeightIndex)

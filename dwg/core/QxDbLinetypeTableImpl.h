@@ -50,6 +50,13 @@ public:
   // The dash at `index`; eInvalidIndex outside the list.
   QxGiLinetypeDashEntry& dashAt(int index);
 
+  // Before a DXF save to a version without upright dashes: their flags
+  // kept in the round-trip xrecord (and cleared); standards exemptions
+  // dropped for AC1014 and older.
+  void composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version) override;
+  // After loading: the upright flags kept by such a save come back.
+  void decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo = nullptr) override;
+
   std::uint32_t linetypeFlags = kPatternLengthKnown;
   double storedPatternLength = 0.0;
   std::vector<QxGiLinetypeDashEntry> dashes;

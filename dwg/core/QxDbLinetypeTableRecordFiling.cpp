@@ -1,6 +1,7 @@
 // Linetype records in DWG and DXF of every version.
 #include "dwg/core/QxDbLinetypeTableImpl.h"
 
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
@@ -20,6 +21,8 @@ constexpr std::uint32_t kAreaBytes16 = 512;
 constexpr int kMaxDxfDashes = 12;
 
 constexpr std::uint16_t kComplexFlags = QxGiLinetypeDashEntry::kTextDash | QxGiLinetypeDashEntry::kShapeDash;
+
+QxResult checkDependentStyles(QxDbLinetypeTableRecord* record, QxDbDwgFiler* filer);
 
 bool isTextDash(const QxGiLinetypeDashEntry& dash)
 {
@@ -233,8 +236,39 @@ QxResult QxDbLinetypeTableRecord::dwgInFields(QxDbDwgFiler* filer)
       dash.shapeNumber = 0;
     }
   }
-  return eOk;
+  return checkDependentStyles(this, filer);
 }
+
+namespace {
+
+// A dependent linetype whose shapes or texts lost their style cannot be
+// drawn: an audit repairs it into a plain renamed linetype, a plain read
+// drops it.
+QxResult checkDependentStyles(QxDbLinetypeTableRecord* record, QxDbDwgFiler* filer)
+{
+  QxDbLinetypeTableRecordImpl* impl = record->linetypeImpl();
+  if (!(impl->getFlags() & kQxSymDependent))
+    return eOk;
+  const bool damaged = std::any_of(impl->dashes.begin(), impl->dashes.end(), [](const QxGiLinetypeDashEntry& dash) {
+    return (dash.flags & kComplexFlags) != 0 && dash.style.isNull();
+  });
+  if (!damaged)
+    return eOk;
+  QxAuditInfo* audit = qxFilerAuditInfo(filer);
+  if (audit)
+    audit->errorsFound(1);
+  if (audit && audit->fixErrors()) {
+    impl->setNameRaw(qxDbAuditGeneratedName(record));
+    impl->dashes.clear();
+    audit->errorsFixed(1);
+    return eOk;
+  }
+  if (!record->objectId().isNull())
+    record->erase();
+  return eWasErased;
+}
+
+} // namespace
 
 // ---- DXF --------------------------------------------------------------------
 

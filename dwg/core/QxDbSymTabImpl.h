@@ -189,6 +189,9 @@ void qxDbAuditRecordName(QxDbSymbolTableRecord* record, QxDbAuditInfo* auditInfo
 // An audit text of the kit's message table (numbers from 500) with its
 // placeholders filled, through `host` when it answers one.
 QxString qxDbSymTabAuditText(QxDbHostAppServices* host, int code, ...);
+// The audit name of an object: "$VK_AUDIT_GENERATED_(<handle>)", as the
+// host services word it.
+QxString qxDbAuditGeneratedName(const QxDbObject* object);
 // Whether `ch` may stand anywhere in a symbol name.
 bool qxDbIsSymbolNameChar(char16_t ch);
 // The counter after `counter` in the unique-name sequence: "" gives "0",

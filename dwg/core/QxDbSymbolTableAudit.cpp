@@ -42,15 +42,16 @@ QxString qxDbSymTabAuditText(QxDbHostAppServices* host, int code, ...)
   return text;
 }
 
-namespace {
-
-// "$VK_AUDIT_GENERATED_(<handle>)" for an object.
-QxString auditName(const QxDbObject* object)
+QxString qxDbAuditGeneratedName(const QxDbObject* object)
 {
   if (QxDbHostAppServices* host = qxDbAuditHost(object))
     return host->auditGeneratedName(object);
   return qxResultMessage(kAuditGenerated) + u"_" + qxDbHandleText(object->handle());
 }
+
+namespace {
+
+QxString auditName(const QxDbObject* object) { return qxDbAuditGeneratedName(object); }
 
 } // namespace
 
