@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbLineWeightIndex.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbUndoFiler.h"
+#include "dwg/entities/QxDbObjectContextDataManager.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/gi/QxCmEntityColor.h"
@@ -77,7 +78,11 @@ void QxDbEntity::rxUninit()
 
 QxDbEntityImpl::QxDbEntityImpl() { setFlag(kQxEntGraphicsChanged, true); }
 
-QxDbEntityImpl::~QxDbEntityImpl() { releaseLinks(); }
+QxDbEntityImpl::~QxDbEntityImpl()
+{
+  releaseLinks();
+  delete contextDataManager;
+}
 
 QxDbEntityImpl* QxDbEntityImpl::of(const QxDbEntity* entity) { return static_cast<QxDbEntityImpl*>(entity->impl()); }
 

@@ -10,6 +10,8 @@ class QxAuditInfo;
 class QxCmColor;
 class QxString;
 class QxDbEntity;
+class QxDbObjectContextData;
+template <class T> class QxSmartPtr;
 
 // Object state bit of an entity: its graphics changed.
 inline constexpr std::uint32_t kQxEntGraphicsChanged = 0x80;
@@ -74,6 +76,38 @@ public:
   // data), and takes them back into the properties after a load.
   void composeRoundTripData(QxDbObject* object, int format, int version) override;
   void decomposeRoundTripData(QxDbObject* object, int format, int version) override;
+  // ---- annotation context data ----
+  // Replaces the manager by a new, empty one (records of annotation-capable
+  // classes call it when they are made).
+  void createContextDataManager();
+  // The manager: the close hook has it store the entity's context data.
+  QxDbObjectContextDataManager* closeHelper() const override;
+  // A manager with at least one sub-manager and extended data marking the
+  // entity annotative.
+  bool isAnnotative() const override;
+  // Takes up the scale-dependent values of `data` (`defaultData` is the
+  // entity's default data); annotative records replace it, the base keeps
+  // nothing.
+  virtual void applyContextData(QxDbEntity* entity, QxDbObjectContextData* data, QxDbObjectContextData* defaultData);
+  // Turns an entity that an older file left decomposed on a decomposition
+  // layer back into an annotative entity on its former layer: it gets the
+  // layer's scale as a context (through its context protocol with
+  // `addThroughExtension`, else straight into the manager) and is marked
+  // annotative. Errors of opening the layer and wrong classes are thrown.
+  virtual void recomposeAnnotative(QxDbEntity* entity, bool addThroughExtension);
+  // applyContextData with the default annotation scale data, when there
+  // is one.
+  void applyDefaultContextData(QxDbEntity* entity);
+  // The annotation scale data that applies now: that of the current scale
+  // (model space: the collection's current context; else CANNOSCALE, none
+  // while a file is read), else the default, else the first data, which
+  // then becomes the default. Null without database, manager or data.
+  QxSmartPtr<QxDbObjectContextData> currentContextData(const QxDbObject* object) const;
+  // Leaves exactly one default annotation scale data and lets the entity
+  // take up the data that applies; `mode` 1 always applies the default;
+  // `fileVersion` is the version the entity was read from.
+  void normalizeDefaultContextData(QxDbEntity* entity, int mode, int fileVersion);
+
   // Gives an exploded part the entity's extended data, with its
   // "AcadAnnotative" flag cleared.
   void copyXDataToPart(QxDbEntity* part, const QxResBuf* xData);
@@ -145,6 +179,8 @@ public:
   QxDbObjectId edgeStyleId;
   // Graphics kept with the entity (proxy graphics of files and copies).
   QxBinaryData graphicsData;
+  // Owned; null for entities that keep no annotation context data.
+  QxDbObjectContextDataManager* contextDataManager = nullptr;
 
 private:
   void releaseLinks();

@@ -34,6 +34,8 @@ QX_DEFINE_RX_MEMBERS(QxDbGripPointsPE, QxRxObject)
 QX_DEFINE_RX_MEMBERS(QxDbDgnLSModifiersPE, QxRxObject)
 QX_DEFINE_RX_MEMBERS(QxDbEntityIntersectionPE, QxRxObject)
 QX_DEFINE_RX_MEMBERS(QxDbAnnotativeObjectPE, QxRxObject)
+
+QxResult QxDbAnnotativeObjectPE::setAnnotative(QxDbObject*, bool) { return eNotImplementedYet; }
 QX_DEFINE_RX_MEMBERS(QxDbPaperOrientationPE, QxRxObject)
 QX_DEFINE_RX_MEMBERS(QxDbEntityWithGrDataPE, QxRxObject)
 

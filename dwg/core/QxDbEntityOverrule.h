@@ -103,6 +103,11 @@ protected:
 class QxDbAnnotativeObjectPE : public QxRxObject {
   QX_DECLARE_RX_MEMBERS(QxDbAnnotativeObjectPE);
 
+public:
+  // Marks the object annotative or not; the annotation code of each kind
+  // of object supplies it (eNotImplementedYet here).
+  virtual QxResult setAnnotative(QxDbObject* object, bool annotative);
+
 protected:
   QxDbAnnotativeObjectPE() = default;
 };

@@ -49,17 +49,25 @@ QxDbObjectContextDataImpl* QxDbObjectContextDataImpl::of(const QxDbObject* objec
   return static_cast<QxDbObjectContextDataImpl*>(object->impl());
 }
 
-void QxDbObjectContextDataImpl::resolveContext()
+QxDbObjectContextPtr qxDbAnnotationScaleContext(QxDbObjectId scaleId)
 {
   QxDbObjectPtr object = scaleId.openObject();
   auto* scaleObject = dynamic_cast<QxDbScale*>(object.get());
-  if (!scaleObject)
-    return;
-  QxDbDatabase* db = scaleObject->database();
-  QxSmartPtr<QxDbObjectContextManager> manager = db ? db->objectContextManager() : nullptr;
+  QxDbDatabase* db = scaleObject ? scaleObject->database() : nullptr;
+  QxDbObjectContextManagerPtr manager = db ? db->objectContextManager() : nullptr;
   QxDbObjectContextCollection* collection =
       manager ? manager->contextCollection(QxString(kQxAnnotationScalesCollection)) : nullptr;
-  context = collection ? collection->getContext(scaleObject->scaleName()) : nullptr;
+  return collection ? collection->getContext(scaleObject->scaleName()) : nullptr;
+}
+
+void QxDbObjectContextDataImpl::resolveContext()
+{
+  QxDbObjectPtr object = scaleId.openObject();
+  // Data whose scale is missing or of another class keeps its cache.
+  if (!dynamic_cast<QxDbScale*>(object.get()))
+    return;
+  object = nullptr;
+  context = qxDbAnnotationScaleContext(scaleId);
 }
 
 void QxDbAnnotScaleObjectContextDataImpl::composeRoundTripData(QxDbObject* object, int format, int version)

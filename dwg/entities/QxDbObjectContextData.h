@@ -120,3 +120,8 @@ public:
 };
 
 using QxDbBlkRefObjectContextDataPtr = QxSmartPtr<QxDbBlkRefObjectContextData>;
+
+// The context of the scale object `scaleId`: the member of the scale's
+// name in the "ACDB_ANNOTATIONSCALES" collection of its database. Null
+// when the scale does not open, is no scale or the collection lacks it.
+QxSmartPtr<QxDbObjectContext> qxDbAnnotationScaleContext(QxDbObjectId scaleId);

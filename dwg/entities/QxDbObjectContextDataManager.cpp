@@ -117,6 +117,13 @@ void QxDbContextDataSubManager::setStoredId(int index, QxDbObjectId id)
   entries_[std::size_t(index)].storedId = id;
 }
 
+void QxDbContextDataSubManager::appendEntry(QxDbObjectId storedId, QxSmartPtr<QxDbObjectContextData> data)
+{
+  entries_.push_back({storedId, std::move(data)});
+}
+
+void QxDbContextDataSubManager::clear() { entries_.clear(); }
+
 void QxDbContextDataSubManager::addContextData(QxDbObject* object)
 {
   if (!object)

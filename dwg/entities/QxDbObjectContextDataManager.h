@@ -46,12 +46,9 @@ public:
   const Entry& entryAt(int index) const;
   void setStoredId(int index, QxDbObjectId id);
   // Appends an entry as it stands (filing and loading).
-  void appendEntry(QxDbObjectId storedId, QxSmartPtr<QxDbObjectContextData> data)
-  {
-    entries_.push_back({storedId, std::move(data)});
-  }
+  void appendEntry(QxDbObjectId storedId, QxSmartPtr<QxDbObjectContextData> data);
   // Empties the array without touching stored objects.
-  void clear() { entries_.clear(); }
+  void clear();
 
   // A resident data object is copied (the copy keeps its context and the
   // entry its id) and is passed over when it has no context; other data is

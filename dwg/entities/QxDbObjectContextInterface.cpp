@@ -1,6 +1,7 @@
 #include "dwg/entities/QxDbObjectContextInterface.h"
 
 #include "dwg/core/QxDbObject.h"
+#include "dwg/entities/QxDbObjectContextPE.h"
 #include "runtime/core/QxRxClass.h"
 
 namespace {
@@ -35,10 +36,12 @@ void qxDbStartObjectContextProtocol()
   QxDbObjectContextDefaultPE::rxInit();
   QxRxObjectPtr extension = QxDbObjectContextDefaultPE::desc()->create();
   QxDbObject::desc()->addProtocolExtension(QxDbObjectContextInterface::desc(), extension.get());
+  QxDbObjectContextPE::rxInit();
 }
 
 void qxDbStopObjectContextProtocol()
 {
+  QxDbObjectContextPE::rxUninit();
   if (QxDbObject::desc())
     QxDbObject::desc()->removeProtocolExtension(QxDbObjectContextInterface::desc());
   QxDbObjectContextDefaultPE::rxUninit();

@@ -8,25 +8,64 @@
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/entities/QxDbAnnotationScale.h"
 #include "dwg/entities/QxDbObjectContextData.h"
+#include "dwg/core/QxDbEntityOverrule.h"
 #include "dwg/entities/QxDbObjectContextDataManager.h"
+#include "dwg/entities/QxDbObjectContextPE.h"
 #include "geometry/QxGeBasics.h"
 #include "tests/dwg/entities/QxDbAnnotationScaleTestSupport.h"
 
 #include <memory>
 #include <vector>
 
-// An entity that keeps context data.
+// An entity that keeps context data and notes the data it takes up, as
+// (data, default data) x positions (-1 for none).
 class VoAnnotativeImpl : public QxDbEntityImpl {
 public:
-  QxDbObjectContextDataManager* closeHelper() const override { return manager.get(); }
-  std::unique_ptr<QxDbObjectContextDataManager> manager = std::make_unique<QxDbObjectContextDataManager>();
+  VoAnnotativeImpl() { createContextDataManager(); }
+  void applyContextData(QxDbEntity*, QxDbObjectContextData* data, QxDbObjectContextData* defaultData) override
+  {
+    applied.push_back({xOf(data), xOf(defaultData)});
+  }
+  static double xOf(QxDbObjectContextData* data)
+  {
+    auto* blkRef = dynamic_cast<QxDbBlkRefObjectContextData*>(data);
+    return blkRef ? blkRef->position().x : -1.0;
+  }
+  std::vector<std::pair<double, double>> applied;
 };
 
 class VoAnnotativeEntity : public QxDbEntity {
 public:
   VoAnnotativeEntity() : QxDbEntity(new VoAnnotativeImpl) {}
   VoAnnotativeImpl* record() const { return static_cast<VoAnnotativeImpl*>(impl()); }
-  QxDbObjectContextDataManager* manager() const { return impl()->closeHelper(); }
+  QxDbObjectContextDataManager* manager() const { return entityImpl()->contextDataManager; }
+};
+
+// A context protocol for the test entities: the data it makes sit at
+// x = 10, 20, ... in the order made; it notes (context, from) of each.
+class VoContextPE : public QxDbObjectContextPE {
+public:
+  QxSmartPtr<QxDbObjectContextData> createContextData(const QxDbObject*, const QxDbObjectContext* context,
+                                                      const QxDbObjectContext* from) const override
+  {
+    made.push_back({context, from});
+    QxDbBlkRefObjectContextDataPtr data = QxDbBlkRefObjectContextData::createObject();
+    data->setContext(context);
+    data->setPosition(QxGePoint3d{10.0 * double(made.size()), 0, 0});
+    return data;
+  }
+  mutable std::vector<std::pair<const QxDbObjectContext*, const QxDbObjectContext*>> made;
+};
+
+// Notes the objects it marks annotative.
+class VoAnnotativeMarker : public QxDbAnnotativeObjectPE {
+public:
+  QxResult setAnnotative(QxDbObject* object, bool annotative) override
+  {
+    marked.push_back({object, annotative});
+    return eOk;
+  }
+  std::vector<std::pair<QxDbObject*, bool>> marked;
 };
 
 // The block reference data of a manager entry.
