@@ -194,7 +194,7 @@ QxRxObjectPtr QxDbMlineStyle::pseudoConstructor() { return newMlineStyle(); }
 
 QxDbMlineStylePtr QxDbMlineStyle::createObject()
 {
-  return qxDbCreateBuiltIn<QxDbMlineStyle>(kMlineStyleClass, "QxDbQxDbMlineStyle");
+  return qxDbCreateBuiltIn<QxDbMlineStyle>(kMlineStyleClass, "QxDbMlineStyle");
 }
 
 QxDbMlineStyle::QxDbMlineStyle() : QxDbObject(new QxDbMlineStyleImpl) {}

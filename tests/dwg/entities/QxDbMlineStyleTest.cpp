@@ -148,6 +148,19 @@ TEST_F(MlineStyleTest, ClassAndDefaults)
   EXPECT_EQ(style->elementCount(), 0);
 }
 
+TEST_F(MlineStyleTest, UnregisteredClassNamesItself)
+{
+  QxDbMlineStyle::rxUninit();
+  try {
+    QxDbMlineStyle::createObject();
+    ADD_FAILURE() << "no error";
+  } catch (const QxError& e) {
+    EXPECT_EQ(voText(e.description()), u"QxDbMlineStyle is not loaded");
+  }
+  QxDbMlineStyle::rxInit();
+  EXPECT_TRUE(QxDbMlineStyle::createObject());
+}
+
 TEST_F(MlineStyleTest, ElementsRunFromLargestOffsetNewestFirstAmongEquals)
 {
   QxDbMlineStylePtr style = QxDbMlineStyle::createObject();
