@@ -4,6 +4,7 @@
 
 #include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
@@ -14,6 +15,7 @@
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/entities/QxDbDatabaseObjectHelpers.h"
+#include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbMlineStyle.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,10 @@ enum : int {
   kSetToTrue = 564,
   kSetToNull = 565,
   kRemoved = 568,
+  kRepaired = 570,
+  kLayoutId = 525,
+  kLayoutInvalidBlock = 526,
+  kLayoutNotPointedBack = 527,
   kSetToByLayer = 600,
   kSetToByLayerMaterial = 603,
   kInvalidClassType = 825,
@@ -612,6 +619,11 @@ void qxDbAuditHeader(QxDbDatabase* database, QxAuditInfo* auditInfo)
   QxDbHostAppServices* host = database->appServices();
   QxDbHeaderVars& header = impl->header;
 
+  // The standard records and dictionaries first: the variables below may
+  // refer to what this makes.
+  qxDbAuditDefaultRecords(database, auditInfo, fix);
+  qxDbAuditRootObjects(database, auditInfo, fix);
+
   // The repair values: the defaults of the measurement the drawing declares.
   QxDbHeaderVars defaults;
   defaults.setDefaults(header.m_MEASUREMENT != 0 ? 1 : 0);
@@ -670,6 +682,56 @@ void qxDbAuditHeader(QxDbDatabase* database, QxAuditInfo* auditInfo)
            qxDbAuditMessage(host, kSetToReal, 1.0));
     if (fix)
       header.dimVars.m_DIMLFAC = 1.0;
+  }
+
+  // Every layout and its block must point at each other.
+  if (QxDbObjectPtr rootObject = database->getNamedObjectsDictionaryId().openObject(QxDb::kForRead)) {
+    auto* root = dynamic_cast<QxDbDictionary*>(rootObject.get());
+    QxDbObjectPtr layoutsObject = root ? root->getAt(QxString(u"ACAD_LAYOUT"), QxDb::kForWrite) : QxDbObjectPtr();
+    if (auto* layouts = dynamic_cast<QxDbDictionary*>(layoutsObject.get())) {
+      const QxString dictionaryText = qxDbAuditMessage(host, kDictionaryText, u"ACAD_LAYOUT");
+      std::vector<QxDbObjectId> removals;
+      for (auto entry = layouts->newIterator(); !entry->done(); entry->next()) {
+        const QxDbObjectId layoutId = entry->objectId();
+        const QxString handle = qxDbIdHandleText(layoutId);
+        QxDbObjectPtr object = layoutId.openObject(QxDb::kForRead);
+        const auto* layout = dynamic_cast<const QxDbLayout*>(object.get());
+        if (!layout) {
+          report(dictionaryText, qxDbAuditMessage(host, kLayoutId, handle.c_str()), qxDbAuditMessage(host, kInvalid),
+                 qxDbAuditMessage(host, kRemoved));
+          removals.push_back(layoutId);
+          continue;
+        }
+        const QxDbObjectId blockId = layout->getBlockTableRecordId();
+        QxDbObjectPtr blockObject = blockId.openObject(QxDb::kForRead);
+        auto* block = dynamic_cast<QxDbBlockTableRecord*>(blockObject.get());
+        if (!block) {
+          report(dictionaryText, qxDbAuditMessage(host, kLayoutInvalidBlock, handle.c_str()),
+                 qxDbAuditMessage(host, kInvalid), qxDbAuditMessage(host, kRemoved));
+          removals.push_back(layoutId);
+          continue;
+        }
+        const QxDbObjectId named = block->layoutId();
+        if (named == layoutId)
+          continue;
+        QxDbObjectPtr other = layouts->has(named) ? named.openObject(QxDb::kForRead) : QxDbObjectPtr();
+        const bool otherLayout = dynamic_cast<const QxDbLayout*>(other.get()) != nullptr;
+        report(dictionaryText,
+               qxDbAuditMessage(host, kLayoutNotPointedBack, handle.c_str(), qxDbIdHandleText(blockId).c_str()),
+               qxDbAuditMessage(host, kInvalid), qxDbAuditMessage(host, otherLayout ? kRemoved : kRepaired));
+        if (!fix)
+          continue;
+        if (otherLayout) {
+          removals.push_back(layoutId);
+        } else {
+          block->upgradeOpen();
+          block->setLayoutId(layoutId);
+        }
+      }
+      if (fix)
+        for (const QxDbObjectId& id : removals)
+          layouts->removeId(id);
+    }
   }
 
   // The variable dictionary must be a dictionary.

@@ -9,13 +9,17 @@
 
 #include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbObjectId.h"
+#include "runtime/memory/QxSmartPtr.h"
 #include "runtime/text/QxString.h"
 
 #include <cstdint>
 
 class QxAuditInfo;
 class QxDbDatabase;
+class QxDbHostAppServices;
 class QxDbObject;
+class QxDbSymbolTable;
+class QxRxClass;
 
 template <class T>
 class QxHeaderVarCheck {
@@ -116,3 +120,29 @@ template <> bool QxHeaderVarCheck<QxDbObjectId>::checkVisualStyle();
 // the defaults of the drawing's measurement (imperial for 0).
 // eMissingSymbolTable when the database has no block table.
 void qxDbAuditHeader(QxDbDatabase* database, QxAuditInfo* auditInfo);
+
+// The audit of the standard objects. With audit information its fix
+// setting decides and every finding is counted and printed; without one
+// `fix` decides and nothing is printed.
+// The root dictionaries: the named objects dictionary, "ACAD_GROUP",
+// "ACAD_MLINESTYLE" with its "Standard" entry (and CMLSTYLE), plot
+// settings and plot style names.
+void qxDbAuditRootObjects(QxDbDatabase* database, QxAuditInfo* info, bool fix);
+// The standard records: linetypes ByBlock, ByLayer and Continuous, text
+// style "Standard" (also TEXTSTYLE and DIMTXSTY when not set), the standard
+// dimension style (and DIMSTYLE), the viewport "*Active", layer "0"; the
+// registered application, view and UCS tables are opened too.
+void qxDbAuditDefaultRecords(QxDbDatabase* database, QxAuditInfo* info, bool fix);
+// Both, records first; eMissingSymbolTable without a block table.
+void qxDbAuditStandardObjects(QxDbDatabase* database, QxAuditInfo* info, bool fix);
+// The symbol table at `tableId` opened for write when it is of
+// `tableClass`. Otherwise the finding is reported ("Missing Symbol Table");
+// without fixing eMissingSymbolTable is thrown, with fixing a new table is
+// added to the database and its id stored in `tableId`.
+QxSmartPtr<QxDbSymbolTable> qxAuditOpenSymbolTable(QxDbDatabase* database, QxAuditInfo* info, bool fix,
+                                                   QxDbHostAppServices* host, QxDbObjectId& tableId,
+                                                   const QxRxClass* tableClass);
+// Reports the missing linetype `name` against `table` and, when fixing,
+// adds it with `description` and answers its id (else the null id).
+QxDbObjectId qxAuditCreateLinetype(QxAuditInfo* info, bool fix, QxDbHostAppServices* host, QxDbSymbolTable* table,
+                                   const QxString& name, const QxString& description);

@@ -50,6 +50,9 @@ protected:
     ASSERT_NE(qxLoadStaticModule(QxString(kQxDbCoreModuleName), &qxDbCoreModuleCreate), nullptr);
     db_ = QxDbDatabase::createObject();
     qxDbCreateSymbolTables(db_.get());
+    // The standard records and dictionaries, so that the variables are all
+    // these tests find.
+    qxDbAuditStandardObjects(db_.get(), nullptr, true);
     header_ = &db_->dbImpl()->header;
   }
   void TearDown() override

@@ -1,0 +1,154 @@
+// The audit of the standard objects: a drawing without its standard
+// records and root dictionaries is reported and, when fixing, completed;
+// missing tables; and the header audit's check of layouts against their
+// blocks.
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbHeaderChecks.h"
+#include "dwg/core/QxDbLinetypeTable.h"
+#include "dwg/core/QxDbXrecord.h"
+#include "tests/dwg/entities/QxDbLayoutTestSupport.h"
+#include "tests/support/VoKitTestHelpers.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps every finding's value text.
+class FindingLog : public QxDbAuditInfo {
+public:
+  explicit FindingLog(bool fix) { setFixErrors(fix); }
+  void printError(const QxString&, const QxString& value, const QxString&, const QxString& fix) override
+  {
+    lines.push_back(std::string(value.ansiText()) + "|" + fix.ansiText());
+  }
+  void printError(const QxRxObject*, const QxString& value, const QxString& validation,
+                  const QxString& fix) override
+  {
+    printError(QxString(), value, validation, fix);
+  }
+  bool has(const std::string& text) const
+  {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) == 0; });
+  }
+  std::vector<std::string> lines;
+};
+
+class StandardObjectsAudit : public VoStartedCoreTest {
+protected:
+  void SetUp() override
+  {
+    VoStartedCoreTest::SetUp();
+    db_ = QxDbDatabase::createObject();
+    qxDbCreateSymbolTables(db_.get());
+  }
+  void TearDown() override
+  {
+    db_ = nullptr;
+    VoStartedCoreTest::TearDown();
+  }
+  QxSmartPtr<QxDbDatabase> db_;
+};
+
+TEST_F(StandardObjectsAudit, ABareDrawingIsReportedAndCompleted)
+{
+  const std::vector<std::string> expected = {
+      "LineType ByBlock missing|Created", "LineType ByLayer missing|Created",
+      "LineType Continuous missing|Created", "TextStyle Standard missing|Created",
+      "DimensionStyle Standard missing|Created", "Viewport *Active missing|Created",
+      "Named objects Dictionary missing|Created"};
+  FindingLog look(false);
+  qxDbAuditStandardObjects(db_.get(), &look, false);
+  EXPECT_EQ(look.lines, expected);
+  EXPECT_EQ(look.numErrorsFound(), 7);
+  EXPECT_EQ(look.numErrorsFixed(), 0);
+  EXPECT_TRUE(db_->getNamedObjectsDictionaryId().isNull()) << "nothing made without fixing";
+
+  FindingLog fix(true);
+  qxDbAuditStandardObjects(db_.get(), &fix, false);
+  EXPECT_EQ(fix.lines, expected);
+  EXPECT_EQ(fix.numErrorsFixed(), 7);
+  QxDbDatabaseImpl* record = db_->dbImpl();
+  EXPECT_FALSE(record->idLinetypeContinuous.isNull());
+  EXPECT_FALSE(record->idNamedObjectsDictionary.isNull());
+  EXPECT_FALSE(db_->getGroupDictionaryId().isNull());
+  EXPECT_EQ(record->header.m_TEXTSTYLE, record->idTextStyleStandard);
+  EXPECT_EQ(record->header.dimVars.m_DIMTXSTY, record->idTextStyleStandard);
+  EXPECT_EQ(record->header.m_DIMSTYLE, record->idDimStyleStandard);
+  QxDbObjectPtr dimStyle = record->idDimStyleStandard.openObject();
+  EXPECT_EQ(voText(static_cast<QxDbSymbolTableRecord*>(dimStyle.get())->getName()), u"Standard");
+
+  FindingLog again(true);
+  qxDbAuditStandardObjects(db_.get(), &again, false);
+  EXPECT_TRUE(again.lines.empty());
+}
+
+TEST_F(StandardObjectsAudit, AMetricDrawingGetsIso25)
+{
+  db_->dbImpl()->header.m_MEASUREMENT = 1;
+  qxDbAuditDefaultRecords(db_.get(), nullptr, true);
+  QxDbObjectPtr dimStyle = db_->dbImpl()->idDimStyleStandard.openObject();
+  ASSERT_TRUE(dimStyle);
+  EXPECT_EQ(voText(static_cast<QxDbSymbolTableRecord*>(dimStyle.get())->getName()), u"ISO-25");
+}
+
+TEST_F(StandardObjectsAudit, AMissingTableIsAnErrorUnlessFixed)
+{
+  QxDbDatabaseImpl* record = db_->dbImpl();
+  record->idUCSTable = QxDbObjectId();
+  FindingLog look(false);
+  EXPECT_EQ(voThrownCode([&] { qxDbAuditDefaultRecords(db_.get(), &look, false); }), eMissingSymbolTable);
+  EXPECT_TRUE(look.has("Missing Symbol Table \"AcDbUCSTable\"")) << (look.lines.empty() ? "" : look.lines.back());
+
+  FindingLog fix(true);
+  qxDbAuditDefaultRecords(db_.get(), &fix, false);
+  EXPECT_FALSE(record->idUCSTable.isNull());
+  EXPECT_EQ(fix.numErrorsFound(), fix.numErrorsFixed());
+
+  record->idBlockTable = QxDbObjectId();
+  EXPECT_EQ(voThrownCode([&] { qxDbAuditStandardObjects(db_.get(), nullptr, true); }), eMissingSymbolTable);
+}
+
+class LayoutAudit : public VoLayoutTest {};
+
+TEST_F(LayoutAudit, LayoutsAndTheirBlocksPointAtEachOther)
+{
+  QxDbObjectId blockId;
+  const QxDbObjectId sheet = addPaperLayout(u"Sheet", &blockId);
+  open<QxDbBlockTableRecord>(blockId, QxDb::kForWrite)->setLayoutId(QxDbObjectId());
+  QxDbXrecordPtr stray = QxDbXrecord::createObject();
+  const QxDbObjectId strayId =
+      open<QxDbDictionary>(db_->getLayoutDictionaryId(), QxDb::kForWrite)->setAt(QxString(u"Stray"), stray.get());
+  stray = nullptr;
+
+  FindingLog fix(true);
+  qxDbAuditHeader(db_.get(), &fix);
+  const std::string strayText = "Layout Id " + std::string(qxDbIdHandleText(strayId).ansiText()) + "|Removed";
+  EXPECT_TRUE(fix.has(strayText)) << strayText;
+  EXPECT_TRUE(fix.has("Layout " + std::string(qxDbIdHandleText(sheet).ansiText()) + " associated with BlockTableRecord"));
+  EXPECT_EQ(open<QxDbBlockTableRecord>(blockId)->layoutId(), sheet) << "the block points back again";
+  EXPECT_FALSE(open<QxDbDictionary>(db_->getLayoutDictionaryId())->has(strayId));
+
+  FindingLog again(true);
+  qxDbAuditHeader(db_.get(), &again);
+  EXPECT_FALSE(again.has("Layout"));
+}
+
+TEST_F(LayoutAudit, AMissingStandardMultilineStyleIsMadeAgain)
+{
+  QxDbObjectId styles = db_->getMLineStyleDictionaryId();
+  open<QxDbDictionary>(styles, QxDb::kForWrite)->remove(QxString(u"Standard"));
+  db_->dbImpl()->header.m_CMLSTYLE = QxDbObjectId();
+  FindingLog look(false);
+  qxDbAuditRootObjects(db_.get(), &look, false);
+  EXPECT_EQ(look.lines, std::vector<std::string>{"MLineStyle Standard missing|Created"});
+  EXPECT_FALSE(open<QxDbDictionary>(styles)->has(QxString(u"Standard")));
+
+  qxDbAuditRootObjects(db_.get(), nullptr, true);
+  const QxDbObjectId standard = open<QxDbDictionary>(styles)->getIdAt(QxString(u"Standard"));
+  EXPECT_FALSE(standard.isNull());
+  EXPECT_EQ(db_->dbImpl()->header.m_CMLSTYLE, standard) << "CMLSTYLE names it";
+}
+
+} // namespace
