@@ -67,9 +67,15 @@ void copyPlotStyle(const QxPsPlotStyleTable* table, const QxPsPlotStyle* style, 
     return;
   }
   style->getData(values);
-  // The table stores the lineweight as a 1-based index into its list.
-  const auto index = static_cast<std::int32_t>(values.lineweight);
-  values.lineweight = index - 1 < 0 ? static_cast<double>(index - 1) : table->lineweightAt(index - 1);
+  // The table stores the lineweight as a 1-based index into its list; an
+  // index past the list (a file's value) keeps the default lineweight.
+  const auto index = static_cast<std::int64_t>(values.lineweight);
+  if (index - 1 < 0)
+    values.lineweight = static_cast<double>(index - 1);
+  else if (index - 1 < static_cast<std::int64_t>(table->lineweightCount()))
+    values.lineweight = table->lineweightAt(static_cast<std::uint32_t>(index - 1));
+  else
+    values.lineweight = QxPsPlotStyleValues::defaults().lineweight;
 }
 
 } // namespace
@@ -301,7 +307,7 @@ void QxGiContextForDbDatabase::plotStyleByName(QxDbStub* plotStyleNameId, QxPsPl
     if (QxDbDictionaryPtr names = qxDbOpenDictionaryOrThrow(holder_.database->getPlotStyleNameDictionaryId())) {
       const QxString name = names->nameAt(QxDbObjectId(plotStyleNameId));
       if (!name.isEmpty())
-        style = plotStyleTable_->plotStyleByName(name);
+        style = plotStyleTable_->findPlotStyle(name);
     }
   }
   copyPlotStyle(plotStyleTable_.get(), style.get(), values);
@@ -310,8 +316,9 @@ void QxGiContextForDbDatabase::plotStyleByName(QxDbStub* plotStyleNameId, QxPsPl
 void QxGiContextForDbDatabase::plotStyleByPen(std::int32_t penNumber, QxPsPlotStyleValues& values) const
 {
   QxSmartPtr<QxPsPlotStyle> style;
-  if (plotStyleTable_)
-    style = plotStyleTable_->plotStyleAt(penNumber - 1);
+  // Pens the table has no style for get the defaults.
+  if (plotStyleTable_ && penNumber >= 1 && static_cast<std::uint32_t>(penNumber) <= plotStyleTable_->plotStyleCount())
+    style = plotStyleTable_->plotStyleAt(static_cast<std::uint32_t>(penNumber - 1));
   copyPlotStyle(plotStyleTable_.get(), style.get(), values);
 }
 

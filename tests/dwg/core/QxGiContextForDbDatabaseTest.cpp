@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbDrawingContextPlotStyles.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
+#include "dwg/entities/QxPsPlotStyleTableImpl.h"
 #include "runtime/core/QxRxDynamicLinker.h"
 #include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/io/QxSystemServices.h"
@@ -19,47 +20,36 @@ namespace {
 
 using Context = QxStaticRxObject<QxGiContextForDbDatabase>;
 
-// A style whose stored lineweight is a 1-based index into the table's list.
-class FakeStyle : public QxPsPlotStyle {
-public:
-  explicit FakeStyle(double lineweightIndex) : index_(lineweightIndex) {}
-  void getData(QxPsPlotStyleValues& values) const override
-  {
-    values = QxPsPlotStyleValues();
-    values.colorPolicy = 7;
-    values.lineweight = index_;
+// Pens 1 and 2 hold lineweight indexes 0 and 3, pen 3 index 9 (past the
+// list); style "Thick" is pen 2. The table's lineweights are 0.1 to 0.4.
+QxPsPlotStyleTablePtr makeTable()
+{
+  QxPsPlotStyleTablePtr table = QxPsPlotStyleTableImpl::createObject();
+  QxArray<double> lineweights;
+  for (double value : {0.1, 0.2, 0.3, 0.4})
+    lineweights.append(value);
+  table->setLineweights(lineweights);
+  const struct {
+    const char16_t* name;
+    double lineweightIndex;
+  } styles[] = {{u"Hair", 0.0}, {u"Thick", 3.0}, {u"Wide", 9.0}};
+  for (const auto& each : styles) {
+    QxPsPlotStylePtr style = table->addNewPlotStyle(QxString(each.name));
+    QxPsPlotStyleData data;
+    data.colorPolicy = 7;
+    data.lineweight = each.lineweightIndex;
+    style->setData(data);
   }
-
-private:
-  double index_;
-};
-
-// Pens 1 and 2 hold lineweight indexes 0 and 3; style "Thick" index 3.
-class FakeTable : public QxPsPlotStyleTable {
-public:
-  QxSmartPtr<QxPsPlotStyle> plotStyleAt(std::int32_t index) const override
-  {
-    if (index == 0)
-      return QxRxObjectImpl<FakeStyle, QxPsPlotStyle>::createObject(0.0);
-    if (index == 1)
-      return QxRxObjectImpl<FakeStyle, QxPsPlotStyle>::createObject(3.0);
-    return nullptr;
-  }
-  QxSmartPtr<QxPsPlotStyle> plotStyleByName(const QxString& name) const override
-  {
-    return name == QxString(u"Thick") ? plotStyleAt(1) : nullptr;
-  }
-  double lineweightAt(std::int32_t index) const override { return index >= 0 && index < 4 ? 0.1 * (index + 1) : -9; }
-};
+  return table;
+}
 
 class FakeServices : public QxPsPlotStyleServices {
 public:
   void initApp() override {}
   void uninitApp() override {}
-  QxSmartPtr<QxPsPlotStyleTable> loadPlotStyleTable(QxStreamBuf*) override
-  {
-    return QxRxObjectImpl<FakeTable, QxPsPlotStyleTable>::createObject();
-  }
+  QxPsPlotStyleTablePtr createPlotStyleTable() override { return makeTable(); }
+  QxPsPlotStyleTablePtr loadPlotStyleTable(QxStreamBuf*) override { return makeTable(); }
+  void savePlotStyleTable(QxStreamBuf*, const QxPsPlotStyleTable*) override {}
 };
 
 // A runtime root that knows one module, "PlotStyleServices".
@@ -253,8 +243,15 @@ TEST_F(PlotStyleContextTest, LineweightIndexesBecomeTableValues)
   EXPECT_EQ(values.lineweight, -1.0); // index 0
   context.plotStyleByPen(2, values);
   EXPECT_DOUBLE_EQ(values.lineweight, 0.3); // index 3: the third value
-  context.plotStyleByPen(9, values);
-  EXPECT_EQ(values.colorPolicy, QxPsPlotStyleValues::defaults().colorPolicy);
+  // An index past the table's lineweights keeps the default lineweight.
+  context.plotStyleByPen(3, values);
+  EXPECT_EQ(values.colorPolicy, 7);
+  EXPECT_EQ(values.lineweight, QxPsPlotStyleValues::defaults().lineweight);
+  // Pens without a style get the defaults.
+  for (int pen : {0, 9, -5}) {
+    context.plotStyleByPen(pen, values);
+    EXPECT_EQ(values.colorPolicy, QxPsPlotStyleValues::defaults().colorPolicy) << pen;
+  }
 }
 
 TEST_F(PlotStyleContextTest, PlotStyleTypeFollowsPstylemode)
