@@ -39,6 +39,7 @@
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbDimStyleTable.h"
 #include "dwg/core/QxDbGeoCoordinateSystem.h"
+#include "dwg/entities/QxDbAbstractViewportData.h"
 #include "dwg/entities/QxDbAnnotationScaleCollection.h"
 #include "dwg/entities/QxDbObjectContextData.h"
 #include "dwg/entities/QxDbScale.h"

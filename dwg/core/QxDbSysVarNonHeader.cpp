@@ -18,6 +18,7 @@
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbSysVarConverters.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbAbstractViewportData.h"
 #include "dwg/entities/QxDbAnnotationScale.h"
 #include "dwg/entities/QxDbDatabaseLayouts.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
@@ -85,11 +86,20 @@ QxSmartPtr<T> openAs(const QxDbObjectId& id, const QxRxClass* required, QxDb::Op
 
 // The settings protocol of a viewport object (viewport table record or
 // viewport entity).
-[[noreturn]] void requireViewportData(const QxDbObject* viewport)
+QxSmartPtr<QxDbAbstractViewportData> viewportData(const QxDbObject* viewport)
 {
   QxRxClass* protocol = registeredClass(u"QxDbAbstractViewportData");
-  if (!protocol || !viewport->queryProtocol(protocol))
+  auto* data = protocol ? static_cast<QxDbAbstractViewportData*>(viewport->queryProtocol(protocol)) : nullptr;
+  if (!data)
     throw QxError_NotThatKindOfClass(viewport->classDescriptor(), protocol);
+  return QxSmartPtr<QxDbAbstractViewportData>(data, kQxAttach);
+}
+
+// The view settings (view centre, direction, size, twist, target, mode,
+// perspective) and the view cube have no operations of the protocol yet.
+[[noreturn]] void requireViewportData(const QxDbObject* viewport)
+{
+  viewportData(viewport);
   noSuchOperations();
 }
 
@@ -181,13 +191,73 @@ bool modelSpaceChosen(QxDbDatabase* database)
 
 QxSmartPtr<QxResBuf> getFromViewport(QxDbDatabase* database) { requireViewportData(activeViewport(database).get()); }
 
+// The settings kept in the active viewport object, read through its
+// protocol: booleans as 0 or 1, GRIDDISPLAY and UCSICON rebuilt from
+// their flags.
+enum class Vp {
+  Elevation, FrontZ, BackZ, GridMode, GridUnit, GridDisplay, GridMajor, SnapAng, SnapBase, SnapIsoPair,
+  SnapMode, SnapStyl, SnapUnit, UcsFollow, UcsIcon, UcsVp, DefaultLighting, DefaultLightingType
+};
+
+template <Vp S>
+QxSmartPtr<QxResBuf> getInViewport(QxDbDatabase* database)
+{
+  const QxSmartPtr<QxDbObject> viewport = activeViewport(database);
+  const QxSmartPtr<QxDbAbstractViewportData> data = viewportData(viewport.get());
+  const QxDbObject* v = viewport.get();
+  switch (S) {
+  case Vp::Elevation:
+    return realBuffer(data->elevation(v));
+  case Vp::FrontZ:
+    return realBuffer(data->frontClipDistance(v));
+  case Vp::BackZ:
+    return realBuffer(data->backClipDistance(v));
+  case Vp::GridMode:
+    return int16Buffer(data->isGridOn(v));
+  case Vp::GridUnit: {
+    const QxGeVector2d unit = data->gridIncrement(v);
+    return point2dBuffer(QxGePoint2d(unit.x, unit.y));
+  }
+  case Vp::GridDisplay:
+    return int16Buffer((data->isGridBoundToLimits(v) ? 0 : 1) | (data->isGridAdaptive(v) ? 2 : 0) |
+                       (data->isGridSubdivisionRestricted(v) ? 0 : 4) | (data->isGridFollow(v) ? 8 : 0));
+  case Vp::GridMajor:
+    return int16Buffer(data->gridMajor(v));
+  case Vp::SnapAng:
+    return realBuffer(data->snapAngle(v), 5008);
+  case Vp::SnapBase:
+    return point2dBuffer(data->snapBase(v));
+  case Vp::SnapIsoPair:
+    return int16Buffer(data->snapIsoPair(v));
+  case Vp::SnapMode:
+    return int16Buffer(data->isSnapOn(v));
+  case Vp::SnapStyl:
+    return int16Buffer(data->isIsometricSnap(v));
+  case Vp::SnapUnit: {
+    const QxGeVector2d unit = data->snapIncrement(v);
+    return point2dBuffer(QxGePoint2d(unit.x, unit.y));
+  }
+  case Vp::UcsFollow:
+    return int16Buffer(data->isUcsFollow(v));
+  case Vp::UcsIcon:
+    return int16Buffer((data->isUcsIconVisible(v) ? 1 : 0) | (data->isUcsIconAtOrigin(v) ? 2 : 0));
+  case Vp::UcsVp:
+    return int16Buffer(data->isUcsPerViewport(v));
+  case Vp::DefaultLighting:
+    return int16Buffer(data->isDefaultLightingOn(v));
+  case Vp::DefaultLightingType:
+    return int16Buffer(data->defaultLightingType(v));
+  }
+  return QxSmartPtr<QxResBuf>();
+}
+
 QxSmartPtr<QxResBuf> getFromVisualStyle(QxDbDatabase* database)
 {
   qxDbActiveVisualStyle(database);
   noSuchOperations();
 }
 
-QxSmartPtr<QxResBuf> getBackz(QxDbDatabase* database) { return getFromViewport(database); }
+QxSmartPtr<QxResBuf> getBackz(QxDbDatabase* database) { return getInViewport<Vp::BackZ>(database); }
 
 QxSmartPtr<QxResBuf> getCtab(QxDbDatabase* database) { return idBuffer(qxDbCurrentLayoutId(database)); }
 
@@ -472,11 +542,87 @@ void checkTextStyleEntry(QxDbDatabase* database, const QxResBuf* value, const Qx
 
 // ---- store steps ------------------------------------------------------------------------
 
-// The change pattern of a setting kept in the active viewport object.
-void storeInViewport(QxDbDatabase* database, const QxResBuf*)
+// The change pattern of a setting kept in the active viewport object:
+// opened for write when it is not, then changed through its protocol.
+// The value is read anew from the caller's buffer.
+template <Vp S>
+void storeInViewport(QxDbDatabase* database, const QxResBuf* value)
 {
-  requireViewportData(activeViewport(database).get());
+  const QxSmartPtr<QxDbObject> viewport = activeViewport(database);
+  const QxSmartPtr<QxDbAbstractViewportData> data = viewportData(viewport.get());
+  if (!viewport->isWriteEnabled())
+    viewport->upgradeOpen();
+  QxDbObject* v = viewport.get();
+  switch (S) {
+  case Vp::Elevation:
+    data->setElevation(v, value->getDouble());
+    break;
+  case Vp::GridMode:
+    data->setGridOn(v, value->getInt16() != 0);
+    break;
+  case Vp::GridUnit: {
+    const QxGePoint3d& p = value->getPoint3d();
+    data->setGridIncrement(v, QxGeVector2d(p.x, p.y));
+    break;
+  }
+  case Vp::GridDisplay: {
+    const std::int16_t bits = value->getInt16();
+    data->setGridBoundToLimits(v, (bits & 1) == 0);
+    data->setGridAdaptive(v, (bits & 2) != 0);
+    data->setGridSubdivisionRestricted(v, (bits & 4) == 0);
+    data->setGridFollow(v, (bits & 8) != 0);
+    break;
+  }
+  case Vp::GridMajor:
+    data->setGridMajor(v, value->getInt16());
+    break;
+  case Vp::SnapAng:
+    data->setSnapAngle(v, value->getDouble());
+    break;
+  case Vp::SnapBase: {
+    const QxGePoint3d& p = value->getPoint3d();
+    data->setSnapBase(v, QxGePoint2d(p.x, p.y));
+    break;
+  }
+  case Vp::SnapIsoPair:
+    data->setSnapIsoPair(v, value->getInt16());
+    break;
+  case Vp::SnapMode:
+    data->setSnapOn(v, value->getInt16() != 0);
+    break;
+  case Vp::SnapStyl:
+    data->setIsometricSnap(v, value->getInt16() != 0);
+    break;
+  case Vp::SnapUnit: {
+    const QxGePoint3d& p = value->getPoint3d();
+    data->setSnapIncrement(v, QxGeVector2d(p.x, p.y));
+    break;
+  }
+  case Vp::UcsFollow:
+    data->setUcsFollow(v, value->getInt16() != 0);
+    break;
+  case Vp::UcsIcon: {
+    const std::int16_t bits = value->getInt16();
+    data->setUcsIconVisible(v, (bits & 1) != 0);
+    data->setUcsIconAtOrigin(v, (bits & 2) != 0);
+    break;
+  }
+  case Vp::UcsVp:
+    data->setUcsPerViewport(v, value->getInt16() != 0);
+    break;
+  case Vp::DefaultLighting:
+    data->setDefaultLightingOn(v, value->getInt16() != 0);
+    break;
+  case Vp::DefaultLightingType:
+    data->setDefaultLightingType(v, value->getInt16());
+    break;
+  case Vp::FrontZ:
+  case Vp::BackZ:
+    break;
+  }
 }
+
+void storeViewCube(QxDbDatabase* database, const QxResBuf*) { requireViewportData(activeViewport(database).get()); }
 
 void storeCtab(QxDbDatabase* database, const QxResBuf* value)
 {
@@ -903,7 +1049,7 @@ void qxDbApplyGridDisplay(QxDbDatabase* database, const QxResBuf* value)
   const std::int16_t v = value->getInt16();
   if (v < 0 || v > 15)
     refuse(u"GRIDDISPLAY", 0, 15);
-  storeInViewport(database, value);
+  storeInViewport<Vp::GridDisplay>(database, value);
 }
 
 void qxDbApplyGridMajor(QxDbDatabase* database, const QxResBuf* value)
@@ -911,7 +1057,7 @@ void qxDbApplyGridMajor(QxDbDatabase* database, const QxResBuf* value)
   const std::int16_t v = value->getInt16();
   if (v < 1 || v > 100)
     refuse(u"GRIDMAJOR", 1, 100);
-  storeInViewport(database, value);
+  storeInViewport<Vp::GridMajor>(database, value);
 }
 
 void qxDbApplySnapUnit(QxDbDatabase* database, const QxResBuf* value)
@@ -919,17 +1065,17 @@ void qxDbApplySnapUnit(QxDbDatabase* database, const QxResBuf* value)
   const QxGePoint3d& unit = value->getPoint3d();
   if (!(unit.x > 1e-13 && unit.y > 1e-13))
     refuse(QxString(u"SNAPUNIT"));
-  storeInViewport(database, value);
+  storeInViewport<Vp::SnapUnit>(database, value);
 }
 
 void qxDbApplyUcsIcon(QxDbDatabase* database, const QxResBuf* value)
 {
   // The viewport and its settings come first, then the value.
-  QxSmartPtr<QxDbObject> viewport = activeViewport(database);
+  viewportData(activeViewport(database).get());
   const std::int16_t v = value->getInt16();
   if (v < 0 || v > 3)
     refuse(u"UCSICON", 0, 3);
-  requireViewportData(viewport.get());
+  storeInViewport<Vp::UcsIcon>(database, value);
 }
 
 void qxDbApplyPerspective(QxDbDatabase* database, const QxResBuf* value)
