@@ -74,6 +74,22 @@ private:
   QxString key_;
 };
 
+// Gives a layer the linetype a file named before its linetype table was
+// read.
+class LinetypeDxfLoadResolver : public DxfLoadResolver {
+public:
+  LinetypeDxfLoadResolver(QxDbObjectId layerId, const QxString& linetypeName);
+  static QxSmartPtr<DxfLoadResolver> create(QxDbObjectId layerId, const QxString& linetypeName);
+  // Nothing for a null layer id. The linetype is looked up in the layer's
+  // database (null when missing); the wrong-class error for an id that is
+  // no layer.
+  void resolve() override;
+
+private:
+  QxDbObjectId layerId_;
+  QxString linetypeName_;
+};
+
 // Puts an entity on the layer a file named without defining it: the layer
 // is added to the layer table when it is still missing.
 class MissingLayerReferenceResolver : public DxfLoadResolver {

@@ -5,8 +5,12 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbDxfLoadResolver.h"
+#include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "runtime/core/QxError.h"
 
 namespace {
 
@@ -90,6 +94,26 @@ bool readSharedGroup(QxDbLayerTableRecord* record, QxDbLayerTableRecordImpl* imp
   default:
     return false;
   }
+}
+
+// Group 6 of a newer file: the linetype of that name, or, when the file
+// has not brought its linetype table yet, a resolver that looks the name up
+// after loading.
+void readLinetypeName(QxDbLayerTableRecord* record, QxDbDxfFiler* filer, QxDbDatabase* db)
+{
+  const QxString name = filer->readString();
+  QxDbLayerTableRecordImpl* impl = record->layerImpl();
+  QxDbObjectPtr table = db ? db->getLinetypeTableId().openObject(QxDb::kForRead) : QxDbObjectPtr();
+  if (table) {
+    if (!dynamic_cast<QxDbLinetypeTable*>(table.get()))
+      throw QxError(eNotThatKindOfClass);
+    impl->linetypeId = linetypeNamed(db, name);
+    return;
+  }
+  impl->linetypeId = QxDbObjectId();
+  QxDbFilerController* controller = filer->controller();
+  if (controller && controller->resolverHost())
+    qxRegisterDxfResolver(filer, LinetypeDxfLoadResolver::create(record->objectId(), name).get());
 }
 
 QxString linetypeName(QxDbObjectId id)
@@ -224,6 +248,10 @@ QxResult QxDbLayerTableRecord::dxfInFields(QxDbDxfFiler* filer)
   QxDbDatabase* db = filer->database() ? filer->database() : impl->database();
   while (!filer->atEndOfObject() && !filer->atExtendedData()) {
     const int code = filer->nextItem();
+    if (code == 6) {
+      readLinetypeName(this, filer, db);
+      continue;
+    }
     if (readSharedGroup(this, impl, code, filer, db))
       continue;
     switch (code) {
@@ -269,4 +297,27 @@ QxResult QxDbLayerTableRecord::dxfInFields_R12(QxDbDxfFiler* filer)
   while (!filer->atEndOfObject() && !filer->atExtendedData())
     readSharedGroup(this, impl, filer->nextItem(), filer, filer->database());
   return eOk;
+}
+
+// ---- load resolver ----------------------------------------------------------
+
+LinetypeDxfLoadResolver::LinetypeDxfLoadResolver(QxDbObjectId layerId, const QxString& linetypeName)
+    : layerId_(layerId), linetypeName_(linetypeName)
+{
+}
+
+QxSmartPtr<DxfLoadResolver> LinetypeDxfLoadResolver::create(QxDbObjectId layerId, const QxString& linetypeName)
+{
+  return QxRxObjectImpl<LinetypeDxfLoadResolver, DxfLoadResolver>::createObject(layerId, linetypeName);
+}
+
+void LinetypeDxfLoadResolver::resolve()
+{
+  if (layerId_.isNull())
+    return;
+  QxDbObjectPtr object = layerId_.openObject(QxDb::kForWrite);
+  auto* layer = dynamic_cast<QxDbLayerTableRecord*>(object.get());
+  if (!layer)
+    throw QxError(eNotThatKindOfClass);
+  layer->layerImpl()->linetypeId = linetypeNamed(layerId_.database(), linetypeName_);
 }

@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbDxfLoadResolver.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/core/QxDbHostAppServices.h"
@@ -398,6 +399,40 @@ TEST_F(LayerTest, DxfLinetypeNamesResolveThroughTheLinetypeTable)
   // The name written back is the record's.
   QxDbLayerTableRecordPtr layer = dxfRead("6\ndashed\n");
   EXPECT_NE(dxfText(layer.get(), 33).find("\n6\nDashed\n"), std::string::npos);
+}
+
+TEST_F(LayerTest, DxfLinetypeNamedBeforeTheLinetypeTableIsResolvedAfterLoading)
+{
+  // A controller that keeps the resolvers for the end of the load.
+  class ResolvingController : public VoDxfTestController {
+  public:
+    QxDbDxfResolverHost* resolverHost() override { return &list; }
+    QxDbDxfResolverList list;
+  };
+  const QxDbObjectId linetypeTable = db_->getLinetypeTableId();
+  db_->dbImpl()->idLinetypeTable = QxDbObjectId(); // not read yet
+  const QxDbObjectId layerId = addLayer(u"Walls");
+
+  VoDxfRig rig(false, 33);
+  ResolvingController controller;
+  controller.setDwgVersion(33, 0);
+  controller.attachDatabase(db_.get());
+  rig.load("100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nWalls\n70\n0\n6\nDashed\n0\nLAYER\n");
+  controller.setStream(rig.stream.get());
+  rig.filer->setController(&controller);
+  EXPECT_EQ(openLayer(layerId)->dxfInFields(rig.filer.get()), eOk);
+  EXPECT_TRUE(openLayer(layerId, QxDb::kForRead)->layerImpl()->linetypeId.isNull());
+  EXPECT_FALSE(controller.list.isEmpty());
+
+  // The table arrives with the linetype; the resolver finds it.
+  db_->dbImpl()->idLinetypeTable = linetypeTable;
+  QxDbLinetypeTableRecordPtr dashed = QxDbLinetypeTableRecord::createObject();
+  dashed->setName(QxString(u"DASHED"));
+  const QxDbObjectId dashedId = openTable(linetypeTable)->add(dashed.get());
+  dashed = nullptr;
+  controller.list.runResolvers();
+  EXPECT_EQ(openLayer(layerId, QxDb::kForRead)->layerImpl()->linetypeId, dashedId);
+  rig.filer->setController(&rig.controller);
 }
 
 TEST_F(LayerTest, AuditCreatesLayerZeroAndMovesItFirst)
