@@ -57,30 +57,6 @@ bool playingBackUndo(const QxDbObjectImpl* record)
   return db && db->renamesBypassTables;
 }
 
-// Whether an "AcadAnnotative" style chain (1001 app, 1000 name, 1002 "{",
-// 1070 version, 1070 flag, ...) marks its object annotative: the second
-// group after the first 1002 is a 1070 of value 1.
-bool annotativeChain(const QxResBuf* chain)
-{
-  const QxResBuf* item = chain;
-  while (item && item->restype() != 1002)
-    item = item->next();
-  if (!item || !item->next())
-    return false;
-  const QxResBuf* flag = item->next()->next();
-  return flag && flag->restype() == 1070 && flag->getInt16() == 1;
-}
-
-bool ownAnnotativeState(const QxDbObjectImpl* record)
-{
-  for (const char16_t* app : {u"AcadAnnotative", u"AcadAnnotativeDecomposition"}) {
-    QxSmartPtr<QxResBuf> chain = record->getXData(QxString(app), false);
-    if (chain)
-      return annotativeChain(chain.get());
-  }
-  return false;
-}
-
 // Opens or makes the marker entity of one kind (begin or end).
 template <class Marker>
 QxSmartPtr<Marker> openMarker(QxDbBlockTableRecord* record, QxDbObjectId& field, QxDb::OpenMode mode)
@@ -215,7 +191,7 @@ bool QxDbBlockTableRecordImpl::isAnnotative() const
         return block->impl() != this && block->impl()->isAnnotative();
     }
   }
-  return ownAnnotativeState(this);
+  return isAnnotativeByXData();
 }
 
 void QxDbBlockTableRecordImpl::setNameRaw(const QxString& name)

@@ -13,6 +13,7 @@
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/entities/QxDbObjectContextDataManager.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 #include "runtime/gi/QxCmEntityColor.h"
@@ -102,8 +103,9 @@ void QxDbEntity::dwgOutFields(QxDbDwgFiler* filer) const
     if (!record->graphicsData.isEmpty())
       filer->writeBytes(record->graphicsData.data(), record->graphicsData.length());
   }
-  // No annotation context data is kept.
-  filer->writeBool(false);
+  filer->writeBool(record->contextDataManager != nullptr);
+  if (record->contextDataManager)
+    record->contextDataManager->dwgOutFields(filer);
 }
 
 QxResult QxDbEntity::dwgInFields(QxDbDwgFiler* filer)
@@ -145,7 +147,11 @@ QxResult QxDbEntity::dwgInFields(QxDbDwgFiler* filer)
       filer->readBytes(record->graphicsData.data(), std::uint32_t(length));
   }
   // Context data follows only for entities that keep it.
-  filer->readBool();
+  if (filer->readBool()) {
+    if (!record->contextDataManager)
+      record->createContextDataManager();
+    record->contextDataManager->dwgInFields(filer);
+  }
   return eOk;
 }
 

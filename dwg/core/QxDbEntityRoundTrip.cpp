@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbObjectContextDataManager.h"
 #include "runtime/gi/QxCmEntityColor.h"
 #include "runtime/text/QxString.h"
 
@@ -310,5 +311,7 @@ void QxDbEntityImpl::decomposeRoundTripData(QxDbObject* object, int format, int 
     if (chain && Decomposer(entity, this, chain.get()).run())
       entity->setXData(chain.get());
   }
+  if (contextDataManager)
+    qxDbLoadContextData(contextDataManager, entity);
   setFlag(kQxEntGraphicsChanged, false);
 }

@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbObjectOverrule.h"
 #include "dwg/core/QxDbObjectReactor.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/entities/QxDbObjectContextDataManager.h"
 #include "runtime/core/QxError.h"
 
 #include <vector>
@@ -180,7 +181,20 @@ void QxDbObject::close()
   }
 }
 
-void QxDbObject::doClose() {}
+void QxDbObject::doClose()
+{
+  // An object keeping context data stores it when it was added or its
+  // graphics changed; not while a file is read into the database, whose
+  // loading binds the stored data itself.
+  QxDbObjectContextDataManager* helper = impl_->closeHelper();
+  if (!helper || !impl_->hasFlag(kQxObjAppendPending | kQxObjGraphicsModified))
+    return;
+  const QxDbDatabaseImpl* database = QxDbDatabaseImpl::of(impl_->database());
+  if (database && (database->isLoading || database->readingFile))
+    return;
+  if (!isErased())
+    qxDbSaveContextData(helper, this);
+}
 
 // ---- erase -----------------------------------------------------------------
 

@@ -124,7 +124,8 @@ using namespace QxDbBlockRefMath;
 
 // ---- implementation record -------------------------------------------------
 
-QxDbBlockReferenceImpl::QxDbBlockReferenceImpl() : QxEntitySeqEndContainer(8) {}
+// Block references can be annotative: they keep context data per scale.
+QxDbBlockReferenceImpl::QxDbBlockReferenceImpl() : QxEntitySeqEndContainer(8) { createContextDataManager(); }
 
 QxDbBlockReferenceImpl::~QxDbBlockReferenceImpl() = default;
 

@@ -386,8 +386,13 @@ QxResult qxDbSaveContextData(QxDbObjectContextDataManager* manager, QxDbObject* 
   UndoSuspension quiet(db);
 
   if (!manager->hasSubManagers()) {
-    if (QxDbDictionaryPtr extension = openDictionary(object->extensionDictionary(), QxDb::kForWrite))
-      extension->remove(QxString(kQxContextDataManagerKey));
+    // The extension dictionary is opened for write only when it holds the
+    // entry (entities that never had context data close often).
+    QxDbDictionaryPtr extension = openDictionary(object->extensionDictionary(), QxDb::kForRead);
+    if (extension && !extension->getIdAt(QxString(kQxContextDataManagerKey)).isNull()) {
+      extension = nullptr;
+      openDictionaryOrThrow(object->extensionDictionary(), QxDb::kForWrite)->remove(QxString(kQxContextDataManagerKey));
+    }
     manager->setDictionaryId(QxDbObjectId());
     return eOk;
   }

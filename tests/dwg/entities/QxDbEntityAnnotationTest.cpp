@@ -2,10 +2,13 @@
 // context data that applies for the current scale, the default data
 // normalised after a load, and the recomposition of decomposed entities.
 #include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDwgStream.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbBlockReference.h"
 #include "runtime/core/QxRxClass.h"
+#include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
 #include "tests/dwg/entities/QxDbObjectContextTestSupport.h"
 
 #include <initializer_list>
@@ -241,6 +244,58 @@ TEST_F(QxDbEntityAnnotationTest, ADecompositionLayerWithoutScaleComesBack)
   EXPECT_FALSE(layer.isErased());
   EXPECT_EQ(entity->layerId(), layer);
   EXPECT_FALSE(entity->manager()->hasSubManagers());
+}
+
+TEST_F(QxDbEntityAnnotationTest, ContextDataIsStoredOnCloseAndBoundOnLoad)
+{
+  // Block references keep context data; plain entities do not.
+  EXPECT_NE(QxDbBlockReference::createObject()->entityImpl()->contextDataManager, nullptr);
+
+  const QxDbObjectId id = addEntity();
+  {
+    QxSmartPtr<VoAnnotativeEntity> entity = open<VoAnnotativeEntity>(id, QxDb::kForWrite);
+    addScales(entity.get())->addContextData(newData(context(0), 4, true).get());
+    entity->setColorIndex(3);
+  }
+  // Closed after a change, the entity stored its data.
+  ASSERT_EQ(storedIds(id).size(), 1u);
+
+  // Loading reads the stored data back into a fresh manager.
+  QxSmartPtr<VoAnnotativeEntity> entity = open<VoAnnotativeEntity>(id, QxDb::kForWrite);
+  entity->record()->createContextDataManager();
+  entity->record()->decomposeRoundTripData(entity.get(), 0, 33);
+  QxDbContextDataSubManager* sub = entity->manager()->subManager(QxString(kQxAnnotationScalesCollection));
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(sub->count(), 1);
+  EXPECT_EQ(sub->entryAt(0).storedId, storedIds(id)[0]);
+  EXPECT_EQ(voBlkRefData(sub->entryAt(0).data)->position().x, 4.0);
+}
+
+TEST_F(QxDbEntityAnnotationTest, CopiesCarryTheContextData)
+{
+  QxSmartPtr<VoAnnotativeEntity> entity = open<VoAnnotativeEntity>(addEntity(), QxDb::kForWrite);
+  addScales(entity.get())->addContextData(newData(context(0), 5, true).get());
+  ASSERT_EQ(qxDbSaveContextData(entity->manager(), entity.get()), eOk);
+
+  QxBinaryData bytes;
+  VoVersionedStream out(kQxCopyFiler, 33);
+  out.openWriteBuffer(bytes);
+  entity->dwgOutFields(&out);
+  out.closeWriteBuffer();
+  // A plain entity reading it gets a manager of its own; the copy has no
+  // stored objects yet.
+  QxSmartPtr<QxDbEntity> copy(new PlainEntity, kQxAttach);
+  VoVersionedStream in(kQxCopyFiler, 33);
+  in.attachForReading(&bytes);
+  ASSERT_EQ(copy->dwgInFields(&in), eOk);
+  QxDbObjectContextDataManager* copied = copy->entityImpl()->contextDataManager;
+  ASSERT_NE(copied, nullptr);
+  QxDbContextDataSubManager* copiedSub = copied->subManager(QxString(kQxAnnotationScalesCollection));
+  ASSERT_NE(copiedSub, nullptr);
+  ASSERT_EQ(copiedSub->count(), 1);
+  EXPECT_EQ(voBlkRefData(copiedSub->entryAt(0).data)->position().x, 5.0);
+  EXPECT_TRUE(copiedSub->entryAt(0).storedId.isNull());
+  EXPECT_TRUE(copied->dictionaryId().isNull());
 }
 
 } // namespace
