@@ -315,3 +315,31 @@ TEST_F(HeaderAudit, DrawingWithoutBlockTableIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HeaderAudit, MissingStandardMultilineStyleIsMadeByTheRepair)
+{
+  QxDbDictionaryPtr styles = QxDbDictionary::createObject();
+  db_->dbImpl()->idMLStyleDictionary = db_->addObject(styles.get());
+  styles = nullptr;
+  auto standardId = [&] {
+    QxDbObjectPtr object = db_->getMLineStyleDictionaryId().openObject();
+    return dynamic_cast<QxDbDictionary*>(object.get())->getIdAt(QxString(u"Standard"));
+  };
+  for (bool fix : {false, true}) {
+    SCOPED_TRACE(fix);
+    FindingLog log(fix);
+    QxDbObjectId current;
+    EXPECT_FALSE(check<QxDbObjectId>(log, current, QxDbObjectId()).checkMlineStyle());
+    EXPECT_EQ(log.lines.back(), "Database header|VAR|Invalid|Standard");
+    EXPECT_EQ(standardId().isNull(), !fix);
+    EXPECT_EQ(current, standardId());
+  }
+  // The style made is one the check accepts.
+  FindingLog log(true);
+  QxDbObjectId current = standardId();
+  EXPECT_TRUE(check<QxDbObjectId>(log, current, QxDbObjectId()).checkMlineStyle());
+}
+
+} // namespace

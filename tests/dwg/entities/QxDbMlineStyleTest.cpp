@@ -303,6 +303,17 @@ TEST_F(MlineStyleTest, DwgFilingKeepsEverythingAndSwapsFlagPairs)
   EXPECT_EQ(in.readInt16(), 0x2 | 0x20 | 0x400 | 0x100);
 }
 
+TEST_F(MlineStyleTest, DwgKeepsAtMostTheElementsItsCountCanName)
+{
+  QxDbMlineStylePtr style = QxDbMlineStyle::createObject();
+  for (int i = 0; i < 300; ++i)
+    style->addElement(i, indexColor(1), db_->getLinetypeByLayerId());
+  // The whole stream is read back (checked by dwgCopy) and the count fits.
+  QxDbMlineStylePtr copy = dwgCopy(style.get(), kQxCopyFiler, 33);
+  ASSERT_EQ(copy->elementCount(), 255);
+  EXPECT_DOUBLE_EQ(element(copy.get(), 0).offset, 299.0);
+}
+
 TEST_F(MlineStyleTest, DwgIndexOfALinetypeOutsideTheTableFails)
 {
   QxDbMlineStylePtr style = QxDbMlineStyle::createObject();
