@@ -1,6 +1,8 @@
 #include "dwg/core/QxDbHostAppServices.h"
 
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxRxEventImpl.h"
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHeaderVars.h"
 #include "dwg/core/QxDbHostAppServicesPlatform.h"
@@ -306,4 +308,26 @@ bool qxDbKeepsRoundTripData(const QxDbDatabase* database)
   if (const QxDbHostAppServices* host = database ? database->appServices() : nullptr)
     return host->getSAVEROUNDTRIP();
   return QxDbAppVars().m_SAVEROUNDTRIP;
+}
+
+// ---- databases made by the host
+
+QxSmartPtr<QxDbDatabase> QxDbHostAppServices::createDatabase(bool createDefaults, int measurement)
+{
+  QxRxClass* databaseClass = QxDbDatabase::desc();
+  if (!databaseClass)
+    throw QxError(eNotInitializedYet);
+  QxRxObjectPtr made = databaseClass->create();
+  QxSmartPtr<QxDbDatabase> database(dynamic_cast<QxDbDatabase*>(made.get()));
+  if (!database)
+    throw QxError_NotThatKindOfClass(made ? made->classDescriptor() : nullptr, databaseClass);
+  database->dbImpl()->hostServices = this;
+  if (createDefaults) {
+    database->initialize(measurement);
+  } else if (QxRxSystemServices* services = qxSystemServices()) {
+    database->dbImpl()->header.m_DWGCODEPAGE = static_cast<std::int32_t>(services->systemCodePage());
+  }
+  QxDbDatabase* created = database.get();
+  qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->databaseConstructed(created); });
+  return database;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QxDbAppVars;
+class QxDbDatabase;
 class QxDbObject;
 class QxDbObjectId;
 
@@ -49,6 +50,13 @@ class QxDbHostAppServices : public QxDbBaseHostAppServices {
 public:
   QxDbHostAppServices();
   ~QxDbHostAppServices() override;
+
+  // A new database that works with these services: with `createDefaults`
+  // it holds the default contents of `measurement` (0 imperial, 1 metric),
+  // otherwise it is empty and takes the system's code page, ready for a
+  // file to be read into it. The event reactors hear that a database was
+  // made.
+  QxSmartPtr<QxDbDatabase> createDatabase(bool createDefaults = true, int measurement = 0);
 
   // The full path of the first candidate that exists and can be read, or
   // empty. Names from drawings may use "/" or "\"; a candidate that is
