@@ -25,6 +25,7 @@
 #include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbViewport.h"
 #include "dwg/entities/QxDbViewportTable.h"
+#include "dwg/entities/QxDbVisualStyle.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -196,7 +197,8 @@ QxSmartPtr<QxResBuf> getFromViewport(QxDbDatabase* database) { requireViewportDa
 // their flags.
 enum class Vp {
   Elevation, FrontZ, BackZ, GridMode, GridUnit, GridDisplay, GridMajor, SnapAng, SnapBase, SnapIsoPair,
-  SnapMode, SnapStyl, SnapUnit, UcsFollow, UcsIcon, UcsVp, DefaultLighting, DefaultLightingType
+  SnapMode, SnapStyl, SnapUnit, UcsFollow, UcsIcon, UcsVp, DefaultLighting, DefaultLightingType,
+  Target, ViewCtr, ViewDir, ViewMode, ViewSize, ViewTwist, Perspective
 };
 
 template <Vp S>
@@ -247,6 +249,29 @@ QxSmartPtr<QxResBuf> getInViewport(QxDbDatabase* database)
     return int16Buffer(data->isDefaultLightingOn(v));
   case Vp::DefaultLightingType:
     return int16Buffer(data->defaultLightingType(v));
+  case Vp::Target:
+    return point3dBuffer(data->viewTarget(v));
+  case Vp::ViewCtr: {
+    const QxGePoint2d centre = data->viewCenter(v);
+    return point3dBuffer(QxGePoint3d(centre.x, centre.y, 0.0));
+  }
+  case Vp::ViewDir: {
+    const QxGeVector3d direction = data->viewDirection(v);
+    return point3dBuffer(QxGePoint3d(direction.x, direction.y, direction.z));
+  }
+  case Vp::ViewMode: {
+    QxSmartPtr<QxResBuf> rb = buffer(5010);
+    rb->setInt32((data->isPerspectiveOn(v) ? 1 : 0) | (data->isFrontClipOn(v) ? 2 : 0) |
+                 (data->isBackClipOn(v) ? 4 : 0) | (data->isUcsFollow(v) ? 8 : 0) |
+                 (data->isFrontClipAtEye(v) ? 0 : 16));
+    return rb;
+  }
+  case Vp::ViewSize:
+    return realBuffer(data->fieldHeight(v));
+  case Vp::ViewTwist:
+    return realBuffer(data->twistAngle(v), 5008);
+  case Vp::Perspective:
+    return int16Buffer(data->isPerspectiveOn(v));
   }
   return QxSmartPtr<QxResBuf>();
 }
@@ -616,8 +641,8 @@ void storeInViewport(QxDbDatabase* database, const QxResBuf* value)
   case Vp::DefaultLightingType:
     data->setDefaultLightingType(v, value->getInt16());
     break;
-  case Vp::FrontZ:
-  case Vp::BackZ:
+  default:
+    // Read-only settings, and PERSPECTIVE (qxDbApplyPerspective).
     break;
   }
 }
@@ -1080,9 +1105,35 @@ void qxDbApplyUcsIcon(QxDbDatabase* database, const QxResBuf* value)
 
 void qxDbApplyPerspective(QxDbDatabase* database, const QxResBuf* value)
 {
-  QxSmartPtr<QxDbObject> viewport = activeViewport(database);
-  (void)value;
-  requireViewportData(viewport.get());
+  const QxSmartPtr<QxDbObject> viewport = activeViewport(database);
+  // The paper-space viewport of a layout has no perspective.
+  if (!tileMode(database)) {
+    QxDbLayoutPtr layout = openAs<QxDbLayout>(qxDbCurrentLayoutId(database), QxDbLayout::desc());
+    if (layout->paperSpaceViewportId() == viewport->objectId())
+      return;
+  }
+  if (!viewport->isWriteEnabled())
+    viewport->upgradeOpen();
+  const QxSmartPtr<QxDbAbstractViewportData> data = viewportData(viewport.get());
+  const bool on = value->getInt16() != 0;
+  data->setPerspective(viewport.get(), on);
+  if (!on)
+    return;
+  // A perspective view is not drawn in the two-dimensional modes: it
+  // takes wireframe.
+  if (data->renderMode(viewport.get()) == 0)
+    data->setRenderMode(viewport.get(), 1);
+  QxSmartPtr<QxDbObject> style = data->viewportVisualStyleId(viewport.get()).openObject(QxDb::kForRead);
+  auto* visualStyle = dynamic_cast<QxDbVisualStyle*>(style.get());
+  if (visualStyle && visualStyle->type() != 4)
+    return;
+  style = nullptr;
+  QxDbDictionaryPtr styles =
+      openAs<QxDbDictionary>(database->getVisualStyleDictionaryId(true), QxDbDictionary::desc());
+  const QxDbObjectId wireframe = styles->getIdAt(QxString(u"Wireframe"));
+  if (wireframe.isNull())
+    throw QxError(eNullObjectId);
+  data->attachVisualStyle(viewport.get(), wireframe);
 }
 
 void qxDbApplyImageFrame(QxDbDatabase* database, const QxResBuf* value)

@@ -92,6 +92,23 @@ public:
   }
   double frontClipDistance(const QxDbObject* o) const override { return as<V>(o)->frontClipDistance(); }
   double backClipDistance(const QxDbObject* o) const override { return as<V>(o)->backClipDistance(); }
+  QxGePoint3d viewTarget(const QxDbObject* o) const override { return as<V>(o)->viewTarget(); }
+  QxGePoint2d viewCenter(const QxDbObject* o) const override { return as<V>(o)->viewCenter(); }
+  QxGeVector3d viewDirection(const QxDbObject* o) const override { return as<V>(o)->viewDirection(); }
+  double fieldHeight(const QxDbObject* o) const override { return as<V>(o)->viewHeight(); }
+  double twistAngle(const QxDbObject* o) const override { return as<V>(o)->twistAngle(); }
+  bool isPerspectiveOn(const QxDbObject* o) const override { return as<V>(o)->isPerspectiveOn(); }
+  void setPerspective(QxDbObject* o, bool b) const override
+  {
+    b ? as<V>(o)->setPerspectiveOn() : as<V>(o)->setPerspectiveOff();
+  }
+  bool isFrontClipOn(const QxDbObject* o) const override { return as<V>(o)->isFrontClipOn(); }
+  bool isBackClipOn(const QxDbObject* o) const override { return as<V>(o)->isBackClipOn(); }
+  bool isFrontClipAtEye(const QxDbObject* o) const override { return as<V>(o)->isFrontClipAtEyeOn(); }
+  std::uint8_t renderMode(const QxDbObject* o) const override { return as<V>(o)->renderMode(); }
+  void setRenderMode(QxDbObject* o, std::uint8_t m) const override { as<V>(o)->setRenderMode(m > 6 ? 0 : m); }
+  QxDbObjectId viewportVisualStyleId(const QxDbObject* o) const override { return as<V>(o)->visualStyleId(); }
+  void attachVisualStyle(QxDbObject* o, QxDbObjectId id) const override { as<V>(o)->setVisualStyleId(id); }
 };
 
 class ForDbVpTabRec : public QxStaticRxObject<QxDbAbstractViewportData> {
@@ -146,6 +163,20 @@ public:
   }
   double frontClipDistance(const QxDbObject* o) const override { return as<R>(o)->frontClipDistance(); }
   double backClipDistance(const QxDbObject* o) const override { return as<R>(o)->backClipDistance(); }
+  QxGePoint3d viewTarget(const QxDbObject* o) const override { return as<R>(o)->target(); }
+  QxGePoint2d viewCenter(const QxDbObject* o) const override { return as<R>(o)->centerPoint(); }
+  QxGeVector3d viewDirection(const QxDbObject* o) const override { return as<R>(o)->viewDirection(); }
+  double fieldHeight(const QxDbObject* o) const override { return as<R>(o)->height(); }
+  double twistAngle(const QxDbObject* o) const override { return as<R>(o)->twistAngle(); }
+  bool isPerspectiveOn(const QxDbObject* o) const override { return as<R>(o)->perspectiveEnabled(); }
+  void setPerspective(QxDbObject* o, bool b) const override { as<R>(o)->setPerspectiveEnabled(b); }
+  bool isFrontClipOn(const QxDbObject* o) const override { return as<R>(o)->frontClipEnabled(); }
+  bool isBackClipOn(const QxDbObject* o) const override { return as<R>(o)->backClipEnabled(); }
+  bool isFrontClipAtEye(const QxDbObject* o) const override { return as<R>(o)->frontClipAtEye(); }
+  std::uint8_t renderMode(const QxDbObject* o) const override { return as<R>(o)->renderMode(); }
+  void setRenderMode(QxDbObject* o, std::uint8_t m) const override { as<R>(o)->setRenderMode(m > 6 ? 0 : m); }
+  QxDbObjectId viewportVisualStyleId(const QxDbObject* o) const override { return as<R>(o)->visualStyleId(); }
+  void attachVisualStyle(QxDbObject* o, QxDbObjectId id) const override { as<R>(o)->setVisualStyleId(id); }
 };
 
 ForDbViewport& viewportData()

@@ -4,13 +4,16 @@
 // extension; the setters need the object open for write.
 #pragma once
 
+#include "dwg/core/QxDbObjectId.h"
 #include "runtime/core/QxRxObject.h"
 
 #include <cstdint>
 
 class QxDbObject;
 struct QxGePoint2d;
+struct QxGePoint3d;
 struct QxGeVector2d;
+struct QxGeVector3d;
 
 class QxDbAbstractViewportData : public QxRxObject {
   QX_DECLARE_RX_MEMBERS(QxDbAbstractViewportData);
@@ -58,6 +61,23 @@ public:
   virtual void setDefaultLightingType(QxDbObject* viewport, std::int16_t type) const = 0;
   virtual double frontClipDistance(const QxDbObject* viewport) const = 0;
   virtual double backClipDistance(const QxDbObject* viewport) const = 0;
+  // The view: target, centre, direction, height (field height) and twist.
+  virtual QxGePoint3d viewTarget(const QxDbObject* viewport) const = 0;
+  virtual QxGePoint2d viewCenter(const QxDbObject* viewport) const = 0;
+  virtual QxGeVector3d viewDirection(const QxDbObject* viewport) const = 0;
+  virtual double fieldHeight(const QxDbObject* viewport) const = 0;
+  virtual double twistAngle(const QxDbObject* viewport) const = 0;
+  virtual bool isPerspectiveOn(const QxDbObject* viewport) const = 0;
+  // Changes the perspective flag of the view only.
+  virtual void setPerspective(QxDbObject* viewport, bool on) const = 0;
+  virtual bool isFrontClipOn(const QxDbObject* viewport) const = 0;
+  virtual bool isBackClipOn(const QxDbObject* viewport) const = 0;
+  virtual bool isFrontClipAtEye(const QxDbObject* viewport) const = 0;
+  virtual std::uint8_t renderMode(const QxDbObject* viewport) const = 0;
+  // 0..6; any other mode stores 0.
+  virtual void setRenderMode(QxDbObject* viewport, std::uint8_t mode) const = 0;
+  virtual QxDbObjectId viewportVisualStyleId(const QxDbObject* viewport) const = 0;
+  virtual void attachVisualStyle(QxDbObject* viewport, QxDbObjectId visualStyleId) const = 0;
 
 protected:
   QxDbAbstractViewportData() = default;

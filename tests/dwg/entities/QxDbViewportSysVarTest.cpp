@@ -179,3 +179,53 @@ TEST_F(ViewportSysVarTest, UndoOfAViewportSettingRestoresIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewportSysVarTest, PerspectiveTakesWireframeInsteadOfTheTwoDimensionalStyle)
+{
+  {
+    QxSmartPtr<QxDbViewportTableRecord> active = record();
+    active->upgradeOpen();
+    active->setRenderMode(0);
+    QxDbObjectPtr dictionary = db_->getVisualStyleDictionaryId(true).openObject(QxDb::kForRead);
+    active->setVisualStyleId(dynamic_cast<QxDbDictionary*>(dictionary.get())->getIdAt(QxString(u"2dWireframe")));
+  }
+  set(u"PERSPECTIVE", int16(1));
+  EXPECT_TRUE(record()->perspectiveEnabled());
+  EXPECT_EQ(record()->renderMode(), 1);
+  QxDbObjectPtr dictionary = db_->getVisualStyleDictionaryId().openObject(QxDb::kForRead);
+  EXPECT_EQ(record()->visualStyleId(), dynamic_cast<QxDbDictionary*>(dictionary.get())->getIdAt(QxString(u"Wireframe")));
+  EXPECT_EQ(get(u"PERSPECTIVE")->getInt16(), 1);
+  EXPECT_EQ(get(u"VIEWMODE")->getInt32() & 1, 1);
+  set(u"PERSPECTIVE", int16(0));
+  EXPECT_FALSE(record()->perspectiveEnabled());
+  EXPECT_EQ(record()->renderMode(), 1) << "turning it off keeps the mode";
+}
+
+TEST_F(ViewportSysVarTest, ThePaperSpaceViewportHasNoPerspective)
+{
+  qxDbMakeLayoutCurrent(db_.get(), QxString(u"Layout1"));
+  names_.log.clear();
+  set(u"PERSPECTIVE", int16(1));
+  EXPECT_EQ(names_.log, (std::vector<std::string>{"PERSPECTIVE"})) << "announced all the same";
+  EXPECT_EQ(get(u"PERSPECTIVE")->getInt16(), 0);
+}
+
+TEST_F(ViewportSysVarTest, ViewReadOutsComeFromTheActiveRecord)
+{
+  {
+    QxSmartPtr<QxDbViewportTableRecord> active = record();
+    active->upgradeOpen();
+    active->setTarget(QxGePoint3d(1, 2, 3));
+    active->setHeight(42.0);
+    active->setCenterPoint(QxGePoint2d(5, 6));
+  }
+  EXPECT_TRUE(get(u"TARGET")->getPoint3d().isEqualTo(QxGePoint3d(1, 2, 3)));
+  EXPECT_EQ(get(u"VIEWSIZE")->getDouble(), 42.0);
+  EXPECT_TRUE(get(u"VIEWCTR")->getPoint3d().isEqualTo(QxGePoint3d(5, 6, 0)));
+  EXPECT_TRUE(get(u"VIEWDIR")->getPoint3d().isEqualTo(QxGePoint3d(0, 0, 1)));
+  EXPECT_EQ(get(u"VIEWTWIST")->restype(), 5008);
+}
+
+} // namespace
