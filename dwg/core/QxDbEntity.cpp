@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbUndoFiler.h"
 #include "dwg/entities/QxDbObjectContextDataManager.h"
+#include "dwg/entities/QxDbColor.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/gi/QxCmEntityColor.h"
@@ -190,10 +191,32 @@ QxDbEntityImpl* QxDbEntity::entityImpl() const { return static_cast<QxDbEntityIm
 
 // ---- getters ------------------------------------------------------------------
 
+namespace {
+
+// The colour object the entity is bound to, when it has one that opens;
+// the wrong-class error for an object that is not a colour.
+QxDbColorPtr boundColorObject(const QxDbEntityImpl* record)
+{
+  if (record->colorId.isNull())
+    return QxDbColorPtr();
+  QxDbObjectPtr object = record->colorId.openObject(QxDb::kForRead);
+  if (!object)
+    return QxDbColorPtr();
+  auto* colorObject = dynamic_cast<QxDbColor*>(object.get());
+  if (!colorObject)
+    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbColor::desc());
+  return QxDbColorPtr(colorObject);
+}
+
+} // namespace
+
 QxCmColor QxDbEntity::color() const
 {
+  const auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
+  if (QxDbColorPtr bound = boundColorObject(record))
+    return bound->color();
   QxCmColor result;
-  result.setColor(static_cast<QxDbEntityImpl*>(requireOpenForRead())->color);
+  result.setColor(record->color);
   return result;
 }
 
@@ -204,8 +227,11 @@ std::int16_t QxDbEntity::colorIndex() const
 
 QxCmEntityColor QxDbEntity::entityColor() const
 {
+  const auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
+  if (QxDbColorPtr bound = boundColorObject(record))
+    return bound->entityColor();
   QxCmEntityColor result;
-  result.setColor(static_cast<QxDbEntityImpl*>(requireOpenForRead())->color);
+  result.setColor(record->color);
   return result;
 }
 

@@ -20,6 +20,7 @@ class QxDbEntity;
 class QxDbEntityImpl;
 class QxDbUndoFiler;
 class QxGeExtents3d;
+class QxGiMapper;
 class QxGePlane;
 struct QxDbFullSubentPath;
 struct QxGeMatrix3d;
@@ -135,6 +136,9 @@ public:
   // 0 by block, 256 by layer, 257 none (not counted as set); above 257
   // throws eInvalidInput and changes nothing.
   virtual QxResult setColorIndex(std::int16_t index, bool doSubents = true);
+  // Binds the entity to a colour object of the colour dictionary; the
+  // object's colour becomes the entity's colour.
+  virtual QxResult setColorId(QxDbObjectId colorId, bool doSubents = true);
   virtual QxResult setTransparency(std::uint32_t transparency, bool doSubents = true);
   // The id is kept only for QxDb::kPlotStyleNameById. With PSTYLEMODE
   // on: ePlotStyleInColorDependentMode.
@@ -159,6 +163,11 @@ public:
   // Kind as for visualStyleId; another kind answers eInvalidIndex and
   // stores nothing.
   virtual QxResult setVisualStyle(QxDbObjectId styleId, int kind = 0, bool doSubents = true);
+  // The material mapper kept in the entity's extended data, read once and
+  // kept until the entity changes; false when it has none.
+  virtual bool materialMapper(QxGiMapper& mapper) const;
+  // Null takes the mapper away.
+  virtual QxResult setMaterialMapper(const QxGiMapper* mapper, bool doSubents = true);
   virtual QxResult setLinetypeScale(double scale, bool doSubents = true);
   virtual QxResult setLineWeight(int lineWeight, bool doSubents = true);
   virtual QxResult setCastShadows(bool castShadows);

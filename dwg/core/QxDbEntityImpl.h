@@ -5,8 +5,10 @@
 #include "dwg/core/QxDbObjectImpl.h"
 
 #include <cstdint>
+#include <memory>
 
 class QxAuditInfo;
+class QxGiMapper;
 class QxCmColor;
 class QxString;
 class QxDbEntity;
@@ -121,14 +123,22 @@ public:
   // Binds the entity to the colour-book colour object kept under `key`
   // ("book$colour") in "ACAD_COLOR": colorId takes its id when its colour
   // is the entity's colour, else is cleared. A key without "$" changes
-  // nothing.
-  void resolveColorName(const QxString& key);
+  // nothing. With `create`, a true colour that has no colour object yet
+  // gets one, so that its names are kept.
+  void resolveColorName(const QxString& key, bool create = false);
 
   // Setters of the record: they store without any open check and record
   // the property as set where it has a bit of its own.
   virtual void setLinetypeId(QxDbObjectId id);
   virtual void setColorIndex(std::int16_t index, bool doSubents);
   virtual void setColor(const QxCmColor& color, bool doSubents);
+  // Binds the entity to a colour object; a non-null id also takes the
+  // object's colour. The wrong-class error for an object that is not a
+  // colour.
+  virtual void setColorId(QxDbObjectId id, bool doSubents);
+  // The mapper is kept as the two mapper applications' extended data of
+  // `entity`; null takes it away.
+  virtual void setMaterialMapper(QxDbEntity* entity, const QxGiMapper* mapper);
   virtual void setLayerId(QxDbObjectId id, bool doSubents);
   virtual void setPropertiesFrom(const QxDbEntityImpl* other);
   virtual void setPlotStyleName(int type, QxDbObjectId id, bool doSubents);
@@ -181,11 +191,21 @@ public:
   QxBinaryData graphicsData;
   // Owned; null for entities that keep no annotation context data.
   QxDbObjectContextDataManager* contextDataManager = nullptr;
+  // The material mapper as last built from the extended data (valid while
+  // kQxEntMapperLoaded is set); null when the entity has none.
+  std::shared_ptr<QxGiMapper> materialMapper;
 
 private:
   void releaseLinks();
   QxDbEntityLinks* entityLinks_ = nullptr;
 };
+
+// The id of the colour-book colour stored under `key` ("book$colour") in
+// the colour dictionary of `database`. When there is none and `color` is a
+// true colour, a colour object with that value and the key's names is
+// made and stored (the dictionary too, when missing); otherwise null.
+// eNotInitializedYet when the colour class is not registered.
+QxDbObjectId qxColorIdForName(QxDbDatabase* database, const QxString& key, const QxCmColor* color);
 
 // The next and the previous entity of an entity's chain links; null for
 // no entity or no links.

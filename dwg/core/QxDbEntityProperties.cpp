@@ -50,13 +50,26 @@ void QxDbEntityImpl::setColor(const QxCmColor& newColor, bool)
   setExplicit(this, kQxEntColorSet);
   color = newColor.color();
   colorId = QxDbObjectId();
-  // A named colour keeps the colour-book object of its name when the
-  // drawing has one.
+  // A named colour is kept by the colour-book object of its name, made
+  // for a true colour the drawing does not have yet.
   if (!newColor.colorName().isEmpty() && database())
-    resolveColorName(newColor.bookColorKey());
+    resolveColorName(newColor.bookColorKey(), true);
 }
 
-void QxDbEntityImpl::resolveColorName(const QxString& key)
+void QxDbEntityImpl::setColorId(QxDbObjectId id, bool)
+{
+  setExplicit(this, kQxEntColorSet);
+  if (!id.isNull()) {
+    QxDbObjectPtr object = id.openObjectOrThrow(QxDb::kForRead);
+    auto* colorObject = dynamic_cast<QxDbColor*>(object.get());
+    if (!colorObject)
+      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbColor::desc());
+    color = colorObject->color().color();
+  }
+  colorId = id;
+}
+
+void QxDbEntityImpl::resolveColorName(const QxString& key, bool create)
 {
   if (key.find(u'$') < 0)
     return;
@@ -64,15 +77,34 @@ void QxDbEntityImpl::resolveColorName(const QxString& key)
   QxDbDatabase* db = database();
   if (!db)
     return;
-  QxDbObjectPtr dictionaryObject = db->getColorDictionaryId().openObject();
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(dictionaryObject.get());
-  if (!dictionary)
-    return;
-  const QxDbObjectId id = dictionary->getIdAt(key);
+  QxCmColor value;
+  value.setColor(color);
+  value.setNamesFromBookColorKey(key);
+  const QxDbObjectId id = qxColorIdForName(db, key, create ? &value : nullptr);
   QxDbObjectPtr object = id.openObject();
   auto* colorObject = dynamic_cast<QxDbColor*>(object.get());
   if (colorObject && colorObject->color().color() == color)
     colorId = id;
+}
+
+QxDbObjectId qxColorIdForName(QxDbDatabase* database, const QxString& key, const QxCmColor* color)
+{
+  if (!database)
+    return QxDbObjectId();
+  const bool makeMissing = color && color->colorMethod() == QxCmEntityColor::kByColor;
+  const QxDbObjectId dictionaryId = database->getColorDictionaryId(color != nullptr);
+  QxDbDictionaryPtr dictionary = qxDbOpenDictionary(dictionaryId);
+  if (!dictionary)
+    return QxDbObjectId();
+  const QxDbObjectId found = dictionary->getIdAt(key);
+  if (!found.isNull() || !makeMissing)
+    return found;
+  if (!QxDbColor::desc())
+    throw QxError(eNotInitializedYet);
+  QxDbColorPtr made = QxDbColor::createObject();
+  made->setColor(*color);
+  dictionary->upgradeOpen();
+  return dictionary->setAt(key, made.get());
 }
 
 void QxDbEntityImpl::setLayerId(QxDbObjectId id, bool)
@@ -160,6 +192,15 @@ QxResult QxDbEntity::setColorIndex(std::int16_t index, bool doSubents)
   return eOk;
 }
 
+QxResult QxDbEntity::setColorId(QxDbObjectId colorId, bool doSubents)
+{
+  requireOpenForWrite();
+  entityImpl()->setColorId(colorId, doSubents);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setColorId(colorId);
+  return eOk;
+}
+
 QxResult QxDbEntity::setTransparency(std::uint32_t transparency, bool doSubents)
 {
   requireOpenForWrite();
@@ -176,6 +217,8 @@ QxResult QxDbEntity::setPlotStyleName(int type, QxDbObjectId id, bool doSubents)
   if (colorDependentPlotStyles(database()))
     return ePlotStyleInColorDependentMode;
   entityImpl()->setPlotStyleName(type, id, doSubents);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setPlotStyleName(type, id);
   return eOk;
 }
 
@@ -199,8 +242,7 @@ QxResult QxDbEntity::setPlotStyleName(const QxString& name, bool doSubents)
     qxPlotStylePlaceholderId(db, name, id);
     type = QxDb::kPlotStyleNameById;
   }
-  entityImpl()->setPlotStyleName(type, id, doSubents);
-  return eOk;
+  return setPlotStyleName(type, id, doSubents);
 }
 
 QxResult QxDbEntity::setLayer(QxDbObjectId layerId, bool doSubents, bool allowHiddenLayer)
@@ -212,6 +254,8 @@ QxResult QxDbEntity::setLayer(QxDbObjectId layerId, bool doSubents, bool allowHi
   }
   requireOpenForWrite();
   entityImpl()->setLayerId(layerId, doSubents);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setLayer(layerId);
   return eOk;
 }
 
@@ -226,10 +270,12 @@ QxResult QxDbEntity::setLayer(const QxString& name, bool doSubents, bool allowHi
   return setLayer(layerId, doSubents, allowHiddenLayer);
 }
 
-QxResult QxDbEntity::setLinetype(QxDbObjectId linetypeId, bool)
+QxResult QxDbEntity::setLinetype(QxDbObjectId linetypeId, bool doSubents)
 {
   requireOpenForWrite();
   entityImpl()->setLinetypeId(linetypeId);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setLinetype(linetypeId);
   return eOk;
 }
 
@@ -248,6 +294,8 @@ QxResult QxDbEntity::setMaterial(QxDbObjectId materialId, bool doSubents)
 {
   requireOpenForWrite();
   entityImpl()->setMaterialId(materialId, doSubents);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setMaterial(materialId);
   return eOk;
 }
 
@@ -269,6 +317,8 @@ QxResult QxDbEntity::setVisualStyle(QxDbObjectId styleId, int kind, bool doSuben
     return eInvalidIndex;
   requireOpenForWrite();
   entityImpl()->setVisualStyleId(styleId, kind, doSubents);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setVisualStyle(styleId, kind);
   return eOk;
 }
 
@@ -304,11 +354,13 @@ QxResult QxDbEntity::setReceiveShadows(bool receiveShadows)
   return eOk;
 }
 
-QxResult QxDbEntity::setPropertiesFrom(const QxDbEntity* other, bool)
+QxResult QxDbEntity::setPropertiesFrom(const QxDbEntity* other, bool doSubents)
 {
   requireOpenForWrite();
   const auto* source = static_cast<const QxDbEntityImpl*>(other->requireOpenForRead());
   entityImpl()->setPropertiesFrom(source);
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setPropertiesFrom(other);
   return eOk;
 }
 

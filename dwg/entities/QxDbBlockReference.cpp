@@ -175,6 +175,7 @@ QxDbEntityPtr QxDbBlockReferenceImpl::openSequenceEndForWrite() const
 
 void QxDbBlockReferenceImpl::setColorIndex(std::int16_t) {}
 void QxDbBlockReferenceImpl::setColor(const QxCmColor&) {}
+void QxDbBlockReferenceImpl::setColorId(QxDbObjectId) {}
 void QxDbBlockReferenceImpl::setTransparency(std::uint32_t) {}
 void QxDbBlockReferenceImpl::setLinetypeScale(double) {}
 void QxDbBlockReferenceImpl::setVisibility(int) {}
@@ -202,6 +203,12 @@ void QxDbBlockReferenceImpl::setMaterial(QxDbObjectId materialId)
 {
   if (QxDbEntityPtr end = openSequenceEndForWrite())
     end->setMaterial(materialId, true);
+}
+
+void QxDbBlockReferenceImpl::setMaterialMapper(const QxGiMapper* mapper)
+{
+  if (QxDbEntityPtr end = openSequenceEndForWrite())
+    end->setMaterialMapper(mapper, true);
 }
 
 void QxDbBlockReferenceImpl::setVisualStyle(QxDbObjectId styleId, int kind)
@@ -476,54 +483,6 @@ QxDbObjectId QxDbBlockReference::appendAttribute(QxDbEntity* attribute)
 bool QxDbBlockReference::reservedBlockReferenceQuery() const { return false; }
 
 // ---- forwarded property setters --------------------------------------------
-
-QxResult QxDbBlockReference::setLayer(QxDbObjectId layerId, bool doSubents, bool allowHiddenLayer)
-{
-  const QxResult result = QxDbEntity::setLayer(layerId, doSubents, allowHiddenLayer);
-  if (result == eOk && doSubents)
-    blockRefImpl()->setLayer(layerId);
-  return result;
-}
-
-QxResult QxDbBlockReference::setLinetype(QxDbObjectId linetypeId, bool doSubents)
-{
-  const QxResult result = QxDbEntity::setLinetype(linetypeId, doSubents);
-  if (result == eOk && doSubents)
-    blockRefImpl()->setLinetype(linetypeId);
-  return result;
-}
-
-QxResult QxDbBlockReference::setMaterial(QxDbObjectId materialId, bool doSubents)
-{
-  const QxResult result = QxDbEntity::setMaterial(materialId, doSubents);
-  if (result == eOk && doSubents)
-    blockRefImpl()->setMaterial(materialId);
-  return result;
-}
-
-QxResult QxDbBlockReference::setVisualStyle(QxDbObjectId styleId, int kind, bool doSubents)
-{
-  const QxResult result = QxDbEntity::setVisualStyle(styleId, kind, doSubents);
-  if (result == eOk && doSubents)
-    blockRefImpl()->setVisualStyle(styleId, kind);
-  return result;
-}
-
-QxResult QxDbBlockReference::setPlotStyleName(int type, QxDbObjectId id, bool doSubents)
-{
-  const QxResult result = QxDbEntity::setPlotStyleName(type, id, doSubents);
-  if (result == eOk && doSubents)
-    blockRefImpl()->setPlotStyleName(type, id);
-  return result;
-}
-
-QxResult QxDbBlockReference::setPropertiesFrom(const QxDbEntity* other, bool doSubents)
-{
-  const QxResult result = QxDbEntity::setPropertiesFrom(other, doSubents);
-  if (result == eOk && doSubents)
-    blockRefImpl()->setPropertiesFrom(other);
-  return result;
-}
 
 void QxDbBlockReference::doSetDatabaseDefaults(QxDbDatabase* database, bool doSubents)
 {

@@ -79,19 +79,6 @@ public:
   // as a block.
   virtual QxResult explodeToOwnerSpace() const;
 
-  // Property setters: with `doSubents` the change also goes to the
-  // sequence end (the attributes keep their own properties).
-  using QxDbEntity::setLayer;
-  using QxDbEntity::setLinetype;
-  using QxDbEntity::setMaterial;
-  using QxDbEntity::setPlotStyleName;
-  QxResult setLayer(QxDbObjectId layerId, bool doSubents = true, bool allowHiddenLayer = false) override;
-  QxResult setLinetype(QxDbObjectId linetypeId, bool doSubents = true) override;
-  QxResult setMaterial(QxDbObjectId materialId, bool doSubents = true) override;
-  QxResult setVisualStyle(QxDbObjectId styleId, int kind = 0, bool doSubents = true) override;
-  QxResult setPlotStyleName(int type, QxDbObjectId id = QxDbObjectId(), bool doSubents = true) override;
-  QxResult setPropertiesFrom(const QxDbEntity* other, bool doSubents = true) override;
-
   // A source of this class goes through the entity's copy; a derived
   // block reference through the block reference's own fields.
   void copyFrom(const QxRxObject* source) override;

@@ -40,6 +40,8 @@ public:
   // attributes keep their own properties).
   void setColorIndex(std::int16_t index) override;
   void setColor(const QxCmColor& color) override;
+  void setColorId(QxDbObjectId colorId) override;
+  void setMaterialMapper(const QxGiMapper* mapper) override;
   void setTransparency(std::uint32_t transparency) override;
   void setDatabaseDefaults(QxDbDatabase* database) override;
   void setLayer(QxDbObjectId layerId) override;

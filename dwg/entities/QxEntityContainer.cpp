@@ -389,6 +389,16 @@ void QxEntityContainer::setColor(const QxCmColor& color)
   forEachOwned(visitorOf([&color](QxDbEntity* e) { e->setColor(color, false); }));
 }
 
+void QxEntityContainer::setColorId(QxDbObjectId colorId)
+{
+  forEachOwned(visitorOf([colorId](QxDbEntity* e) { e->setColorId(colorId, false); }));
+}
+
+void QxEntityContainer::setMaterialMapper(const QxGiMapper* mapper)
+{
+  forEachOwned(visitorOf([mapper](QxDbEntity* e) { e->setMaterialMapper(mapper, false); }));
+}
+
 void QxEntityContainer::setTransparency(std::uint32_t transparency)
 {
   forEachOwned(visitorOf([transparency](QxDbEntity* e) { e->setTransparency(transparency, false); }));

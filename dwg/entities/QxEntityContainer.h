@@ -19,6 +19,7 @@
 
 class QxAuditInfo;
 class QxCmColor;
+class QxGiMapper;
 class QxDbAuditInfo;
 class QxDbDatabase;
 class QxDbDwgFiler;
@@ -103,6 +104,8 @@ public:
   // allowed).
   virtual void setColorIndex(std::int16_t index);
   virtual void setColor(const QxCmColor& color);
+  virtual void setColorId(QxDbObjectId colorId);
+  virtual void setMaterialMapper(const QxGiMapper* mapper);
   virtual void setTransparency(std::uint32_t transparency);
   virtual void setDatabaseDefaults(QxDbDatabase* database);
   virtual void setLayer(QxDbObjectId layerId);
