@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbTransactionReactor.h"
 #include "dwg/core/QxDbUndo.h"
 #include "dwg/core/QxDbUndoFiler.h"
+#include "dwg/entities/QxDbObjectContextDataManager.h"
 #include "dwg/entities/QxEntityContainer.h"
 #include "runtime/core/QxError.h"
 
@@ -86,10 +87,14 @@ void QxDbObject::transferIdentityTo(QxDbObject* replacement, bool transferXData,
   if (QxEntityContainer* container = theirs->entityContainer())
     container->releaseCachedIterator();
 
-  if (transferExtensionDictionary)
+  if (transferExtensionDictionary) {
     theirs->setExtensionDictionaryId(extensionDictionary);
-  else
+    // The replacement's context data goes into the dictionary it takes.
+    if (QxDbObjectContextDataManager* helper = theirs->closeHelper())
+      qxDbSaveContextData(helper, replacement);
+  } else {
     theirs->commitPendingFields(replacement);
+  }
 
   owners.setOwner(replacement->objectId());
   qxDbCloneFileOut(replacement, &owners); // what it owns names it as owner

@@ -298,4 +298,20 @@ TEST_F(QxDbEntityAnnotationTest, CopiesCarryTheContextData)
   EXPECT_TRUE(copied->dictionaryId().isNull());
 }
 
+TEST_F(QxDbEntityAnnotationTest, AReplacementStoresItsContextData)
+{
+  const QxDbObjectId id = addEntity();
+  QxSmartPtr<VoAnnotativeEntity> replacement(new VoAnnotativeEntity, kQxAttach);
+  addScales(replacement.get())->addContextData(newData(context(1), 7, true).get());
+  {
+    QxSmartPtr<VoAnnotativeEntity> entity = open<VoAnnotativeEntity>(id, QxDb::kForWrite);
+    entity->createExtensionDictionary();
+    entity->transferIdentityTo(replacement.get(), false, true);
+  }
+  replacement = nullptr;
+  const std::vector<QxDbObjectId> stored = storedIds(id);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(open<QxDbBlkRefObjectContextData>(stored[0])->position().x, 7.0);
+}
+
 } // namespace
