@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbInsert.h"
 
+#include "dwg/core/QxDbBlockIterator.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDeepCloneObjects.h"
@@ -14,9 +15,13 @@
 #include "dwg/core/QxRxEvent.h"
 #include "dwg/core/QxRxEventImpl.h"
 #include "dwg/entities/QxDbAppendTransformed.h"
+#include "dwg/entities/QxDbSortentsTable.h"
 #include "geometry/QxGeBasics.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -115,6 +120,9 @@ void cloneLayerStates(QxDbDatabase* source, QxDbDatabase* destination, QxDbIdMap
   QxDbDictionaryPtr to = openDictionary(destinationStates, QxDb::kForWrite);
   cloneEntries(from.get(), to.get(), mapping, false, [&](const QxString& name) { return to->has(name); });
 }
+
+// The draw order of a source block given to its clone (below).
+void copyDrawOrder(QxDbIdMapping& mapping, QxDbObjectId sourceBlockId, QxDbBlockTableRecord* cloneBlock);
 
 } // namespace
 
@@ -245,8 +253,24 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
           qxDbAppendOwnedEntity(destination, id);
       }
     }
-    // The draw order of the inserted blocks follows once draw-order tables
-    // are part of the kit.
+    // The draw orders of the inserted blocks.
+    QxDbSymbolTablePtr sourceTable = openTable(from->getBlockTableId());
+    for (QxDbSymbolTableIteratorPtr it = sourceTable->newIterator(); !it->done(); it->step()) {
+      const QxDbObjectId blockId = it->getRecordId();
+      QxDbIdPair pair(blockId, QxDbObjectId());
+      if (!mapping.lookup(pair) || !pair.cloned || pair.value.isNull())
+        continue;
+      QxSmartPtr<QxDbBlockTableRecord> block =
+          openAs<QxDbBlockTableRecord>(blockId, QxDb::kForRead, QxDbBlockTableRecord::desc());
+      if (!block || block->isLayout())
+        continue;
+      if (pair.value == destination->objectId())
+        copyDrawOrder(mapping, blockId, destination);
+      else
+        qxDbCopyDrawOrder(mapping, blockId, pair.value);
+    }
+    if (source->isLayout())
+      copyDrawOrder(mapping, source->objectId(), destination);
     qxDbFireEventReactors([&](QxRxEventReactor* r) { r->endDeepClone(mapping); });
   } catch (...) {
     try {
@@ -255,6 +279,59 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
     }
     throw;
   }
+}
+
+namespace {
+
+void copyDrawOrder(QxDbIdMapping& mapping, QxDbObjectId sourceBlockId, QxDbBlockTableRecord* cloneBlock)
+{
+  const QxDbObjectId cloneBlockId = cloneBlock->objectId();
+  QxDbObjectPtr sourceObject = sourceBlockId.openObject(QxDb::kForRead);
+  auto* sourceBlock = dynamic_cast<QxDbBlockTableRecord*>(sourceObject.get());
+  QxDbSortentsTablePtr sorted = sourceBlock ? sourceBlock->getSortentsTable(false) : QxDbSortentsTablePtr();
+  if (!sorted)
+    return;
+  QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> order;
+  sorted->drawOrderIds(order);
+  std::vector<QxDbObjectId> own;
+  for (auto it = sourceBlock->newIterator(); !it->done(); it->step())
+    own.push_back(it->objectId());
+  // Cut the leading run where both orders agree and everything after the
+  // last place where they differ.
+  const std::size_t common = std::min<std::size_t>(order.length(), own.size());
+  std::size_t first = 0;
+  while (first < common && order[std::uint32_t(first)] == own[first])
+    ++first;
+  if (first == common)
+    return;
+  std::size_t last = first;
+  for (std::size_t i = first; i < common; ++i)
+    if (order[std::uint32_t(i)] != own[i])
+      last = i;
+  QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> kept;
+  for (std::size_t i = first; i <= last; ++i) {
+    QxDbIdPair pair(order[std::uint32_t(i)], QxDbObjectId());
+    if (!mapping.lookup(pair) || pair.value.isNull())
+      continue;
+    QxDbObjectPtr clone = pair.value.openObject(QxDb::kForRead);
+    if (clone && clone->ownerId() == cloneBlockId)
+      kept.append(pair.value);
+  }
+  if (kept.isEmpty())
+    return;
+  if (!cloneBlock->isWriteEnabled())
+    cloneBlock->upgradeOpen();
+  if (QxDbSortentsTablePtr target = cloneBlock->getSortentsTable(true))
+    target->reassignDrawOrder(kept);
+}
+
+} // namespace
+
+void qxDbCopyDrawOrder(QxDbIdMapping& mapping, QxDbObjectId sourceBlockId, QxDbObjectId cloneBlockId)
+{
+  QxDbObjectPtr cloneObject = cloneBlockId.openObject(QxDb::kForWrite);
+  if (auto* cloneBlock = dynamic_cast<QxDbBlockTableRecord*>(cloneObject.get()))
+    copyDrawOrder(mapping, sourceBlockId, cloneBlock);
 }
 
 void qxDbCloneTableRecords(QxDbObjectId sourceTableId, QxDbObjectId destinationTableId, QxDbIdMapping& mapping)

@@ -26,6 +26,12 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
 // destination table.
 void qxDbCloneTableRecords(QxDbObjectId sourceTableId, QxDbObjectId destinationTableId, QxDbIdMapping& mapping);
 
+// Gives the clone block the draw order of the source block's entities
+// where it differs from their own order: only the run between the first
+// and the last place where the two orders differ is copied, translated
+// through `mapping` and limited to clones owned by `cloneBlockId`.
+void qxDbCopyDrawOrder(QxDbIdMapping& mapping, QxDbObjectId sourceBlockId, QxDbObjectId cloneBlockId);
+
 // Merges one standard dictionary of the named objects dictionary, reached
 // in either database through `getter` (which makes it when asked).
 using QxDbDictionaryGetter = QxDbObjectId (QxDbDatabase::*)(bool createIfNotFound) const;

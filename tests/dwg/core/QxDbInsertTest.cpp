@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/entities/QxDbSortentsTable.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
@@ -166,6 +167,34 @@ TEST_F(InsertTest, TheEntitiesArriveInTheNewBlock)
     EXPECT_EQ(entity->database(), dest_.get());
     EXPECT_EQ(dynamic_cast<InsertEntity*>(entity.get())->at, QxGePoint3d(1, 1, 0));
   }
+}
+
+TEST_F(InsertTest, TheDrawOrderComesAlong)
+{
+  const QxDbObjectId door = addBlock(source_.get(), u"Door", 3, QxDbObjectId());
+  {
+    QxDbObjectPtr object = door.openObject(QxDb::kForWrite);
+    auto* block = dynamic_cast<QxDbBlockTableRecord*>(object.get());
+    const auto ids = block->entityIds();
+    QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> swap;
+    swap.append(ids[2]);
+    swap.append(ids[0]);
+    QxDbSortentsTablePtr sorted = block->getSortentsTable(true);
+    ASSERT_TRUE(sorted);
+    sorted->reassignDrawOrder(swap);
+  }
+  const QxDbObjectId made = dest_.get()->insert(QxString(u"Door"), QxString(u"Door"), source_.get());
+  QxSmartPtr<QxDbBlockTableRecord> block = openBlock(made);
+  const auto clones = block->entityIds();
+  ASSERT_EQ(clones.length(), 3u);
+  QxDbSortentsTablePtr sorted = block->getSortentsTable(false);
+  ASSERT_TRUE(sorted) << "the inserted block has a draw order of its own";
+  QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> order;
+  sorted->drawOrderIds(order);
+  ASSERT_EQ(order.length(), 3u);
+  EXPECT_EQ(order[0], clones[2]);
+  EXPECT_EQ(order[1], clones[1]);
+  EXPECT_EQ(order[2], clones[0]);
 }
 
 TEST_F(InsertTest, TheModelSpaceMovesByItsInsertionBasePoint)
