@@ -400,6 +400,8 @@ void QxDbEntity::setDatabaseDefaults(QxDbDatabase* database, bool doSubents)
     record->setThickness(db->getTHICKNESS());
   if (!(record->explicitFlags & kQxEntTransparencySet))
     record->transparency = db->getCETRANSPARENCY();
+  if (QxEntityContainer* subentities = qxDbSubentityContainer(this, doSubents))
+    subentities->setDatabaseDefaults(db);
   doSetDatabaseDefaults(db, doSubents);
 }
 

@@ -484,13 +484,6 @@ bool QxDbBlockReference::reservedBlockReferenceQuery() const { return false; }
 
 // ---- forwarded property setters --------------------------------------------
 
-void QxDbBlockReference::doSetDatabaseDefaults(QxDbDatabase* database, bool doSubents)
-{
-  QxDbEntity::doSetDatabaseDefaults(database, doSubents);
-  if (doSubents)
-    blockRefImpl()->setDatabaseDefaults(database);
-}
-
 // ---- life cycle ------------------------------------------------------------
 
 void QxDbBlockReference::copyFrom(const QxRxObject* source)

@@ -119,5 +119,4 @@ protected:
   // Forwards to the last entity of the path; a block reference there
   // answers only for itself with no sub-entity type.
   QxResult doMarkersAtSubentityPath(const QxDbFullSubentPath& path, QxDbGsMarkerArray& markers) const override;
-  void doSetDatabaseDefaults(QxDbDatabase* database, bool doSubents) override;
 };

@@ -218,6 +218,19 @@ TEST_F(VoBlockReferenceTest, OnlyTheLayerFamilyReachesTheSequenceEnd)
   EXPECT_NE(owned->colorIndex(), 3);
   EXPECT_EQ(owned->linetypeScale(), 1.0);
   EXPECT_TRUE(owned->entityImpl()->layerIdField.isNull());
+  end = nullptr;
+  owned = nullptr;
+  reference = nullptr;
+
+  // The database defaults reach the sequence end too.
+  {
+    QxDbSequenceEndPtr writable = openReference(id)->openSequenceEnd(QxDb::kForWrite);
+    writable->entityImpl()->layerIdField = QxDbObjectId();
+  }
+  db_->setCLAYER(layer);
+  openReference(id, QxDb::kForWrite)->setDatabaseDefaults(nullptr, true);
+  EXPECT_EQ(openReference(id)->openSequenceEnd(QxDb::kForRead)->entityImpl()->layerIdField, layer);
+  EXPECT_TRUE(open<QxDbEntity>(attribute)->entityImpl()->layerIdField.isNull());
 }
 
 TEST_F(VoBlockReferenceTest, ASequenceEndCannotBeErasedOnItsOwn)
