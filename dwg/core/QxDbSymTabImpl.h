@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class QxAuditInfo;
+class QxDbIdMapping;
+struct QxDbIdPair;
 class QxDbAuditInfo;
 class QxDbHostAppServices;
 class QxDbSymbolTable;
@@ -152,6 +154,12 @@ public:
   // gives prefix|name; kind 5 strips a "$n$" and an "xref|" head from the
   // current name; any other kind prefix$counter$name.
   bool decorateName(int context, int kind, const QxString& name, int counter, const QxString& prefix);
+
+  // Adds a clone attached as an external reference record to `table`
+  // under the run's duplicate rule; the record the pair then maps to is
+  // marked resolved when it is dependent.
+  void addClonedAndMarkResolved(QxDbIdPair& pair, QxDbSymbolTable* table, QxDbIdMapping& idMap,
+                                QxDbSymbolTableRecord* record);
 
   // The name made unique in the owner table by a counter of digits and
   // capital letters ("0", "1", ... "Z", "00" ...), the name cut to leave

@@ -39,6 +39,12 @@ public:
   // Takes over the name, flags and xref block of another record.
   void copyContentsFrom(const QxRxObject* other) override;
 
+  // A clone placed into a symbol table: added under the run's rule for
+  // names the table holds already (keep the existing record, replace its
+  // data, or number the name), with the xref block's name in front for
+  // bound and attached xref records. Other owners as every object.
+  void appendToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMapping& idMap) override;
+
   // The object audit, then an empty name is replaced by the audit name.
   void audit(QxDbAuditInfo* auditInfo) override;
 
