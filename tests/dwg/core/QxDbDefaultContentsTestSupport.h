@@ -36,6 +36,31 @@ protected:
   QxSmartPtr<QxRxSystemServices> services_ = QxRxObjectImpl<RxSystemServicesImpl, QxRxSystemServices>::createObject();
 };
 
+// A database filled with the default contents of an imperial drawing.
+class VoInitializedDrawingTest : public VoStartedCoreTest {
+protected:
+  void SetUp() override
+  {
+    VoStartedCoreTest::SetUp();
+    db_ = QxDbDatabase::createObject();
+    db_->initialize(0);
+  }
+  void TearDown() override
+  {
+    db_ = nullptr;
+    VoStartedCoreTest::TearDown();
+  }
+
+  template <class T>
+  static QxSmartPtr<T> open(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
+  {
+    QxDbObjectPtr object = id.openObject(mode);
+    return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
+  }
+
+  QxSmartPtr<QxDbDatabase> db_;
+};
+
 // A database with the symbol tables of the kit and an empty named objects
 // dictionary (nothing else).
 class VoBareDrawingTest : public VoStartedCoreTest {

@@ -45,27 +45,8 @@ struct HostRig : VoDxfRig {
   HostController hostController;
 };
 
-class QxDbDxfLoadResolverTest : public VoStartedCoreTest {
+class QxDbDxfLoadResolverTest : public VoInitializedDrawingTest {
 protected:
-  void SetUp() override
-  {
-    VoStartedCoreTest::SetUp();
-    db_ = QxDbDatabase::createObject();
-    db_->initialize(0);
-  }
-  void TearDown() override
-  {
-    db_ = nullptr;
-    VoStartedCoreTest::TearDown();
-  }
-
-  template <class T>
-  static QxSmartPtr<T> open(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
-  {
-    QxDbObjectPtr object = id.openObject(mode);
-    return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
-  }
-
   QxDbObjectId addEntity()
   {
     QxSmartPtr<QxDbEntity> entity(new Entity, kQxAttach);
@@ -93,8 +74,6 @@ protected:
     QxSmartPtr<QxDbEntity> entity = open<QxDbEntity>(id, QxDb::kForWrite);
     ASSERT_EQ(entity->dxfInFields(rig.filer.get()), eOk);
   }
-
-  QxSmartPtr<QxDbDatabase> db_;
 };
 
 TEST_F(QxDbDxfLoadResolverTest, LayersTheFileNeverDefinesAreAdded)

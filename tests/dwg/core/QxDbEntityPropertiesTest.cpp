@@ -15,26 +15,8 @@ namespace {
 
 class Entity : public QxDbEntity {};
 
-class QxDbEntityPropertiesTest : public VoStartedCoreTest {
+class QxDbEntityPropertiesTest : public VoInitializedDrawingTest {
 protected:
-  void SetUp() override
-  {
-    VoStartedCoreTest::SetUp();
-    db_ = QxDbDatabase::createObject();
-    db_->initialize(0);
-  }
-  void TearDown() override
-  {
-    db_ = nullptr;
-    VoStartedCoreTest::TearDown();
-  }
-
-  template <class T>
-  static QxSmartPtr<T> open(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
-  {
-    QxDbObjectPtr object = id.openObject(mode);
-    return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
-  }
   QxDbObjectId addEntity(QxDbObjectId block = QxDbObjectId())
   {
     QxDbEntityPtr entity(new Entity, kQxAttach);
@@ -53,8 +35,6 @@ protected:
     color.setNames(QxString(name), QxString(book));
     return color;
   }
-
-  QxSmartPtr<QxDbDatabase> db_;
 };
 
 } // namespace

@@ -22,20 +22,8 @@
 
 namespace {
 
-class QxDbViewRecordsTest : public VoStartedCoreTest {
+class QxDbViewRecordsTest : public VoInitializedDrawingTest {
 protected:
-  void SetUp() override
-  {
-    VoStartedCoreTest::SetUp();
-    db_ = QxDbDatabase::createObject();
-    db_->initialize(0);
-  }
-  void TearDown() override
-  {
-    db_ = nullptr;
-    VoStartedCoreTest::TearDown();
-  }
-
   template <class T>
   static QxSmartPtr<T> open(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForWrite)
   {
@@ -113,8 +101,6 @@ protected:
     }
     return items;
   }
-
-  QxSmartPtr<QxDbDatabase> db_;
 };
 
 bool same(const QxGeVector3d& a, const QxGeVector3d& b)

@@ -29,26 +29,8 @@ QxCmColor indexColor(int index)
   return color;
 }
 
-class MlineStyleTest : public VoStartedCoreTest {
+class MlineStyleTest : public VoInitializedDrawingTest {
 protected:
-  void SetUp() override
-  {
-    VoStartedCoreTest::SetUp();
-    db_ = QxDbDatabase::createObject();
-    db_->initialize(0);
-  }
-  void TearDown() override
-  {
-    db_ = nullptr;
-    VoStartedCoreTest::TearDown();
-  }
-
-  template <class T>
-  static QxSmartPtr<T> open(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
-  {
-    QxDbObjectPtr object = id.openObject(mode);
-    return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
-  }
   QxDbDictionaryPtr styles(QxDb::OpenMode mode = QxDb::kForRead)
   {
     return open<QxDbDictionary>(db_->getMLineStyleDictionaryId(), mode);
@@ -113,8 +95,6 @@ protected:
     rig.load("100\nAcDbMlineStyle\n" + groups + "0\nEND\n");
     ASSERT_EQ(style->dxfInFields(rig.filer.get()), eOk);
   }
-
-  QxSmartPtr<QxDbDatabase> db_;
 };
 
 TEST_F(MlineStyleTest, ClassAndDefaults)
