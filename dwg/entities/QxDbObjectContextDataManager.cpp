@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/entities/QxDbAnnotationScale.h"
 #include "dwg/entities/QxDbObjectContextData.h"
@@ -28,22 +29,9 @@ QxDbObjectContextData* asContextData(QxRxObject* object)
   return data;
 }
 
-// The dictionary of `id` opened in `mode`; null when it does not open, the
-// wrong-class error for another object.
-QxDbDictionaryPtr openDictionary(QxDbObjectId id, QxDb::OpenMode mode)
-{
-  QxDbObjectPtr object = id.openObject(mode);
-  if (!object)
-    return nullptr;
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionary::desc());
-  return QxDbDictionaryPtr(dictionary);
-}
-
 QxDbDictionaryPtr openDictionaryOrThrow(QxDbObjectId id, QxDb::OpenMode mode)
 {
-  QxDbDictionaryPtr dictionary = openDictionary(id, mode);
+  QxDbDictionaryPtr dictionary = qxDbOpenDictionaryOrThrow(id, mode);
   if (!dictionary)
     throw qxMakeErrorWithId(eNullObjectPointer, id);
   return dictionary;
@@ -340,7 +328,7 @@ void qxDbLoadContextData(QxDbObjectContextDataManager* manager, QxDbObject* obje
   if (!extension)
     return;
   manager->setDictionaryId(extension->getIdAt(QxString(kQxContextDataManagerKey)));
-  QxDbDictionaryPtr root = openDictionary(manager->dictionaryId(), QxDb::kForRead);
+  QxDbDictionaryPtr root = qxDbOpenDictionaryOrThrow(manager->dictionaryId(), QxDb::kForRead);
   if (!root)
     return;
   if (QxDbDatabase* db = object->database())
@@ -388,7 +376,7 @@ QxResult qxDbSaveContextData(QxDbObjectContextDataManager* manager, QxDbObject* 
   if (!manager->hasSubManagers()) {
     // The extension dictionary is opened for write only when it holds the
     // entry (entities that never had context data close often).
-    QxDbDictionaryPtr extension = openDictionary(object->extensionDictionary(), QxDb::kForRead);
+    QxDbDictionaryPtr extension = qxDbOpenDictionaryOrThrow(object->extensionDictionary(), QxDb::kForRead);
     if (extension && !extension->getIdAt(QxString(kQxContextDataManagerKey)).isNull()) {
       extension = nullptr;
       openDictionaryOrThrow(object->extensionDictionary(), QxDb::kForWrite)->remove(QxString(kQxContextDataManagerKey));
