@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbDictionaryVar.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
@@ -101,12 +102,7 @@ QxRxObject* QxDbDictionaryVar::queryProtocol(const QxRxClass* asked) const
 
 void QxDbDictionaryVar::rxInit()
 {
-  if (g_dictionaryVarClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"DICTIONARYVAR");
-  const QxString application(u"ObjectDBX Classes");
-  g_dictionaryVarClass = qxNewRxClass(QxString(u"AcDbDictionaryVar"), QxDbObject::desc(), pseudoConstructor, 20, 0,
-                                      0, &dxfName, &application, nullptr, 0x180);
+  qxDbRegisterDbxClass(g_dictionaryVarClass, QxString(u"AcDbDictionaryVar"), QxDbObject::desc(), pseudoConstructor, 20, 0, 0, u"DICTIONARYVAR", 0x180);
 }
 
 void QxDbDictionaryVar::rxUninit() { qxRemoveClassBody(g_dictionaryVarClass); }

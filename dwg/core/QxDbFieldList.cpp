@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbFieldList.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "runtime/core/QxError.h"
@@ -50,12 +51,7 @@ QxRxObject* QxDbFieldList::queryProtocol(const QxRxClass* asked) const
 
 void QxDbFieldList::rxInit()
 {
-  if (g_fieldListClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"FIELDLIST");
-  const QxString application(u"ObjectDBX Classes");
-  g_fieldListClass = qxNewRxClass(QxString(u"AcDbFieldList"), QxDbObject::desc(), newFieldList, 25, 0, 1152,
-                                  &dxfName, &application, nullptr, 384);
+  qxDbRegisterDbxClass(g_fieldListClass, QxString(u"AcDbFieldList"), QxDbObject::desc(), newFieldList, 25, 0, 1152, u"FIELDLIST", 384);
 }
 
 void QxDbFieldList::rxUninit() { qxRemoveRegisteredClass(g_fieldListClass); }

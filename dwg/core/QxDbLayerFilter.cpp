@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbLayerFilter.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
@@ -51,12 +52,7 @@ QxRxObject* QxDbLayerFilter::queryProtocol(const QxRxClass* asked) const
 
 void QxDbLayerFilter::rxInit()
 {
-  if (g_layerFilterClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"LAYER_FILTER");
-  const QxString application(u"ObjectDBX Classes");
-  g_layerFilterClass = qxNewRxClass(QxString(kSubclass), QxDbFilter::desc(), newLayerFilter, 20, 0, 0x8000,
-                                    &dxfName, &application, nullptr, 384);
+  qxDbRegisterDbxClass(g_layerFilterClass, QxString(kSubclass), QxDbFilter::desc(), newLayerFilter, 20, 0, 0x8000, u"LAYER_FILTER", 384);
 }
 
 void QxDbLayerFilter::rxUninit() { qxRemoveRegisteredClass(g_layerFilterClass); }

@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbLayerIndex.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
@@ -62,12 +63,7 @@ QxRxObject* QxDbLayerIndex::queryProtocol(const QxRxClass* asked) const
 
 void QxDbLayerIndex::rxInit()
 {
-  if (g_layerIndexClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"LAYER_INDEX");
-  const QxString application(u"ObjectDBX Classes");
-  g_layerIndexClass = qxNewRxClass(QxString(kSubclass), QxDbIndex::desc(), newLayerIndex, 20, 0, 0x8000, &dxfName,
-                                   &application, nullptr, 0x180);
+  qxDbRegisterDbxClass(g_layerIndexClass, QxString(kSubclass), QxDbIndex::desc(), newLayerIndex, 20, 0, 0x8000, u"LAYER_INDEX", 0x180);
 }
 
 void QxDbLayerIndex::rxUninit() { qxRemoveRegisteredClass(g_layerIndexClass); }

@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbMaterial.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
@@ -100,12 +101,7 @@ QxRxObject* QxDbMaterial::queryProtocol(const QxRxClass* asked) const
 
 void QxDbMaterial::rxInit()
 {
-  if (g_materialClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"MATERIAL");
-  const QxString application(u"ObjectDBX Classes");
-  g_materialClass = qxNewRxClass(QxString(u"AcDbMaterial"), QxDbObject::desc(), newMaterial, 23, 14, 0x481,
-                                 &dxfName, &application, nullptr, 0x180);
+  qxDbRegisterDbxClass(g_materialClass, QxString(u"AcDbMaterial"), QxDbObject::desc(), newMaterial, 23, 14, 0x481, u"MATERIAL", 0x180);
 }
 
 void QxDbMaterial::rxUninit() { qxRemoveClassBody(g_materialClass); }

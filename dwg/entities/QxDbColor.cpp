@@ -1,6 +1,7 @@
 #include "dwg/entities/QxDbColor.h"
 
 #include "dwg/core/QxCmColor.h"
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxResBuf.h"
@@ -109,12 +110,7 @@ QxRxObject* QxDbColor::queryProtocol(const QxRxClass* asked) const
 
 void QxDbColor::rxInit()
 {
-  if (g_colorClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"DBCOLOR");
-  const QxString application(u"ObjectDBX Classes");
-  g_colorClass = qxNewRxClass(QxString(kSubclass), QxDbObject::desc(), pseudoConstructor, 23, 14, 0, &dxfName,
-                              &application, nullptr, 0x180);
+  qxDbRegisterDbxClass(g_colorClass, QxString(kSubclass), QxDbObject::desc(), pseudoConstructor, 23, 14, 0, u"DBCOLOR", 0x180);
 }
 
 void QxDbColor::rxUninit() { qxRemoveClassBody(g_colorClass); }

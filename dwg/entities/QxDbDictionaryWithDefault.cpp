@@ -1,5 +1,6 @@
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionaryImpl.h"
 #include "dwg/core/QxDbDwgFiler.h"
@@ -42,12 +43,7 @@ QxRxObject* QxDbDictionaryWithDefault::queryProtocol(const QxRxClass* asked) con
 
 void QxDbDictionaryWithDefault::rxInit()
 {
-  if (g_dictionaryWithDefaultClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"ACDBDICTIONARYWDFLT");
-  const QxString application(u"ObjectDBX Classes");
-  g_dictionaryWithDefaultClass = qxNewRxClass(QxString(kSubclass), QxDbDictionary::desc(), pseudoConstructor, 22,
-                                              42, 0x8000, &dxfName, &application, nullptr, 0x180);
+  qxDbRegisterDbxClass(g_dictionaryWithDefaultClass, QxString(kSubclass), QxDbDictionary::desc(), pseudoConstructor, 22, 42, 0x8000, u"ACDBDICTIONARYWDFLT", 0x180);
 }
 
 void QxDbDictionaryWithDefault::rxUninit() { qxRemoveClassBody(g_dictionaryWithDefaultClass); }

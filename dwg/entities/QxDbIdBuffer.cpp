@@ -1,5 +1,6 @@
 #include "dwg/entities/QxDbIdBuffer.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/entities/QxDbIdBufferImpl.h"
@@ -31,12 +32,7 @@ QxRxObject* QxDbIdBuffer::queryProtocol(const QxRxClass* asked) const
 
 void QxDbIdBuffer::rxInit()
 {
-  if (g_idBufferClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"IDBUFFER");
-  const QxString application(u"ObjectDBX Classes");
-  g_idBufferClass = qxNewRxClass(QxString(u"AcDbIdBuffer"), QxDbObject::desc(), newIdBuffer, 20, 0, 0x8000, &dxfName,
-                                 &application, nullptr, 384);
+  qxDbRegisterDbxClass(g_idBufferClass, QxString(u"AcDbIdBuffer"), QxDbObject::desc(), newIdBuffer, 20, 0, 0x8000, u"IDBUFFER", 384);
 }
 
 void QxDbIdBuffer::rxUninit() { qxRemoveRegisteredClass(g_idBufferClass); }

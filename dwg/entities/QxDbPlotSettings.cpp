@@ -1,5 +1,6 @@
 #include "dwg/entities/QxDbPlotSettings.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDwgCopyFiler.h"
@@ -148,12 +149,8 @@ QxRxObject* QxDbPlotSettings::queryProtocol(const QxRxClass* asked) const
 
 void QxDbPlotSettings::rxInit()
 {
-  if (g_plotSettingsClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"PLOTSETTINGS");
-  const QxString application(u"ObjectDBX Classes");
-  g_plotSettingsClass = qxNewRxClass(QxString(u"AcDbPlotSettings"), QxDbObject::desc(), newPlotSettings, 22, 42,
-                                     0x8000, &dxfName, &application);
+  qxDbRegisterDbxClass(g_plotSettingsClass, QxString(u"AcDbPlotSettings"), QxDbObject::desc(), newPlotSettings, 22,
+                       42, 0x8000, u"PLOTSETTINGS", 0);
 }
 
 void QxDbPlotSettings::rxUninit() { qxRemoveClassBody(g_plotSettingsClass); }

@@ -1,5 +1,6 @@
 #include "dwg/entities/QxDbScale.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
@@ -84,12 +85,7 @@ QxRxObject* QxDbScale::queryProtocol(const QxRxClass* asked) const
 
 void QxDbScale::rxInit()
 {
-  if (g_scaleClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"SCALE");
-  const QxString application(u"ObjectDBX Classes");
-  g_scaleClass = qxNewRxClass(QxString(u"AcDbScale"), QxDbObject::desc(), newScale, 27, 1, 1153, &dxfName,
-                              &application, nullptr, 384);
+  qxDbRegisterDbxClass(g_scaleClass, QxString(u"AcDbScale"), QxDbObject::desc(), newScale, 27, 1, 1153, u"SCALE", 384);
 }
 
 void QxDbScale::rxUninit() { qxRemoveRegisteredClass(g_scaleClass); }

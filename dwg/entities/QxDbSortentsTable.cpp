@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbBlockIterator.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbBlockTableRecordImpl.h"
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
@@ -357,12 +358,7 @@ QxRxObject* QxDbSortentsTable::queryProtocol(const QxRxClass* asked) const
 
 void QxDbSortentsTable::rxInit()
 {
-  if (g_sortentsClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"SORTENTSTABLE");
-  const QxString application(u"ObjectDBX Classes");
-  g_sortentsClass = qxNewRxClass(QxString(kSubclass), QxDbObject::desc(), pseudoConstructor, 20, 0, 0x8000,
-                                 &dxfName, &application, nullptr, 384);
+  qxDbRegisterDbxClass(g_sortentsClass, QxString(kSubclass), QxDbObject::desc(), pseudoConstructor, 20, 0, 0x8000, u"SORTENTSTABLE", 384);
 }
 
 void QxDbSortentsTable::rxUninit() { qxRemoveClassBody(g_sortentsClass); }

@@ -1,5 +1,6 @@
 #include "dwg/entities/QxDbSpatialFilter.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
@@ -96,12 +97,7 @@ QxRxObject* QxDbSpatialFilter::queryProtocol(const QxRxClass* asked) const
 
 void QxDbSpatialFilter::rxInit()
 {
-  if (g_spatialFilterClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"SPATIAL_FILTER");
-  const QxString application(u"ObjectDBX Classes");
-  g_spatialFilterClass = qxNewRxClass(QxString(kSubclass), QxDbFilter::desc(), newSpatialFilter, 20, 0, 0,
-                                      &dxfName, &application, nullptr, 384);
+  qxDbRegisterDbxClass(g_spatialFilterClass, QxString(kSubclass), QxDbFilter::desc(), newSpatialFilter, 20, 0, 0, u"SPATIAL_FILTER", 384);
 }
 
 void QxDbSpatialFilter::rxUninit() { qxRemoveRegisteredClass(g_spatialFilterClass); }

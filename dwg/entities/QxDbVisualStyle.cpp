@@ -1,5 +1,6 @@
 #include "dwg/entities/QxDbVisualStyle.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
@@ -202,12 +203,7 @@ QxRxObject* QxDbVisualStyle::queryProtocol(const QxRxClass* asked) const
 
 void QxDbVisualStyle::rxInit()
 {
-  if (g_visualStyleClass)
-    throw QxError(eExtendedError);
-  const QxString dxfName(u"VISUALSTYLE");
-  const QxString application(u"ObjectDBX Classes");
-  g_visualStyleClass = qxNewRxClass(QxString(u"AcDbVisualStyle"), QxDbObject::desc(), pseudoConstructor, 26, 0,
-                                    0xFFF, &dxfName, &application, nullptr, 0x180);
+  qxDbRegisterDbxClass(g_visualStyleClass, QxString(u"AcDbVisualStyle"), QxDbObject::desc(), pseudoConstructor, 26, 0, 0xFFF, u"VISUALSTYLE", 0x180);
 }
 
 void QxDbVisualStyle::rxUninit() { qxRemoveClassBody(g_visualStyleClass); }
