@@ -7,25 +7,19 @@
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
-#include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
+#include "tests/dwg/core/QxDbRecordRoundTripTestSupport.h"
 
 namespace {
 
-class LayerRoundTripTest : public QxDbSymbolTableTest {
+class LayerRoundTripTest : public QxDbRecordRoundTripTest {
 protected:
-  void registerMore() override
+  void registerTables() override
   {
     QxDbLayerTable::rxInit();
     QxDbLinetypeTable::rxInit();
-    QxResBuf::rxInit();
-    QxDbDictionary::rxInit();
-    QxDbXrecord::rxInit();
   }
-  void unregisterMore() override
+  void unregisterTables() override
   {
-    QxDbXrecord::rxUninit();
-    QxDbDictionary::rxUninit();
-    QxResBuf::rxUninit();
     QxDbLinetypeTable::rxUninit();
     QxDbLayerTable::rxUninit();
   }
@@ -41,29 +35,11 @@ protected:
     QxDbObjectPtr object = id.openObject(mode, true);
     return QxDbLayerTableRecordPtr(dynamic_cast<QxDbLayerTableRecord*>(object.get()));
   }
-  void compose(QxDbObjectId id, int version, int format = 0)
-  {
-    QxDbLayerTableRecordPtr layer = openLayer(id);
-    layer->recordImpl()->composeRoundTripData(layer.get(), format, version);
-  }
-  void decompose(QxDbObjectId id)
-  {
-    QxDbLayerTableRecordPtr layer = openLayer(id);
-    layer->recordImpl()->decomposeRoundTripData(layer.get());
-  }
   // The round-trip xrecord's items as "code:value" (ids as "id").
   std::vector<std::string> roundTripItems(QxDbObjectId id)
   {
     std::vector<std::string> items;
-    QxDbObjectPtr object = openLayer(id, QxDb::kForRead)->extensionDictionary().openObject();
-    auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-    if (!dictionary)
-      return items;
-    QxDbObjectPtr found = dictionary->getAt(QxString(u"ACAD_XREC_ROUNDTRIP"));
-    auto* xrecord = dynamic_cast<QxDbXrecord*>(found.get());
-    if (!xrecord)
-      return items;
-    QxResBufPtr chain = xrecord->rbChain(db_.get());
+    QxResBufPtr chain = roundTripChain(id);
     for (QxResBuf* item = chain.get(); item; item = item->next()) {
       const int code = item->restype();
       std::string value;

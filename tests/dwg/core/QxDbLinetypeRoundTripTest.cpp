@@ -8,7 +8,7 @@
 #include "dwg/core/QxDbLinetypeTableImpl.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
-#include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
+#include "tests/dwg/core/QxDbRecordRoundTripTestSupport.h"
 
 namespace {
 
@@ -27,22 +27,10 @@ public:
   QxDbFilerController* controller_ = nullptr;
 };
 
-class LinetypeRoundTripTest : public QxDbSymbolTableTest {
+class LinetypeRoundTripTest : public QxDbRecordRoundTripTest {
 protected:
-  void registerMore() override
-  {
-    QxDbLinetypeTable::rxInit();
-    QxResBuf::rxInit();
-    QxDbDictionary::rxInit();
-    QxDbXrecord::rxInit();
-  }
-  void unregisterMore() override
-  {
-    QxDbXrecord::rxUninit();
-    QxDbDictionary::rxUninit();
-    QxResBuf::rxUninit();
-    QxDbLinetypeTable::rxUninit();
-  }
+  void registerTables() override { QxDbLinetypeTable::rxInit(); }
+  void unregisterTables() override { QxDbLinetypeTable::rxUninit(); }
 
   // A linetype of three dashes, the second an upright shape.
   QxDbObjectId addUpright(const char16_t* name)
@@ -67,25 +55,6 @@ protected:
     for (const QxGiLinetypeDashEntry& dash : openLinetype(id, QxDb::kForRead)->linetypeImpl()->dashes)
       flags.push_back(dash.flags);
     return flags;
-  }
-  static void compose(QxDbObjectId id, int format, int version)
-  {
-    QxDbLinetypeTableRecordPtr linetype = openLinetype(id);
-    linetype->recordImpl()->composeRoundTripData(linetype.get(), format, version);
-  }
-  static void decompose(QxDbObjectId id)
-  {
-    QxDbLinetypeTableRecordPtr linetype = openLinetype(id);
-    linetype->recordImpl()->decomposeRoundTripData(linetype.get());
-  }
-  // The round-trip xrecord's chain; null without one.
-  QxResBufPtr roundTripChain(QxDbObjectId id)
-  {
-    QxDbObjectPtr object = openLinetype(id, QxDb::kForRead)->extensionDictionary().openObject();
-    auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-    QxDbObjectPtr found = dictionary ? dictionary->getAt(QxString(u"ACAD_XREC_ROUNDTRIP")) : QxDbObjectPtr();
-    auto* xrecord = dynamic_cast<QxDbXrecord*>(found.get());
-    return xrecord ? xrecord->rbChain(db_.get()) : QxResBufPtr();
   }
 };
 
@@ -113,7 +82,7 @@ TEST_F(LinetypeRoundTripTest, UprightFlagsTravelThroughOlderDxf)
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.format << "/" << c.version);
     const QxDbObjectId id = addUpright(QxString().format(u"Upright%d", ++count).c_str());
-    compose(id, c.format, c.version);
+    compose(id, c.version, c.format);
     QxResBufPtr chain = roundTripChain(id);
     if (!c.kept) {
       EXPECT_EQ(flagsOf(id), (std::vector<int>{0, shapeUpright, 0}));

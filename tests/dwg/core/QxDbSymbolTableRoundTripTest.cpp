@@ -4,49 +4,17 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
-#include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
+#include "tests/dwg/core/QxDbRecordRoundTripTestSupport.h"
 
 namespace {
 
-class QxDbSymbolTableRoundTripTest : public QxDbSymbolTableTest {
+class QxDbSymbolTableRoundTripTest : public QxDbRecordRoundTripTest {
 protected:
-  void registerMore() override
-  {
-    QxResBuf::rxInit();
-    QxDbDictionary::rxInit();
-    QxDbXrecord::rxInit();
-  }
-  void unregisterMore() override
-  {
-    QxDbXrecord::rxUninit();
-    QxDbDictionary::rxUninit();
-    QxResBuf::rxUninit();
-  }
-
-  void compose(QxDbObjectId id, int version, int format = 0)
-  {
-    QxDbSymbolTableRecordPtr record = openRecord(id);
-    record->recordImpl()->composeRoundTripData(record.get(), format, version);
-  }
-  void decompose(QxDbObjectId id)
-  {
-    QxDbSymbolTableRecordPtr record = openRecord(id);
-    record->recordImpl()->decomposeRoundTripData(record.get());
-  }
   // The items of the record's round-trip xrecord as "code:text".
   std::vector<std::string> roundTripItems(QxDbObjectId id)
   {
     std::vector<std::string> items;
-    QxDbSymbolTableRecordPtr record = openRecord(id, QxDb::kForRead);
-    QxDbObjectPtr object = record->extensionDictionary().openObject();
-    auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-    if (!dictionary)
-      return items;
-    QxDbObjectPtr found = dictionary->getAt(QxString(u"ACAD_XREC_ROUNDTRIP"));
-    auto* xrecord = dynamic_cast<QxDbXrecord*>(found.get());
-    if (!xrecord)
-      return items;
-    QxResBufPtr chain = xrecord->rbChain(db_.get());
+    QxResBufPtr chain = roundTripChain(id);
     for (QxResBuf* item = chain.get(); item; item = item->next())
       items.push_back(std::to_string(item->restype()) + ":" + item->getString().ansiText());
     return items;
