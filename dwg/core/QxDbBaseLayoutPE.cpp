@@ -20,15 +20,6 @@ const QxDbLayout& asLayout(const QxRxObject* object)
   return *layout;
 }
 
-enum PlotLayoutFlag : std::uint16_t {
-  kShowPlotStyles = 0x2,
-  kUseStandardScale = 0x10,
-  kPlotPlotStyles = 0x20,
-  kPrintLineweights = 0x80,
-};
-
-bool hasFlag(const QxRxObject* layout, std::uint16_t flag) { return (asLayout(layout).plotLayoutFlags() & flag) != 0; }
-
 } // namespace
 
 QX_DEFINE_RX_MEMBERS(QxDbBaseLayoutPE, QxRxObject)
@@ -77,10 +68,10 @@ bool QxDbBaseLayoutPEImpl::isModelLayout(const QxRxObject* layout) const
 
 bool QxDbBaseLayoutPEImpl::printLineweights(const QxRxObject* layout) const
 {
-  return hasFlag(layout, kPrintLineweights);
+  return asLayout(layout).printLineweights();
 }
 
-bool QxDbBaseLayoutPEImpl::showPlotStyles(const QxRxObject* layout) const { return hasFlag(layout, kShowPlotStyles); }
+bool QxDbBaseLayoutPEImpl::showPlotStyles(const QxRxObject* layout) const { return asLayout(layout).showPlotStyles(); }
 
 QxString QxDbBaseLayoutPEImpl::paperSizeName(const QxRxObject* layout) const { return asLayout(layout).mediaName(); }
 
@@ -115,7 +106,7 @@ QxResult QxDbBaseLayoutPEImpl::blockExtents(const QxRxObject* layout, QxGeExtent
 
 bool QxDbBaseLayoutPEImpl::useStandardScale(const QxRxObject* layout) const
 {
-  return hasFlag(layout, kUseStandardScale);
+  return asLayout(layout).useStandardScale();
 }
 
 void QxDbBaseLayoutPEImpl::standardScaleFactor(const QxRxObject* layout, double& factor) const
@@ -153,7 +144,7 @@ void QxDbBaseLayoutPEImpl::plotPaperSize(const QxRxObject* layout, double& width
 
 bool QxDbBaseLayoutPEImpl::plotWithPlotStyles(const QxRxObject* layout) const
 {
-  return hasFlag(layout, kPlotPlotStyles);
+  return asLayout(layout).plotPlotStyles();
 }
 
 QxDbObjectId QxDbBaseLayoutPEImpl::layoutBlockId(const QxRxObject* layout) const

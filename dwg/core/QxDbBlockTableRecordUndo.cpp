@@ -276,7 +276,6 @@ void moveEntities(QxDbBlockTableRecord* target, std::vector<EntityMove>& moves)
   }
   // The move's record above is the undo of every change below.
   for (const EntityMove& move : moves) {
-    move.owner->requireOpenForWrite(false);
     move.entity->requireOpenForWrite(false);
     move.entity->impl()->setOwnerId(target->objectId());
     b->appendEntity(static_cast<QxDbEntity*>(move.entity.get()));

@@ -19,8 +19,6 @@
 
 #include <array>
 
-QxDbDictionaryVarPtr qxGetDictionaryVar(QxDbDatabase* database, const QxString& name, QxDb::OpenMode mode);
-
 namespace {
 
 constexpr char16_t kImageDictionaryKey[] = u"ACAD_IMAGE_DICT";

@@ -230,13 +230,7 @@ void QxDbDatabase::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
   case kQxDbUndoFileVersion: {
     const std::int16_t version = filer->readInt16();
     const std::int16_t maintenance = filer->readInt16();
-    requireOpenForWrite(false, true);
-    if (QxDbUndoFiler* redo = qxDbStartDatabaseUndoRecord(this, kQxDbUndoFileVersion)) {
-      redo->writeInt16(static_cast<std::int16_t>(d->fileVersion));
-      redo->writeInt16(static_cast<std::int16_t>(d->fileMaintenanceVersion));
-    }
-    d->fileVersion = version;
-    d->fileMaintenanceVersion = maintenance;
+    setFileVersion(version, maintenance);
     break;
   }
   case kQxDbUndoLayoutSwitch: {

@@ -206,18 +206,14 @@ QxSmartPtr<QxResBuf> qxDwgFilerReadResBuf(QxDbDwgFiler* filer)
       throw QxError(eDwgObjectImproperlyRead);
     // Read piece by piece: a damaged length runs into the end of the data
     // before it can ask for a huge buffer.
-    std::vector<std::uint8_t> bytes;
+    QxBinaryData chunk;
     constexpr std::uint32_t kPiece = 1u << 16;
     for (std::uint32_t done = 0; done < std::uint32_t(count);) {
       const std::uint32_t piece = std::min(kPiece, std::uint32_t(count) - done);
-      bytes.resize(done + piece);
-      filer->readBytes(bytes.data() + done, piece);
+      chunk.resize(done + piece);
+      filer->readBytes(chunk.data() + done, piece);
       done += piece;
     }
-    QxBinaryData chunk;
-    chunk.resize(static_cast<std::uint32_t>(count));
-    if (count)
-      std::copy(bytes.begin(), bytes.end(), chunk.data());
     buffer->setBinaryChunk(chunk);
     break;
   }

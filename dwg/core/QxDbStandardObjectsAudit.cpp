@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDimStyleTable.h"
 #include "dwg/core/QxDbDimVars.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
@@ -79,12 +80,6 @@ Audit startAudit(QxDbDatabase* database, QxAuditInfo* info, bool fix)
   return Audit{database, info, info ? info->fixErrors() : fix, database->appServices()};
 }
 
-QxDbDictionaryPtr openDictionary(QxDbObjectId id, QxDb::OpenMode mode)
-{
-  QxDbObjectPtr object = id.openObject(mode);
-  return QxDbDictionaryPtr(dynamic_cast<QxDbDictionary*>(object.get()));
-}
-
 bool usable(const QxDbObjectId& id) { return !id.isNull() && !id.isErased(); }
 
 // Named objects dictionary, groups, multiline styles, plot settings and
@@ -110,17 +105,18 @@ void auditRootObjects(Audit& audit)
       QxDbDictionaryPtr groups = QxDbDictionary::createObject();
       groups->setTreatElementsAsHard(true);
       record->idGroupDictionary =
-          openDictionary(record->idNamedObjectsDictionary, QxDb::kForWrite)->setAt(QxString(u"ACAD_GROUP"), groups.get());
+          qxDbOpenDictionary(record->idNamedObjectsDictionary, QxDb::kForWrite)
+              ->setAt(QxString(u"ACAD_GROUP"), groups.get());
       audit.repaired();
     }
   }
 
   const QxString mlineKey(u"ACAD_MLINESTYLE");
-  QxDbDictionaryPtr styles = openDictionary(db->getMLineStyleDictionaryId(true), QxDb::kForRead);
+  QxDbDictionaryPtr styles = qxDbOpenDictionary(db->getMLineStyleDictionaryId(true), QxDb::kForRead);
   if (!styles) {
     audit.report(audit.text(kDatabase), qxDbAuditMessage(audit.host, kDictionaryMissing, mlineKey.c_str()));
     if (audit.fix) {
-      QxDbDictionaryPtr root = openDictionary(record->idNamedObjectsDictionary, QxDb::kForWrite);
+      QxDbDictionaryPtr root = qxDbOpenDictionary(record->idNamedObjectsDictionary, QxDb::kForWrite);
       root->remove(mlineKey);
       QxDbDictionaryPtr made = QxDbDictionary::createObject();
       record->idMLStyleDictionary = root->setAt(mlineKey, made.get());

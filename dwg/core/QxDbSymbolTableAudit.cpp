@@ -49,12 +49,6 @@ QxString qxDbAuditGeneratedName(const QxDbObject* object)
   return qxResultMessage(kAuditGenerated) + u"_" + qxDbHandleText(object->handle());
 }
 
-namespace {
-
-QxString auditName(const QxDbObject* object) { return qxDbAuditGeneratedName(object); }
-
-} // namespace
-
 void QxDbSymbolTableImpl::removeItem(std::uint32_t index)
 {
   for (std::uint32_t position = 0; position < sortedIndex.length(); ++position) {
@@ -80,7 +74,7 @@ void qxDbAuditRecordName(QxDbSymbolTableRecord* record, QxDbAuditInfo* auditInfo
       return;
     message = kNameCharacters;
   }
-  QxString repaired = auditName(record);
+  QxString repaired = qxDbAuditGeneratedName(record);
   const int bar = name.find(u'|');
   if (refused > bar && bar >= 0 && repaired.find(u'|') < 0)
     repaired = name.left(bar + 1) + repaired;
@@ -188,7 +182,7 @@ void QxDbSymbolTable::audit(QxDbAuditInfo* auditInfo)
         continue;
       ++count;
       const QxString name = record->recordImpl()->name();
-      const QxString newName = auditName(record);
+      const QxString newName = qxDbAuditGeneratedName(record);
       auditInfo->printError(record, qxDbSymTabAuditText(host, kDuplicateName, name.c_str()), invalid, newName);
       if (fix) {
         record->upgradeOpen();

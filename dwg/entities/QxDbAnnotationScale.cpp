@@ -4,6 +4,7 @@
 #include "dwg/entities/QxDbScaleImpl.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxClassSlot.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ QxDbScalePtr openScale(QxDbObjectId id, QxDb::OpenMode mode)
   return QxDbScalePtr(scale);
 }
 
-template <class T>
-QxSmartPtr<T> createThrough(QxRxClass* rxClass)
-{
-  if (!rxClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = rxClass->create();
-  return QxSmartPtr<T>(dynamic_cast<T*>(made.get()));
-}
-
 } // namespace
 
 QX_DEFINE_RX_MEMBERS_CTOR(QxDbAnnotationScale, QxDbObjectContext, newScaleContext)
@@ -43,11 +35,11 @@ QxDbAnnotationScale::QxDbAnnotationScale() : data_(std::make_unique<QxDbAnnotati
 
 QxDbAnnotationScale::~QxDbAnnotationScale() = default;
 
-QxDbAnnotationScalePtr QxDbAnnotationScale::createObject() { return createThrough<QxDbAnnotationScale>(desc()); }
+QxDbAnnotationScalePtr QxDbAnnotationScale::createObject() { return qxCreateRegistered<QxDbAnnotationScale>(desc()); }
 
 QxDbAnnotationScaleViewPtr QxDbAnnotationScaleView::createObject()
 {
-  return createThrough<QxDbAnnotationScaleView>(desc());
+  return qxCreateRegistered<QxDbAnnotationScaleView>(desc());
 }
 
 QxString QxDbAnnotationScale::name() const

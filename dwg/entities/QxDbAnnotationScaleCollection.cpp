@@ -6,6 +6,7 @@
 #include "dwg/entities/QxDbScaleImpl.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxClassSlot.h"
 
 #include <iterator>
 
@@ -28,19 +29,10 @@ QxRxObjectPtr newViewIterator()
   return QxRxObjectImpl<QxDbAnnotationScaleViewCollectionIterator, QxRxObject>::createObject();
 }
 
-template <class T>
-QxSmartPtr<T> createThrough(QxRxClass* rxClass)
-{
-  if (!rxClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = rxClass->create();
-  return QxSmartPtr<T>(dynamic_cast<T*>(made.get()));
-}
-
 template <class Iterator>
 QxDbObjectContextCollectionIteratorPtr iteratorOver(const QxDbContextMap& members)
 {
-  QxSmartPtr<Iterator> iterator = createThrough<Iterator>(Iterator::desc());
+  QxSmartPtr<Iterator> iterator = qxCreateRegistered<Iterator>(Iterator::desc());
   iterator->bind(&members);
   return QxDbObjectContextCollectionIteratorPtr(iterator.get());
 }
@@ -233,7 +225,7 @@ QxDbObjectContextPtr QxDbAnnotationScaleIteratorBase::getContext() const
 QxSmartPtr<QxDbAnnotationScaleCollection> qxDbCreateAnnotationScaleCollection(QxDbDatabase* database)
 {
   QxSmartPtr<QxDbAnnotationScaleCollection> collection =
-      createThrough<QxDbAnnotationScaleCollection>(QxDbAnnotationScaleCollection::desc());
+      qxCreateRegistered<QxDbAnnotationScaleCollection>(QxDbAnnotationScaleCollection::desc());
   collection->setDatabase(database);
   return collection;
 }
@@ -241,7 +233,7 @@ QxSmartPtr<QxDbAnnotationScaleCollection> qxDbCreateAnnotationScaleCollection(Qx
 QxSmartPtr<QxDbAnnotationScaleViewCollection> qxDbCreateAnnotationScaleViewCollection(QxDbDatabase* database)
 {
   QxSmartPtr<QxDbAnnotationScaleViewCollection> collection =
-      createThrough<QxDbAnnotationScaleViewCollection>(QxDbAnnotationScaleViewCollection::desc());
+      qxCreateRegistered<QxDbAnnotationScaleViewCollection>(QxDbAnnotationScaleViewCollection::desc());
   collection->setDatabase(database);
   return collection;
 }

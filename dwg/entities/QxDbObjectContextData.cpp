@@ -2,6 +2,7 @@
 // default flag and the block reference variant's values.
 #include "dwg/entities/QxDbObjectContextData.h"
 
+#include "dwg/core/QxDbClassRegistration.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/entities/QxDbAnnotationScale.h"
@@ -25,15 +26,6 @@ constexpr int kProxyFlags = 1153;
 constexpr int kCustomFlags = 384;
 // The newest file version that cannot keep context data (AC1014).
 constexpr int kLastContextlessVersion = 21;
-
-QxRxClass* newDataClass(const char16_t* name, QxRxClass* parent, QxPseudoConstructor constructor,
-                        const char16_t* dxfName)
-{
-  const QxString application(u"ObjectDBX Classes");
-  const QxString dxf(dxfName ? dxfName : u"");
-  return qxNewRxClass(QxString(name), parent, constructor, kDwgVersion, 0, kProxyFlags, dxfName ? &dxf : nullptr,
-                      &application, nullptr, dxfName ? kCustomFlags : 0);
-}
 
 QxDbBlkRefObjectContextDataImpl* blkRefImpl(const QxDbObject* object)
 {
@@ -104,9 +96,8 @@ QxRxObject* QxDbObjectContextData::queryProtocol(const QxRxClass* asked) const
 
 void QxDbObjectContextData::rxInit()
 {
-  if (g_contextDataClass)
-    throw QxError(eExtendedError);
-  g_contextDataClass = newDataClass(u"AcDbObjectContextData", QxDbObject::desc(), nullptr, nullptr);
+  qxDbRegisterDbxClass(g_contextDataClass, QxString(u"AcDbObjectContextData"), QxDbObject::desc(), nullptr, kDwgVersion,
+                       0, kProxyFlags, nullptr, 0);
 }
 
 void QxDbObjectContextData::rxUninit() { qxRemoveRegisteredClass(g_contextDataClass); }
@@ -196,10 +187,9 @@ QxRxObject* QxDbAnnotScaleObjectContextData::queryProtocol(const QxRxClass* aske
 
 void QxDbAnnotScaleObjectContextData::rxInit()
 {
-  if (g_annotScaleDataClass)
-    throw QxError(eExtendedError);
-  g_annotScaleDataClass = newDataClass(u"AcDbAnnotScaleObjectContextData", QxDbObjectContextData::desc(),
-                                       pseudoConstructor, u"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS");
+  qxDbRegisterDbxClass(g_annotScaleDataClass, QxString(u"AcDbAnnotScaleObjectContextData"),
+                       QxDbObjectContextData::desc(), pseudoConstructor, kDwgVersion, 0, kProxyFlags,
+                       u"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", kCustomFlags);
 }
 
 void QxDbAnnotScaleObjectContextData::rxUninit() { qxRemoveRegisteredClass(g_annotScaleDataClass); }
@@ -242,10 +232,9 @@ QxRxObject* QxDbBlkRefObjectContextData::queryProtocol(const QxRxClass* asked) c
 
 void QxDbBlkRefObjectContextData::rxInit()
 {
-  if (g_blkRefDataClass)
-    throw QxError(eExtendedError);
-  g_blkRefDataClass = newDataClass(u"AcDbBlkRefObjectContextData", QxDbAnnotScaleObjectContextData::desc(),
-                                   pseudoConstructor, u"ACDB_BLKREFOBJECTCONTEXTDATA_CLASS");
+  qxDbRegisterDbxClass(g_blkRefDataClass, QxString(u"AcDbBlkRefObjectContextData"),
+                       QxDbAnnotScaleObjectContextData::desc(), pseudoConstructor, kDwgVersion, 0, kProxyFlags,
+                       u"ACDB_BLKREFOBJECTCONTEXTDATA_CLASS", kCustomFlags);
 }
 
 void QxDbBlkRefObjectContextData::rxUninit() { qxRemoveRegisteredClass(g_blkRefDataClass); }

@@ -8,7 +8,6 @@
 #include "dwg/entities/QxDbVisualStyleImpl.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/gi/QxCmEntityColor.h"
 #include "runtime/gi/QxGiVariant.h"
@@ -360,9 +359,7 @@ void qxEnsureBuiltInVisualStyles(QxDbDatabase* database)
 
 bool qxDbShadePlotIsWireframe(const QxDbObject* shade)
 {
-  QxSmartPtr<QxRxDictionary> classes = qxClassDictionary();
-  const auto* renderSettings =
-      classes ? dynamic_cast<QxRxClass*>(classes->getAt(QxString(u"AcDbRenderSettings")).get()) : nullptr;
+  const QxRxClass* renderSettings = qxDbRegisteredClass(QxString(u"AcDbRenderSettings"));
   if (renderSettings && shade->classDescriptor()->isDerivedFrom(renderSettings))
     return false;
   const auto* style = dynamic_cast<const QxDbVisualStyle*>(shade);
