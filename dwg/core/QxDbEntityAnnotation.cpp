@@ -13,11 +13,6 @@
 
 namespace {
 
-QxDbContextDataSubManager* annotationScales(const QxDbObjectContextDataManager* manager)
-{
-  return manager ? manager->subManager(QxString(kQxAnnotationScalesCollection)) : nullptr;
-}
-
 // The scale whose data the entity shows now: in model space the current
 // context of the annotation scales for the object, else CANNOSCALE; none
 // while a file is read outside model space.
@@ -57,7 +52,7 @@ void QxDbEntityImpl::applyContextData(QxDbEntity*, QxDbObjectContextData*, QxDbO
 
 void QxDbEntityImpl::applyDefaultContextData(QxDbEntity* entity)
 {
-  QxDbContextDataSubManager* sub = annotationScales(contextDataManager);
+  QxDbContextDataSubManager* sub = qxDbAnnotationScaleData(contextDataManager);
   if (!sub)
     return;
   if (QxSmartPtr<QxDbObjectContextData> data = sub->defaultContextData())
@@ -67,7 +62,7 @@ void QxDbEntityImpl::applyDefaultContextData(QxDbEntity* entity)
 QxSmartPtr<QxDbObjectContextData> QxDbEntityImpl::currentContextData(const QxDbObject* object) const
 {
   QxDbDatabase* db = database();
-  QxDbContextDataSubManager* sub = annotationScales(contextDataManager);
+  QxDbContextDataSubManager* sub = qxDbAnnotationScaleData(contextDataManager);
   if (!db || !sub || sub->count() == 0)
     return nullptr;
   QxSmartPtr<QxDbObjectContextData> data;

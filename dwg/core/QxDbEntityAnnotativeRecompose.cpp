@@ -22,11 +22,6 @@ namespace {
 // for the current scale.
 constexpr int kLateMTextVersion = 32;
 
-QxDbContextDataSubManager* annotationScales(const QxDbObjectContextDataManager* manager)
-{
-  return manager ? manager->subManager(QxString(kQxAnnotationScalesCollection)) : nullptr;
-}
-
 // What a decomposition layer's scale information record names: the scale
 // whose decomposed copies sit on the layer and the layer they came from
 // (its first and second 340 items).
@@ -92,7 +87,7 @@ void QxDbEntityImpl::recomposeAnnotative(QxDbEntity* entity, bool addThroughExte
     if (addThroughExtension) {
       extension->addContext(entity, scale);
     } else if (contextDataManager) {
-      QxDbContextDataSubManager* sub = annotationScales(contextDataManager);
+      QxDbContextDataSubManager* sub = qxDbAnnotationScaleData(contextDataManager);
       if (!sub) {
         sub = new QxDbContextDataSubManager(QxString(kQxAnnotationScalesCollection));
         contextDataManager->addSubManager(sub);
@@ -116,7 +111,7 @@ void QxDbEntityImpl::recomposeAnnotative(QxDbEntity* entity, bool addThroughExte
 
 void QxDbEntityImpl::normalizeDefaultContextData(QxDbEntity* entity, int mode, int fileVersion)
 {
-  QxDbContextDataSubManager* sub = annotationScales(contextDataManager);
+  QxDbContextDataSubManager* sub = qxDbAnnotationScaleData(contextDataManager);
   if (!sub || sub->count() == 0)
     return;
 

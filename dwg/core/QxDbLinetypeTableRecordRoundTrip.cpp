@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbRoundTripSetting.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbAbstractViewTableRecordRoundTrip.h"
 #include "runtime/memory/QxArray.h"
 
 #include <algorithm>
@@ -62,14 +63,7 @@ void QxDbLinetypeTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* ob
   QxResBufPtr flags = QxResBuf::newRb(310);
   flags->setBinaryChunk(block);
   tag->setNext(flags.get());
-
-  QxDbXrecordPtr xrecord = object->xrecordByName(QxString(kRoundTripKey));
-  QxResBufPtr data = xrecord->rbChain(db);
-  if (data)
-    QxResBuf::last(data.get())->setNext(tag.get());
-  else
-    data = tag;
-  xrecord->setFromRbChain(data.get(), db);
+  qxDbAppendRoundTripItems(object, tag.get());
   for (QxGiLinetypeDashEntry& dash : dashes)
     dash.flags = static_cast<std::uint16_t>(dash.flags & ~QxGiLinetypeDashEntry::kUpright);
 }

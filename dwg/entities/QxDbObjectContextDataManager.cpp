@@ -239,6 +239,11 @@ QxDbContextDataSubManager* QxDbObjectContextDataManager::subManager(const QxStri
   return found == subManagers_.end() ? nullptr : found->second.get();
 }
 
+QxDbContextDataSubManager* qxDbAnnotationScaleData(const QxDbObjectContextDataManager* manager)
+{
+  return manager ? manager->subManager(QxString(kQxAnnotationScalesCollection)) : nullptr;
+}
+
 QxResult QxDbObjectContextDataManager::addSubManager(QxDbContextDataSubManager* subManager)
 {
   if (!subManager)

@@ -130,3 +130,7 @@ void qxDbLoadContextData(QxDbObjectContextDataManager* manager, QxDbObject* obje
 // sub-managers takes the "AcDbContextDataManager" entry out.
 // eNotInDatabase for an object without a database.
 QxResult qxDbSaveContextData(QxDbObjectContextDataManager* manager, QxDbObject* object);
+
+// The annotation scales' sub-manager of `manager`; null without a manager
+// or without such a sub-manager.
+QxDbContextDataSubManager* qxDbAnnotationScaleData(const QxDbObjectContextDataManager* manager);
