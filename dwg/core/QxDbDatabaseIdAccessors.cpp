@@ -17,6 +17,7 @@
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbPlaceHolder.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/core/QxDbUndoSuspension.h"
 #include "dwg/entities/QxDbDatabaseObjectHelpers.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "dwg/entities/QxDbMlineStyle.h"
@@ -29,29 +30,6 @@ namespace {
 
 // The built-in class number of the dimension style table.
 constexpr unsigned kDimStyleTableClass = 68;
-
-// Holds the database's undo recording suspended for one scope.
-class UndoSuspension {
-public:
-  UndoSuspension(QxDbDatabaseImpl* db, bool suspend) : db_(suspend ? db : nullptr)
-  {
-    if (db_)
-      db_->undoDisableCount.fetch_add(1);
-  }
-  ~UndoSuspension()
-  {
-    if (!db_)
-      return;
-    std::int32_t count = db_->undoDisableCount.load();
-    while (count > 0 && !db_->undoDisableCount.compare_exchange_weak(count, count - 1)) {
-    }
-  }
-  UndoSuspension(const UndoSuspension&) = delete;
-  UndoSuspension& operator=(const UndoSuspension&) = delete;
-
-private:
-  QxDbDatabaseImpl* db_;
-};
 
 // Opens `id` (which must be set) and checks that the object is of
 // `required`; QxError_NotThatKindOfClass otherwise.
@@ -136,7 +114,7 @@ QX_STD_DICT(VisualStyle, u"ACAD_VISUALSTYLE", true, true, fillDefaultVisualStyle
 QxDbObjectId createStandardDictionary(QxDbDatabase* database, QxDbObjectPtr& root, const StandardDictionary& row)
 {
   QxDbDatabaseImpl* db = database->dbImpl();
-  UndoSuspension suspension(db, row.suspendsUndo);
+  QxDbUndoSuspension suspension(db, row.suspendsUndo);
   root->upgradeOpen();
   QxDbObjectId& cache = db->*row.cache;
   {
@@ -266,7 +244,7 @@ QxDbObjectId QxDbDatabase::getLayerDefpointsId(bool createIfNotFound) const
   const QxString name(u"Defpoints");
   QxDbObjectId id = openAs<QxDbSymbolTable>(db->idLayerTable, QxDbSymbolTable::desc())->getAt(name);
   if (id.isErased() && createIfNotFound) {
-    UndoSuspension suspension(db, true);
+    QxDbUndoSuspension suspension(db, true);
     QxDbLayerTablePtr table = openAs<QxDbLayerTable>(db->idLayerTable, QxDbLayerTable::desc(), QxDb::kForWrite);
     QxDbLayerTableRecordPtr record = QxDbLayerTableRecord::createObject();
     record->setName(name);

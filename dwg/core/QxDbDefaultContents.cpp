@@ -20,6 +20,7 @@
 #include "dwg/core/QxDbRegAppTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbTextStyleTable.h"
+#include "dwg/core/QxDbUndoSuspension.h"
 #include "dwg/entities/QxDbDatabaseObjectHelpers.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "dwg/entities/QxDbLayout.h"
@@ -323,9 +324,7 @@ void QxDbDatabase::initialize(int measurement)
   db->header.m_TDUSRTIMER = oneMillisecond;
 
   // Undo is recorded from here on.
-  std::int32_t count = db->undoDisableCount.load();
-  while (count > 0 && !db->undoDisableCount.compare_exchange_weak(count, count - 1)) {
-  }
+  qxDbResumeUndo(db);
   // Hook: model space becomes the current space block of the layout
   // switch once the kit keeps one.
 }

@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbUndo.h"
 #include "dwg/core/QxDbUndoFiler.h"
+#include "dwg/core/QxDbUndoSuspension.h"
 #include "runtime/core/QxError.h"
 
 #include <algorithm>
@@ -193,13 +194,12 @@ void QxDbDatabase::rollbackTransaction()
   if (!d->transactionQueue.empty()) {
     if (d->undoEnabled() && d->undoRecorder) {
       const QxDbUndoFilerPtr recorder = d->undoRecorder;
-      d->undoDisableCount.fetch_add(1);
+      QxDbUndoSuspension quiet(d);
       try {
         recorder->playBack(d->transactionDepth);
       } catch (...) {
         failure = std::current_exception();
       }
-      d->undoDisableCount.fetch_sub(1);
     }
     // The level ends even when its playback failed.
     if (d->transactionDepth == 1) {

@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbUndo.h"
 #include "dwg/core/QxDbUndoObjFiler.h"
+#include "dwg/core/QxDbUndoSuspension.h"
 #include "dwg/core/QxDbRawStreamFiler.h"
 #include "geometry/QxGeBasics.h"
 #include "geometry/QxGeScale3d.h"
@@ -24,26 +25,6 @@ QxDbUndoFiler::~QxDbUndoFiler() = default;
 namespace {
 
 std::atomic<bool> g_partialUndo{false};
-
-// Raises the database's undo-disable count for a scope.
-class UndoOff {
-public:
-  explicit UndoOff(QxDbDatabase* database) : impl_(QxDbDatabaseImpl::of(database))
-  {
-    if (impl_)
-      impl_->undoDisableCount.fetch_add(1);
-  }
-  ~UndoOff()
-  {
-    if (impl_)
-      impl_->undoDisableCount.fetch_sub(1);
-  }
-  UndoOff(const UndoOff&) = delete;
-  UndoOff& operator=(const UndoOff&) = delete;
-
-private:
-  QxDbDatabaseImpl* impl_;
-};
 
 class QxDbUndoFilerImpl : public QxRawStreamFiler<QxDbUndoFiler> {
 public:
@@ -339,7 +320,7 @@ void QxDbUndoFilerImpl::playBack(std::int32_t mark)
     if (db && current && current != this && !recovering_) {
       recovering_ = true;
       try {
-        UndoOff off(database_);
+        QxDbUndoSuspension off(database_);
         current->playBack(db->transactionDepth);
       } catch (...) {
       }

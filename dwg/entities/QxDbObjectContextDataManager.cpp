@@ -4,11 +4,11 @@
 #include "dwg/entities/QxDbObjectContextDataManager.h"
 
 #include "dwg/core/QxDbDatabase.h"
-#include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbUndoSuspension.h"
 #include "dwg/entities/QxDbAnnotationScale.h"
 #include "dwg/entities/QxDbObjectContextData.h"
 #include "dwg/entities/QxDbScale.h"
@@ -56,21 +56,6 @@ std::vector<std::pair<QxString, QxDbObjectId>> entriesOf(const QxDbDictionary* d
     entries.emplace_back(it->name(), it->objectId());
   return entries;
 }
-
-// Keeps undo recording of a database off while it lives.
-class UndoSuspension {
-public:
-  explicit UndoSuspension(QxDbDatabase* database) : record_(QxDbDatabaseImpl::of(database))
-  {
-    ++record_->undoDisableCount;
-  }
-  ~UndoSuspension() { --record_->undoDisableCount; }
-  UndoSuspension(const UndoSuspension&) = delete;
-  UndoSuspension& operator=(const UndoSuspension&) = delete;
-
-private:
-  QxDbDatabaseImpl* record_;
-};
 
 // The collection a sub-manager's contexts come from is known to the
 // database, or the database is not known.
@@ -376,7 +361,7 @@ QxResult qxDbSaveContextData(QxDbObjectContextDataManager* manager, QxDbObject* 
     return eNotInDatabase;
   if (!manager)
     return eOk;
-  UndoSuspension quiet(db);
+  QxDbUndoSuspension quiet(db);
 
   if (!manager->hasSubManagers()) {
     // The extension dictionary is opened for write only when it holds the
