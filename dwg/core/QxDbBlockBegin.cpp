@@ -11,6 +11,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "geometry/QxGeBasics.h"
@@ -101,11 +102,7 @@ void qxDbReportReadRepairBrief(QxDbFiler* filer, const QxDbObject* object, const
 
 QxDbBlockTablePtr qxDbOpenBlockTable(QxDbDatabase* db, QxDb::OpenMode mode)
 {
-  QxDbObjectPtr object = db->getBlockTableId().openObjectOrThrow(mode);
-  auto* table = dynamic_cast<QxDbBlockTable*>(object.get());
-  if (!table)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbBlockTable::desc());
-  return QxDbBlockTablePtr(table);
+  return qxDbOpenOrThrow<QxDbBlockTable>(db->getBlockTableId(), mode);
 }
 
 QxDbBlockTableRecordPtr qxDbOpenBlock(QxDbObjectId id, QxDb::OpenMode mode, bool openErased)

@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDimVars.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbSymbolTable.h"
@@ -21,15 +22,6 @@
 namespace {
 
 constexpr const char16_t* kDataLinkKey = u"ACAD_DATALINK";
-
-QxDbDictionaryPtr openDictionary(const QxDbObjectId& id, QxDb::OpenMode mode)
-{
-  QxDbObjectPtr object = id.openObjectOrThrow(mode);
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionary::desc());
-  return QxDbDictionaryPtr(dictionary);
-}
 
 [[noreturn]] void refuse(const QxString& name) { throw QxError_InvalidSysvarValue(qxMakeInvalidSysvarError(name)); }
 
@@ -45,7 +37,7 @@ QxDbObjectId QxDbDatabase::getDataLinkDictionaryId() const
   const QxDbObjectId root = getNamedObjectsDictionaryId();
   if (root.isNull())
     return QxDbObjectId();
-  return openDictionary(root, QxDb::kForRead)->getIdAt(QxString(kDataLinkKey));
+  return qxDbOpenOrThrow<QxDbDictionary>(root, QxDb::kForRead)->getIdAt(QxString(kDataLinkKey));
 }
 
 QxDbDictionaryPtr QxDbDatabase::getDataLinkDictionary(QxDb::OpenMode mode)
@@ -53,10 +45,10 @@ QxDbDictionaryPtr QxDbDatabase::getDataLinkDictionary(QxDb::OpenMode mode)
   const QxDbObjectId root = getNamedObjectsDictionaryId();
   if (root.isNull())
     return QxDbDictionaryPtr();
-  QxDbDictionaryPtr named = openDictionary(root, QxDb::kForRead);
+  QxDbDictionaryPtr named = qxDbOpenOrThrow<QxDbDictionary>(root, QxDb::kForRead);
   const QxDbObjectId id = named->getIdAt(QxString(kDataLinkKey));
   if (!id.isNull())
-    return openDictionary(id, mode);
+    return qxDbOpenOrThrow<QxDbDictionary>(id, mode);
   if (mode != QxDb::kForWrite)
     return QxDbDictionaryPtr();
   named->upgradeOpen();
@@ -88,7 +80,7 @@ void qxCheckSymbolTableRecord(const QxString& name, const QxDbObjectId& value, c
 
 void qxCheckDictionaryEntry(const QxString& name, const QxDbObjectId& value, const QxDbObjectId& dictionaryId)
 {
-  if (value.isNull() || !openDictionary(dictionaryId, QxDb::kForRead)->has(value))
+  if (value.isNull() || !qxDbOpenOrThrow<QxDbDictionary>(dictionaryId, QxDb::kForRead)->has(value))
     refuse(name);
 }
 

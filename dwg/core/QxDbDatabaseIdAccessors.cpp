@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTableImpl.h"
 #include "dwg/core/QxDbMaterial.h"
@@ -31,18 +32,6 @@ namespace {
 // The built-in class number of the dimension style table.
 constexpr unsigned kDimStyleTableClass = 68;
 
-// Opens `id` (which must be set) and checks that the object is of
-// `required`; QxError_NotThatKindOfClass otherwise.
-template <class T>
-QxSmartPtr<T> openAs(QxDbObjectId id, const QxRxClass* required, QxDb::OpenMode mode = QxDb::kForRead)
-{
-  QxDbObjectPtr object = id.openObjectOrThrow(mode);
-  auto* typed = dynamic_cast<T*>(object.get());
-  if (!typed || (required && !object->classDescriptor()->isDerivedFrom(required)))
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), required ? required : T::desc());
-  return QxSmartPtr<T>(typed);
-}
-
 // ---- the standard dictionaries
 
 // Fills a dictionary just made under its key (closed again by then).
@@ -53,7 +42,7 @@ using Fill = void (*)(QxDbDatabase* database, QxDbObjectId dictionary);
 void fillStandardMLineStyle(QxDbDatabase* database, QxDbObjectId dictionaryId)
 {
   QxDbMlineStylePtr style = qxCreateStandardMlineStyle(database->getLinetypeByLayerId());
-  openAs<QxDbDictionary>(dictionaryId, QxDbDictionary::desc(), QxDb::kForWrite)->setAt(QxString(u"Standard"), style.get());
+  qxDbOpenOrThrow<QxDbDictionary>(dictionaryId, QxDb::kForWrite)->setAt(QxString(u"Standard"), style.get());
 }
 
 // ACAD_PLOTSTYLENAME (a dictionary with default): a placeholder under
@@ -176,7 +165,7 @@ QxRxClass* dimStyleTableClass()
 // Copies the linetype table's two slots into the caches.
 void refreshLinetypeSlots(QxDbDatabaseImpl* db)
 {
-  QxDbLinetypeTablePtr table = openAs<QxDbLinetypeTable>(db->idLinetypeTable, QxDbLinetypeTable::desc());
+  QxDbLinetypeTablePtr table = qxDbOpenOrThrow<QxDbLinetypeTable>(db->idLinetypeTable);
   const QxDbLinetypeTableImpl* slots = QxDbLinetypeTableImpl::of(table.get());
   db->idLinetypeByBlock = slots->byBlockId;
   db->idLinetypeByLayer = slots->byLayerId;
@@ -188,7 +177,7 @@ template <class Table>
 QxDbObjectId cachedRecord(QxDbObjectId& cache, QxDbObjectId tableId, const char16_t* name)
 {
   if (cache.isErased() && !tableId.isNull())
-    cache = openAs<Table>(tableId, Table::desc())->getAt(QxString(name));
+    cache = qxDbOpenOrThrow<Table>(tableId)->getAt(QxString(name));
   return cache;
 }
 
@@ -196,7 +185,9 @@ QxDbObjectId firstRecord(QxDbObjectId tableId, const QxRxClass* tableClass)
 {
   if (tableId.isNull())
     return QxDbObjectId();
-  QxDbSymbolTablePtr table = openAs<QxDbSymbolTable>(tableId, tableClass);
+  QxDbSymbolTablePtr table = qxDbOpenOrThrow<QxDbSymbolTable>(tableId);
+  if (tableClass && !table->classDescriptor()->isDerivedFrom(tableClass))
+    qxDbThrowWrongClass(table.get(), tableClass);
   QxDbSymbolTableIteratorPtr it = table->newIterator(true, true);
   return it->done() ? QxDbObjectId() : it->getRecordId();
 }
@@ -228,7 +219,7 @@ QxDbObjectId QxDbDatabase::getSectionManagerId() const
   const QxDbObjectId rootId = dbImpl_->idNamedObjectsDictionary;
   if (rootId.isNull())
     return QxDbObjectId();
-  return openAs<QxDbDictionary>(rootId, QxDbDictionary::desc())->getIdAt(QxString(u"ACAD_SECTION_MANAGER"));
+  return qxDbOpenOrThrow<QxDbDictionary>(rootId)->getIdAt(QxString(u"ACAD_SECTION_MANAGER"));
 }
 
 QxDbObjectId QxDbDatabase::getLayerZeroId() const
@@ -242,10 +233,10 @@ QxDbObjectId QxDbDatabase::getLayerDefpointsId(bool createIfNotFound) const
   if (!db->idLayerDefpoints.isErased() || db->idLayerTable.isNull())
     return db->idLayerDefpoints;
   const QxString name(u"Defpoints");
-  QxDbObjectId id = openAs<QxDbSymbolTable>(db->idLayerTable, QxDbSymbolTable::desc())->getAt(name);
+  QxDbObjectId id = qxDbOpenOrThrow<QxDbSymbolTable>(db->idLayerTable)->getAt(name);
   if (id.isErased() && createIfNotFound) {
     QxDbUndoSuspension suspension(db, true);
-    QxDbLayerTablePtr table = openAs<QxDbLayerTable>(db->idLayerTable, QxDbLayerTable::desc(), QxDb::kForWrite);
+    QxDbLayerTablePtr table = qxDbOpenOrThrow<QxDbLayerTable>(db->idLayerTable, QxDb::kForWrite);
     QxDbLayerTableRecordPtr record = QxDbLayerTableRecord::createObject();
     record->setName(name);
     id = table->add(record.get());
@@ -289,7 +280,7 @@ QxDbObjectId QxDbDatabase::getModelSpaceId() const
 {
   QxDbDatabaseImpl* db = dbImpl_;
   if (db->idModelSpace.isErased() && !db->idBlockTable.isNull())
-    db->idModelSpace = openAs<QxDbBlockTable>(db->idBlockTable, QxDbBlockTable::desc())->getModelSpaceId();
+    db->idModelSpace = qxDbOpenOrThrow<QxDbBlockTable>(db->idBlockTable)->getModelSpaceId();
   return db->idModelSpace;
 }
 
@@ -298,7 +289,7 @@ QxDbObjectId QxDbDatabase::getPaperSpaceId() const
   // Without a block table the id the header carries is all there is.
   if (dbImpl_->idBlockTable.isNull())
     return dbImpl_->idPaperSpace;
-  return openAs<QxDbBlockTable>(dbImpl_->idBlockTable, QxDbBlockTable::desc())->getPaperSpaceId();
+  return qxDbOpenOrThrow<QxDbBlockTable>(dbImpl_->idBlockTable)->getPaperSpaceId();
 }
 
 // The standard materials are completed when one of their caches is null

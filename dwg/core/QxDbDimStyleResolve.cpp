@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDimStyleTable.h"
 #include "dwg/core/QxDbDimVars.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -56,23 +57,11 @@ const char16_t* suffixOf(const QxRxClass* dimensionClass)
   return nullptr;
 }
 
-// The style record of `id`; null when nothing opens.
-QxDbDimStyleTableRecordPtr openStyle(QxDbObjectId id)
-{
-  QxDbObjectPtr object = id.openObject();
-  if (!object)
-    return QxDbDimStyleTableRecordPtr();
-  auto* style = dynamic_cast<QxDbDimStyleTableRecord*>(object.get());
-  if (!style)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDimStyleTableRecord::desc());
-  return QxDbDimStyleTableRecordPtr(style);
-}
-
 } // namespace
 
 QxDbObjectId QxDbDatabase::childDimStyleId(const QxRxClass* dimensionClass, QxDbObjectId parentId) const
 {
-  QxDbDimStyleTableRecordPtr parent = openStyle(parentId);
+  QxDbDimStyleTableRecordPtr parent = qxDbCastOrThrow<QxDbDimStyleTableRecord>(parentId.openObject());
   if (!parent)
     return QxDbObjectId();
   const char16_t* suffix = suffixOf(dimensionClass);
@@ -100,8 +89,8 @@ void QxDbDatabase::prepareDimStyleData(const QxRxClass* dimensionClass, QxDbDimS
     return;
   }
   styleId = childId;
-  QxDbDimStyleTableRecordPtr parent = openStyle(parentId);
-  QxDbDimStyleTableRecordPtr child = openStyle(childId);
+  QxDbDimStyleTableRecordPtr parent = qxDbCastOrThrow<QxDbDimStyleTableRecord>(parentId.openObject());
+  QxDbDimStyleTableRecordPtr child = qxDbCastOrThrow<QxDbDimStyleTableRecord>(childId.openObject());
   const QxDbDimVars& current = dbImpl_->header.dimVars;
   QxDbDimVars applied = current;
   if (!parent || !child) {

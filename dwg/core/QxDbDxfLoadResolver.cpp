@@ -7,25 +7,11 @@
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "runtime/core/QxError.h"
-
-namespace {
-
-// The entity behind `id` opened for write; the open error or the
-// wrong-class error otherwise.
-QxSmartPtr<QxDbEntity> openEntityForWrite(QxDbObjectId id)
-{
-  QxDbObjectPtr object = id.openObjectOrThrow(QxDb::kForWrite);
-  auto* entity = dynamic_cast<QxDbEntity*>(object.get());
-  if (!entity)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbEntity::desc());
-  return QxSmartPtr<QxDbEntity>(entity);
-}
-
-} // namespace
 
 void DxfLoadResolver::setFiler(QxDbDxfFiler* filer)
 {
@@ -87,7 +73,7 @@ void ColorNameDxfLoadResolver::resolve()
 {
   if (entityId_.isNull())
     return;
-  QxSmartPtr<QxDbEntity> entity = openEntityForWrite(entityId_);
+  QxSmartPtr<QxDbEntity> entity = qxDbOpenOrThrow<QxDbEntity>(entityId_, QxDb::kForWrite);
   entity->entityImpl()->resolveColorName(key_);
 }
 
@@ -107,7 +93,7 @@ void MissingLayerReferenceResolver::resolve()
 {
   if (entityId_.isNull())
     return;
-  QxSmartPtr<QxDbEntity> entity = openEntityForWrite(entityId_);
+  QxSmartPtr<QxDbEntity> entity = qxDbOpenOrThrow<QxDbEntity>(entityId_, QxDb::kForWrite);
   QxDbDatabase* db = database() ? database() : entityId_.database();
   if (!db)
     throw QxError(eNoDatabase);

@@ -77,13 +77,12 @@ QxDbDictionaryPtr qxDbOpenDictionary(QxDbObjectId id, QxDb::OpenMode mode)
 
 QxDbDictionaryPtr qxDbOpenDictionaryOrThrow(QxDbObjectId id, QxDb::OpenMode mode)
 {
-  QxDbObjectPtr object = id.openObject(mode);
-  if (!object)
-    return nullptr;
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionary::desc());
-  return QxDbDictionaryPtr(dictionary);
+  return qxDbCastOrThrow<QxDbDictionary>(id.openObject(mode));
+}
+
+void qxDbThrowWrongClass(const QxRxObject* object, const QxRxClass* required)
+{
+  throw QxError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, required);
 }
 
 QxRxClass* qxDbRegisteredClass(const QxString& name)

@@ -9,8 +9,8 @@ class QxDbDatabase;
 class QxDbDictionary;
 class QxDbObject;
 class QxRxClass;
+class QxRxObject;
 class QxString;
-template <class T> class QxSmartPtr;
 
 // The name of the symbol table record of `id`; empty when it does not open
 // or is no record.
@@ -35,6 +35,31 @@ QxSmartPtr<QxDbDictionary> qxDbOpenDictionary(QxDbObjectId id, QxDb::OpenMode mo
 // The same, but an object of another class throws the wrong-class error
 // naming both classes (a null id or one that does not open gives null).
 QxSmartPtr<QxDbDictionary> qxDbOpenDictionaryOrThrow(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead);
+
+// Throws the wrong-class error naming the class of `object` and `required`.
+[[noreturn]] void qxDbThrowWrongClass(const QxRxObject* object, const QxRxClass* required);
+
+// `object` as a T; null for null. An object of another class throws the
+// wrong-class error naming both classes.
+template <class T>
+QxSmartPtr<T> qxDbCastOrThrow(const QxSmartPtr<QxDbObject>& object)
+{
+  if (!object)
+    return QxSmartPtr<T>();
+  auto* typed = dynamic_cast<T*>(object.get());
+  if (!typed)
+    qxDbThrowWrongClass(object.get(), T::desc());
+  return QxSmartPtr<T>(typed);
+}
+
+// The object of `id` opened in `mode` as a T: an id that does not open
+// throws as openObjectOrThrow does, an object of another class throws the
+// wrong-class error.
+template <class T>
+QxSmartPtr<T> qxDbOpenOrThrow(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead, bool openErased = false)
+{
+  return qxDbCastOrThrow<T>(id.openObjectOrThrow(mode, openErased));
+}
 // The registered run-time class of `name`; null when there is none.
 QxRxClass* qxDbRegisteredClass(const QxString& name);
 

@@ -2,23 +2,11 @@
 // step with the last height used of the current style.
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHeaderVarSetter.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbUndo.h"
 #include "runtime/core/QxError.h"
-
-namespace {
-
-QxSmartPtr<QxDbTextStyleTableRecord> openTextStyle(const QxDbObjectId& id, QxDb::OpenMode mode)
-{
-  QxSmartPtr<QxDbObject> object = id.openObjectOrThrow(mode);
-  auto* style = dynamic_cast<QxDbTextStyleTableRecord*>(object.get());
-  if (!style)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbTextStyleTableRecord::desc());
-  return QxSmartPtr<QxDbTextStyleTableRecord>(style);
-}
-
-} // namespace
 
 void QxDbDatabase::setTEXTSIZE(const double& value)
 {
@@ -30,7 +18,7 @@ void QxDbDatabase::setTEXTSIZE(const double& value)
   // A drawing without a current text style has no last height to keep.
   const QxDbObjectId styleId = getTEXTSTYLE();
   if (!styleId.isNull())
-    openTextStyle(styleId, QxDb::kForWrite)->setPriorSize(value);
+    qxDbOpenOrThrow<QxDbTextStyleTableRecord>(styleId, QxDb::kForWrite)->setPriorSize(value);
 }
 
 void QxDbDatabase::setTEXTSTYLE(const QxDbObjectId& value)
@@ -48,7 +36,7 @@ void QxDbDatabase::setTEXTSTYLE(const QxDbObjectId& value)
       dbImpl_->header.m_TEXTSIZE = style->priorSize();
     return;
   }
-  dbImpl_->header.m_TEXTSIZE = openTextStyle(value, QxDb::kForRead)->priorSize();
+  dbImpl_->header.m_TEXTSIZE = qxDbOpenOrThrow<QxDbTextStyleTableRecord>(value, QxDb::kForRead)->priorSize();
 }
 
 bool qxDbReplayTextSetterUndo(QxDbDatabase* database, QxDbDwgFiler* filer, std::int16_t code)

@@ -2,6 +2,7 @@
 // names matching the caller's pattern, and each selected definition's
 // pattern line (with its continuation lines) goes to the definition parser.
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbFilterExpr.h"
 #include "dwg/core/QxDbLinetypeDefinition.h"
 #include "dwg/core/QxDbSymbolTable.h"
@@ -39,15 +40,6 @@ std::int32_t readerKind(int encoding)
   default:
     return QxStringBuf::kBytes;
   }
-}
-
-QxDbSymbolTablePtr openTableForWrite(const QxDbObjectId& id)
-{
-  QxDbObjectPtr object = id.openObjectOrThrow(QxDb::kForWrite);
-  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
-  if (!table)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTable::desc());
-  return QxDbSymbolTablePtr(table);
 }
 
 // The lines of the file with comments (from ";;") and the blanks around
@@ -106,8 +98,8 @@ void QxDbDatabase::loadLineTypeFile(const QxString& pattern, const QxString& fil
   LinReader reader(stream.get());
   reader.attach(readerKind(encoding));
 
-  QxDbSymbolTablePtr linetypes = openTableForWrite(getLinetypeTableId());
-  QxDbSymbolTablePtr textStyles = openTableForWrite(getTextStyleTableId());
+  QxDbSymbolTablePtr linetypes = qxDbOpenOrThrow<QxDbSymbolTable>(getLinetypeTableId(), QxDb::kForWrite);
+  QxDbSymbolTablePtr textStyles = qxDbOpenOrThrow<QxDbSymbolTable>(getTextStyleTableId(), QxDb::kForWrite);
 
   int loaded = 0;
   QxString line;

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
@@ -64,21 +65,12 @@ int nextGeneratedNumber(const QxDbDatabase* database)
   return entry->second++;
 }
 
-QxDbSymbolTablePtr openTable(QxDbObjectId id, QxDb::OpenMode mode)
-{
-  QxDbObjectPtr object = id.openObjectOrThrow(mode);
-  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
-  if (!table)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTable::desc());
-  return QxDbSymbolTablePtr(table);
-}
-
 // The cached id of a standard record, looked up in `tableId` while the
 // cache is null (a null answer is not kept).
 QxDbObjectId cachedRecord(QxDbObjectId& cache, QxDbObjectId tableId, const QxString& name)
 {
   if (cache.isNull())
-    cache = openTable(tableId, QxDb::kForRead)->getAt(name);
+    cache = qxDbOpenOrThrow<QxDbSymbolTable>(tableId, QxDb::kForRead)->getAt(name);
   return cache;
 }
 
@@ -130,7 +122,7 @@ QxDbObjectId QxDbSymbolUtil::getOrCreateLayer(QxDbDatabase* database, const QxSt
 {
   if (name == u".")
     return QxDbObjectId();
-  QxDbSymbolTablePtr table = openTable(database->getLayerTableId(), QxDb::kForRead);
+  QxDbSymbolTablePtr table = qxDbOpenOrThrow<QxDbSymbolTable>(database->getLayerTableId(), QxDb::kForRead);
   QxDbObjectId id = table->getAt(name);
   if (!id.isNull())
     return id;

@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
@@ -54,13 +55,7 @@ QxDbObjectPtr qxDbCreateBuiltInObject(unsigned number, const QxRxClass* required
 
 QxDbSymbolTableRecordPtr qxDbOpenRecord(QxDbObjectId id, QxDb::OpenMode mode, bool openErased)
 {
-  QxDbObjectPtr object = id.openObject(mode, openErased);
-  if (!object)
-    return QxDbSymbolTableRecordPtr();
-  auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
-  if (!record)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTableRecord::desc());
-  return QxDbSymbolTableRecordPtr(record);
+  return qxDbCastOrThrow<QxDbSymbolTableRecord>(id.openObject(mode, openErased));
 }
 
 QxDbObjectId qxDbRecordOfName(QxDbObjectId tableId, const QxString& name)

@@ -1,5 +1,6 @@
 #include "dwg/entities/QxDbAnnotationScale.h"
 
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/entities/QxDbScale.h"
 #include "dwg/entities/QxDbScaleImpl.h"
 #include "runtime/core/QxError.h"
@@ -14,17 +15,6 @@ bool isNonZero(double value) { return value > kZeroUnits || value < -kZeroUnits;
 
 QxRxObjectPtr newScaleContext() { return QxRxObjectImpl<QxDbAnnotationScale, QxRxObject>::createObject(); }
 QxRxObjectPtr newViewContext() { return QxRxObjectImpl<QxDbAnnotationScaleView, QxRxObject>::createObject(); }
-
-// The scale object behind a context: open errors pass out, another class
-// is the not-that-kind-of-class error.
-QxDbScalePtr openScale(QxDbObjectId id, QxDb::OpenMode mode)
-{
-  QxDbObjectPtr object = id.openObjectOrThrow(mode);
-  auto* scale = dynamic_cast<QxDbScale*>(object.get());
-  if (!scale)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbScale::desc());
-  return QxDbScalePtr(scale);
-}
 
 } // namespace
 
@@ -47,7 +37,7 @@ QxString QxDbAnnotationScale::name() const
   if (!data_->name.isEmpty())
     return data_->name;
   if (data_->scaleId.isValid())
-    return openScale(data_->scaleId, QxDb::kForRead)->scaleName();
+    return qxDbOpenOrThrow<QxDbScale>(data_->scaleId, QxDb::kForRead)->scaleName();
   return QxString();
 }
 
@@ -55,7 +45,7 @@ QxResult QxDbAnnotationScale::setName(const QxString& name)
 {
   data_->name = name;
   if (data_->scaleId.isValid())
-    openScale(data_->scaleId, QxDb::kForWrite)->setScaleName(name);
+    qxDbOpenOrThrow<QxDbScale>(data_->scaleId, QxDb::kForWrite)->setScaleName(name);
   return eOk;
 }
 
@@ -68,7 +58,7 @@ QxString QxDbAnnotationScaleView::collectionName() const { return QxString(kQxAn
 double QxDbAnnotationScale::paperUnits() const
 {
   if (data_->scaleId.isValid())
-    return openScale(data_->scaleId, QxDb::kForRead)->paperUnits();
+    return qxDbOpenOrThrow<QxDbScale>(data_->scaleId, QxDb::kForRead)->paperUnits();
   return data_->paperUnits;
 }
 
@@ -78,14 +68,14 @@ QxResult QxDbAnnotationScale::setPaperUnits(double value)
     return eInvalidInput;
   data_->paperUnits = value;
   if (data_->scaleId.isValid())
-    openScale(data_->scaleId, QxDb::kForWrite)->setPaperUnits(value);
+    qxDbOpenOrThrow<QxDbScale>(data_->scaleId, QxDb::kForWrite)->setPaperUnits(value);
   return eOk;
 }
 
 double QxDbAnnotationScale::drawingUnits() const
 {
   if (data_->scaleId.isValid())
-    return openScale(data_->scaleId, QxDb::kForRead)->drawingUnits();
+    return qxDbOpenOrThrow<QxDbScale>(data_->scaleId, QxDb::kForRead)->drawingUnits();
   return data_->drawingUnits;
 }
 
@@ -95,7 +85,7 @@ QxResult QxDbAnnotationScale::setDrawingUnits(double value)
     return eInvalidInput;
   data_->drawingUnits = value;
   if (data_->scaleId.isValid())
-    openScale(data_->scaleId, QxDb::kForWrite)->setDrawingUnits(value);
+    qxDbOpenOrThrow<QxDbScale>(data_->scaleId, QxDb::kForWrite)->setDrawingUnits(value);
   return eOk;
 }
 

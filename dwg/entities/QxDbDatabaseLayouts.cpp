@@ -22,36 +22,9 @@
 
 namespace {
 
-QxDbLayoutPtr openLayout(QxDbObjectId id, QxDb::OpenMode mode)
-{
-  QxDbObjectPtr object = id.openObjectOrThrow(mode);
-  auto* layout = dynamic_cast<QxDbLayout*>(object.get());
-  if (!layout)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbLayout::desc());
-  return QxDbLayoutPtr(layout);
-}
-
-QxSmartPtr<QxDbBlockTableRecord> openBlock(QxDbObjectId id, QxDb::OpenMode mode)
-{
-  QxDbObjectPtr object = id.openObjectOrThrow(mode);
-  auto* block = dynamic_cast<QxDbBlockTableRecord*>(object.get());
-  if (!block)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbBlockTableRecord::desc());
-  return QxSmartPtr<QxDbBlockTableRecord>(block);
-}
-
-QxSmartPtr<QxDbBlockTable> openBlockTable(QxDbDatabase* db)
-{
-  QxDbObjectPtr object = db->getBlockTableId().openObjectOrThrow(QxDb::kForWrite);
-  auto* table = dynamic_cast<QxDbBlockTable*>(object.get());
-  if (!table)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbBlockTable::desc());
-  return QxSmartPtr<QxDbBlockTable>(table);
-}
-
 QxString nameOf(QxDbObjectId layoutId)
 {
-  return openLayout(layoutId, QxDb::kForRead)->getLayoutName();
+  return qxDbOpenOrThrow<QxDbLayout>(layoutId, QxDb::kForRead)->getLayoutName();
 }
 
 void notifyTilemodeChanging(QxDbDatabase* database)
@@ -85,7 +58,7 @@ QxDbObjectId qxDbActiveLayoutBlockId(QxDbDatabase* db)
 QxString qxDbActiveLayoutName(QxDbDatabase* db, bool allowModel)
 {
   const QxDbObjectId blockId = allowModel ? qxDbActiveLayoutBlockId(db) : db->getPaperSpaceId();
-  const QxDbObjectId layoutId = openBlock(blockId, QxDb::kForRead)->layoutId();
+  const QxDbObjectId layoutId = qxDbOpenOrThrow<QxDbBlockTableRecord>(blockId, QxDb::kForRead)->layoutId();
   QxDbDictionaryPtr dictionary = qxDbOpenDictionary(db->getLayoutDictionaryId(), QxDb::kForRead);
   if (!dictionary || layoutId.isNull() || !dictionary->has(layoutId))
     return QxString();
@@ -96,7 +69,7 @@ QxDbObjectId qxDbNewLayout(QxDbDatabase* db, const QxString& name, QxDbObjectId*
 {
   QxDbObjectId newBlockId;
   {
-    QxSmartPtr<QxDbBlockTable> table = openBlockTable(db);
+    QxSmartPtr<QxDbBlockTable> table = qxDbOpenOrThrow<QxDbBlockTable>(db->getBlockTableId(), QxDb::kForWrite);
     QxDbBlockTableRecordPtr block = QxDbBlockTableRecord::createObject();
     block->setName(QxString(u"*Paper_Space"));
     newBlockId = table->add(block.get());
@@ -112,7 +85,7 @@ void qxDbRenameLayout(QxDbDatabase* db, const QxString& oldName, const QxString&
   const QxDbObjectId id = qxDbFindLayout(db, oldName);
   qxDbNotifyLayoutReactors(db, [&](QxDbLayoutManagerReactor* r) { r->onLayoutRenaming(oldName, newName, id); });
   try {
-    openLayout(id, QxDb::kForWrite)->setLayoutName(newName);
+    qxDbOpenOrThrow<QxDbLayout>(id, QxDb::kForWrite)->setLayoutName(newName);
   } catch (...) {
     qxDbNotifyLayoutReactors(db,
                              [&](QxDbLayoutManagerReactor* r) { r->onLayoutRenameAborted(oldName, newName, id); });
@@ -149,13 +122,13 @@ void qxDbSwitchLayout(QxDbDatabase* db, QxDbObjectId newLayoutId, QxDbObjectId o
     qxDbNotifyLayoutReactors(db,
                              [&](QxDbLayoutManagerReactor* r) { r->onLayoutDeactivating(oldName, oldLayoutId); });
   }
-  QxDbLayoutPtr layout = openLayout(newLayoutId, QxDb::kForRead);
+  QxDbLayoutPtr layout = qxDbOpenOrThrow<QxDbLayout>(newLayoutId, QxDb::kForRead);
   const QxDbObjectId blockId = layout->getBlockTableRecordId();
   const bool isModel = blockId == db->getModelSpaceId();
   const bool needSwap = !isModel && blockId != db->getPaperSpaceId();
   db->recordLayoutSwitch(oldLayoutId, blockId == db->getPaperSpaceId() ? QxDbObjectId() : blockId);
   if (needSwap)
-    openBlockTable(db)->setPaperSpaceRecord(blockId);
+    qxDbOpenOrThrow<QxDbBlockTable>(db->getBlockTableId(), QxDb::kForWrite)->setPaperSpaceRecord(blockId);
   if (db->getTILEMODE() != isModel) {
     notifyTilemodeChanging(db);
     db->dbImpl()->header.m_TILEMODE = isModel;
@@ -163,7 +136,7 @@ void qxDbSwitchLayout(QxDbDatabase* db, QxDbObjectId newLayoutId, QxDbObjectId o
     l->tabState = std::uint16_t(l->tabState | QxDbLayout::kTilemodeChangePending);
   }
   if (oldLoadable && !(db->dbImpl()->undoFlags & kQxDbUndoPlayback)) {
-    QxDbLayoutPtr old = openLayout(oldLayoutId, QxDb::kForRead);
+    QxDbLayoutPtr old = qxDbOpenOrThrow<QxDbLayout>(oldLayoutId, QxDb::kForRead);
     const bool psltscale = db->getPSLTSCALE();
     if (psltscale != old->psltscale()) {
       old->upgradeOpen();
@@ -206,7 +179,7 @@ void qxDbEraseLayout(QxDbDatabase* db, const QxString& name)
     qxDbNotifyLayoutReactors(db, [&](QxDbLayoutManagerReactor* r) { r->onLayoutRemoveAborted(name, id); });
     throw QxError(code);
   };
-  const QxDbObjectId blockId = openLayout(id, QxDb::kForRead)->getBlockTableRecordId();
+  const QxDbObjectId blockId = qxDbOpenOrThrow<QxDbLayout>(id, QxDb::kForRead)->getBlockTableRecordId();
   if (blockId == db->getModelSpaceId())
     refuse(eDelIsModelSpace);
 
@@ -214,7 +187,7 @@ void qxDbEraseLayout(QxDbDatabase* db, const QxString& name)
   // The layout that was current when the switch was recorded for undo.
   QxDbObjectId recordedFrom;
   if (blockId == db->getPaperSpaceId()) {
-    const QxDbObjectId modelLayout = openBlock(db->getModelSpaceId(), QxDb::kForRead)->layoutId();
+    const QxDbObjectId modelLayout = qxDbOpenOrThrow<QxDbBlockTableRecord>(db->getModelSpaceId(), QxDb::kForRead)->layoutId();
     QxDbObjectId successor;
     {
       QxDbDictionaryPtr dictionary = qxDbOpenDictionaryOrThrow(db->getLayoutDictionaryId(), QxDb::kForRead);
@@ -235,9 +208,9 @@ void qxDbEraseLayout(QxDbDatabase* db, const QxString& name)
         recordedFrom = current;
       }
     } else if (current != successor) {
-      QxDbLayoutPtr next = openLayout(successor, QxDb::kForRead);
+      QxDbLayoutPtr next = qxDbOpenOrThrow<QxDbLayout>(successor, QxDb::kForRead);
       if (next->getBlockTableRecordId() != db->getPaperSpaceId()) {
-        openBlockTable(db)->setPaperSpaceRecord(next->getBlockTableRecordId());
+        qxDbOpenOrThrow<QxDbBlockTable>(db->getBlockTableId(), QxDb::kForWrite)->setPaperSpaceRecord(next->getBlockTableRecordId());
         next->layoutImpl()->activate(next.get(), db);
         switched = true;
       }
@@ -246,8 +219,8 @@ void qxDbEraseLayout(QxDbDatabase* db, const QxString& name)
 
   std::int32_t erasedTab = 0;
   {
-    QxSmartPtr<QxDbBlockTableRecord> block = openBlock(blockId, QxDb::kForWrite);
-    QxDbLayoutPtr layout = openLayout(id, QxDb::kForWrite);
+    QxSmartPtr<QxDbBlockTableRecord> block = qxDbOpenOrThrow<QxDbBlockTableRecord>(blockId, QxDb::kForWrite);
+    QxDbLayoutPtr layout = qxDbOpenOrThrow<QxDbLayout>(id, QxDb::kForWrite);
     erasedTab = layout->getTabOrder();
     layout->erase();
     block->erase();
@@ -255,7 +228,7 @@ void qxDbEraseLayout(QxDbDatabase* db, const QxString& name)
   {
     QxDbDictionaryPtr dictionary = qxDbOpenDictionaryOrThrow(db->getLayoutDictionaryId(), QxDb::kForRead);
     for (QxDbDictionaryIteratorPtr it = dictionary->newIterator(); !it->done(); it->next()) {
-      QxDbLayoutPtr other = openLayout(it->objectId(), QxDb::kForRead);
+      QxDbLayoutPtr other = qxDbOpenOrThrow<QxDbLayout>(it->objectId(), QxDb::kForRead);
       if (other->getTabOrder() > erasedTab) {
         other->upgradeOpen();
         other->setTabOrder(other->getTabOrder() - 1);
@@ -320,10 +293,10 @@ void qxDbRepairLayouts(QxDbDatabase* db)
   dictionary = nullptr;
 
   if (!hasModel && !modelSpace.isNull())
-    layouts.push_back(openLayout(qxCreateModelLayout(db, modelSpace), QxDb::kForWrite));
+    layouts.push_back(qxDbOpenOrThrow<QxDbLayout>(qxCreateModelLayout(db, modelSpace), QxDb::kForWrite));
   if (!hasPaper && !paperSpace.isNull()) {
     const QxString name = qxDbSymTabAuditText(db->appServices(), 500, 1);
-    QxDbLayoutPtr layout = openLayout(qxAddLayout(db, name, paperSpace), QxDb::kForWrite);
+    QxDbLayoutPtr layout = qxDbOpenOrThrow<QxDbLayout>(qxAddLayout(db, name, paperSpace), QxDb::kForWrite);
     layout->setTabOrder(1);
     QxDbLayoutImpl* l = layout->layoutImpl();
     l->limMax = db->getPLIMMAX();

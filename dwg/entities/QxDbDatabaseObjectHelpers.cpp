@@ -2,6 +2,7 @@
 
 #include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
@@ -14,15 +15,6 @@ namespace {
 
 constexpr std::uint16_t kNoIndex = 0xFFFF;
 
-QxSmartPtr<QxDbSymbolTable> openTable(QxDbObjectId tableId)
-{
-  QxDbObjectPtr object = tableId.openObjectOrThrow(QxDb::kForRead);
-  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
-  if (!table)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTable::desc());
-  return QxSmartPtr<QxDbSymbolTable>(table);
-}
-
 QxDbObjectId tableIdOf(QxDbDatabase* database, bool layers)
 {
   if (!database)
@@ -32,7 +24,7 @@ QxDbObjectId tableIdOf(QxDbDatabase* database, bool layers)
 
 std::uint16_t indexIn(QxDbObjectId tableId, QxDbObjectId id)
 {
-  QxSmartPtr<QxDbSymbolTable> table = openTable(tableId);
+  QxSmartPtr<QxDbSymbolTable> table = qxDbOpenOrThrow<QxDbSymbolTable>(tableId);
   return static_cast<std::uint16_t>(table->tableImpl()->findIdIndex(id));
 }
 
@@ -71,12 +63,12 @@ QxSmartPtr<QxDbMlineStyle> qxCreateStandardMlineStyle(QxDbObjectId linetypeId)
 
 QxDbObjectId qxLayerIdByIndex(std::uint16_t index, QxDbDatabase* database, QxDbObjectId defaultId)
 {
-  return openTable(tableIdOf(database, true))->idAtIndex(index, defaultId);
+  return qxDbOpenOrThrow<QxDbSymbolTable>(tableIdOf(database, true))->idAtIndex(index, defaultId);
 }
 
 QxDbObjectId qxLinetypeIdByIndex(std::uint16_t index, QxDbDatabase* database, QxDbObjectId defaultId)
 {
-  return openTable(tableIdOf(database, false))->idAtIndex(index, defaultId);
+  return qxDbOpenOrThrow<QxDbSymbolTable>(tableIdOf(database, false))->idAtIndex(index, defaultId);
 }
 
 std::uint16_t qxLayerIndexOfId(QxDbObjectId id, QxDbDatabase* database)

@@ -69,15 +69,8 @@ void announceTilemodeChanged(QxDbDatabase* database)
 
 QxDbLayoutPtr openLayoutOfBlock(QxDbObjectId blockId)
 {
-  QxDbObjectPtr blockObject = blockId.openObjectOrThrow(QxDb::kForRead, true);
-  auto* block = dynamic_cast<QxDbBlockTableRecord*>(blockObject.get());
-  if (!block)
-    throw QxError_NotThatKindOfClass(blockObject->classDescriptor(), QxDbBlockTableRecord::desc());
-  QxDbObjectPtr object = block->layoutId().openObjectOrThrow(QxDb::kForWrite, true);
-  auto* layout = dynamic_cast<QxDbLayout*>(object.get());
-  if (!layout)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbLayout::desc());
-  return QxDbLayoutPtr(layout);
+  const QxDbObjectId layoutId = qxDbOpenOrThrow<QxDbBlockTableRecord>(blockId, QxDb::kForRead, true)->layoutId();
+  return qxDbOpenOrThrow<QxDbLayout>(layoutId, QxDb::kForWrite, true);
 }
 
 } // namespace

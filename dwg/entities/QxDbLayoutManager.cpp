@@ -30,15 +30,6 @@ QxSmartPtr<QxDbPlotSettingsValidator> validatorOf(QxDbDatabase* database)
   return QxSmartPtr<QxDbPlotSettingsValidator>(dynamic_cast<QxDbPlotSettingsValidator*>(object));
 }
 
-QxDbLayoutPtr openLayout(QxDbObjectId id, QxDb::OpenMode mode)
-{
-  QxDbObjectPtr object = id.openObjectOrThrow(mode);
-  auto* layout = dynamic_cast<QxDbLayout*>(object.get());
-  if (!layout)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbLayout::desc());
-  return QxDbLayoutPtr(layout);
-}
-
 // Follows one layout copy through its clone run: names the new layout when
 // the references are about to be translated and binds its block at the end.
 class QxCloneEventReactor : public QxRxEventReactor {
@@ -59,12 +50,12 @@ public:
       QxDbIdPair pair(sourceId_, QxDbObjectId());
       if (!mapping.lookup(pair) || pair.value.isNull())
         return;
-      clone = openLayout(pair.value, QxDb::kForWrite);
+      clone = qxDbOpenOrThrow<QxDbLayout>(pair.value, QxDb::kForWrite);
     } else {
       QxDbDatabase* destination = mapping.destinationDatabase();
       QxDbDictionaryPtr dictionary =
           qxDbOpenDictionaryOrThrow(destination->getLayoutDictionaryId(true), QxDb::kForWrite);
-      QxDbLayoutPtr source = openLayout(sourceId_, QxDb::kForRead);
+      QxDbLayoutPtr source = qxDbOpenOrThrow<QxDbLayout>(sourceId_, QxDb::kForRead);
       QxDbObjectPtr copy = source->wblockClone(dictionary.get(), mapping, true);
       clone = QxDbLayoutPtr(dynamic_cast<QxDbLayout*>(copy.get()));
       if (!clone)
@@ -80,7 +71,7 @@ public:
   {
     if (resultId_.isNull() || mapping.sourceDatabase() == mapping.destinationDatabase())
       return;
-    QxDbLayoutPtr layout = openLayout(resultId_, QxDb::kForRead);
+    QxDbLayoutPtr layout = qxDbOpenOrThrow<QxDbLayout>(resultId_, QxDb::kForRead);
     QxDbObjectPtr block = layout->getBlockTableRecordId().openObjectOrThrow(QxDb::kForWrite);
     if (auto* record = dynamic_cast<QxDbBlockTableRecord*>(block.get()))
       record->setLayoutId(resultId_);
@@ -267,7 +258,7 @@ QxDbObjectId qxAddLayout(QxDbDatabase* database, const QxString& name, QxDbObjec
 QxDbObjectId qxCreateModelLayout(QxDbDatabase* database, QxDbObjectId modelSpaceId)
 {
   const QxDbObjectId id = qxAddLayout(database, QxString(u"Model"), modelSpaceId);
-  QxDbLayoutPtr layout = openLayout(id, QxDb::kForWrite);
+  QxDbLayoutPtr layout = qxDbOpenOrThrow<QxDbLayout>(id, QxDb::kForWrite);
   layout->setTabOrder(0);
   layout->setModelType(true);
   if (QxSmartPtr<QxDbPlotSettingsValidator> validator = validatorOf(database)) {
@@ -289,7 +280,7 @@ QxDbObjectId qxCreateNumberedLayout(QxDbDatabase* database, QxDbObjectId blockId
 {
   const QxString name = qxDbSymTabAuditText(database->appServices(), 500, n);
   const QxDbObjectId id = qxAddLayout(database, name, blockId);
-  QxDbLayoutPtr layout = openLayout(id, QxDb::kForWrite);
+  QxDbLayoutPtr layout = qxDbOpenOrThrow<QxDbLayout>(id, QxDb::kForWrite);
   layout->setTabOrder(n);
   if (n == 1) {
     QxDbLayoutImpl* l = layout->layoutImpl();

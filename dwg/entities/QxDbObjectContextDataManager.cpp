@@ -29,14 +29,6 @@ QxDbObjectContextData* asContextData(QxRxObject* object)
   return data;
 }
 
-QxDbDictionaryPtr openDictionaryOrThrow(QxDbObjectId id, QxDb::OpenMode mode)
-{
-  QxDbDictionaryPtr dictionary = qxDbOpenDictionaryOrThrow(id, mode);
-  if (!dictionary)
-    throw qxMakeErrorWithId(eNullObjectPointer, id);
-  return dictionary;
-}
-
 // The dictionary stored under `key` in `parent` (open for write), made when
 // missing or not a dictionary.
 QxDbObjectId findOrAddDictionary(QxDbDictionary* parent, const QxString& key)
@@ -334,7 +326,7 @@ void qxDbLoadContextData(QxDbObjectContextDataManager* manager, QxDbObject* obje
       sub = made.get();
     }
     sub->setDictionaryId(subId);
-    QxDbDictionaryPtr subDictionary = openDictionaryOrThrow(subId, QxDb::kForRead);
+    QxDbDictionaryPtr subDictionary = qxDbOpenOrThrow<QxDbDictionary>(subId, QxDb::kForRead);
     std::vector<QxDbObjectId> dropped;
     for (const auto& [name, dataId] : entriesOf(subDictionary.get())) {
       QxDbObjectPtr stored = dataId.openObject();
@@ -369,7 +361,7 @@ QxResult qxDbSaveContextData(QxDbObjectContextDataManager* manager, QxDbObject* 
     QxDbDictionaryPtr extension = qxDbOpenDictionaryOrThrow(object->extensionDictionary(), QxDb::kForRead);
     if (extension && !extension->getIdAt(QxString(kQxContextDataManagerKey)).isNull()) {
       extension = nullptr;
-      openDictionaryOrThrow(object->extensionDictionary(), QxDb::kForWrite)->remove(QxString(kQxContextDataManagerKey));
+      qxDbOpenOrThrow<QxDbDictionary>(object->extensionDictionary(), QxDb::kForWrite)->remove(QxString(kQxContextDataManagerKey));
     }
     manager->setDictionaryId(QxDbObjectId());
     return eOk;
@@ -378,13 +370,13 @@ QxResult qxDbSaveContextData(QxDbObjectContextDataManager* manager, QxDbObject* 
   if (object->extensionDictionary().isNull() || object->extensionDictionary().isErased())
     object->impl()->createExtensionDictionary(object);
   {
-    QxDbDictionaryPtr extension = openDictionaryOrThrow(object->extensionDictionary(), QxDb::kForWrite);
+    QxDbDictionaryPtr extension = qxDbOpenOrThrow<QxDbDictionary>(object->extensionDictionary(), QxDb::kForWrite);
     manager->setDictionaryId(findOrAddDictionary(extension.get(), QxString(kQxContextDataManagerKey)));
   }
-  QxDbDictionaryPtr root = openDictionaryOrThrow(manager->dictionaryId(), QxDb::kForWrite);
+  QxDbDictionaryPtr root = qxDbOpenOrThrow<QxDbDictionary>(manager->dictionaryId(), QxDb::kForWrite);
   manager->forEachSubManager([&](QxDbContextDataSubManager& sub) {
     sub.setDictionaryId(findOrAddDictionary(root.get(), sub.name()));
-    QxDbDictionaryPtr subDictionary = openDictionaryOrThrow(sub.dictionaryId(), QxDb::kForWrite);
+    QxDbDictionaryPtr subDictionary = qxDbOpenOrThrow<QxDbDictionary>(sub.dictionaryId(), QxDb::kForWrite);
 
     // Stored ids that no longer lead to this sub-dictionary's objects are
     // forgotten.

@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDgMutexPool.h"
 #include "dwg/entities/QxDbSortedEntitiesIterator.h"
@@ -193,11 +194,7 @@ QxDbObjectId QxDbSortentsTableImpl::ownerBlock(bool erasedToo) const
 
 QxSmartPtr<QxDbBlockTableRecord> QxDbSortentsTableImpl::openBlock()
 {
-  QxDbObjectPtr object = resolveBlockId().openObjectOrThrow(QxDb::kForRead);
-  auto* block = dynamic_cast<QxDbBlockTableRecord*>(object.get());
-  if (!block)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbBlockTableRecord::desc());
-  return QxSmartPtr<QxDbBlockTableRecord>(block);
+  return qxDbOpenOrThrow<QxDbBlockTableRecord>(resolveBlockId());
 }
 
 void QxDbSortentsTableImpl::buildSortedList()

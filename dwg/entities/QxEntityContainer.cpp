@@ -498,19 +498,6 @@ void QxEntityContainer::resolvePendingChain()
 
 namespace {
 
-// The entity of `id` opened for read (erased allowed); null when it does
-// not open; the not-that-kind-of-class error for another object.
-QxSmartPtr<QxDbEntity> openChainEntity(QxDbObjectId id)
-{
-  QxDbObjectPtr object = id.openObject(QxDb::kForRead, true);
-  if (!object)
-    return QxSmartPtr<QxDbEntity>();
-  auto* entity = dynamic_cast<QxDbEntity*>(object.get());
-  if (!entity)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbEntity::desc());
-  return QxSmartPtr<QxDbEntity>(entity);
-}
-
 // Takes the links out of an entity: {previous, next}; false when it has
 // none.
 bool takeLinks(QxDbEntity* entity, QxDbObjectId& previous, QxDbObjectId& next)
@@ -540,7 +527,7 @@ void QxEntityContainer::resolveChain(QxAuditInfo* auditInfo)
   QxDbObjectId id = first;
   while (!id.isNull() && !previousOf.count(id.stub())) {
     append(id);
-    QxSmartPtr<QxDbEntity> entity = openChainEntity(id);
+    QxSmartPtr<QxDbEntity> entity = qxDbCastOrThrow<QxDbEntity>(id.openObject(QxDb::kForRead, true));
     QxDbObjectId previous, nextId;
     if (!entity || !takeLinks(entity.get(), previous, nextId)) {
       previousOf.emplace(id.stub(), QxDbObjectId());
@@ -569,7 +556,7 @@ void QxEntityContainer::resolveChain(QxAuditInfo* auditInfo)
   std::unordered_map<const QxDbStub*, bool> met;
   for (id = last; !id.isNull() && id != listLast && !previousOf.count(id.stub()) && !met.count(id.stub());) {
     met.emplace(id.stub(), true);
-    QxSmartPtr<QxDbEntity> entity = openChainEntity(id);
+    QxSmartPtr<QxDbEntity> entity = qxDbCastOrThrow<QxDbEntity>(id.openObject(QxDb::kForRead, true));
     if (!entity)
       break;
     if (done(insertBefore)) {
