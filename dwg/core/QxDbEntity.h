@@ -93,6 +93,10 @@ public:
 
   QxDbEntityImpl* entityImpl() const;
 
+  // A clone whose owner keeps an entity list (blocks, complex entities)
+  // is appended to that list; other owners take it as any object.
+  void appendToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMapping& idMap) override;
+
   // ---- properties; every getter needs the entity open ----
   // The colour: built from the packed colour, without names.
   QxCmColor color() const;

@@ -486,6 +486,17 @@ QxDbObjectPtr QxDbEntity::doWblockClone(QxDbObject* owner, QxDbIdMapping& idMap,
   return passGraphicsChanged(this, QxDbObject::doWblockClone(owner, idMap, isPrimary));
 }
 
+void QxDbEntity::appendToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMapping& idMap)
+{
+  QxEntityContainer* container = owner ? owner->impl()->entityContainer() : nullptr;
+  if (!container) {
+    QxDbObject::appendToOwner(pair, owner, idMap);
+    return;
+  }
+  owner->requireOpenForWrite();
+  container->appendEntity(this);
+}
+
 void QxDbEntity::doTransferIdentityTo(QxDbObject* replacement)
 {
   auto* other = dynamic_cast<QxDbEntity*>(replacement);

@@ -243,16 +243,10 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
     qxDbFireEventReactors([&](QxRxEventReactor* r) { r->otherInsert(to, mapping, from); });
     qxDbFireBeginTranslation(mapping);
     qxDbTranslateClones(mapping);
-    if (moved) {
-      if (qxDbAppendTransformedEntities(destination, clones, transform) != eOk)
-        throw QxError(eCannotExplodeEntity);
-    } else {
-      // Clones that kept their place in the new block join its list.
-      for (QxDbObjectId id : clones) {
-        if (!id.isErased() && id.openObject()->ownerId() == destination->objectId())
-          qxDbAppendOwnedEntity(destination, id);
-      }
-    }
+    // Clones that kept their owner joined the new block's list while their
+    // owners were translated; the others are placed as they are moved.
+    if (moved && qxDbAppendTransformedEntities(destination, clones, transform) != eOk)
+      throw QxError(eCannotExplodeEntity);
     // The draw orders of the inserted blocks.
     QxDbSymbolTablePtr sourceTable = openTable(from->getBlockTableId());
     for (QxDbSymbolTableIteratorPtr it = sourceTable->newIterator(); !it->done(); it->step()) {

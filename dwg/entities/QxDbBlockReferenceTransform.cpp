@@ -199,6 +199,13 @@ QxResult QxDbBlockReference::explodeToBlock(QxDbBlockTableRecord* target,
       if (!mapping.lookup(pair) || !pair.cloned || pair.value.isNull())
         continue;
       pair.primary = !identity;
+      if (!identity) {
+        // Moved clones are placed by the transform pass, not by the owner
+        // translation, so that each is listed once.
+        pair.ownerTranslated = true;
+        if (QxDbObjectPtr clone = pair.value.openObject(QxDb::kForWrite))
+          clone->impl()->setOwnerId(QxDbObjectId());
+      }
       mapping.assign(pair);
       clones.append(pair.value);
     }
@@ -211,10 +218,11 @@ QxResult QxDbBlockReference::explodeToBlock(QxDbBlockTableRecord* target,
     qxDbTranslateClones(mapping);
     QxArray<QxDbObjectId> placed;
     if (identity) {
+      // The owner translation listed the clones in the target.
       mapping.remove(block->objectId());
       for (QxDbObjectId id : clones) {
-        qxDbAppendOwnedEntity(target, id);
-        placed.append(id);
+        if (!id.isErased())
+          placed.append(id);
       }
     } else if (qxDbTransformClones(clones, target, transform, &placed, &mapping, r->normal) != eOk) {
       qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->abortDeepClone(mapping); });

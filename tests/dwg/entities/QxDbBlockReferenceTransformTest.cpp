@@ -5,10 +5,14 @@
 #include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbIdPair.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbAppendTransformed.h"
 #include "dwg/entities/QxDbSortentsTable.h"
 #include "geometry/QxGeScale3d.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -145,6 +149,7 @@ TEST_F(VoExplodeTest, AUniformTransformMovesTheClones)
   std::vector<QxDbObjectId> placed;
   ASSERT_EQ(explode(id, placed), eOk);
   ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(targetEntities(), placed);
   EXPECT_TRUE(open<VoPointEntity>(placed[0])->at.isEqualTo({12, 0, 0}));
   EXPECT_EQ(placed[0].openObject()->ownerId(), target_);
 }
@@ -211,6 +216,64 @@ TEST_F(VoExplodeTest, AnExplodeInPlaceFollowsTheDrawOrder)
   ASSERT_EQ(explode(id, placed), eOk);
   ASSERT_EQ(placed.size(), 2u);
   EXPECT_TRUE(open<VoPointEntity>(placed[0])->at.isEqualTo({1, 0, 0}));
+}
+
+// Every way entities are cloned into a block lists each clone there once.
+TEST_F(VoExplodeTest, ClonesAreListedOnceInTheirNewBlock)
+{
+  const QxDbObjectId a = addMark(door_, {1, 0, 0});
+  const QxDbObjectId b = addMark(door_, {2, 0, 0});
+  const QxDbObjectId reference = addReference(door_, 2);
+  auto count = [](const std::vector<QxDbObjectId>& list, QxDbObjectId id) {
+    return std::count(list.begin(), list.end(), id);
+  };
+  {
+    SCOPED_TRACE("deep clone into a block");
+    target_ = addBlock(u"Copies");
+    QxArray<QxDbObjectId> ids;
+    ids.append(a);
+    ids.append(b);
+    ids.append(reference);
+    QxDbIdMappingImpl mapping(db_.get(), db_.get(), QxDb::kCloneObjects);
+    db_->deepCloneObjects(ids, target_, mapping, false);
+    const std::vector<QxDbObjectId> listed = targetEntities();
+    ASSERT_EQ(listed.size(), 3u);
+    for (std::size_t i = 0; i < ids.length(); ++i) {
+      QxDbIdPair pair(ids[i], QxDbObjectId());
+      ASSERT_TRUE(mapping.lookup(pair));
+      EXPECT_EQ(listed[i], pair.value) << "the clones keep the order they were cloned in";
+      EXPECT_EQ(pair.value.openObject()->ownerId(), target_);
+    }
+    // The attributes of the copied reference stay with it.
+    EXPECT_EQ(attributesOf(listed[2]).size(), 2u);
+  }
+  {
+    SCOPED_TRACE("deep clone into the source block itself");
+    QxArray<QxDbObjectId> ids;
+    ids.append(a);
+    QxDbIdMappingImpl mapping(db_.get(), db_.get(), QxDb::kCloneObjects);
+    db_->deepCloneObjects(ids, door_, mapping, false);
+    QxDbIdPair pair(a, QxDbObjectId());
+    ASSERT_TRUE(mapping.lookup(pair));
+    const QxArray<QxDbObjectId> door = open<QxDbBlockTableRecord>(door_)->entityIds();
+    const std::vector<QxDbObjectId> listed(door.begin(), door.end());
+    EXPECT_EQ(listed.size(), 3u);
+    EXPECT_EQ(count(listed, pair.value), 1);
+    EXPECT_EQ(listed.back(), pair.value);
+  }
+  {
+    SCOPED_TRACE("exploded in place");
+    QxDbBlockTableRecordPtr host = open<QxDbBlockTableRecord>(host_, QxDb::kForWrite);
+    QxArray<QxDbObjectId> placed;
+    ASSERT_EQ(openReference(reference)->explodeToBlock(host.get(), &placed), eOk);
+    host = nullptr;
+    const QxArray<QxDbObjectId> hosted = open<QxDbBlockTableRecord>(host_)->entityIds();
+    const std::vector<QxDbObjectId> listed(hosted.begin(), hosted.end());
+    ASSERT_EQ(placed.length(), 3u);
+    EXPECT_EQ(listed.size(), 1u + placed.length());
+    for (QxDbObjectId id : placed)
+      EXPECT_EQ(count(listed, id), 1);
+  }
 }
 
 TEST_F(VoExplodeTest, RefusedExplodes)
