@@ -1,0 +1,449 @@
+#include "dwg/io/QxDwgR21FileController.h"
+
+#include "dwg/io/QxDwgR21Checksums.h"
+#include "dwg/io/QxDwgR21Compressor.h"
+#include "dwg/io/QxDwgR21Decompressor.h"
+#include "runtime/core/QxError.h"
+#include "runtime/io/QxFlatMemStream.h"
+
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <random>
+
+namespace {
+
+constexpr std::uint64_t kKeyCrcSeed = 0x4211F0F5FFA5216Cull;
+constexpr int kSystemData = 239;
+constexpr int kPageData = 251;
+
+std::uint64_t getWord(const std::uint8_t* p)
+{
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i)
+    v = (v << 8) | p[i];
+  return v;
+}
+
+std::uint64_t readWord(QxStreamBuf& in)
+{
+  std::uint8_t b[8];
+  in.getBytes(b, 8);
+  return getWord(b);
+}
+
+void putWord(std::uint8_t* p, std::uint64_t v)
+{
+  for (int i = 0; i < 8; ++i)
+    p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint64_t rotate(std::uint64_t a, std::uint64_t b)
+{
+  const unsigned n = b & 31;
+  return n ? (a << n) | (a >> (64 - n)) : a;
+}
+
+constexpr std::uint64_t roundUp(std::uint64_t v, std::uint64_t to)
+{
+  return (v + to - 1) / to * to;
+}
+
+template <class Vector>
+void resizeOrThrow(Vector& v, std::size_t n)
+{
+  try {
+    v.resize(n);
+  } catch (const std::bad_alloc&) {
+    throw QxError(eOutOfMemory);
+  }
+}
+
+// The seed of a new file's random source: four 16-bit pieces from a
+// generator seeded by the clock, the first piece highest.
+std::uint64_t clockSeed()
+{
+  std::minstd_rand generator(
+      static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  std::uint64_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const double r = static_cast<double>(generator() & 0x7FFF);
+    value = (value << 16) | static_cast<std::uint64_t>(r / 32768.0 * 65535.0);
+  }
+  return value;
+}
+
+} // namespace
+
+QxDwgR21FileController::QxDwgR21FileController() : compressor_(new QxDwgR21Compressor)
+{
+  dataCodec_.init(0x11D, 8, 2);
+  systemCodec_.init(0x169, 8, 8);
+  header_.randomSeed = clockSeed();
+  random_.seed(header_.randomSeed);
+}
+
+QxDwgR21FileController::~QxDwgR21FileController() = default;
+
+void QxDwgR21FileController::setFileStream(QxStreamBuf* stream)
+{
+  file_ = stream;
+}
+
+void QxDwgR21FileController::setFileVersion(int version, int maintenanceRelease)
+{
+  version_ = version;
+  maintenance_ = maintenanceRelease;
+}
+
+QxDwgR21FileSection* QxDwgR21FileController::findSection(const QxString& name) const
+{
+  auto it = sectionsByName_.find(name);
+  return it == sectionsByName_.end() ? nullptr : it->second;
+}
+
+void QxDwgR21FileController::readFileBytes(std::uint64_t position, std::uint8_t* buffer, std::uint64_t length)
+{
+  if (!file_)
+    throw QxError(eNotApplicable);
+  const std::uint64_t fileLength = file_->length();
+  if (position > fileLength || length > fileLength - position)
+    throw QxError(eEndOfFile);
+  file_->seek(static_cast<std::int64_t>(position), SeekFromStart);
+  while (length) {
+    const std::uint32_t part = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, 0x40000000));
+    file_->getBytes(buffer, part);
+    buffer += part;
+    length -= part;
+  }
+}
+
+void QxDwgR21FileController::readFileHeader()
+{
+  std::uint8_t block[kHeaderBlockSize];
+  readFileBytes(kHeaderBlockStart, block, kHeaderBlockSize);
+  std::uint8_t payload[3 * kSystemData];
+  systemCodec_.decodeInterleaved(payload, block, sizeof(payload), 3);
+
+  const bool old = is701a();
+  const std::uint64_t key = getWord(payload + (old ? 0 : 8));
+  const std::uint64_t keyCrc = getWord(payload + (old ? 8 : 0));
+  std::uint8_t keyBytes[16];
+  putWord(keyBytes, key);
+  putWord(keyBytes + 8, old ? key : rotate(key, key));
+  const std::uint64_t expectedKeyCrc =
+      old ? qxr21::crc64Jones(keyBytes, 16, kKeyCrcSeed) : qxr21::crc64Ecma(keyBytes, 16, kKeyCrcSeed);
+  if (keyCrc != expectedKeyCrc)
+    throw QxError(eDwgCRCError);
+
+  const std::uint64_t dataCrc = getWord(payload + (old ? 24 : 16));
+  auto stored = static_cast<std::int32_t>(getWord(payload + (old ? 16 : 24)) & 0xFFFFFFFFu);
+  const auto marker = static_cast<std::int32_t>(getWord(payload + (old ? 20 : 28)) & 0xFFFFFFFFu);
+  const std::int32_t recordSize =
+      static_cast<std::int32_t>(old ? QxDwgR21FileHeader::kSize701a : QxDwgR21FileHeader::kSize);
+  if (stored > recordSize || marker > 0)
+    throw QxError(eInvalidInput);
+  bool raw = false;
+  if (marker < 0 || stored < 0) {
+    if (stored != -recordSize || marker != -1)
+      throw QxError(eInvalidInput);
+    raw = true;
+    stored = recordSize;
+  }
+  if (stored == 0)
+    throw QxError(eInvalidInput);
+  const std::uint8_t* data = payload + 32;
+  auto lengthSeed = [old](std::uint64_t n) { return old ? qxr21::seedS(n) : qxr21::seedT(n); };
+  if (qxr21::crc64Ecma(data, stored, ~lengthSeed(stored)) != dataCrc)
+    throw QxError(eDwgCRCError);
+
+  std::uint8_t record[QxDwgR21FileHeader::kSize] = {};
+  if (raw)
+    std::memcpy(record, data, recordSize);
+  else
+    QxDwgR21Decompressor::decompress(data, stored, record, recordSize);
+  const std::size_t crcAt = old ? QxDwgR21FileHeader::kCrcOffset701a : QxDwgR21FileHeader::kCrcOffset;
+  const std::uint64_t headerCrc = getWord(record + crcAt);
+  std::memset(record + crcAt, 0, 8);
+  if (qxr21::crc64Ecma(record, recordSize, ~lengthSeed(recordSize)) != headerCrc)
+    throw QxError(eDwgCRCError);
+  putWord(record + crcAt, headerCrc);
+
+  QxDwgR21FileHeader parsed;
+  // Fields the short form lacks keep their defaults, the seeds 0.
+  parsed.pageMapCrcSeed = parsed.sectionMapCrcSeed = 0;
+  parsed.randomSeed = header_.randomSeed;
+  parsed.parse(record, old);
+  if (parsed.crcSeed) {
+    parsed.pageMapCrcSeed = QxDwgR21Random::decodeValue(parsed.pageMapCrcSeed);
+    parsed.sectionMapCrcSeed = QxDwgR21Random::decodeValue(parsed.sectionMapCrcSeed);
+  } else {
+    parsed.pageMapCrcSeed = parsed.sectionMapCrcSeed = 0;
+  }
+  header_ = parsed;
+}
+
+std::vector<std::uint8_t> QxDwgR21FileController::readSystemPage(std::uint64_t offset, std::uint64_t compressedSize,
+                                                                 std::uint64_t uncompressedSize,
+                                                                 std::uint64_t compressedCrc,
+                                                                 std::uint64_t uncompressedCrc,
+                                                                 std::uint64_t correction, std::uint64_t seed)
+{
+  if (!file_)
+    throw QxError(eNotApplicable);
+  const std::uint64_t fileLength = file_->length();
+  // Every size comes from the file: the coded copies must lie inside it,
+  // and no map unpacks to more than a generous multiple of the file.
+  if (!compressedSize || !correction || compressedSize > fileLength || correction > fileLength ||
+      uncompressedSize < compressedSize || uncompressedSize > 64 * fileLength + 0x100000)
+    throw QxError(eInvalidInput);
+  const std::uint64_t l8 = roundUp(compressedSize, 8);
+  const std::uint64_t blocks = (correction * l8 + kSystemData - 1) / kSystemData;
+  if (blocks > fileLength / 255 + 1)
+    throw QxError(eInvalidInput);
+  const std::uint64_t readSize = roundUp(blocks * 255, 32);
+  if (offset > fileLength)
+    throw QxError(eEndOfFile);
+  // The padding to 32 may be missing at the very end of a file.
+  const std::uint64_t available = std::min(readSize, fileLength - std::min(fileLength, kPageAreaStart + offset));
+  if (available < blocks * 255)
+    throw QxError(eEndOfFile);
+  resizeOrThrow(scratch_, readSize);
+  std::fill(scratch_.begin(), scratch_.end(), 0);
+  readFileBytes(kPageAreaStart + offset, scratch_.data(), available);
+  resizeOrThrow(scratch2_, compressedSize);
+  systemCodec_.decodeInterleaved(scratch2_.data(), scratch_.data(), compressedSize, blocks);
+  if (qxr21::crc64Jones(scratch2_.data(), compressedSize, ~qxr21::seedS(seed + compressedSize)) != compressedCrc)
+    throw QxError(eDwgCRCError);
+  std::vector<std::uint8_t> out;
+  resizeOrThrow(out, uncompressedSize);
+  if (compressedSize == uncompressedSize)
+    std::memcpy(out.data(), scratch2_.data(), compressedSize);
+  else
+    QxDwgR21Decompressor::decompress(scratch2_.data(), compressedSize, out.data(), uncompressedSize);
+  if (qxr21::crc64Jones(out.data(), uncompressedSize, ~qxr21::seedS(seed + uncompressedSize)) != uncompressedCrc)
+    throw QxError(eDwgCRCError);
+  return out;
+}
+
+void QxDwgR21FileController::readPageMap()
+{
+  const std::vector<std::uint8_t> map =
+      readSystemPage(header_.pageMapOffset, header_.pageMapSizeCompressed, header_.pageMapSizeUncompressed,
+                     header_.pageMapCrcCompressed, header_.pageMapCrcUncompressed, header_.pageMapCorrection,
+                     header_.pageMapCrcSeed);
+  const std::uint64_t fileLength = file_->length();
+  // One entry per id up to the highest: bounded by what the file can hold.
+  if (header_.pageMaxId > fileLength / 16 + 1024)
+    throw QxError(eDwgNeedsRecovery);
+  pageMap_.assign(static_cast<std::size_t>(header_.pageMaxId) + 1, PageMapEntry());
+  std::uint64_t offset = 0;
+  for (std::size_t at = 0; at + 16 <= map.size(); at += 16) {
+    const std::uint64_t size = getWord(map.data() + at);
+    const auto id = static_cast<std::int64_t>(getWord(map.data() + at + 8));
+    const std::uint64_t index = id < 0 ? 0 - static_cast<std::uint64_t>(id) : static_cast<std::uint64_t>(id);
+    if (index > header_.pageMaxId || size > fileLength)
+      throw QxError(eDwgNeedsRecovery);
+    pageMap_[static_cast<std::size_t>(index)] = PageMapEntry{id, offset, size};
+    offset += size;
+  }
+}
+
+void QxDwgR21FileController::readSectionMap()
+{
+  const std::uint64_t id = header_.sectionMapId;
+  if (id >= pageMap_.size() || pageMap_[static_cast<std::size_t>(id)].id <= 0)
+    throw QxError(eDwgNeedsRecovery);
+  std::vector<std::uint8_t> map = readSystemPage(
+      pageMap_[static_cast<std::size_t>(id)].offset, header_.sectionMapSizeCompressed,
+      header_.sectionMapSizeUncompressed, header_.sectionMapCrcCompressed, header_.sectionMapCrcUncompressed,
+      header_.sectionMapCorrection, header_.sectionMapCrcSeed);
+  sections_.clear();
+  sectionsByName_.clear();
+  if (map.empty())
+    return;
+  QxStreamBufPtr in = QxFlatMemStream::create(map.data(), map.size());
+  while (map.size() - in->tell() >= 64) {
+    QxDwgR21FileSectionPtr section = QxDwgR21FileSection::create();
+    readSectionInfo(*section, *in);
+    if (section->name.isEmpty())
+      continue;
+    sectionsByName_[section->name] = section.get();
+    sections_.push_back(section);
+  }
+}
+
+void QxDwgR21FileController::readSectionInfo(QxDwgR21FileSection& section, QxStreamBuf& in)
+{
+  section.size = readWord(in);
+  section.pageSize = readWord(in);
+  section.encrypted = readWord(in);
+  section.hashCode = readWord(in);
+  const std::uint64_t nameLength = readWord(in);
+  section.unknown = readWord(in);
+  section.encoding = readWord(in);
+  const std::uint64_t pageCount = readWord(in);
+  const std::uint64_t left = in.length() - in.tell();
+  if (nameLength > left || pageCount > (left - nameLength) / 56)
+    throw QxError(eInvalidInput);
+  section.name = QxString();
+  if (nameLength >= 2) {
+    std::vector<char16_t> text(static_cast<std::size_t>(nameLength / 2) + 1, 0);
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(nameLength));
+    in.getBytes(raw.data(), static_cast<std::uint32_t>(nameLength));
+    std::size_t n = 0;
+    for (; n < nameLength / 2; ++n) {
+      text[n] = static_cast<char16_t>(raw[2 * n] | (raw[2 * n + 1] << 8));
+      if (!text[n])
+        break;
+    }
+    section.name = QxString(text.data(), static_cast<int>(n));
+  } else if (nameLength) {
+    in.seek(static_cast<std::int64_t>(nameLength), SeekFromCurrent);
+  }
+
+  section.pages.clear();
+  section.controller = this;
+  std::uint64_t end = 0;
+  for (std::uint64_t i = 0; i < pageCount; ++i) {
+    QxDwgR21Page page;
+    page.offset = readWord(in);
+    page.pageSize = readWord(in);
+    page.pageId = static_cast<std::int64_t>(readWord(in));
+    page.dataSize = readWord(in);
+    page.compressedSize = readWord(in);
+    page.checksum = readWord(in);
+    page.crc = readWord(in);
+    // Pages follow one another; the sizes are bounded so that no sum wraps.
+    if (page.offset < end || page.dataSize > kMaxPageData || page.offset > (1ull << 62))
+      throw QxError(eInvalidInput);
+    if (page.offset > end) {
+      QxDwgR21Page gap;
+      gap.offset = end;
+      gap.pageSize = gap.dataSize = page.offset - end;
+      gap.gap = true;
+      section.pages.push_back(std::move(gap));
+    }
+    end = page.offset + page.dataSize;
+    section.pages.push_back(std::move(page));
+  }
+  section.rewind();
+}
+
+void QxDwgR21FileController::loadPage(QxDwgR21PagedStream& stream)
+{
+  if (stream.currentPage < 0)
+    throw QxError(eEndOfFile);
+  QxDwgR21Page& page = stream.pages[static_cast<std::size_t>(stream.currentPage)];
+  if (page.dataSize > kMaxPageData)
+    throw QxError(eInvalidInput);
+  const std::uint64_t index = page.pageId < 0 ? 0 - static_cast<std::uint64_t>(page.pageId)
+                                              : static_cast<std::uint64_t>(page.pageId);
+  if (!index || index >= pageMap_.size() || pageMap_[static_cast<std::size_t>(index)].id != page.pageId)
+    throw QxError(eDwgNeedsRecovery);
+  const PageMapEntry& entry = pageMap_[static_cast<std::size_t>(index)];
+  const std::uint64_t stored = page.compressedSize;
+  if (!stored || entry.size > kMaxPageData * 2 || stored > entry.size)
+    throw QxError(eInvalidInput);
+  resizeOrThrow(scratch_, entry.size);
+  readFileBytes(kPageAreaStart + entry.offset, scratch_.data(), entry.size);
+
+  const std::uint8_t* bytes = scratch_.data();
+  if (stream.encoding == 4) {
+    const std::uint64_t blocks = (roundUp(stored, 8) + kPageData - 1) / kPageData;
+    if (blocks * 255 > entry.size)
+      throw QxError(eInvalidInput);
+    resizeOrThrow(scratch2_, stored);
+    dataCodec_.decodeInterleaved(scratch2_.data(), scratch_.data(), stored, blocks);
+    bytes = scratch2_.data();
+  }
+  const std::uint64_t crcSeed = header_.crcSeed;
+  if (qxr21::crc64Jones(bytes, stored, ~qxr21::seedS(crcSeed + stored)) != page.crc)
+    throw QxError(eDwgCRCError);
+  if (stream.encrypted == 1 && maintenance_ > 1) {
+    if (bytes == scratch_.data()) {
+      resizeOrThrow(scratch2_, stored);
+      std::memcpy(scratch2_.data(), bytes, stored);
+      bytes = scratch2_.data();
+    }
+    decryptPage(scratch2_.data(), stored);
+  }
+  resizeOrThrow(page.bytes, page.dataSize);
+  if (page.dataSize == stored)
+    std::memcpy(page.bytes.data(), bytes, stored);
+  else
+    QxDwgR21Decompressor::decompress(bytes, stored, page.bytes.data(), page.dataSize);
+  if (qxr21::pageChecksum(page.bytes.data(), page.dataSize, crcSeed) != (page.checksum & 0xFFFFFFFFu)) {
+    page.bytes.clear();
+    throw QxError(eDwgCRCError);
+  }
+  page.loaded = true;
+}
+
+std::int64_t QxDwgR21FileController::appendPage(const std::uint8_t* bytes, std::size_t length)
+{
+  if (!file_)
+    throw QxError(eNotApplicable);
+  const std::uint64_t position = file_->seek(0, SeekFromEnd);
+  if (position < kPageAreaStart)
+    throw QxError(eInvalidInput);
+  file_->putBytes(bytes, static_cast<std::uint32_t>(length));
+  const std::uint64_t padded = roundUp(length, 32);
+  if (padded > length)
+    file_->putBytes(random_.padBlock(), static_cast<std::uint32_t>(padded - length));
+  if (pageMap_.empty())
+    pageMap_.emplace_back();
+  const auto id = static_cast<std::int64_t>(pageMap_.size());
+  pageMap_.push_back(PageMapEntry{id, position - kPageAreaStart, padded});
+  return id;
+}
+
+void QxDwgR21FileController::writeDataPage(QxDwgR21PagedStream& stream, QxDwgR21Page& page)
+{
+  const std::uint64_t crcSeed = header_.crcSeed;
+  page.checksum = qxr21::pageChecksum(page.bytes.data(), page.dataSize, crcSeed);
+  std::vector<std::uint8_t> packed;
+  const std::uint8_t* stored = page.bytes.data();
+  std::uint64_t length = page.dataSize;
+  if (stream.compress && length) {
+    compressor_->compress(page.bytes.data(), page.dataSize, packed);
+    if (!packed.empty() && packed.size() < page.dataSize) {
+      stored = packed.data();
+      length = packed.size();
+    }
+  }
+  std::vector<std::uint8_t> body(roundUp(length, 8), 0);
+  std::memcpy(body.data(), stored, length);
+  if (stream.encrypted == 1)
+    encryptPage(body.data(), length);
+  page.compressedSize = length;
+  page.crc = qxr21::crc64Jones(body.data(), length, ~qxr21::seedS(crcSeed + length));
+
+  const std::uint64_t l8 = body.size();
+  std::vector<std::uint8_t> encoded;
+  if (stream.encoding == 4) {
+    const std::uint64_t blocks = (l8 + kPageData - 1) / kPageData;
+    encoded.resize(blocks * 255);
+    dataCodec_.encodeInterleaved(encoded.data(), body.data(), l8, random_.padBlock(), QxDwgR21Random::kPadLength);
+  } else {
+    const std::uint64_t blocks = (l8 + kPageData - 1) / kPageData;
+    encoded = body;
+    encoded.resize(l8 + 4 * blocks);
+    dataCodec_.encodeSequential(body.data(), l8, encoded.data() + l8, random_.padBlock(),
+                                QxDwgR21Random::kPadLength);
+  }
+  page.pageId = appendPage(encoded.data(), encoded.size());
+  // A written page keeps only its entry for the section map.
+  page.bytes.clear();
+  page.bytes.shrink_to_fit();
+}
+
+void QxDwgR21FileController::decryptPage(std::uint8_t*, std::size_t)
+{
+  throw QxError(eDecryptionError);
+}
+
+bool QxDwgR21FileController::encryptPage(std::uint8_t*, std::size_t)
+{
+  return false;
+}
