@@ -1,6 +1,8 @@
 #include "dwg/core/QxDbDwgFiler.h"
 
+#include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbObjectId.h"
+#include "dwg/core/QxDbStub.h"
 #include "geometry/QxGeBasics.h"
 #include "geometry/QxGeScale3d.h"
 #include "runtime/core/QxError.h"
@@ -50,13 +52,23 @@ bool QxDbDwgFiler::collectsReferences() const
   return true;
 }
 
-void QxDbDwgFiler::addObjectReference(const QxDbObjectId&, QxDbReferenceKind)
+void QxDbDwgFiler::addObjectReference(const QxDbObjectId& id, QxDbReferenceKind kind)
 {
-  // References are collected into the controller's pending list; the
-  // controller's queries are wired in with the controller class, and no
-  // filer can hold one before then (setController refuses).
-  if (controller())
-    throw QxError(eNotImplementedYet);
+  QxDbFilerController* owner = controller();
+  if (!owner || id.isNull() || id.database() != owner->database())
+    return;
+  QxDbStub* stub = id.stub();
+  if (kind == kQxHardPointerRef) {
+    stub->setFlag(kQxStubHardReferenced);
+    return;
+  }
+  if (kind != kQxSoftOwnershipRef && kind != kQxHardOwnershipRef)
+    return;
+  // Each owned object is queued once, erased ones never.
+  if (stub->hasFlag(kQxStubErasedBits | kQxStubQueued))
+    return;
+  owner->queueReference(id, kind);
+  stub->setFlag(kQxStubQueued);
 }
 
 bool QxDbDwgFiler::recordsFullData() const

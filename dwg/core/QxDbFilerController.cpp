@@ -1,6 +1,6 @@
 #include "dwg/core/QxDbFilerController.h"
 
-#include "dwg/core/QxDbFiler.h"
+#include "dwg/core/QxDbDwgFiler.h"
 #include "runtime/io/QxStreamBuf.h"
 
 QX_DEFINE_RX_MEMBERS(QxDbFilerController, QxRxObject)
@@ -43,3 +43,19 @@ void QxDbFilerController::attachDatabase(QxDbDatabase* database)
 }
 
 QxDbDxfResolverHost* QxDbFilerController::resolverHost() { return nullptr; }
+
+void QxDbFilerController::queueReference(const QxDbObjectId& id, QxDbReferenceKind kind)
+{
+  if (queuesReferences_)
+    pending_.emplace_back(id, static_cast<int>(kind));
+}
+
+bool QxDbFilerController::takeQueuedReference(QxDbObjectId& id, QxDbReferenceKind& kind)
+{
+  if (pending_.empty())
+    return false;
+  id = pending_.front().first;
+  kind = static_cast<QxDbReferenceKind>(pending_.front().second);
+  pending_.pop_front();
+  return true;
+}

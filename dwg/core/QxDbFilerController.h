@@ -4,8 +4,11 @@
 // from it and set the version they read or write.
 #pragma once
 
+#include "dwg/core/QxDbObjectId.h"
 #include "runtime/core/QxRxObject.h"
 #include "runtime/memory/QxSmartPtr.h"
+
+#include <deque>
 
 class QxAuditInfo;
 class QxDbDatabase;
@@ -13,6 +16,7 @@ class QxDbDxfFiler;
 class QxDbDxfResolverHost;
 class QxDbObject;
 class QxStreamBuf;
+enum QxDbReferenceKind : int;
 
 class QxDbFilerController : public QxRxObject {
   QX_DECLARE_RX_MEMBERS(QxDbFilerController);
@@ -58,6 +62,16 @@ public:
   bool suppressesOwnerCheck() const { return suppressesOwnerCheck_; }
   void setSuppressesOwnerCheck(bool suppress) { suppressesOwnerCheck_ = suppress; }
 
+  // The pending-reference list: ownership references met while objects
+  // are read, in the order met, for the object pass at the end of a load.
+  // While switched off, queueReference keeps nothing.
+  void queueReference(const QxDbObjectId& id, QxDbReferenceKind kind);
+  // Takes the oldest entry; false when the list is empty.
+  bool takeQueuedReference(QxDbObjectId& id, QxDbReferenceKind& kind);
+  bool queuesReferences() const { return queuesReferences_; }
+  void setQueuesReferences(bool on) { queuesReferences_ = on; }
+  std::size_t queuedReferenceCount() const { return pending_.size(); }
+
 protected:
   QxDbFilerController();
   void setDwgVersion(int version, int maintenance);
@@ -68,6 +82,8 @@ private:
   QxAuditInfo* auditInfo_ = nullptr;
   bool defersBlockNaming_ = false;
   bool suppressesOwnerCheck_ = false;
+  bool queuesReferences_ = true;
+  std::deque<std::pair<QxDbObjectId, int>> pending_;
   int version_;
   int maintenance_;
 };

@@ -25,12 +25,16 @@ enum QxDbStubFlag : std::uint32_t {
   kQxStubNoLock = 0x200,            // never needs the per-object lock
   kQxStubPinned = 0x400,            // object kept referenced for lock-free reads
   kQxStubDecomposed = 0x800,        // round-trip data restored once
+  kQxStubQueued = 0x1000,           // on the loader's pending-reference list
+  kQxStubHardReferenced = 0x2000,   // a hard pointer to it was read
+  kQxStubBeingLoaded = 0x4000,      // its object is being read from the file
   kQxStubExtGeneral = 0x10000,      // extension kind present
   kQxStubExtRedirection = 0x20000,  // the redirection extension is present
   kQxStubDatabaseOwn = 0x80000,     // the database's own stub
   kQxStubSingleExtension = 0x800000,// the extensions field is the one extension
   kQxStubPermanentlyErased = 0x10000000,
   kQxStubPlaceholder = 0x20000000,  // the object held must be opened to load the real one
+  kQxStubLoaded = 0x40000000,       // read from the file
   kQxStubUnresolved = 0x80000000u,  // the object held is not resolved yet
 };
 

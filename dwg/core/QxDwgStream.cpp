@@ -1,5 +1,6 @@
 #include "dwg/core/QxDwgStream.h"
 
+#include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbObjectId.h"
 #include "geometry/QxGeBasics.h"
 #include "geometry/QxGeScale3d.h"
@@ -768,10 +769,13 @@ void QxDwgStream::writeExtrusion(const QxGeVector3d& value)
 
 int QxDwgStream::stringCodePage() const
 {
-  // A filer with a database files text in the drawing's code page, which
-  // the header variables give; no such filer exists yet.
-  if (database())
-    throw QxError(eNotImplementedYet);
+  // A filer with a database files text in the drawing's code page; a
+  // database whose header has not named one yet reads as the system's.
+  if (const QxDbDatabase* db = database()) {
+    const int codePage = db->getDWGCODEPAGE();
+    if (codePage > 0)
+      return codePage;
+  }
   return CP_SYSTEM;
 }
 
@@ -917,4 +921,11 @@ double qxDwgSanitizedDouble(std::uint64_t bits)
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+void QxDwgStream::setBitLength(std::uint64_t bits)
+{
+  bitLength_ = bits;
+  if (position() > bitLength_)
+    setPosition(bitLength_);
 }

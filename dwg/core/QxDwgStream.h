@@ -122,6 +122,10 @@ public:
   void writeRawShort(std::uint16_t value);
   std::uint32_t readRawLong();
   void writeRawLong(std::uint32_t value);
+  std::uint64_t bitLength() const { return bitLength_; }
+  // Moves the end of the readable bits (a position beyond it comes back to
+  // it); the file streams end the data part where their other parts begin.
+  void setBitLength(std::uint64_t bits);
   // Moves one bit on without reading or writing it.
   void advanceBit();
   bool atEndOfData() const;
