@@ -12,9 +12,8 @@
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbIOModule.h"
+#include "dwg/core/QxDbModuleLoad.h"
 #include "runtime/core/QxError.h"
-#include "runtime/core/QxRxDynamicLinker.h"
-#include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/text/QxString.h"
 
 #include <array>
@@ -24,29 +23,6 @@ namespace {
 constexpr char16_t kImageDictionaryKey[] = u"ACAD_IMAGE_DICT";
 constexpr int kObjectsAuditedMessage = 504;
 constexpr int kAuditTotalsMessage = 505;
-
-// The module of that name, loaded when needed; the loader's error when it
-// is not there.
-QxRxModulePtr requireModule(const char16_t* name)
-{
-  QxRxDynamicLinker* linker = qxRuntimeRoot();
-  if (!linker)
-    throw QxError(eNotInitializedYet);
-  QxRxModulePtr module = linker->loadModule(QxString(name), false);
-  // A name that failed before comes back null even when not silent.
-  if (!module)
-    throw QxError_FileNotFound(QxString(name));
-  return module;
-}
-
-template <class Module> QxSmartPtr<Module> requireModuleOf(const char16_t* name)
-{
-  QxRxModulePtr module = requireModule(name);
-  auto* typed = dynamic_cast<Module*>(module.get());
-  if (!typed)
-    throw QxError(eNotThatKindOfClass);
-  return QxSmartPtr<Module>(typed);
-}
 
 using OriginGetter = QxGePoint3d (QxDbDatabase::*)() const;
 
@@ -73,7 +49,7 @@ QxGePoint3d originOf(const QxDbDatabase* database, const std::array<OriginGetter
 
 QxSmartPtr<QxDbEntitiesModule> qxDbRequireEntitiesModule()
 {
-  return requireModuleOf<QxDbEntitiesModule>(kQxDbEntitiesModuleName);
+  return qxDbModuleOf<QxDbEntitiesModule>(kQxDbEntitiesModuleName, true);
 }
 
 void QxDbEntitiesModule::auditDatabase(QxDbDatabase*, QxDbAuditInfo*) {}
@@ -98,13 +74,13 @@ void QxDbDatabase::audit(QxDbAuditInfo* auditInfo)
 void QxDbDatabase::readFile(QxStreamBuf* input, bool partialLoad, QxDbAuditInfo* auditInfo, const QxString& password,
                             bool flag)
 {
-  requireModuleOf<QxDbIOModule>(kQxDbIOModuleName)->readFile(this, input, partialLoad, auditInfo, password, flag);
+  qxDbModuleOf<QxDbIOModule>(kQxDbIOModuleName, true)->readFile(this, input, partialLoad, auditInfo, password, flag);
 }
 
 void QxDbDatabase::writeFile(QxStreamBuf* output, std::int32_t fileType, std::int32_t version, bool preview,
                              std::int32_t dxfPrecision)
 {
-  requireModuleOf<QxDbIOModule>(kQxDbIOModuleName)
+  qxDbModuleOf<QxDbIOModule>(kQxDbIOModuleName, true)
       ->writeFile(this, output, fileType, version, preview, dxfPrecision);
 }
 

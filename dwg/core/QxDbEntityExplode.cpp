@@ -6,12 +6,11 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbModuleLoad.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbBlockReference.h"
 #include "dwg/entities/QxEntityContainer.h"
 #include "runtime/core/QxError.h"
-#include "runtime/core/QxRxDynamicLinker.h"
-#include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/text/QxString.h"
 
 namespace {
@@ -40,14 +39,7 @@ void appendParts(QxDbEntity* entity, QxDbEntityPtrArray& parts, QxDbBlockTableRe
 // Another kind of module under the entity module's name is the wrong class.
 QxSmartPtr<QxDbEntitiesModule> qxDbEntitiesModule()
 {
-  QxRxDynamicLinker* linker = qxRuntimeRoot();
-  QxRxModulePtr module = linker ? linker->loadModule(QxString(kQxDbEntitiesModuleName), true) : QxRxModulePtr();
-  if (!module)
-    return QxSmartPtr<QxDbEntitiesModule>();
-  auto* entities = dynamic_cast<QxDbEntitiesModule*>(module.get());
-  if (!entities)
-    throw QxError(eNotThatKindOfClass);
-  return QxSmartPtr<QxDbEntitiesModule>(entities);
+  return qxDbModuleOf<QxDbEntitiesModule>(kQxDbEntitiesModuleName, false);
 }
 
 QxResult QxDbEntitiesModule::explodeBlockReference(const QxDbEntity*, QxDbEntityPtrArray&) { return eNotImplementedYet; }
