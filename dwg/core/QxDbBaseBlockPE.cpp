@@ -21,7 +21,8 @@ QX_DEFINE_RX_MEMBERS(QxDbBaseBlockPE, QxRxObject)
 
 QxDbBaseBlockPEImpl& QxDbBaseBlockPEImpl::instance()
 {
-  static QxDbBaseBlockPEImpl extension;
+  // References to the singleton are not counted.
+  static QxStaticRxObject<QxDbBaseBlockPEImpl> extension;
   return extension;
 }
 

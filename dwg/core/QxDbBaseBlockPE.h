@@ -30,9 +30,6 @@ protected:
 class QxDbBaseBlockPEImpl : public QxDbBaseBlockPE {
 public:
   static QxDbBaseBlockPEImpl& instance();
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
 
   bool hasReferenceList(const QxRxObject* block) const override;
   bool isExternalReference(const QxRxObject* block) const override;

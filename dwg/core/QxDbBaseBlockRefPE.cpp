@@ -53,7 +53,8 @@ QX_DEFINE_RX_MEMBERS(QxDbBaseBlockRefPE, QxRxObject)
 
 QxDbBaseBlockRefPEImpl& QxDbBaseBlockRefPEImpl::instance()
 {
-  static QxDbBaseBlockRefPEImpl extension;
+  // References to the singleton are not counted.
+  static QxStaticRxObject<QxDbBaseBlockRefPEImpl> extension;
   return extension;
 }
 

@@ -31,9 +31,6 @@ protected:
 class QxDbBaseBlockRefPEImpl : public QxDbBaseBlockRefPE {
 public:
   static QxDbBaseBlockRefPEImpl& instance();
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
 
   QxDbObjectId blockId(const QxRxObject* reference) const override;
   QxGeMatrix3d blockTransform(const QxRxObject* reference) const override;

@@ -106,10 +106,6 @@ QxSmartPtr<QxDbBaseDatabasePE> qxBaseDatabasePE(const QxRxObject* database);
 class QxBaseDatabasePEImpl : public QxDbBaseDatabasePE {
 public:
   QxRxObjectPtr openObjectChecked(QxDbObjectId id, bool forWrite) const override;
-  // Static singletons: references are not counted.
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
 };
 
 // The extension of DWG databases.

@@ -75,7 +75,8 @@ QX_DEFINE_RX_MEMBERS(QxBaseVisualStylePEImpl, QxDbBaseVisualStylePE)
 
 QxDbBaseLayerPEImpl& QxDbBaseLayerPEImpl::instance()
 {
-  static QxDbBaseLayerPEImpl extension;
+  // References to the singleton are not counted.
+  static QxStaticRxObject<QxDbBaseLayerPEImpl> extension;
   return extension;
 }
 
@@ -147,7 +148,8 @@ bool qxFillGiLinetypeData(QxDbObjectId linetypeId, double scale, QxGiLinetypeDat
 
 QxDbBaseMaterialPEImpl& QxDbBaseMaterialPEImpl::instance()
 {
-  static QxDbBaseMaterialPEImpl extension;
+  // References to the singleton are not counted.
+  static QxStaticRxObject<QxDbBaseMaterialPEImpl> extension;
   return extension;
 }
 
@@ -175,7 +177,8 @@ bool QxDbBaseMaterialPEImpl::isDefaultMaterial(const QxRxObject* material) const
 
 QxDbBaseVisualStylePEImpl& QxDbBaseVisualStylePEImpl::instance()
 {
-  static QxDbBaseVisualStylePEImpl extension;
+  // References to the singleton are not counted.
+  static QxStaticRxObject<QxDbBaseVisualStylePEImpl> extension;
   return extension;
 }
 

@@ -48,15 +48,10 @@ protected:
 };
 
 // The shared bases of the layer, material and visual-style extensions of
-// every format: static singletons whose references are not counted.
+// every format.
 #define QX_BASE_PE_IMPL(ClassName, Interface)                                                                         \
   class ClassName : public Interface {                                                                                 \
     QX_DECLARE_RX_MEMBERS(ClassName);                                                                                  \
-                                                                                                                       \
-  public:                                                                                                              \
-    void addReference() override {}                                                                                    \
-    void releaseReference() override {}                                                                                \
-    std::int32_t referenceCount() const override { return 1; }                                                        \
   };
 QX_BASE_PE_IMPL(QxBaseLayerPEImpl, QxDbBaseLayerPE)
 QX_BASE_PE_IMPL(QxBaseMaterialPEImpl, QxDbBaseMaterialPE)

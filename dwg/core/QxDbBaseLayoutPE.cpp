@@ -53,7 +53,8 @@ QxResult QxBaseLayoutPEImpl::plotWithPlotStylesChecked(const QxRxObject* layout,
 
 QxDbBaseLayoutPEImpl& QxDbBaseLayoutPEImpl::instance()
 {
-  static QxDbBaseLayoutPEImpl extension;
+  // References to the singleton are not counted.
+  static QxStaticRxObject<QxDbBaseLayoutPEImpl> extension;
   return extension;
 }
 

@@ -63,10 +63,6 @@ class QxBaseLayoutPEImpl : public QxDbBaseLayoutPE {
 public:
   QxResult plotTypeChecked(const QxRxObject* layout, std::int16_t& type) const override;
   QxResult plotWithPlotStylesChecked(const QxRxObject* layout, bool& on) const override;
-  // Static singletons: references are not counted.
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
 };
 
 // The extension of DWG layouts; an object that is no layout throws
@@ -140,9 +136,6 @@ class QxSetBasePlotSettingsPEImpl : public QxDbSetBasePlotSettingsPE {
   QX_DECLARE_RX_MEMBERS(QxSetBasePlotSettingsPEImpl);
 
 public:
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
 };
 
 // The write extension of DWG plot settings and layouts: each call reopens

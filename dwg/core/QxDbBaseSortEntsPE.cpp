@@ -8,7 +8,8 @@ QX_DEFINE_RX_MEMBERS(QxDbBaseSortEntsPE, QxRxObject)
 
 QxDbBaseSortEntsPEImpl& QxDbBaseSortEntsPEImpl::instance()
 {
-  static QxDbBaseSortEntsPEImpl extension;
+  // References to the singleton are not counted.
+  static QxStaticRxObject<QxDbBaseSortEntsPEImpl> extension;
   return extension;
 }
 

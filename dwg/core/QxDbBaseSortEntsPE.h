@@ -21,9 +21,6 @@ protected:
 class QxDbBaseSortEntsPEImpl : public QxDbBaseSortEntsPE {
 public:
   static QxDbBaseSortEntsPEImpl& instance();
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
 
   // The cached block id when it is valid, else the owner of the table's
   // owning dictionary, which is then cached.

@@ -87,7 +87,8 @@ QxRxObjectPtr QxBaseDatabasePEImpl::openObjectChecked(QxDbObjectId id, bool forW
 
 QxDbDatabasePE& QxDbDatabasePE::instance()
 {
-  static QxDbDatabasePE extension;
+  // References to the singleton are not counted.
+  static QxStaticRxObject<QxDbDatabasePE> extension;
   return extension;
 }
 

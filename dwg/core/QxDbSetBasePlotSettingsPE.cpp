@@ -52,7 +52,8 @@ QxResult setWith(QxRxObject* object, Call call)
 
 QxDbSetBasePlotSettingsPEImpl& QxDbSetBasePlotSettingsPEImpl::instance()
 {
-  static QxDbSetBasePlotSettingsPEImpl extension;
+  // References to the singleton are not counted.
+  static QxStaticRxObject<QxDbSetBasePlotSettingsPEImpl> extension;
   return extension;
 }
 
