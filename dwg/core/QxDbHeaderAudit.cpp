@@ -684,10 +684,11 @@ void qxDbAuditHeader(QxDbDatabase* database, QxAuditInfo* auditInfo)
       header.dimVars.m_DIMLFAC = 1.0;
   }
 
+  const QxDbDictionaryPtr root = qxDbOpenDictionary(database->getNamedObjectsDictionaryId());
+
   // Every layout and its block must point at each other.
-  if (QxDbObjectPtr rootObject = database->getNamedObjectsDictionaryId().openObject(QxDb::kForRead)) {
-    auto* root = dynamic_cast<QxDbDictionary*>(rootObject.get());
-    QxDbObjectPtr layoutsObject = root ? root->getAt(QxString(u"ACAD_LAYOUT"), QxDb::kForWrite) : QxDbObjectPtr();
+  if (root) {
+    QxDbObjectPtr layoutsObject = root->getAt(QxString(u"ACAD_LAYOUT"), QxDb::kForWrite);
     if (auto* layouts = dynamic_cast<QxDbDictionary*>(layoutsObject.get())) {
       const QxString dictionaryText = qxDbAuditMessage(host, kDictionaryText, u"ACAD_LAYOUT");
       std::vector<QxDbObjectId> removals;
@@ -735,8 +736,7 @@ void qxDbAuditHeader(QxDbDatabase* database, QxAuditInfo* auditInfo)
   }
 
   // The variable dictionary must be a dictionary.
-  QxDbObjectPtr rootObject = database->getNamedObjectsDictionaryId().openObject(QxDb::kForRead);
-  if (auto* root = dynamic_cast<QxDbDictionary*>(rootObject.get())) {
+  if (root) {
     const QxString key(u"AcDbVariableDictionary");
     const QxDbObjectId id = root->getIdAt(key);
     QxDbObjectPtr variables = id.openObject(QxDb::kForRead);

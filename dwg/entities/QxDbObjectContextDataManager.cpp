@@ -378,24 +378,19 @@ QxResult qxDbSaveContextData(QxDbObjectContextDataManager* manager, QxDbObject* 
     sub.setDictionaryId(findOrAddDictionary(root.get(), sub.name()));
     QxDbDictionaryPtr subDictionary = qxDbOpenOrThrow<QxDbDictionary>(sub.dictionaryId(), QxDb::kForWrite);
 
-    // Stored ids that no longer lead to this sub-dictionary's objects are
-    // forgotten.
-    for (int i = 0; i < sub.count(); ++i) {
-      const QxDbObjectId storedId = sub.entryAt(i).storedId;
-      if (storedId.isNull())
-        continue;
-      QxDbObjectPtr stored = storedId.openObject();
-      if (!stored || stored->ownerId() != sub.dictionaryId())
-        sub.setStoredId(i, QxDbObjectId());
-    }
-
     std::set<QxDbObjectId> unused;
     for (const auto& entry : entriesOf(subDictionary.get()))
       unused.insert(entry.second);
 
     for (int i = 0; i < sub.count(); ++i) {
       const QxDbContextDataSubManager::Entry& entry = sub.entryAt(i);
-      QxDbObjectPtr stored = entry.storedId.openObject(QxDb::kForWrite);
+      QxDbObjectPtr stored = entry.storedId.isNull() ? QxDbObjectPtr() : entry.storedId.openObject(QxDb::kForWrite);
+      // A stored id that no longer leads to this sub-dictionary's objects
+      // is forgotten.
+      if (stored && stored->ownerId() != sub.dictionaryId())
+        stored = nullptr;
+      if (!stored)
+        sub.setStoredId(i, QxDbObjectId());
       if (stored && stored->classDescriptor() == entry.data->classDescriptor()) {
         stored->copyContentsFrom(entry.data.get());
         unused.erase(entry.storedId);
