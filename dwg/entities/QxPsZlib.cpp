@@ -21,24 +21,16 @@ bool qxPsCompress(const std::string& text, std::string& compressed)
     return false;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   stream.avail_in = static_cast<uInt>(text.size());
-  // Room for the text plus a tenth, plus 12 bytes; 12 more whenever zlib
-  // asks for it.
-  std::size_t room = text.size() + text.size() / 10 + 12;
-  compressed.resize(room);
-  int result = Z_OK;
-  for (;;) {
-    if (!fitsZlib(room - stream.total_out)) {
-      result = Z_MEM_ERROR;
-      break;
-    }
-    stream.next_out = reinterpret_cast<Bytef*>(compressed.data()) + stream.total_out;
-    stream.avail_out = static_cast<uInt>(room - stream.total_out);
-    result = deflate(&stream, Z_FINISH);
-    if (result != Z_OK && result != Z_BUF_ERROR)
-      break;
-    room += 12;
-    compressed.resize(room);
+  // zlib's bound for the whole stream: one call finishes it.
+  const std::size_t room = deflateBound(&stream, static_cast<uLong>(text.size()));
+  if (!fitsZlib(room)) {
+    deflateEnd(&stream);
+    return false;
   }
+  compressed.resize(room);
+  stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+  stream.avail_out = static_cast<uInt>(room);
+  const int result = deflate(&stream, Z_FINISH);
   const std::size_t written = stream.total_out;
   deflateEnd(&stream);
   if (result != Z_STREAM_END) {

@@ -80,6 +80,25 @@ std::string lineweightLines()
          "  18=0.8\n  19=0.9\n  20=1.0\n  21=1.06\n  22=1.2\n  23=1.4\n  24=1.58\n  25=2.0\n  26=2.11\n}\n";
 }
 
+// Texts that do not shrink (empty, or bytes with no repeats) still
+// compress in one go and come back whole.
+TEST(PlotStyleZlib, TextsThatDoNotShrinkRoundTrip)
+{
+  std::string noise(70000, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : noise) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  for (const std::string& text : {std::string(), std::string("x"), noise}) {
+    std::string compressed;
+    ASSERT_TRUE(qxPsCompress(text, compressed));
+    std::string back;
+    ASSERT_TRUE(qxPsInflate(compressed, text.size(), back));
+    EXPECT_EQ(back, text);
+  }
+}
+
 TEST_F(PlotStyleFileTest, EmptyNamedTableWritesItsSettingsAndLineweights)
 {
   QxPsPlotStyleTablePtr table = newTable();
