@@ -12,6 +12,7 @@
 #include "driver/lib/VoText.h"
 #include "driver/lib/VoUsage.h"
 #include "driver/lib/VoWorkspace.h"
+#include "dwg/entities/QxPsPlotStyleServicesImpl.h"
 #include "runtime/core/QxRxModule.h"
 #include "runtime/text/QxString.h"
 
@@ -39,6 +40,7 @@ namespace {
 // The modules linked into the program, found by name when the kit loads them.
 const QxStaticModuleMapEntry kStaticModules[] = {
     kRasterServicesModuleRow,
+    kQxPsPlotStyleServicesRow,
     {nullptr, nullptr},
 };
 
