@@ -488,10 +488,9 @@ void QxDbDictionary::onErased(const QxDbObject* object, bool erasing)
   if (!erasing || !object || object->impl()->hasFlag(kQxObjModifiedByUndo))
     return;
   requireOpenForNotify();
-  QxDbDictionaryImpl* d = dictImpl();
-  const std::int64_t position = d->positionOfId(object->impl()->objectId());
-  if (position >= 0)
-    d->removeAt(static_cast<std::uint32_t>(position));
+  // Through the write prologue, so that the removal is recorded in the
+  // dictionary's own undo record and not in the erased object's.
+  removeId(object->impl()->objectId());
 }
 
 void QxDbDictionary::doClose()
@@ -512,9 +511,6 @@ void QxDbDictionary::doClose()
       object->addPersistentReactor(self);
     }
   }
-  for (QxDbObjectId id : gone) {
-    const std::int64_t position = d->positionOfId(id);
-    if (position >= 0)
-      d->removeAt(static_cast<std::uint32_t>(position));
-  }
+  for (QxDbObjectId id : gone)
+    removeId(id);
 }

@@ -228,6 +228,23 @@ TEST_F(QxDbObjectUndoTest, DictionaryChangesAreUndone)
     db_->undoStep();
     QxDbDictionaryPtr back(static_cast<QxDbDictionary*>(dictionaryId.openObjectOrThrow().get()));
     EXPECT_EQ(back->getIdAt(QxString(u"first")), entryId);
+    back = nullptr;
+
+    // Erasing the entry's object takes the entry out through the erase
+    // notification; undo brings both back, redo takes both again.
+    db_->openUndoStep();
+    EXPECT_EQ(open(entryId)->erase(true), eOk);
+    auto entryOf = [&] {
+      QxDbDictionaryPtr d(static_cast<QxDbDictionary*>(dictionaryId.openObjectOrThrow().get()));
+      return d->getIdAt(QxString(u"first"));
+    };
+    EXPECT_TRUE(entryOf().isNull());
+    db_->undoStep();
+    EXPECT_FALSE(entryId.isErased());
+    EXPECT_EQ(entryOf(), entryId);
+    db_->redoStep();
+    EXPECT_TRUE(entryId.isErased());
+    EXPECT_TRUE(entryOf().isNull());
   }
   QxDbDictionary::rxUninit();
 }

@@ -90,6 +90,9 @@ TEST_F(LayoutSwitchUndoTest, UndoOfErasingTheCurrentSheetBringsItBackAsCurrent)
   EXPECT_FALSE(erased.isErased());
   EXPECT_EQ(db_->getPaperSpaceId(), erasedBlock);
   EXPECT_EQ(current(), erased);
+  EXPECT_EQ(layout(u"Layout1"), erased) << "the layout dictionary names it again";
+  EXPECT_EQ(open<QxDbLayout>(erased)->getTabOrder(), 1);
+  EXPECT_EQ(open<QxDbLayout>(layout(u"Layout2"))->getTabOrder(), 2);
 }
 
 TEST_F(LayoutSwitchUndoTest, SwitchesWhileUndoIsNotRecordedLeaveNothingToUndo)
