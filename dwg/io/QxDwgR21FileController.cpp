@@ -5,6 +5,7 @@
 #include "dwg/io/QxDwgR21Decompressor.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxFlatMemStream.h"
+#include "runtime/io/QxMemoryStream.h"
 
 #include <chrono>
 #include <cstring>
@@ -446,4 +447,213 @@ void QxDwgR21FileController::decryptPage(std::uint8_t*, std::size_t)
 bool QxDwgR21FileController::encryptPage(std::uint8_t*, std::size_t)
 {
   return false;
+}
+
+std::vector<std::uint8_t> QxDwgR21FileController::writeSystemPage(QxStreamBuf& source, std::uint64_t targetSize,
+                                                                  std::uint64_t seed, SystemPageInfo& info)
+{
+  source.rewind();
+  std::vector<std::uint8_t> raw;
+  resizeOrThrow(raw, source.length());
+  if (!raw.empty())
+    source.getBytes(raw.data(), static_cast<std::uint32_t>(raw.size()));
+  info.uncompressedSize = raw.size();
+  info.uncompressedCrc = qxr21::crc64Jones(raw.data(), raw.size(), ~qxr21::seedS(seed + raw.size()));
+  std::vector<std::uint8_t> packed;
+  compressor_->compress(raw.data(), raw.size(), packed);
+  const std::vector<std::uint8_t>& stored = (!packed.empty() && packed.size() < raw.size()) ? packed : raw;
+  info.compressedSize = stored.size();
+  info.compressedCrc = qxr21::crc64Jones(stored.data(), stored.size(), ~qxr21::seedS(seed + stored.size()));
+  const std::uint64_t l8 = std::max<std::uint64_t>(roundUp(stored.size(), 8), 8);
+  info.correction = kSystemData * (targetSize / 255) / l8;
+  if (!info.correction)
+    throw QxError(eInvalidInput);
+  std::vector<std::uint8_t> copies(info.correction * l8, 0);
+  for (std::uint64_t c = 0; c < info.correction; ++c)
+    std::memcpy(copies.data() + c * l8, stored.data(), stored.size());
+  const std::uint64_t blocks = (copies.size() + kSystemData - 1) / kSystemData;
+  std::vector<std::uint8_t> page(targetSize);
+  systemCodec_.encodeInterleaved(page.data(), copies.data(), copies.size(), random_.padBlock(),
+                                 QxDwgR21Random::kPadLength);
+  for (std::uint64_t at = blocks * 255; at < targetSize; at += QxDwgR21Random::kPadLength)
+    std::memcpy(page.data() + at, random_.padBlock(),
+                std::min<std::uint64_t>(QxDwgR21Random::kPadLength, targetSize - at));
+  return page;
+}
+
+void QxDwgR21FileController::writeSectionInfo(QxDwgR21FileSection& section, QxStreamBuf& out)
+{
+  const int chars = section.name.length();
+  const std::uint64_t nameLength = chars ? 2 * (static_cast<std::uint64_t>(chars) + 1) : 0;
+  std::vector<std::uint8_t> bytes(64 + nameLength + 56 * section.pages.size());
+  std::uint8_t* p = bytes.data();
+  for (std::uint64_t v : {section.size, section.pageSize, section.encrypted, section.hashCode, nameLength,
+                          section.unknown, section.encoding, std::uint64_t(section.pages.size())}) {
+    putWord(p, v);
+    p += 8;
+  }
+  const char16_t* name = section.name.c_str();
+  for (int i = 0; i < chars; ++i, p += 2) {
+    p[0] = static_cast<std::uint8_t>(name[i]);
+    p[1] = static_cast<std::uint8_t>(name[i] >> 8);
+  }
+  if (chars)
+    p += 2;
+  for (const QxDwgR21Page& page : section.pages) {
+    for (std::uint64_t v : {page.offset, page.pageSize, std::uint64_t(page.pageId), page.dataSize,
+                            page.compressedSize, page.checksum, page.crc}) {
+      putWord(p, v);
+      p += 8;
+    }
+  }
+  out.putBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+void QxDwgR21FileController::writeSectionMapEnd(QxStreamBuf& out)
+{
+  QxDwgR21FileSectionPtr end = QxDwgR21FileSection::create();
+  end->pageSize = 0xF800;
+  end->encoding = 4;
+  writeSectionInfo(*end, out);
+}
+
+void QxDwgR21FileController::writeSectionMap(const std::vector<QxDwgR21FileSectionPtr>& sections)
+{
+  QxMemoryStreamPtr map = QxMemoryStream::create();
+  for (const QxDwgR21FileSectionPtr& s : sections)
+    if (s->length())
+      writeSectionInfo(*s, *map);
+  writeSectionMapEnd(*map);
+  const std::uint64_t l8 = roundUp(map->length(), 8);
+  const std::uint64_t z = (2 * l8 + kSystemData - 1) / kSystemData * 255;
+  const std::uint64_t target = z < 1024 ? 1024 : roundUp(z, 32);
+  SystemPageInfo info;
+  const std::vector<std::uint8_t> page = writeSystemPage(*map, target, header_.sectionMapCrcSeed, info);
+  header_.sectionMapId = static_cast<std::uint64_t>(appendPage(page.data(), page.size()));
+  header_.sectionMap2Id = static_cast<std::uint64_t>(appendPage(page.data(), page.size()));
+  header_.sectionMapSizeCompressed = info.compressedSize;
+  header_.sectionMapSizeUncompressed = info.uncompressedSize;
+  header_.sectionMapCrcCompressed = info.compressedCrc;
+  header_.sectionMapCrcUncompressed = info.uncompressedCrc;
+  header_.sectionMapCorrection = info.correction;
+  header_.sectionCount = sections.size() + 1;
+}
+
+void QxDwgR21FileController::writePageMap()
+{
+  // Entries 1 and 2, in file order the first two pages, are the ones
+  // reserved for the page map.
+  if (pageMap_.size() < 3 || !file_)
+    throw QxError(eNotApplicable);
+  const std::uint64_t n = pageMap_.size() - 1;
+  const std::uint64_t z = roundUp(((16 * n + 80) * 2 + kSystemData - 1) / kSystemData * 255, 32);
+  std::uint64_t size = 1024;
+  PageMapEntry* first = &pageMap_[1];
+  PageMapEntry* second = &pageMap_[2];
+  if (z > 1024) {
+    const std::uint64_t c = n + 3;
+    pageMap_[1].id = -static_cast<std::int64_t>(c);
+    pageMap_[2].id = -static_cast<std::int64_t>(c + 1);
+    const std::uint64_t end = file_->length() - kPageAreaStart;
+    pageMap_.push_back(PageMapEntry{static_cast<std::int64_t>(c + 2), end, z});
+    pageMap_.push_back(PageMapEntry{static_cast<std::int64_t>(c + 3), end + z, z});
+    first = &pageMap_[pageMap_.size() - 2];
+    second = &pageMap_[pageMap_.size() - 1];
+    size = z;
+  } else {
+    pageMap_[1].id = static_cast<std::int64_t>(n + 3);
+    pageMap_[2].id = static_cast<std::int64_t>(n + 4);
+  }
+  header_.pageMapId = static_cast<std::uint64_t>(first->id);
+  header_.pageMapOffset = first->offset;
+  header_.pageMap2Id = static_cast<std::uint64_t>(second->id);
+  header_.pageMap2Offset = second->offset;
+  header_.pageMaxId = static_cast<std::uint64_t>(second->id);
+  header_.pageCount = pageMap_.size() - 1;
+
+  QxMemoryStreamPtr map = QxMemoryStream::create();
+  for (std::size_t i = 1; i < pageMap_.size(); ++i) {
+    std::uint8_t entry[16];
+    putWord(entry, pageMap_[i].size);
+    putWord(entry + 8, static_cast<std::uint64_t>(pageMap_[i].id));
+    map->putBytes(entry, 16);
+  }
+  SystemPageInfo info;
+  const std::vector<std::uint8_t> page = writeSystemPage(*map, size, header_.pageMapCrcSeed, info);
+  header_.pageMapSizeCompressed = info.compressedSize;
+  header_.pageMapSizeUncompressed = info.uncompressedSize;
+  header_.pageMapCrcCompressed = info.compressedCrc;
+  header_.pageMapCrcUncompressed = info.uncompressedCrc;
+  header_.pageMapCorrection = info.correction;
+  for (const PageMapEntry* e : {first, second}) {
+    file_->seek(static_cast<std::int64_t>(kPageAreaStart + e->offset), SeekFromStart);
+    file_->putBytes(page.data(), static_cast<std::uint32_t>(page.size()));
+  }
+  // The map is now in file order with its final ids; index it by id again.
+  std::vector<PageMapEntry> byId(static_cast<std::size_t>(header_.pageMaxId) + 1);
+  for (std::size_t i = 1; i < pageMap_.size(); ++i) {
+    const std::int64_t id = pageMap_[i].id;
+    byId[static_cast<std::size_t>(id < 0 ? -id : id)] = pageMap_[i];
+  }
+  pageMap_.swap(byId);
+}
+
+void QxDwgR21FileController::writeFileHeader()
+{
+  if (!file_)
+    throw QxError(eNotApplicable);
+  const std::uint64_t fileLength = file_->length();
+  header_.header2Offset = fileLength - kPageAreaStart;
+  header_.fileSize = fileLength + kHeaderBlockSize;
+
+  QxDwgR21FileHeader written = header_;
+  written.sectionMapCrcSeed = random_.encodeValue(header_.sectionMapCrcSeed);
+  written.pageMapCrcSeed = random_.encodeValue(header_.pageMapCrcSeed);
+  std::uint64_t check[5];
+  random_.makeCheckData(0, check);
+  written.crcSeedEncoded = random_.encodeValue(header_.crcSeed);
+  written.headerCrc = 0;
+  std::uint8_t record[QxDwgR21FileHeader::kSize];
+  written.serialize(record, false);
+  written.headerCrc = qxr21::crc64Ecma(record, sizeof(record), ~qxr21::seedT(sizeof(record)));
+  putWord(record + QxDwgR21FileHeader::kCrcOffset, written.headerCrc);
+  header_.headerCrc = written.headerCrc;
+
+  std::vector<std::uint8_t> packed;
+  compressor_->compress(record, sizeof(record), packed);
+  const bool raw = packed.empty() || packed.size() >= sizeof(record);
+  const std::uint8_t* stored = raw ? record : packed.data();
+  const std::size_t storedLength = raw ? sizeof(record) : packed.size();
+  const std::uint64_t dataCrc = qxr21::crc64Ecma(stored, storedLength, ~qxr21::seedT(storedLength));
+  const std::uint64_t key = random_.next64();
+  std::uint8_t keyBytes[16];
+  putWord(keyBytes, key);
+  putWord(keyBytes + 8, rotate(key, key));
+  const std::uint64_t keyCrc = qxr21::crc64Ecma(keyBytes, 16, kKeyCrcSeed);
+
+  constexpr std::size_t kPayload = 3 * kSystemData;
+  const std::uint8_t* pad = random_.padBlock();
+  std::uint8_t payload[kPayload];
+  putWord(payload, keyCrc);
+  putWord(payload + 8, key);
+  putWord(payload + 16, dataCrc);
+  putWord(payload + 24, raw ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(sizeof(record))) : storedLength);
+  std::memcpy(payload + 32, stored, storedLength);
+  const std::size_t g = static_cast<std::size_t>(roundUp(32 + storedLength, 8));
+  std::memcpy(payload + 32 + storedLength, pad, g - 32 - storedLength);
+  const std::size_t copies = kPayload / g;
+  for (std::size_t c = 1; c < copies; ++c)
+    std::memcpy(payload + c * g, payload, g);
+  std::memcpy(payload + copies * g, pad, kPayload - copies * g);
+
+  std::uint8_t block[kHeaderBlockSize];
+  std::memcpy(block + 765, pad, kHeaderBlockSize - 765);
+  systemCodec_.encodeInterleaved(block, payload, kPayload, pad, QxDwgR21Random::kPadLength);
+  for (int i = 0; i < 5; ++i)
+    putWord(block + 984 + 8 * i, check[i]);
+
+  file_->seek(0, SeekFromEnd);
+  file_->putBytes(block, kHeaderBlockSize);
+  file_->seek(static_cast<std::int64_t>(kHeaderBlockStart), SeekFromStart);
+  file_->putBytes(block, kHeaderBlockSize);
 }

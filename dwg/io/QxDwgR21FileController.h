@@ -70,6 +70,36 @@ public:
   const std::vector<QxDwgR21FileSectionPtr>& sections() const { return sections_; }
   QxDwgR21FileSection* findSection(const QxString& name) const;
 
+  // What writeSystemPage reports of the page it encoded.
+  struct SystemPageInfo {
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint64_t compressedCrc = 0;
+    std::uint64_t uncompressedCrc = 0;
+    std::uint64_t correction = 0;
+  };
+  // Encodes the whole of `source` as a system page of `targetSize` bytes:
+  // as many copies of the stored bytes as fit, Reed-Solomon coded.
+  std::vector<std::uint8_t> writeSystemPage(QxStreamBuf& source, std::uint64_t targetSize, std::uint64_t seed,
+                                            SystemPageInfo& info);
+  // Writes the description of `section` with its page entries to `out`.
+  void writeSectionInfo(QxDwgR21FileSection& section, QxStreamBuf& out);
+  // Writes the description that closes a section map.
+  void writeSectionMapEnd(QxStreamBuf& out);
+  // Writes the section map of `sections` (those not empty) as two pages
+  // at the end of the file and records it in the header record.
+  void writeSectionMap(const std::vector<QxDwgR21FileSectionPtr>& sections);
+  // Encodes the page map into the two pages reserved for it after the
+  // version block, or into two new pages at the end when it outgrows them,
+  // and records it in the header record.
+  void writePageMap();
+  // Completes the header record from the file length and writes the header
+  // block at the end of the file and at 0x80.
+  void writeFileHeader();
+
+  // The pad byte source of new files (the random source's pad block).
+  const std::uint8_t* padBytes() const { return random_.padBlock(); }
+
   // Writes `bytes` at the end of the file padded to 32 bytes and enters it
   // in the page map; answers its page id.
   std::int64_t appendPage(const std::uint8_t* bytes, std::size_t length);

@@ -455,4 +455,141 @@ TEST(QxDwgR21PagedStream, GapsReadAsZeros)
   EXPECT_EQ(voThrownCode([&] { empty->getByte(); }), eEndOfFile);
 }
 
+// A whole drawing image written through the controller: the reserved page
+// map pages, the sections, the section map, the page map and the header.
+struct WrittenImage {
+  MemoryFile file;
+  QxDwgR21FileController writer;
+  std::vector<QxDwgR21FileSectionPtr> sections;
+
+  void addSection(const char* name, const Bytes& data, std::uint64_t pageSize, std::uint64_t encoding)
+  {
+    QxDwgR21FileSectionPtr s = QxDwgR21FileSection::create();
+    s->name = QxString(name);
+    s->hashCode = sections.size() + 0x1000;
+    s->controller = &writer;
+    s->pageSize = pageSize;
+    s->encoding = encoding;
+    s->resetForWriting();
+    if (!data.empty())
+      s->putBytes(data.data(), static_cast<std::uint32_t>(data.size()));
+    s->truncate();
+    sections.push_back(s);
+  }
+
+  WrittenImage()
+  {
+    writer.setFileStream(file.stream.get());
+    const Bytes reserved(1024);
+    writer.appendPage(reserved.data(), reserved.size());
+    writer.appendPage(reserved.data(), reserved.size());
+  }
+
+  Bytes finish()
+  {
+    writer.writeSectionMap(sections);
+    writer.writePageMap();
+    writer.writeFileHeader();
+    Bytes image(static_cast<std::size_t>(file.stream->length()));
+    file.stream->rewind();
+    file.stream->getBytes(image.data(), static_cast<std::uint32_t>(image.size()));
+    return image;
+  }
+};
+
+Bytes content(std::size_t n, int salt)
+{
+  Bytes b;
+  for (std::size_t i = 0; b.size() < n; ++i) {
+    const std::string s = "record " + std::to_string((i * salt) % 101) + ";";
+    b.insert(b.end(), s.begin(), s.end());
+  }
+  b.resize(n);
+  return b;
+}
+
+struct ImageCase {
+  const char* name;
+  std::uint64_t pageSize; // small pages make a page map larger than its reserved pages
+};
+
+TEST(QxDwgR21WrittenImage, ReadsBackWithItsSections)
+{
+  const ImageCase cases[] = {{"page map in the reserved pages", 0xF800}, {"page map at the end", 256}};
+  for (const ImageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WrittenImage w;
+    const Bytes header = content(3000, 7);
+    const Bytes objects = content(20000, 13);
+    w.addSection("AcDb:Header", header, c.pageSize, 4);
+    w.addSection("AcDb:AcDbObjects", objects, c.pageSize, 4);
+    w.addSection("AcDb:Empty", {}, c.pageSize, 4);
+    w.addSection("AcDb:Plain", content(500, 3), c.pageSize, 1);
+    const Bytes image = w.finish();
+    EXPECT_EQ(w.writer.fileHeader().fileSize, image.size());
+    EXPECT_EQ(w.writer.fileHeader().pageMapOffset == 0, c.pageSize == 0xF800);
+
+    OpenDrawing d(image);
+    d.readMaps();
+    EXPECT_EQ(d.controller.fileHeader().pageMaxId, w.writer.fileHeader().pageMaxId);
+    EXPECT_EQ(d.controller.fileHeader().randomSeed, w.writer.fileHeader().randomSeed);
+    // Empty sections are left out of the map; the closing description has no name.
+    ASSERT_EQ(d.controller.sections().size(), 3u);
+    EXPECT_EQ(d.controller.findSection(QxString("AcDb:Empty")), nullptr);
+    const struct {
+      const char* name;
+      Bytes expected;
+      std::size_t written;
+    } expectations[] = {{"AcDb:Header", header, 0}, {"AcDb:AcDbObjects", objects, 1}, {"AcDb:Plain", content(500, 3), 3}};
+    for (const auto& [name, expected, written] : expectations) {
+      QxDwgR21FileSection* s = d.controller.findSection(QxString(name));
+      ASSERT_NE(s, nullptr) << name;
+      EXPECT_EQ(s->hashCode, w.sections[written]->hashCode);
+      Bytes back(static_cast<std::size_t>(s->length()));
+      s->getBytes(back.data(), static_cast<std::uint32_t>(back.size()));
+      EXPECT_EQ(back, expected) << name;
+    }
+  }
+}
+
+// The header block of `image` replaced by one carrying `record` raw, with
+// the given stored length and marker fields.
+Bytes withRawHeader(Bytes image, const QxDwgR21FileHeader& h, std::int32_t stored, std::int32_t marker)
+{
+  Bytes record(QxDwgR21FileHeader::kSize);
+  QxDwgR21FileHeader copy = h;
+  copy.headerCrc = 0;
+  copy.serialize(record.data(), false);
+  copy.headerCrc = qxr21::crc64Ecma(record.data(), record.size(), ~qxr21::seedT(record.size()));
+  copy.serialize(record.data(), false);
+  Bytes payload(717, 0);
+  auto put = [&payload](std::size_t at, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+      payload[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  const Bytes key(16, 0);
+  put(0, qxr21::crc64Ecma(key.data(), 16, 0x4211F0F5FFA5216Cull));
+  put(8, 0);
+  put(16, qxr21::crc64Ecma(record.data(), record.size(), ~qxr21::seedT(record.size())));
+  put(24, static_cast<std::uint32_t>(stored) | (std::uint64_t(static_cast<std::uint32_t>(marker)) << 32));
+  std::copy(record.begin(), record.end(), payload.begin() + 32);
+  QxDwgR21RsCodec codec;
+  codec.init(0x169, 8, 8);
+  const std::uint8_t pad[] = {0};
+  codec.encodeInterleaved(image.data() + 0x80, payload.data(), payload.size(), pad, 1);
+  return image;
+}
+
+TEST(QxDwgR21WrittenImage, RawHeaderRecordNeedsBothMarks)
+{
+  WrittenImage w;
+  w.addSection("AcDb:Header", content(100, 1), 0xF800, 4);
+  const Bytes image = w.finish();
+  const QxDwgR21FileHeader& h = w.writer.fileHeader();
+  EXPECT_EQ(readError(withRawHeader(image, h, -272, -1)), -1);
+  EXPECT_EQ(readError(withRawHeader(image, h, -272, 0)), eInvalidInput);
+  EXPECT_EQ(readError(withRawHeader(image, h, -271, -1)), eInvalidInput);
+  EXPECT_EQ(readError(withRawHeader(image, h, 273, 0)), eInvalidInput);
+}
+
 } // namespace
