@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectId.h"
 #include "dwg/core/QxDbRoundTripSetting.h"
+#include "dwg/core/QxPwdCache.h"
 #include "dwg/entities/QxDbPlotSettingsValidator.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"

@@ -15,6 +15,8 @@ class QxDbAppVars;
 class QxDbDatabase;
 class QxDbObject;
 class QxDbObjectId;
+class QxPwdCache;
+class QxStreamBuf;
 
 // What findFile looks for; the kind chooses the folders searched.
 enum class QxFindFileHint : int {
@@ -109,6 +111,17 @@ public:
 
   // False: no password is known.
   virtual bool getPassword(const QxString& drawingName, bool isXref, QxString& password);
+  // The passwords that opened drawings in this run, created empty on
+  // first use; every call answers the same cache.
+  QxSmartPtr<QxPwdCache> passwordCache();
+
+  // A new database without default contents with the drawing of `input`
+  // read into it. `allowCodePageConversion` is handed to the reader.
+  virtual QxSmartPtr<QxDbDatabase> readDrawingFile(QxStreamBuf* input, bool allowCodePageConversion = false,
+                                                  bool partialLoad = false, const QxString& password = QxString());
+  // The drawing's ".history" companion file opened for reading and
+  // writing, when it exists and may be opened so; null otherwise.
+  virtual QxSmartPtr<QxStreamBuf> openHistoryFile(QxDbDatabase* database);
 
   // The application variables (the QX_APP_VAR rows of QxDbHeaderVars.def,
   // getPLOTTRANSPARENCYOVERRIDE ... getXREFREGAPPCTL, under their
@@ -159,6 +172,8 @@ private:
   QxMutex validatorLock_;
   QxRxObjectPtr layoutManager_;
   QxRxObjectPtr plotSettingsValidator_;
+  QxMutex passwordCacheLock_;
+  QxSmartPtr<QxPwdCache> passwordCache_;
 };
 
 // Adds nothing of its own: the base of hosts' services objects.

@@ -1,5 +1,6 @@
 #include "dwg/io/QxDwgIoClasses.h"
 
+#include "dwg/io/QxDwgFileController.h"
 #include "dwg/io/QxDwgR21FileSection.h"
 #include "dwg/io/QxStreamWithCrc.h"
 #include "runtime/core/QxError.h"

@@ -1,0 +1,43 @@
+// The host services' part in reading drawings: the password cache, the
+// stream-reading entry point and the ".history" companion file.
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxPwdCache.h"
+#include "runtime/io/QxStreamBuf.h"
+#include "runtime/io/QxSystemServices.h"
+#include "runtime/text/QxString.h"
+
+#include <mutex>
+
+QxSmartPtr<QxPwdCache> QxDbHostAppServices::passwordCache()
+{
+  std::lock_guard<QxMutex> guard(passwordCacheLock_);
+  if (!passwordCache_)
+    passwordCache_ = QxPwdCache::createObject();
+  return passwordCache_;
+}
+
+QxSmartPtr<QxDbDatabase> QxDbHostAppServices::readDrawingFile(QxStreamBuf* input, bool allowCodePageConversion,
+                                                              bool partialLoad, const QxString& password)
+{
+  QxSmartPtr<QxDbDatabase> database = createDatabase(false);
+  database->readFile(input, partialLoad, nullptr, password, allowCodePageConversion);
+  return database;
+}
+
+QxSmartPtr<QxStreamBuf> QxDbHostAppServices::openHistoryFile(QxDbDatabase* database)
+{
+  constexpr std::uint32_t kReadWrite = 0xC0000000u;
+  constexpr std::uint32_t kOthersMayRead = 0x20;
+  constexpr std::uint32_t kOpenExisting = 3;
+  QxRxSystemServices* system = qxSystemServices();
+  if (!database || !system)
+    return nullptr;
+  const QxString drawing = database->getFilename();
+  if (drawing.isEmpty())
+    return nullptr;
+  const QxString path = drawing + QxString(u".history");
+  if (!system->accessFile(path, kReadWrite))
+    return nullptr;
+  return system->createFile(path, kReadWrite, kOthersMayRead, kOpenExisting);
+}
