@@ -41,6 +41,10 @@ public:
   void composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version) override;
   // After loading: the system layers' names and the kept properties back.
   void decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo = nullptr) override;
+  // An attached xref layer that the destination holds already keeps the
+  // destination's settings while VISRETAIN is on, else takes the xref's.
+  void addClonedAndMarkResolved(QxDbIdPair& pair, QxDbSymbolTable* table, QxDbIdMapping& idMap,
+                                QxDbSymbolTableRecord* record) override;
 
   QxDbObjectId plotStyleId;
   QxDbObjectId linetypeId;

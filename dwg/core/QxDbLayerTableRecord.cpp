@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbIdMapping.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/gi/QxGiTraits.h"
@@ -275,4 +276,24 @@ std::uint32_t QxDbLayerTableRecord::subSetAttributes(QxGiDrawableTraits* traits)
   if (impl->hasFlag(kQxLayerLocked))
     bits |= kDrawLocked;
   return bits;
+}
+
+void QxDbLayerTableRecordImpl::addClonedAndMarkResolved(QxDbIdPair& pair, QxDbSymbolTable* table,
+                                                        QxDbIdMapping& idMap, QxDbSymbolTableRecord* record)
+{
+  auto* mapping = dynamic_cast<QxDbIdMappingImpl*>(&idMap);
+  const QxDbDatabase* destination = idMap.destinationDatabase();
+  if (!mapping || !destination) {
+    QxDbSymbolTableRecordImpl::addClonedAndMarkResolved(pair, table, idMap, record);
+    return;
+  }
+  // The rule holds for this add only; the run's rule comes back even when
+  // the add fails.
+  struct RestoreRule {
+    QxDbIdMappingImpl* mapping;
+    QxDb::DuplicateRecordCloning previous;
+    ~RestoreRule() { mapping->duplicates = previous; }
+  } restore{mapping, mapping->duplicates};
+  mapping->duplicates = destination->getVISRETAIN() ? QxDb::kDuplicateIgnore : QxDb::kDuplicateReplace;
+  QxDbSymbolTableRecordImpl::addClonedAndMarkResolved(pair, table, idMap, record);
 }

@@ -360,6 +360,8 @@ QxResult QxDbLinetypeTableRecord::dxfInFields(QxDbDxfFiler* filer)
   }
   if (hasPending)
     impl->dashes.push_back(pending);
+  if (filer->filerType() == kQxFileFiler)
+    impl->clearDependenceWithoutBar();
   return eOk;
 }
 
@@ -393,5 +395,7 @@ QxResult QxDbLinetypeTableRecord::dxfInFields_R12(QxDbDxfFiler* filer)
     }
   }
   impl->dashes.resize(read);
+  if (filer->filerType() == kQxFileFiler)
+    impl->clearDependenceWithoutBar();
   return eOk;
 }

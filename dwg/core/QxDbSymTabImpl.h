@@ -158,8 +158,22 @@ public:
   // Adds a clone attached as an external reference record to `table`
   // under the run's duplicate rule; the record the pair then maps to is
   // marked resolved when it is dependent.
-  void addClonedAndMarkResolved(QxDbIdPair& pair, QxDbSymbolTable* table, QxDbIdMapping& idMap,
-                                QxDbSymbolTableRecord* record);
+  virtual void addClonedAndMarkResolved(QxDbIdPair& pair, QxDbSymbolTable* table, QxDbIdMapping& idMap,
+                                        QxDbSymbolTableRecord* record);
+
+  // A clone of an xref bind takes the name of the record it was cloned
+  // from: under the xref-mangle rule as "<xref>$n$<name>" with the first n
+  // the table accepts; otherwise as it is, and when the table holds it the
+  // pair maps to that record and the clone is left to the destination.
+  // The clone is then recorded in `ownerMap` as mapped to itself.
+  void bindName(QxDbIdPair& pair, QxDbIdMapping& idMap, QxDbIdMapping& ownerMap);
+  // Brings dependence flags, xref block and name in line: a record is
+  // dependent exactly when it names a live xref block (with a path) before
+  // the bar of its name. Each finding is reported and, when the audit
+  // fixes errors, repaired.
+  void auditXrefDependence(QxDbSymbolTableRecord* record, QxDbAuditInfo* auditInfo);
+  // A record read from DXF as dependent but whose name has no bar is not.
+  void clearDependenceWithoutBar();
 
   // The name made unique in the owner table by a counter of digits and
   // capital letters ("0", "1", ... "Z", "00" ...), the name cut to leave

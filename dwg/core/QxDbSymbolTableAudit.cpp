@@ -135,8 +135,10 @@ void QxDbSymbolTable::audit(QxDbAuditInfo* auditInfo)
       if (fix)
         t->removeItem(index);
     }
-    if (auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get()))
+    if (auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get())) {
+      record->recordImpl()->auditXrefDependence(record, auditInfo);
       qxDbAuditRecordName(record, auditInfo);
+    }
   }
   if (fix && (count > 0 || auditInfo->errorsCounted() > countedBefore))
     t->sorted = false;

@@ -142,5 +142,7 @@ QxResult QxDbTextStyleTableRecord::dxfInFields_R12(QxDbDxfFiler* filer)
       break;
     }
   }
+  if (filer->filerType() == kQxFileFiler)
+    impl->clearDependenceWithoutBar();
   return eOk;
 }

@@ -4,6 +4,8 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDxfLoadResolver.h"
+#include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbIdPair.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/core/QxDbHostAppServices.h"
@@ -131,6 +133,39 @@ TEST_F(LayerTest, NewLayerDefaults)
   EXPECT_EQ(layer->recordImpl()->getFlags(), 0x05);
   layer->setIsFrozen(false);
   EXPECT_EQ(layer->recordImpl()->getFlags(), 0x04);
+}
+
+TEST_F(LayerTest, AttachedXrefLayersFollowVisretain)
+{
+  const QxDbObjectId xref = add(u"XR"); // stands in for the xref block
+  const QxDbObjectId source = db_->getObjectId(QxDbHandle(0x600), true);
+  for (bool retain : {true, false}) {
+    SCOPED_TRACE(retain);
+    db_->setVISRETAIN(retain);
+    const QxDbObjectId existing = addLayer(retain ? u"XR|Walls" : u"XR|Doors");
+    {
+      QxDbLayerTableRecordPtr layer = openLayer(existing);
+      layer->setColorIndex(1);
+      layer->recordImpl()->setXrefBlockId(xref);
+    }
+    QxDbLayerTableRecordPtr clone = newLayer(retain ? u"Walls" : u"Doors");
+    clone->setColorIndex(5);
+    db_->addObject(clone.get(), layers()->objectId());
+    QxDbIdMappingImpl mapping(db_.get(), db_.get(), QxDb::kCloneXrefAttach, QxDb::kDuplicateMangle);
+    mapping.xrefBlock = xref;
+    QxDbIdPair pair(source, clone->objectId(), true);
+    mapping.assign(pair);
+    clone->appendToOwner(pair, layers().get(), mapping);
+    clone = nullptr;
+    EXPECT_EQ(pair.value, existing);
+    EXPECT_EQ(mapping.duplicateRecordCloning(), QxDb::kDuplicateMangle) << "the run's rule comes back";
+    // Kept, the host's settings stay; replaced, the existing id holds the xref's.
+    QxDbLayerTableRecordPtr layer = openLayer(existing, QxDb::kForRead);
+    EXPECT_EQ(layer->colorIndex(), retain ? 1 : 5);
+    EXPECT_TRUE(layer->isDependent());
+    EXPECT_TRUE(layer->isResolved());
+    EXPECT_EQ(layers()->getAt(layer->getName()), existing);
+  }
 }
 
 TEST_F(LayerTest, ColoursALayerRefuses)

@@ -219,6 +219,16 @@ TEST_F(LinetypeTest, DxfDashesReadBack)
   EXPECT_NE(text.find("\n49\n-0.2\n74\n2\n75\n0\n340\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n46\n0.1\n50\n90"), std::string::npos) << text;
   EXPECT_NE(text.find("\n9\nGAS\n"), std::string::npos) << text;
+
+  // A dependent linetype must name its xref before a bar, in both forms.
+  for (bool r12 : {false, true}) {
+    QxDbLinetypeTableRecordPtr plain = QxDbLinetypeTableRecord::createObject();
+    ASSERT_EQ(dxfRead(plain.get(), "70\n48\n", r12), eOk);
+    EXPECT_EQ(plain->recordImpl()->getFlags(), 0) << r12;
+    QxDbLinetypeTableRecordPtr dependent = QxDbLinetypeTableRecord::createObject();
+    ASSERT_EQ(dxfRead(dependent.get(), "2\nXR|L\n70\n48\n", r12), eOk);
+    EXPECT_EQ(dependent->recordImpl()->getFlags(), kQxSymDependent | kQxSymResolved) << r12;
+  }
 }
 
 TEST_F(LinetypeTest, R12Dxf)

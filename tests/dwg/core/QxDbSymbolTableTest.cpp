@@ -562,7 +562,7 @@ TEST_F(QxDbSymbolTableTest, AuditRemovesBadEntriesAndRenamesDuplicates)
   const QxDbObjectId twin = add(u"Twin");
   openRecord(twin)->recordImpl()->setNameRaw(QxString(u"WALLS"));
   const QxDbObjectId bad = add(u"Bad");
-  openRecord(bad)->recordImpl()->setNameRaw(QxString(u"XR|A*B"));
+  openRecord(bad)->recordImpl()->setNameRaw(QxString(u"A*B"));
   const QxDbObjectId gone = add(u"Gone");
   ASSERT_EQ(openRecord(gone)->erase(), eOk);
   openRecord(gone, QxDb::kForWrite, true)->recordImpl()->setNameRaw(QxString(u"Doors"));
@@ -573,7 +573,7 @@ TEST_F(QxDbSymbolTableTest, AuditRemovesBadEntriesAndRenamesDuplicates)
     VoFindingLog log(fix);
     table_->audit(&log);
     const std::string twinName = "$VK_AUDIT_GENERATED_" + std::string(qxDbIdHandleText(twin).ansiText());
-    const std::string badName = "XR|$VK_AUDIT_GENERATED_" + std::string(qxDbIdHandleText(bad).ansiText());
+    const std::string badName = "$VK_AUDIT_GENERATED_" + std::string(qxDbIdHandleText(bad).ansiText());
     const std::vector<std::string> expected = {
         "Multiple entries of reference " + std::string(qxDbIdHandleText(doors).ansiText()) + "|Invalid|Removed",
         "Character(s) in record name|Invalid|" + badName,

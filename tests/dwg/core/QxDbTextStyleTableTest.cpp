@@ -180,6 +180,10 @@ TEST_F(TextStyleTest, DxfGroupsAndFlags)
 
   // Without the subclass marker nothing more is read.
   EXPECT_EQ(dxfRead("40\n9\n", false)->textSize(), 0.2);
+
+  // A dependent style must name its xref before a bar.
+  EXPECT_EQ(dxfRead("70\n48\n")->recordImpl()->getFlags(), 0);
+  EXPECT_EQ(dxfRead("2\nXR|S\n70\n49\n")->recordImpl()->getFlags(), kQxSymDependent | kQxSymResolved | 1);
 }
 
 TEST_F(TextStyleTest, DwgFieldsByFilerKind)
