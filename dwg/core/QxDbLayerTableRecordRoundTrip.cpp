@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbAbstractViewTableRecordRoundTrip.h"
 #include "runtime/core/QxError.h"
 #include "runtime/gi/QxCmEntityColor.h"
 
@@ -19,65 +20,11 @@ constexpr int kVersionR14 = 21;   // AC1014
 constexpr int kVersionR2000 = 23; // AC1015
 constexpr int kVersionR2004 = 25; // AC1018
 
-const char16_t* const kRoundTripKey = u"ACAD_XREC_ROUNDTRIP";
 const char16_t* const kAnnoScaleInfoKey = u"ASDK_XREC_ANNO_SCALE_INFO";
 const char16_t* const kLightsLayer = u"ADSK_SYSTEM_LIGHTS";
 const char16_t* const kConstraintsLayer = u"ADSK_CONSTRAINTS";
 const char16_t* const kOldConstraintsLayer = u"*LayerNameForDynamicConstraint";
 const char16_t* const kExemptApp = u"ACAD_EXEMPT_FROM_CAD_STANDARDS";
-
-// Appends a 102 group naming a value and the value's group to a chain
-// kept by its head and its last item.
-class ChainBuilder {
-public:
-  QxResBuf* add(const char16_t* tag, int code)
-  {
-    QxResBufPtr name = QxResBuf::newRb(102);
-    name->setString(QxString(tag));
-    append(name);
-    QxResBufPtr value = QxResBuf::newRb(code);
-    append(value);
-    return value.get();
-  }
-  QxResBuf* head() const { return head_.get(); }
-
-private:
-  void append(const QxResBufPtr& item)
-  {
-    if (last_)
-      last_->setNext(item.get());
-    else
-      head_ = item;
-    last_ = item.get();
-  }
-  QxResBufPtr head_;
-  QxResBuf* last_ = nullptr;
-};
-
-// Cuts the 102 group `tag` and the group after it out of `chain` and
-// returns that value group (kept alive by the result). Null when the tag is
-// missing, or when its value is missing or of another code than `code`
-// (0: any code); then the chain is left as it is, so that a damaged entry
-// neither stops the load nor loses what the xrecord holds.
-QxResBufPtr takeValue(QxResBufPtr& chain, const char16_t* tag, int code)
-{
-  QxResBuf* before = nullptr;
-  for (QxResBuf* item = chain.get(); item; before = item, item = item->next()) {
-    if (item->restype() != 102 || item->getString() != tag)
-      continue;
-    QxResBuf* value = item->next();
-    if (!value || (code != 0 && value->restype() != code))
-      return QxResBufPtr();
-    QxResBufPtr kept(value);
-    QxResBufPtr rest(value->next());
-    if (before)
-      before->setNext(rest.get());
-    else
-      chain = rest;
-    return kept;
-  }
-  return QxResBufPtr();
-}
 
 // The id a round-trip item names; null for an item that holds none.
 QxDbObjectId idOf(const QxResBuf* item, QxDbDatabase* db)
@@ -132,29 +79,28 @@ void QxDbLayerTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* objec
 
   QxDbDatabase* db = object->database();
   if (format == 0 && db && qxDbKeepsRoundTripData(db)) {
-    ChainBuilder chain;
+    QxDbRbChainBuilder chain;
     if (version <= kVersionR14) {
       if (lineWeightIndex != kQxLayerDefaultLineWeightIndex)
-        chain.add(u"LINEWEIGHT", 280)->setInt8(static_cast<std::int8_t>(lineWeightIndex));
+        chain.tagged(u"LINEWEIGHT", 280)->setInt8(static_cast<std::int8_t>(lineWeightIndex));
       // Colour-dependent plot styles are named after the colour, which the
       // file keeps anyway.
       const QxString plotStyle = db->getPSTYLEMODE() ? QxString() : layer->plotStyleName();
       if (!plotStyle.isEmpty() && plotStyle.compareNoCase(QxString(u"Normal")) != 0)
-        chain.add(u"PLOTSTYLENAMESTR", 1)->setString(plotStyle);
+        chain.tagged(u"PLOTSTYLENAMESTR", 1)->setString(plotStyle);
       if (!isPlottable())
-        chain.add(u"PLOTBIT", 280)->setInt8(0);
+        chain.tagged(u"PLOTBIT", 280)->setInt8(0);
     }
     if (version <= kVersionR2000 && color.colorMethod() == QxCmEntityColor::kByColor) {
-      chain.add(u"COLORACI", 70)
+      chain.tagged(u"COLORACI", 70)
           ->setInt16(QxCmEntityColor::lookUpACI(color.red(), color.green(), color.blue()));
-      chain.add(u"COLORTRUE", 90)->setInt32(static_cast<std::int32_t>(color.color()));
+      chain.tagged(u"COLORTRUE", 90)->setInt32(static_cast<std::int32_t>(color.color()));
       if (!color.colorName().isEmpty())
-        chain.add(u"COLORNAME", 1)->setString(color.colorName());
+        chain.tagged(u"COLORNAME", 1)->setString(color.colorName());
     }
     if (version <= kVersionR2004 && !materialIdField.isNull())
-      chain.add(u"MATERIAL", 340)->setObjectId(materialIdField);
-    if (chain.head())
-      object->xrecordByName(QxString(kRoundTripKey))->setFromRbChain(chain.head(), db);
+      chain.tagged(u"MATERIAL", 340)->setObjectId(materialIdField);
+    qxDbAppendRoundTripItems(object, chain.head());
   }
 
   QxDbSymbolTableRecordImpl::composeRoundTripData(object, format, version);
@@ -185,40 +131,35 @@ void QxDbLayerTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* obj
     setNameWithTable(QxString(u"*") + current);
   }
 
-  QxDbObjectPtr dictionaryObject = object->extensionDictionary().openObject(QxDb::kForWrite);
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(dictionaryObject.get());
-  if (!dictionary)
-    return;
-  if (QxDbXrecordPtr xrecord = openEntry(dictionary, kRoundTripKey)) {
-    QxResBufPtr chain = xrecord->rbChain(db);
-    if (QxResBufPtr value = takeValue(chain, u"LINEWEIGHT", 280))
+  if (QxDbRoundTripData data(object); data.valid()) {
+    if (QxResBufPtr value = data.take(u"LINEWEIGHT", {280}))
       lineWeightIndex = static_cast<std::uint8_t>(value->getInt16());
-    if (QxResBufPtr value = takeValue(chain, u"PLOTSTYLENAMESTR", 1))
+    if (QxResBufPtr value = data.take(u"PLOTSTYLENAMESTR", {1}))
       layer->setPlotStyleName(value->getString());
-    if (QxResBufPtr value = takeValue(chain, u"PLOTBIT", 280))
+    if (QxResBufPtr value = data.take(u"PLOTBIT", {280}))
       plottable = value->getInt16() != 0;
     // The true colour and its name hold only while the index the file
     // carries is the one the older version saw beside them.
     int expectedIndex = color.colorIndex();
-    if (QxResBufPtr value = takeValue(chain, u"COLORACI", 0))
+    if (QxResBufPtr value = data.take(u"COLORACI", {0}))
       expectedIndex = value->getInt16();
-    if (QxResBufPtr value = takeValue(chain, u"COLORTRUE", 0)) {
+    if (QxResBufPtr value = data.take(u"COLORTRUE", {0})) {
       if (color.colorIndex() == expectedIndex)
         color.setColor(static_cast<std::uint32_t>(value->getInt32()));
     }
-    if (QxResBufPtr value = takeValue(chain, u"COLORNAME", 0)) {
+    if (QxResBufPtr value = data.take(u"COLORNAME", {0})) {
       if (color.colorIndex() == expectedIndex)
         color.setNames(value->getString(), QxString());
     }
-    if (QxResBufPtr value = takeValue(chain, u"MATERIAL", 0))
+    if (QxResBufPtr value = data.take(u"MATERIAL", {0}))
       materialIdField = idOf(value.get(), db);
-    if (chain) {
-      xrecord->setFromRbChain(chain.get(), db);
-    } else {
-      xrecord->erase();
-      dictionary->remove(QxString(kRoundTripKey));
-    }
+    data.finish();
   }
+
+  QxDbObjectPtr dictionaryObject = object->extensionDictionary().openObject(QxDb::kForWrite);
+  auto* dictionary = dynamic_cast<QxDbDictionary*>(dictionaryObject.get());
+  if (!dictionary)
+    return;
 
   // A layer that only stood in for an annotation scale in an older file:
   // its objects went with their scales, so the layer goes too.

@@ -17,7 +17,6 @@ namespace {
 constexpr int kVersionR14 = 21;   // AC1014
 constexpr int kVersionR2010 = 30; // the last version without upright dashes
 
-const char16_t* const kRoundTripKey = u"ACAD_XREC_ROUNDTRIP";
 const char16_t* const kUprightTag = u"ACAD_ROUNDTRIP_2011_LINETYPE";
 const char16_t* const kExemptApp = u"ACAD_EXEMPT_FROM_CAD_STANDARDS";
 
@@ -58,12 +57,9 @@ void QxDbLinetypeTableRecordImpl::composeRoundTripData(QxDbSymbolTableRecord* ob
   appendInt32(block, static_cast<std::uint32_t>(dashes.size() + 1));
   for (const QxGiLinetypeDashEntry& dash : dashes)
     appendInt32(block, dash.flags);
-  QxResBufPtr tag = QxResBuf::newRb(102);
-  tag->setString(QxString(kUprightTag));
-  QxResBufPtr flags = QxResBuf::newRb(310);
-  flags->setBinaryChunk(block);
-  tag->setNext(flags.get());
-  qxDbAppendRoundTripItems(object, tag.get());
+  QxDbRbChainBuilder items;
+  items.tagged(kUprightTag, 310)->setBinaryChunk(block);
+  qxDbAppendRoundTripItems(object, items.head());
   for (QxGiLinetypeDashEntry& dash : dashes)
     dash.flags = static_cast<std::uint16_t>(dash.flags & ~QxGiLinetypeDashEntry::kUpright);
 }
@@ -73,21 +69,10 @@ void QxDbLinetypeTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* 
   QxDbSymbolTableRecordImpl::decomposeRoundTripData(object, auditInfo);
   if (object->isErased())
     return;
-  QxDbObjectPtr dictionaryObject = object->extensionDictionary().openObject(QxDb::kForWrite);
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(dictionaryObject.get());
-  if (!dictionary)
+  QxDbRoundTripData data(object);
+  if (!data.valid())
     return;
-  QxDbObjectPtr entry = dictionary->getAt(QxString(kRoundTripKey), QxDb::kForWrite);
-  auto* xrecord = dynamic_cast<QxDbXrecord*>(entry.get());
-  if (!xrecord)
-    return;
-  QxDbDatabase* db = object->database();
-  QxResBufPtr chain = xrecord->rbChain(db);
-  QxResBuf* before = nullptr;
-  for (QxResBuf* item = chain.get(); item; before = item, item = item->next()) {
-    QxResBuf* value = item->next();
-    if (item->restype() != 102 || item->getString() != kUprightTag || !value || value->restype() != 310)
-      continue;
+  if (QxResBufPtr value = data.take(kUprightTag, {310})) {
     const QxBinaryData& block = value->getBinaryChunk();
     const std::uint32_t words = block.length() / 4;
     if (words > 0) {
@@ -99,20 +84,6 @@ void QxDbLinetypeTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* 
       for (std::uint32_t i = 0; i < count; ++i)
         dashes[i].flags = static_cast<std::uint16_t>(int32At(block, i + 1));
     }
-    QxResBufPtr rest(value->next());
-    if (before)
-      before->setNext(rest.get());
-    else
-      chain = rest;
-    break;
   }
-  if (chain) {
-    xrecord->setFromRbChain(chain.get(), db);
-    return;
-  }
-  xrecord->erase();
-  dictionary->remove(QxString(kRoundTripKey));
-  entry = nullptr;
-  dictionaryObject = nullptr;
-  object->releaseExtensionDictionary();
+  data.finish();
 }

@@ -15,6 +15,7 @@
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/entities/QxDbAbstractViewTableRecordRoundTrip.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxCodePageChars.h"
 
@@ -173,43 +174,17 @@ void QxDbSymbolTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* ob
     }
     flags_ &= static_cast<std::uint8_t>(~kQxSymDependent);
   }
-  QxDbObjectPtr dictionaryObject = object->extensionDictionary().openObject(QxDb::kForWrite);
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(dictionaryObject.get());
-  if (!dictionary)
+  QxDbRoundTripData data(object);
+  if (!data.valid())
     return;
-  QxDbObjectPtr existing = dictionary->getAt(QxString(kRoundTripKey), QxDb::kForWrite);
-  auto* xrecord = dynamic_cast<QxDbXrecord*>(existing.get());
-  if (!xrecord)
-    return;
-  QxResBufPtr chain = xrecord->rbChain(object->database());
-  QxResBuf* before = nullptr;
-  for (QxResBuf* item = chain.get(); item; before = item, item = item->next()) {
-    if (item->restype() != 102 || item->getString() != kExtNames)
-      continue;
-    QxResBuf* shortName = item->next();
-    QxResBuf* longName = shortName ? shortName->next() : nullptr;
-    if (!shortName || !longName || shortName->restype() != 1 || longName->restype() != 2)
-      return; // not ours: the xrecord keeps what it holds
-    const QxString kept = shortName->getString();
-    const QxString restored = longName->getString();
-    QxResBufPtr rest(longName->next());
-    if (before)
-      before->setNext(rest.get());
-    else
-      chain = rest;
-    if (kept == name_) {
-      name_ = restored;
+  if (QxResBufPtr names = data.take(kExtNames, {1, 2})) {
+    // The short name the older file holds, then the name it stands for.
+    if (names->getString() == name_) {
+      name_ = names->next()->getString();
       invalidateOwnerOrder();
     }
-    break;
   }
-  if (chain) {
-    xrecord->setFromRbChain(chain.get(), object->database());
-    return;
-  }
-  xrecord->erase();
-  dictionary->remove(QxString(kRoundTripKey));
-  object->releaseExtensionDictionary();
+  data.finish();
 }
 
 void QxDbSymbolTableImpl::composeRoundTripData(QxDbSymbolTable* table, int format, int version)

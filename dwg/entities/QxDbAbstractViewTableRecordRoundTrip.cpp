@@ -33,6 +33,12 @@ void QxDbRbChainBuilder::real(int code, double value) { add(code)->setDouble(val
 void QxDbRbChainBuilder::point(int code, const QxGePoint3d& value) { add(code)->setPoint3d(value); }
 void QxDbRbChainBuilder::text(int code, const QxString& value) { add(code)->setString(value); }
 void QxDbRbChainBuilder::id(int code, QxDbObjectId value) { add(code)->setObjectId(value); }
+QxResBuf* QxDbRbChainBuilder::tagged(const char16_t* tag, int code)
+{
+  text(102, QxString(tag));
+  return add(code);
+}
+
 const QxResBuf* QxDbRbChainBuilder::head() const { return head_.get(); }
 bool QxDbRbChainBuilder::empty() const { return !head_; }
 
@@ -94,6 +100,35 @@ QxResBuf* QxDbRoundTripData::unlink(QxResBuf* before, QxResBuf* item)
   else
     chain_ = rest;
   return rest.get();
+}
+
+QxResBufPtr QxDbRoundTripData::take(const char16_t* tag, std::initializer_list<int> codes)
+{
+  QxResBuf* before = nullptr;
+  for (QxResBuf* item = chain_.get(); item; before = item, item = item->next()) {
+    if (item->restype() != 102 || item->getString() != tag)
+      continue;
+    QxResBuf* last = item;
+    bool matches = true;
+    for (int code : codes) {
+      last = last->next();
+      if (!last || (code != 0 && last->restype() != code)) {
+        matches = false;
+        break;
+      }
+    }
+    if (!matches || last == item)
+      continue;
+    QxResBufPtr taken(item->next());
+    QxResBufPtr rest(last->next());
+    last->setNext(nullptr);
+    if (before)
+      before->setNext(rest.get());
+    else
+      chain_ = rest;
+    return taken;
+  }
+  return QxResBufPtr();
 }
 
 void QxDbRoundTripData::finish()

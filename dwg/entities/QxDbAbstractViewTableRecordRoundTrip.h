@@ -7,6 +7,7 @@
 #include "runtime/memory/QxSmartPtr.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class QxDbDictionary;
 class QxDbObject;
@@ -28,6 +29,9 @@ public:
   void text(int code, const QxString& value);
   void id(int code, QxDbObjectId value);
   void flag(int code, bool value) { int16(code, value ? 1 : 0); }
+  // Appends a 102 group naming a value and the value's group of `code`;
+  // answers the value's group to fill.
+  QxResBuf* tagged(const char16_t* tag, int code);
   const QxResBuf* head() const;
   bool empty() const;
 
@@ -56,6 +60,11 @@ public:
   // Unlinks `item` (whose predecessor is `before`, null for the head) and
   // answers the item after it.
   QxResBuf* unlink(QxResBuf* before, QxResBuf* item);
+  // Takes the first 102 group `tag` followed by groups of `codes` (0: any
+  // code) out of the chain, and answers the first of those groups (the
+  // others follow it). Null when there is none; a damaged entry is left in
+  // the chain, so that it neither stops the load nor is lost.
+  QxSmartPtr<QxResBuf> take(const char16_t* tag, std::initializer_list<int> codes);
   // What remains becomes the xrecord's data; with nothing left the
   // xrecord is erased and removed, and an emptied extension dictionary
   // released.

@@ -215,6 +215,25 @@ TEST_F(LayerRoundTripTest, DamagedRoundTripEntriesStayAndDoNotStopTheLoad)
   EXPECT_EQ(openLayer(id, QxDb::kForRead)->lineWeight(), -3);
 }
 
+TEST_F(LayerRoundTripTest, SavingKeepsWhatTheXrecordHoldsAndLoadingFindsTheGoodEntry)
+{
+  const QxDbObjectId id = addLayer(u"Walls");
+  openLayer(id)->setLineWeight(50);
+  QxResBufPtr foreign = chainOf({{1, u"kept"}});
+  putRoundTripItems(id, foreign.get());
+  compose(id, 21);
+  EXPECT_EQ(roundTripItems(id), (std::vector<std::string>{"1:kept", "102:LINEWEIGHT", "280:11"}));
+
+  // A damaged entry before a good one of the same name stays; the good one
+  // is taken.
+  QxResBufPtr chain = chainOf({{102, u"LINEWEIGHT"}, {1, u"x"}, {102, u"LINEWEIGHT"}, {280, u"11"}});
+  putRoundTripItems(id, chain.get());
+  openLayer(id)->layerImpl()->lineWeightIndex = kQxLayerDefaultLineWeightIndex;
+  decompose(id);
+  EXPECT_EQ(openLayer(id, QxDb::kForRead)->lineWeight(), 50);
+  EXPECT_EQ(roundTripItems(id), (std::vector<std::string>{"102:LINEWEIGHT", "1:x"}));
+}
+
 TEST_F(LayerRoundTripTest, StandardsExemptionIsDroppedFromOldDxf)
 {
   const QxDbObjectId id = addLayer(u"Walls");
