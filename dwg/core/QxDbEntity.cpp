@@ -199,22 +199,22 @@ QxDbColorPtr boundColorObject(const QxDbEntityImpl* record)
 {
   if (record->colorId.isNull())
     return QxDbColorPtr();
-  QxDbObjectPtr object = record->colorId.openObject(QxDb::kForRead);
-  if (!object)
-    return QxDbColorPtr();
-  auto* colorObject = dynamic_cast<QxDbColor*>(object.get());
-  if (!colorObject)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbColor::desc());
-  return QxDbColorPtr(colorObject);
+  return qxDbCastOrThrow<QxDbColor>(record->colorId.openObject(QxDb::kForRead));
 }
 
 } // namespace
 
+// The packed colour is the entity's colour: binding to a colour object
+// copies the object's colour in, so only the names need the object.
 QxCmColor QxDbEntity::color() const
 {
   const auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
-  if (QxDbColorPtr bound = boundColorObject(record))
-    return bound->color();
+  if (QxDbColorPtr bound = boundColorObject(record)) {
+    // A colour object whose colour has changed since no longer names it.
+    QxCmColor named = bound->color();
+    if (named.color() == record->color)
+      return named;
+  }
   QxCmColor result;
   result.setColor(record->color);
   return result;
@@ -228,8 +228,6 @@ std::int16_t QxDbEntity::colorIndex() const
 QxCmEntityColor QxDbEntity::entityColor() const
 {
   const auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
-  if (QxDbColorPtr bound = boundColorObject(record))
-    return bound->entityColor();
   QxCmEntityColor result;
   result.setColor(record->color);
   return result;

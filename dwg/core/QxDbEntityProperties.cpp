@@ -60,11 +60,7 @@ void QxDbEntityImpl::setColorId(QxDbObjectId id, bool)
 {
   setExplicit(this, kQxEntColorSet);
   if (!id.isNull()) {
-    QxDbObjectPtr object = id.openObjectOrThrow(QxDb::kForRead);
-    auto* colorObject = dynamic_cast<QxDbColor*>(object.get());
-    if (!colorObject)
-      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbColor::desc());
-    color = colorObject->color().color();
+    color = qxDbOpenOrThrow<QxDbColor>(id)->color().color();
   }
   colorId = id;
 }

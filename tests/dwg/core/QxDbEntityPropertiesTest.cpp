@@ -98,6 +98,22 @@ TEST_F(QxDbEntityPropertiesTest, SetColorIdTakesTheObjectsColour)
   }
 }
 
+TEST_F(QxDbEntityPropertiesTest, ColourReadsAgreeAfterTheColourObjectChanges)
+{
+  const QxCmColor sky = bookColor(40, u"SKY", u"BOOK");
+  const QxDbObjectId colorId = qxColorIdForName(db_.get(), QxString(u"BOOK$SKY"), &sky);
+  const QxDbObjectId id = addEntity();
+  ASSERT_EQ(open<QxDbEntity>(id, QxDb::kForWrite)->setColorId(colorId), eOk);
+  EXPECT_EQ(voText(open<QxDbEntity>(id)->color().colorName()), u"SKY");
+
+  open<QxDbColor>(colorId, QxDb::kForWrite)->setColor(bookColor(90, u"SEA", u"BOOK"));
+  QxDbEntityPtr entity = open<QxDbEntity>(id);
+  EXPECT_EQ(entity->entityColor().color(), sky.color());
+  EXPECT_EQ(entity->color().color(), sky.color());
+  EXPECT_EQ(entity->colorIndex(), QxCmEntityColor::colorIndex(sky.color()));
+  EXPECT_TRUE(entity->color().colorName().isEmpty()) << "the object no longer names this colour";
+}
+
 TEST_F(QxDbEntityPropertiesTest, MaterialMapperIsKeptInExtendedData)
 {
   const QxDbObjectId id = addEntity();
