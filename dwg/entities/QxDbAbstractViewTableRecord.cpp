@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDwgFiler.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHeaderVars.h"
 #include "dwg/core/QxDbUCSTable.h"
 #include "dwg/entities/QxDbAbstractViewTableRecordImpl.h"
@@ -335,11 +336,7 @@ void QxDbAbstractViewTableRecord::setUcs(const QxGePoint3d& origin, const QxGeVe
 
 void QxDbAbstractViewTableRecord::setUcs(QxDbObjectId ucsRecordId)
 {
-  QxDbObjectPtr object = ucsRecordId.openObjectOrThrow(QxDb::kForRead);
-  auto* record = dynamic_cast<QxDbUCSTableRecord*>(object.get());
-  if (!record)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbUCSTableRecord::desc());
-  const QxDbUcsAxes axes = record->axes();
+  const QxDbUcsAxes axes = qxDbOpenOrThrow<QxDbUCSTableRecord>(ucsRecordId)->axes();
   setUcs(axes.origin, axes.xAxis, axes.yAxis);
   Impl* r = viewImpl();
   r->namedUcsId = ucsRecordId;

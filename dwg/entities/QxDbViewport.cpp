@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbObjectImpl.h"
@@ -599,11 +600,7 @@ void QxDbViewport::setUcs(const QxGePoint3d& origin, const QxGeVector3d& xAxis, 
 
 void QxDbViewport::setUcs(QxDbObjectId ucsRecordId)
 {
-  QxDbObjectPtr object = ucsRecordId.openObjectOrThrow(QxDb::kForRead);
-  auto* record = dynamic_cast<QxDbUCSTableRecord*>(object.get());
-  if (!record)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbUCSTableRecord::desc());
-  const QxDbUcsAxes axes = record->axes();
+  const QxDbUcsAxes axes = qxDbOpenOrThrow<QxDbUCSTableRecord>(ucsRecordId)->axes();
   setUcs(axes.origin, axes.xAxis, axes.yAxis);
   QxDbViewportImpl* v = viewportImpl();
   v->namedUcsId = ucsRecordId;
