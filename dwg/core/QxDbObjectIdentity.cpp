@@ -1,6 +1,7 @@
 // Identity transfer and id swapping: one object takes another's place
 // behind an id without any reference held elsewhere changing.
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDeepCloneFiler.h"
 #include "dwg/core/QxDbIdTranslation.h"
 #include "dwg/core/QxDbObject.h"
@@ -26,6 +27,15 @@ void requireOpen(const QxDbObject* object)
     throw QxError(eNotOpenForRead);
 }
 
+// An id changing objects is always recorded: the write prologue that
+// follows records the object even when its marks say it is recorded
+// already, and clears the flag.
+void markObjectsChanged(const QxDbObjectImpl* impl)
+{
+  if (QxDbDatabaseImpl* d = QxDbDatabaseImpl::of(impl->database()))
+    d->undoFlags |= kQxDbUndoForceRecord;
+}
+
 } // namespace
 
 void QxDbObject::transferIdentityTo(QxDbObject* replacement, bool transferXData, bool transferExtensionDictionary)
@@ -36,6 +46,7 @@ void QxDbObject::transferIdentityTo(QxDbObject* replacement, bool transferXData,
   requireOpen(replacement);
   if (!isDatabaseResident() || replacement->isDatabaseResident())
     throw QxError(eIllegalReplacement);
+  markObjectsChanged(impl_);
   requireOpenForWrite(false, true);
   // Undo rebuilds this object from its whole state and takes the id back.
   if (QxDbUndoFiler* recorder = startUndoRecord(kQxObjUndoIdentity)) {
@@ -123,6 +134,7 @@ void QxDbObject::swapIdWith(QxDbObjectId otherId, bool swapXData, bool swapExten
 
   requireOpenForWrite(false, false);
   doSwapIdWith(other.get());
+  markObjectsChanged(impl_);
   requireOpenForWrite(false, true);
   const std::int16_t opcode = static_cast<std::int16_t>(kQxObjUndoSwapIds + (swapXData ? 1 : 0) + (swapExtensionDictionaries ? 2 : 0));
   if (QxDbUndoFiler* recorder = startUndoRecord(opcode))
