@@ -17,6 +17,7 @@
 #include "dwg/core/QxDbRegAppTable.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbUCSTable.h"
 #include "dwg/entities/QxDbDatabaseObjectHelpers.h"
@@ -32,6 +33,7 @@ namespace {
 enum : int {
   kDatabase = 502,
   kLinetypeMissing = 510,
+  kContinuousIndex = 511,
   kMissingSymbolTable = 512,
   kTextStyleMissing = 515,
   kDimStyleMissing = 516,
@@ -39,6 +41,8 @@ enum : int {
   kActiveViewportMissing = 518,
   kNamedObjectsMissing = 523,
   kDictionaryMissing = 524,
+  kNotValue = 538,
+  kSetToValue = 555,
   kCreated = 567,
 };
 
@@ -52,6 +56,7 @@ struct Audit {
   QxDbHostAppServices* host;
 
   QxString text(int code) const { return qxDbAuditMessage(host, code); }
+  QxString text(int code, int value) const { return qxDbAuditMessage(host, code, value); }
   void report(const QxString& name, const QxString& value)
   {
     if (!info)
@@ -147,6 +152,52 @@ void auditRootObjects(Audit& audit)
   db->getPlotStyleNameDictionaryId(true);
 }
 
+// "Continuous" leads the ordinary linetypes: found elsewhere it is
+// reported with its place and, when fixing, exchanged with the first.
+void auditContinuousFirst(Audit& audit, QxDbSymbolTable* linetypes)
+{
+  QxDbSymbolTableImpl* t = QxDbSymbolTableImpl::of(linetypes);
+  std::uint32_t position = 0;
+  if (!t->find(QxString(u"Continuous"), false, position))
+    return;
+  const std::uint32_t item = t->sortedIndex.getAt(position);
+  if (item == 0)
+    return;
+  if (audit.info) {
+    audit.info->errorsFound(1);
+    audit.info->printError(linetypes, audit.text(kContinuousIndex, static_cast<int>(item)),
+                           audit.text(kNotValue, 0), audit.text(kSetToValue, 0));
+  }
+  if (!audit.fix)
+    return;
+  if (!linetypes->isWriteEnabled())
+    linetypes->upgradeOpen();
+  linetypes->requireOpenForWrite();
+  t->moveToFront(t->items.getAt(item));
+  audit.repaired();
+}
+
+// The registered applications: "ACAD" exists and comes first. Without a
+// database audit info of the caller's a quiet one carries the fix switch
+// and its counts are handed on.
+void auditRegApps(Audit& audit, QxDbRegAppTable* regApps)
+{
+  if (auto* info = dynamic_cast<QxDbAuditInfo*>(audit.info)) {
+    regApps->auditAcadRegApp(info);
+    return;
+  }
+  QxDbAuditInfo quiet;
+  quiet.setFixErrors(audit.fix);
+  if (audit.fix && !regApps->isWriteEnabled())
+    regApps->upgradeOpen();
+  const int found = regApps->auditAcadRegApp(&quiet);
+  if (audit.info) {
+    audit.info->errorsFound(found);
+    if (audit.fix)
+      audit.info->errorsFixed(found);
+  }
+}
+
 // The standard records of the linetype, text style, dimension style,
 // viewport and layer tables.
 void auditDefaultRecords(Audit& audit)
@@ -165,11 +216,13 @@ void auditDefaultRecords(Audit& audit)
     } kStandardLinetypes[] = {{u"ByBlock", u"", &QxDbDatabaseImpl::idLinetypeByBlock},
                               {u"ByLayer", u"", &QxDbDatabaseImpl::idLinetypeByLayer},
                               {u"Continuous", u"Solid line", &QxDbDatabaseImpl::idLinetypeContinuous}};
+    bool continuousFound = false;
     for (const auto& standard : kStandardLinetypes) {
       QxDbObjectId& id = record->*standard.id;
       const QxDbObjectId found = linetypes->getAt(QxString(standard.name));
       if (usable(found)) {
         id = found;
+        continuousFound = standard.id == &QxDbDatabaseImpl::idLinetypeContinuous;
         continue;
       }
       const QxDbObjectId made = qxAuditCreateLinetype(audit.info, audit.fix, audit.host, linetypes.get(),
@@ -177,6 +230,9 @@ void auditDefaultRecords(Audit& audit)
       if (!made.isNull())
         id = made;
     }
+    // A "Continuous" made just now stays where it was added.
+    if (continuousFound)
+      auditContinuousFirst(audit, linetypes.get());
   }
 
   // Text style "Standard".
@@ -255,7 +311,10 @@ void auditDefaultRecords(Audit& audit)
   if (layers && audit.fix && record->idLayerZero.isNull())
     record->idLayerZero = layers->getAt(QxString(u"0"));
 
-  qxAuditOpenSymbolTable(db, audit.info, audit.fix, audit.host, record->idRegAppTable, QxDbRegAppTable::desc());
+  QxDbSymbolTablePtr regApps =
+      qxAuditOpenSymbolTable(db, audit.info, audit.fix, audit.host, record->idRegAppTable, QxDbRegAppTable::desc());
+  if (auto* table = dynamic_cast<QxDbRegAppTable*>(regApps.get()))
+    auditRegApps(audit, table);
   qxAuditOpenSymbolTable(db, audit.info, audit.fix, audit.host, record->idViewTable, QxDbViewTable::desc());
   qxAuditOpenSymbolTable(db, audit.info, audit.fix, audit.host, record->idUCSTable, QxDbUCSTable::desc());
 }

@@ -5,6 +5,9 @@
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbHeaderChecks.h"
 #include "dwg/core/QxDbLinetypeTable.h"
+#include "dwg/core/QxDbRegAppTable.h"
+#include "dwg/core/QxDbSymTabImpl.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "tests/dwg/entities/QxDbLayoutTestSupport.h"
 #include "tests/support/VoKitTestHelpers.h"
@@ -82,6 +85,81 @@ TEST_F(StandardObjectsAudit, ABareDrawingIsReportedAndCompleted)
   FindingLog again(true);
   qxDbAuditStandardObjects(db_.get(), &again, false);
   EXPECT_TRUE(again.lines.empty());
+}
+
+TEST_F(StandardObjectsAudit, ContinuousIsMovedToTheFrontOfTheLinetypes)
+{
+  QxDbSymbolTablePtr linetypes = qxAuditOpenSymbolTable(db_.get(), nullptr, true, nullptr,
+                                                        db_->dbImpl()->idLinetypeTable, QxDbLinetypeTable::desc());
+  const char16_t* names[] = {u"Dashed", u"Continuous"};
+  for (const char16_t* name : names) {
+    QxDbLinetypeTableRecordPtr record = QxDbLinetypeTableRecord::createObject();
+    record->setName(QxString(name));
+    linetypes->add(record.get());
+  }
+  linetypes = nullptr;
+  auto ordinaryNames = [&] {
+    std::vector<std::u16string> out;
+    QxDbObjectPtr table = db_->getLinetypeTableId().openObject();
+    for (QxDbSymbolTableIteratorPtr it = static_cast<QxDbSymbolTable*>(table.get())->newIterator(); !it->done();
+         it->step()) {
+      QxDbObjectPtr record = it->getRecordId().openObject();
+      const std::u16string name = voText(static_cast<QxDbSymbolTableRecord*>(record.get())->getName());
+      if (name != u"ByBlock" && name != u"ByLayer")
+        out.push_back(name);
+    }
+    return out;
+  };
+  FindingLog look(false);
+  qxDbAuditDefaultRecords(db_.get(), &look, false);
+  EXPECT_TRUE(look.has("LineType Continuous has invalid index 1|Set to 0"));
+  EXPECT_EQ(ordinaryNames(), (std::vector<std::u16string>{u"Dashed", u"Continuous"}));
+
+  FindingLog fix(true);
+  qxDbAuditDefaultRecords(db_.get(), &fix, false);
+  EXPECT_TRUE(fix.has("LineType Continuous has invalid index 1|Set to 0"));
+  EXPECT_EQ(ordinaryNames(), (std::vector<std::u16string>{u"Continuous", u"Dashed"}));
+  EXPECT_EQ(fix.numErrorsFound(), fix.numErrorsFixed());
+
+  FindingLog again(true);
+  qxDbAuditDefaultRecords(db_.get(), &again, false);
+  EXPECT_FALSE(again.has("LineType Continuous"));
+}
+
+TEST_F(StandardObjectsAudit, TheRegisteredApplicationsKeepAcadFirst)
+{
+  qxDbAuditDefaultRecords(db_.get(), nullptr, true);
+  QxDbObjectPtr object = db_->getRegAppTableId().openObject(QxDb::kForWrite);
+  auto* regApps = static_cast<QxDbSymbolTable*>(object.get());
+  QxDbRegAppTableRecordPtr app = QxDbRegAppTableRecord::createObject();
+  app->setName(QxString(u"VO_APP"));
+  QxDbSymbolTableImpl::of(regApps)->moveToFront(regApps->add(app.get()));
+  const QxDbObjectId acad = regApps->getAt(QxString(u"ACAD"));
+  ASSERT_NE(regApps->indexOf(acad), 0);
+  object = nullptr;
+  auto acadIndex = [&] {
+    QxDbObjectPtr table = db_->getRegAppTableId().openObject();
+    return static_cast<QxDbSymbolTable*>(table.get())->indexOf(acad);
+  };
+
+  FindingLog look(false);
+  qxDbAuditDefaultRecords(db_.get(), &look, false);
+  EXPECT_EQ(look.numErrorsFound(), 1);
+  EXPECT_NE(acadIndex(), 0);
+
+  FindingLog fix(true);
+  qxDbAuditDefaultRecords(db_.get(), &fix, false);
+  EXPECT_EQ(fix.numErrorsFound(), 1);
+  EXPECT_EQ(fix.numErrorsFixed(), 1);
+  EXPECT_EQ(acadIndex(), 0);
+
+  // Without audit information the fix switch decides, quietly.
+  object = db_->getRegAppTableId().openObject(QxDb::kForWrite);
+  QxDbSymbolTableImpl::of(static_cast<QxDbSymbolTable*>(object.get()))->moveToFront(
+      static_cast<QxDbSymbolTable*>(object.get())->getAt(QxString(u"VO_APP")));
+  object = nullptr;
+  qxDbAuditDefaultRecords(db_.get(), nullptr, true);
+  EXPECT_EQ(acadIndex(), 0);
 }
 
 TEST_F(StandardObjectsAudit, AMetricDrawingGetsIso25)
