@@ -199,8 +199,17 @@ void qxDbStubDropObject(QxDbStub* stub)
 namespace {
 
 // The object a stub holds as a database object: a placeholder stands for
-// the database object behind it.
-QxDbObject* heldObject(const QxDbStub* stub) { return dynamic_cast<QxDbObject*>(stub->object); }
+// the database object behind it. A loading record of an object still in
+// its file reads the object when asked for it.
+QxDbObject* heldObject(const QxDbStub* stub)
+{
+  if (auto* object = dynamic_cast<QxDbObject*>(stub->object))
+    return object;
+  if (!stub->object || !stub->hasFlag(kQxStubPlaceholder) || stub->hasFlag(kQxStubBeingLoaded))
+    return nullptr;
+  QxRxObjectPtr loaded(stub->object->queryProtocol(QxDbObject::desc()), kQxAttach);
+  return dynamic_cast<QxDbObject*>(stub->object);
+}
 
 // Steps shared by the plain and the locked path: take the object, let it
 // check and run its open hook, keep the reference on success.

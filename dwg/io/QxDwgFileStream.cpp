@@ -492,19 +492,3 @@ void QxDwgR21FileSplitStream::restorePositions(const QxDwgSplitPositions& positi
   if (positions.strings >= 0)
     strings_.seek(positions.strings, kQxSeekFromStart);
 }
-
-// ---- registration ---------------------------------------------------------
-
-void qxDwgFileStreamsInit()
-{
-  QxDwgFileStream::rxInit();
-  QxDwgFileSplitStream::rxInit();
-  QxDwgR21FileSplitStream::rxInit();
-}
-
-void qxDwgFileStreamsUninit()
-{
-  QxDwgR21FileSplitStream::rxUninit();
-  QxDwgFileSplitStream::rxUninit();
-  QxDwgFileStream::rxUninit();
-}

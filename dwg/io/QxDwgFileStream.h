@@ -203,8 +203,3 @@ private:
   bool hasStrings_ = false;
   bool writingStrings_ = false;
 };
-
-// Registers and removes the run-time classes of the file streams (after
-// and before those of the core bit streams).
-void qxDwgFileStreamsInit();
-void qxDwgFileStreamsUninit();

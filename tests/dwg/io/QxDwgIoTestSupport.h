@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/io/QxDwgFileStream.h"
+#include "dwg/io/QxDwgIoClasses.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
 
 // A controller whose version the test picks.
@@ -18,7 +19,7 @@ protected:
   void SetUp() override
   {
     VoStartedCoreTest::SetUp();
-    qxDwgFileStreamsInit();
+    qxDwgIoRegisterClasses();
     db_ = QxDbDatabase::createObject();
     controller_.attachDatabase(db_.get());
   }
@@ -26,7 +27,7 @@ protected:
   {
     controller_.attachDatabase(nullptr);
     db_ = nullptr;
-    qxDwgFileStreamsUninit();
+    qxDwgIoRemoveClasses();
     VoStartedCoreTest::TearDown();
   }
 

@@ -1,0 +1,740 @@
+#include "dwg/io/QxDwgFileLoader.h"
+
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbClassesSection.h"
+#include "dwg/core/QxDbCoreModuleClassMap.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbHeaderFiling.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbObject.h"
+#include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxProxyClass.h"
+#include "dwg/io/QxDwgFileStream.h"
+#include "dwg/io/QxDwgStreamIo.h"
+#include "dwg/io/QxObjLoadResolver.h"
+#include "dwg/io/QxStreamWithCrc.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxSystemRegistry.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+QX_DEFINE_RX_MEMBERS(QxDwgInController, QxDwgFileController)
+QX_DEFINE_RX_MEMBERS_CTOR(QxDwgFileLoader, QxDwgInController,
+                          [] { return QxRxObjectPtr(QxDwgFileLoader::createObject()); })
+
+namespace {
+
+constexpr std::uint16_t kObjectCrcSeed = 0xC0C1;
+constexpr int kSentinelSize = 16;
+// Object-map pages hold at most this many bytes.
+constexpr std::int64_t kMapPageLimit = 2032;
+// Version codes: R14 (the last that splits after the object prefix), R2007
+// (from which the header keeps its references apart),
+// R2010 (object records carry the handle-stream size) and the one whose
+// classes run to the end of their data.
+constexpr int kVersionR14 = 21;
+constexpr int kVersionR2007 = 27;
+constexpr int kVersionR2010 = 28;
+constexpr int kVersionClassesToEnd = 26;
+constexpr int kFirstClassNumber = 500;
+constexpr int kProxyEntityType = 498;
+constexpr int kProxyObjectType = 499;
+
+// The XOR of the file header CRC for each count of locator records.
+std::uint16_t locatorCrcMask(std::int32_t count)
+{
+  switch (count) {
+  case 3:
+    return 0xA598;
+  case 4:
+    return 0x8101;
+  case 5:
+    return 0x3CC4;
+  case 6:
+    return 0x8461;
+  default:
+    return 0;
+  }
+}
+
+const char16_t* fixedTypeClassName(int type)
+{
+  switch (type) {
+#define QX_DWG_OBJECT_TYPE(number, name)                                                           \
+  case number:                                                                                     \
+    return u## #name;
+#include "dwg/io/QxDwgObjectTypes.def"
+#undef QX_DWG_OBJECT_TYPE
+  default:
+    return nullptr;
+  }
+}
+
+bool isR24Layout(int version, int maintenance) { return (version > 27 && maintenance > 3) || version == 33; }
+
+void skipBytes(QxStreamBuf* stream, std::int64_t count) { stream->seek(count, SeekFromCurrent); }
+
+QxString hexText(std::int64_t value)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(value));
+  return QxString(text);
+}
+
+} // namespace
+
+// ---- QxDwgInController ----------------------------------------------------
+
+QxDwgInController::QxDwgInController() = default;
+QxDwgInController::~QxDwgInController() = default;
+
+void QxDwgInController::readSectionBytes(std::int64_t count)
+{
+  QxStreamBuf* in = stream();
+  if (!in || count < 0 || static_cast<std::uint64_t>(count) > qxBytesLeft(in))
+    throw QxError(eInvalidInput);
+  sectionBuffer_.resize(static_cast<std::uint32_t>(count));
+  if (count)
+    in->getBytes(sectionBuffer_.data(), static_cast<std::uint32_t>(count));
+}
+
+void QxDwgInController::readPreview(QxThumbnailImage& preview)
+{
+  preview.clear();
+  QxStreamBuf* in = stream();
+  if (!in || previewOffset <= 0)
+    return;
+  try {
+    const std::uint64_t fileLength = in->length();
+    in->seek(std::int64_t{previewOffset} + kSentinelSize, SeekFromStart);
+    qxReadInt32(in);
+    const int count = in->getByte();
+    if (count < 1 || count > 3)
+      return;
+    struct Entry {
+      std::uint8_t code;
+      std::int32_t start;
+      std::int32_t size;
+    } entries[3];
+    bool seen[7] = {};
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+      Entry e;
+      e.code = in->getByte();
+      if (e.code != 1 && e.code != 2 && e.code != 3 && e.code != 6)
+        return;
+      if (seen[e.code]) {
+        skipBytes(in, 8);
+        continue;
+      }
+      seen[e.code] = true;
+      e.start = qxReadInt32(in);
+      e.size = qxReadInt32(in);
+      // Entries outside the file are damaged: no preview.
+      if (e.start < 0 || e.size < 0 || std::uint64_t(e.start) + std::uint64_t(e.size) > fileLength)
+        return;
+      entries[kept++] = e;
+    }
+    for (int i = 0; i < kept; ++i) {
+      const Entry& e = entries[i];
+      if (e.size == 0)
+        continue;
+      QxBinaryData* target = e.code == 1 ? &preview.header : e.code == 2 ? &preview.bmp : e.code == 3 ? &preview.wmf : &preview.png;
+      target->resize(static_cast<std::uint32_t>(e.size));
+      in->seek(e.start, SeekFromStart);
+      in->getBytes(target->data(), static_cast<std::uint32_t>(e.size));
+    }
+  } catch (const QxError&) {
+    preview.clear();
+  }
+}
+
+void QxDwgInController::loadPreview(QxThumbnailImage& preview)
+{
+  preview.clear();
+  QxStreamBuf* in = stream();
+  if (!in)
+    return;
+  try {
+    in->seek(13, SeekFromStart);
+    previewOffset = qxReadInt32(in);
+  } catch (const QxError&) {
+    return;
+  }
+  readPreview(preview);
+}
+
+// ---- QxDwgFileLoader: construction and helpers ----------------------------
+
+QxDwgFileLoader::QxDwgFileLoader() = default;
+QxDwgFileLoader::~QxDwgFileLoader() = default;
+
+QxSmartPtr<QxDwgFileLoader> QxDwgFileLoader::createObject()
+{
+  return QxRxObjectImpl<QxDwgFileLoader>::createObject();
+}
+
+QxBinaryData& QxDwgFileLoader::nextObjectBuffer()
+{
+  if (nextBuffer_ >= objectBuffers_.size())
+    objectBuffers_.emplace_back();
+  return objectBuffers_[nextBuffer_++];
+}
+
+void QxDwgFileLoader::useCrcStream()
+{
+  if (crcStream_ && stream() == crcStream_)
+    return;
+  QxSmartPtr<QxStreamWithCrc16> checked = QxStreamWithCrc16::create(stream());
+  crcStream_ = checked.get();
+  setStream(checked.get());
+}
+
+std::uint16_t QxDwgFileLoader::currentCrc() const { return crcStream_ ? crcStream_->crc() : 0; }
+
+void QxDwgFileLoader::setCurrentCrc(std::uint16_t seed)
+{
+  if (crcStream_)
+    crcStream_->setCrc(seed);
+}
+
+void QxDwgFileLoader::checkSectionCrc()
+{
+  QxStreamBuf* in = stream();
+  in->getByte();
+  in->getByte();
+  if (crcStream_ && crcStream_->crc() != 0)
+    throw QxError(eDwgCRCError);
+}
+
+std::int64_t QxDwgFileLoader::objectLimit() const
+{
+  // Objects lie before the object map.
+  return objectMapOffset > 0 ? objectMapOffset : static_cast<std::int64_t>(stream()->length());
+}
+
+void QxDwgFileLoader::reportDamage(const QxString& problem, const QxString& action, bool fixed)
+{
+  QxAuditInfo* audit = auditInfo();
+  if (!audit)
+    return;
+  audit->errorsFound(1);
+  if (fixed)
+    audit->errorsFixed(1);
+  audit->printError(QxString(u".dwg file"), problem, QxString(), action);
+}
+
+std::uint64_t QxDwgFileLoader::readModularChar(QxStreamBuf* stream, int* bytesRead)
+{
+  std::uint64_t value = 0;
+  for (int n = 0; n < 10; ++n) {
+    const std::uint8_t byte = stream->getByte();
+    value |= std::uint64_t{byte & 0x7Fu} << (7 * n);
+    if (!(byte & 0x80)) {
+      if (bytesRead)
+        *bytesRead = n + 1;
+      return value;
+    }
+  }
+  throw QxError(eDwgNeedsRecovery);
+}
+
+std::int64_t QxDwgFileLoader::readModularCharSigned(QxStreamBuf* stream, int* bytesRead)
+{
+  std::int64_t value = 0;
+  for (int n = 0; n < 6; ++n) {
+    const std::uint8_t byte = stream->getByte();
+    if (byte & 0x80) {
+      value |= std::int64_t{byte & 0x7F} << (7 * n);
+      continue;
+    }
+    value |= std::int64_t{byte & 0x3F} << (7 * n);
+    if (bytesRead)
+      *bytesRead = n + 1;
+    return (byte & 0x40) ? -value : value;
+  }
+  throw QxError(eDwgNeedsRecovery);
+}
+
+std::uint64_t QxDwgFileLoader::readModularShort(QxStreamBuf* stream, int maxWords)
+{
+  std::uint64_t value = 0;
+  for (int n = 0; n < maxWords; ++n) {
+    const std::uint16_t word = static_cast<std::uint16_t>(qxReadInt16(stream));
+    value |= std::uint64_t{word & 0x7FFFu} << (15 * n);
+    if (!(word & 0x8000))
+      break;
+  }
+  return value;
+}
+
+// ---- class lookup ---------------------------------------------------------
+
+QxRxClass* QxDwgFileLoader::classForType(int type) const
+{
+  if (type == 0)
+    throw QxError(eInvalidInput);
+  QxRxClass* rxClass = nullptr;
+  if (type >= 1 && type < static_cast<int>(kQxDbDwgTypeNumberCount)) {
+    rxClass = qxDbBuiltInClass(static_cast<unsigned>(type));
+    if (!rxClass) {
+      // A fixed type whose class registers by name, or is not built: the
+      // caller leaves the object out when nothing answers the name.
+      const char16_t* name = fixedTypeClassName(type);
+      if (!name)
+        throw QxError(eDwgNeedsRecovery);
+      return static_cast<QxRxClass*>(qxClassDictionary()->getAt(QxString(name)).get());
+    }
+  } else if (type == static_cast<int>(kQxDbDwgTypeNumberCount)) {
+    // The colour object of one pre-release generation of AC1018.
+    int maintenance = 0;
+    if (dwgVersion(&maintenance) == 25 && maintenance == 0 && database())
+      rxClass = static_cast<QxRxClass*>(qxClassDictionary()->getAt(QxString(u"AcDbColor")).get());
+  } else if (type == kProxyEntityType) {
+    rxClass = qxDbBuiltInClass(84);
+  } else if (type == kProxyObjectType) {
+    rxClass = qxDbBuiltInClass(83);
+  } else if (type >= kFirstClassNumber && database()) {
+    const QxDbDwgClassList& list = database()->dbImpl()->classList;
+    const std::uint32_t index = static_cast<std::uint32_t>(type - kFirstClassNumber);
+    if (index < list.size())
+      rxClass = static_cast<QxRxClass*>(list.at(index).rxClass.get());
+  }
+  if (!rxClass)
+    throw QxError(eDwgNeedsRecovery);
+  return rxClass;
+}
+
+int QxDwgFileLoader::typeForClass(const QxRxClass* rxClass) const
+{
+  if (rxClass && database()) {
+    const QxDbDwgClassList& list = database()->dbImpl()->classList;
+    for (std::uint32_t i = 0; i < list.size(); ++i)
+      if (list.at(i).rxClass.get() == rxClass)
+        return kFirstClassNumber + static_cast<int>(i);
+  }
+  throw QxError(eInvalidKey);
+}
+
+// ---- the two halves of loading --------------------------------------------
+
+void QxDwgFileLoader::startDbLoading(QxDbDatabase* database)
+{
+  if (!stream() || !database)
+    throw QxError(eInvalidInput);
+  useCrcStream();
+  attachDatabase(database);
+  database->dbImpl()->fileController = this;
+  if (QxAuditInfo* audit = auditInfo())
+    audit->setFixErrors(true);
+  loadDrawing();
+}
+
+void QxDwgFileLoader::loadDrawing()
+{
+  readFileHeader();
+  readObjectMap();
+  readClasses();
+  readHeaderVariables();
+  if (templateOffset != 0 && templateSize != 0) {
+    QxStreamBuf* in = stream();
+    in->seek(templateOffset, SeekFromStart);
+    if (templateSize > 2)
+      skipBytes(in, templateSize - 2);
+    if (qxReadInt16(in) == 1)
+      database()->dbImpl()->header.m_MEASUREMENT = 1;
+  }
+  readPreview(preview_);
+}
+
+void QxDwgFileLoader::endDbLoading()
+{
+  QxDbDatabase* db = database();
+  if (!db)
+    return;
+  // The object pass: each read queues the objects its object owns.
+  QxDbObjectId id;
+  QxDbReferenceKind kind;
+  while (takeQueuedReference(id, kind)) {
+    QxDbStub* stub = id.stub();
+    if (!stub || !stub->hasFlag(kQxStubPlaceholder))
+      continue;
+    auto* record = dynamic_cast<QxObjLoadResolver*>(stub->object);
+    if (!record)
+      continue;
+    // As when opened: an object that does not read is left out and the
+    // host is told, and the pass goes on.
+    try {
+      loadThroughRecord(stub, record->offset());
+    } catch (const QxError& error) {
+      if (QxDbHostAppServices* host = db->appServices())
+        host->warnAboutObject(nullptr, error.code(), id);
+    }
+  }
+  if (QxAuditInfo* audit = auditInfo()) {
+    audit->printInfo(QxString(u"Total errors found during recover: ") +
+                     QxString(std::to_string(audit->numErrorsFound()).c_str()) + u".");
+  }
+}
+
+// ---- file header, object map, classes, header -----------------------------
+
+void QxDwgFileLoader::readFileHeader()
+{
+  QxStreamBuf* in = stream();
+  in->rewind();
+  setCurrentCrc(0);
+  std::uint8_t head[13];
+  in->getBytes(head, sizeof head);
+  const int maintenance = head[11];
+  const int version = dwgVersion();
+  setFileVersion(version, maintenance);
+  previewOffset = qxReadInt32(in);
+  in->getByte(); // writer's version code
+  in->getByte(); // writer's maintenance release
+  const std::int16_t codePage = qxReadInt16(in);
+  const std::int32_t count = qxReadInt32(in);
+  qxCheckCountFits(in, std::int64_t{count} * 9, eDwgNeedsRecovery);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint8_t number = in->getByte();
+    const std::int32_t offset = qxReadInt32(in);
+    const std::int32_t size = qxReadInt32(in);
+    switch (number) {
+    case 0:
+      headerOffset = offset;
+      headerSize = size;
+      break;
+    case 1:
+      classesOffset = offset;
+      classesSize = size;
+      break;
+    case 2:
+      objectMapOffset = offset;
+      objectMapSize = size;
+      break;
+    case 3:
+      freeSpaceOffset = offset;
+      freeSpaceSize = size;
+      break;
+    case 4:
+      templateOffset = offset;
+      templateSize = size;
+      break;
+    case 5:
+      auxHeaderOffset = offset;
+      auxHeaderSize = size;
+      break;
+    default:
+      break;
+    }
+  }
+  setCurrentCrc(static_cast<std::uint16_t>(currentCrc() ^ locatorCrcMask(count)));
+  checkSectionCrc();
+  if (QxDbDatabase* db = database()) {
+    QxDbDatabaseImpl* impl = db->dbImpl();
+    impl->fileVersion = version;
+    impl->fileMaintenanceVersion = maintenance;
+    impl->sourceFileKind = 0;
+    if (codePage > 0)
+      impl->header.m_DWGCODEPAGE = codePage;
+  }
+}
+
+void QxDwgFileLoader::readObjectMap()
+{
+  QxStreamBuf* in = stream();
+  QxDbDatabase* db = database();
+  if (objectMapOffset <= 0 || static_cast<std::uint64_t>(objectMapOffset) >= in->length())
+    throw QxError(eDwgNeedsRecovery);
+  in->seek(objectMapOffset, SeekFromStart);
+  for (;;) {
+    setCurrentCrc(kObjectCrcSeed);
+    const std::uint8_t high = in->getByte();
+    const std::uint8_t low = in->getByte();
+    std::int64_t left = (std::int64_t{high} << 8 | low) - 2;
+    if (left < 0 || left > kMapPageLimit)
+      throw QxError(eDwgNeedsRecovery);
+    std::uint64_t handle = 0;
+    std::int64_t offset = 0;
+    while (left > 0) {
+      int used = 0;
+      int usedSigned = 0;
+      handle += readModularChar(in, &used);
+      offset += readModularCharSigned(in, &usedSigned);
+      left -= used + usedSigned;
+      if (handle == 0)
+        throw QxError(eDwgNeedsRecovery);
+      QxDbStub* stub = db->getObjectId(QxDbHandle(handle), true).stub();
+      qxDbStubSetObject(stub, QxObjLoadResolver::create(stub, offset).get());
+      stub->setFlag(kQxStubPlaceholder);
+    }
+    in->getByte();
+    in->getByte();
+    if (offset == 0)
+      break;
+  }
+  db->dbImpl()->loadsOnDemand = true;
+}
+
+void QxDwgFileLoader::readClasses()
+{
+  QxStreamBuf* in = stream();
+  if (classesOffset <= 0)
+    return;
+  in->seek(std::int64_t{classesOffset} + kSentinelSize, SeekFromStart);
+  const std::int32_t size = qxReadInt32(in);
+  int maintenance = 0;
+  const int version = dwgVersion(&maintenance);
+  if (isR24Layout(version, maintenance))
+    qxReadInt32(in);
+  if (size == 0)
+    return;
+  readSectionBytes(size);
+  QxDwgFileStream reader;
+  reader.attachBytesBound(&sectionBuffer(), this);
+  const std::uint64_t end =
+      version < kVersionClassesToEnd ? std::uint64_t(size) * 8 - 8 : std::uint64_t(size) * 8;
+  QxDbDatabaseImpl* impl = database()->dbImpl();
+  readClassesSection(&reader, end, [&](const QxDbDwgClassRecord& record) {
+    if (record.number < kFirstClassNumber || record.number > 0xFFFF)
+      throw QxError(eDwgNeedsRecovery);
+    // The class the run time knows by that name, else a proxy class that
+    // describes the record.
+    QxRxObjectPtr known = qxClassDictionary()->getAt(record.className);
+    QxRxObjectPtr described;
+    if (auto* rxClass = dynamic_cast<QxRxClass*>(known.get())) {
+      described = known;
+    } else {
+      QxSmartPtr<QxProxyClass> proxy = QxProxyClass::createObject();
+      proxy->setClassName(record.className);
+      proxy->setAppName(record.applicationName);
+      proxy->setDxfName(record.dxfName);
+      proxy->setProxyFlags(record.proxyFlags);
+      proxy->setWasZombie(record.wasZombie);
+      proxy->setItemClassId(record.itemClassId == kQxDwgEntityClassId ? kProxyEntityType : kProxyObjectType);
+      described = QxRxObjectPtr(proxy);
+    }
+    const std::uint32_t index = static_cast<std::uint32_t>(record.number - kFirstClassNumber);
+    // Numbers are dense in files; a gap repeats the first class.
+    while (impl->classList.size() < index && impl->classList.size() > 0)
+      impl->classList.appendCopyOfFirst();
+    if (impl->classList.size() == index)
+      impl->classList.append(record.className, static_cast<QxRxClass*>(described.get()));
+  });
+}
+
+void QxDwgFileLoader::readHeaderVariables()
+{
+  QxDwgFileSplitStream splitter;
+  readHeaderSection(splitter);
+}
+
+void QxDwgFileLoader::readHeaderSection(QxDwgFileSplitStream& splitter)
+{
+  QxDbDatabase* db = database();
+  splitter.setOwnId(db->objectId());
+  QxStreamBuf* in = stream();
+  if (headerOffset <= 0)
+    throw QxError(eDwgNeedsRecovery);
+  in->seek(std::int64_t{headerOffset} + kSentinelSize, SeekFromStart);
+  setCurrentCrc(kObjectCrcSeed);
+  const std::int32_t size = qxReadInt32(in);
+  int maintenance = 0;
+  if (isR24Layout(dwgVersion(&maintenance), maintenance))
+    qxReadInt32(in);
+  readSectionBytes(size);
+  checkSectionCrc();
+  // Before R2007 the header keeps its references among its fields.
+  if (dwgVersion() < kVersionR2007)
+    splitter.setSplitMode(false);
+  splitter.attachBytesBound(&sectionBuffer(), this);
+  splitter.splitStream();
+  ::readHeaderVariables(*db->dbImpl(), &splitter, dimArrowNames());
+  splitter.closeWriteBuffer();
+}
+
+// ---- objects --------------------------------------------------------------
+
+QxSmartPtr<QxDbObject> QxDwgFileLoader::loadObjectAt(std::int64_t offset)
+{
+  QxDwgFileSplitStream splitter;
+  return readObject(splitter, offset);
+}
+
+QxSmartPtr<QxDbObject> QxDwgFileLoader::loadThroughRecord(QxDbStub* stub, std::int64_t offset)
+{
+  // The record leaves the slot; the reference it held is kept until the
+  // read is over.
+  QxRxObjectPtr record(stub->object, kQxAttach);
+  stub->object = nullptr;
+  stub->setFlag(kQxStubBeingLoaded);
+  QxSmartPtr<QxDbObject> object;
+  try {
+    object = loadObjectAt(offset);
+  } catch (...) {
+    stub->clearFlag(kQxStubBeingLoaded | kQxStubPlaceholder);
+    throw;
+  }
+  stub->clearFlag(kQxStubBeingLoaded | kQxStubPlaceholder);
+  return object;
+}
+
+QxSmartPtr<QxDbObject> QxDwgFileLoader::readObject(QxDwgFileSplitStream& splitter, std::int64_t offset)
+{
+  QxSmartPtr<QxDbObject> result;
+  if (offset < 0 || offset >= objectLimit()) {
+    reportDamage(QxString(u"Object Unknown has invalid offset ") + hexText(offset), QxString(u"Resize"), false);
+    return result;
+  }
+  QxStreamBuf* in = stream();
+  const std::size_t bufferMark = nextBuffer_;
+  try {
+    in->seek(offset, SeekFromStart);
+    QxBinaryData& buffer = nextObjectBuffer();
+    setCurrentCrc(kObjectCrcSeed);
+    const int version = dwgVersion();
+    std::uint64_t size = readModularShort(in, version < kVersionR2010 ? 2 : 5);
+    const std::uint64_t left = qxBytesLeft(in);
+    if (size + 2 > left) {
+      if (!auditInfo())
+        throw QxError(eDwgNeedsRecovery);
+      reportDamage(QxString(u"Object at address ") + hexText(offset) + u" has invalid size " +
+                       QxString(std::to_string(size).c_str()),
+                   QxString(u"Resize"), false);
+      size = left >= 2 ? left - 2 : 0;
+    }
+    std::uint64_t handleBits = 0;
+    if (version >= kVersionR2010)
+      handleBits = readModularChar(in);
+    buffer.resize(static_cast<std::uint32_t>(size));
+    if (size)
+      in->getBytes(buffer.data(), static_cast<std::uint32_t>(size));
+    checkSectionCrc();
+    splitter.attachBytesBound(&buffer, this);
+    if (version >= kVersionR2010) {
+      if (handleBits > size * 8)
+        throw QxError(eDwgObjectImproperlyRead);
+      splitter.setDataBitSize(size * 8 - handleBits);
+      splitter.splitStream();
+    }
+    loadObjectData(splitter, result);
+    splitter.closeWriteBuffer();
+  } catch (const QxError& error) {
+    nextBuffer_ = bufferMark;
+    if (!auditInfo())
+      throw;
+    reportDamage(error.description(), QxString(u"Removed"), true);
+    result = nullptr;
+    return result;
+  }
+  nextBuffer_ = bufferMark;
+  return result;
+}
+
+QxResult QxDwgFileLoader::loadObjectData(QxDwgFileSplitStream& splitter, QxSmartPtr<QxDbObject>& result)
+{
+  QxDbDatabase* db = database();
+  const int version = dwgVersion();
+  const int type = splitter.readObjectType();
+  if (version > kVersionR14 && version < kVersionR2010)
+    splitter.splitStream();
+  const QxDbHandle handle = splitter.readDbHandle();
+  const QxDbObjectId id = db->getObjectId(handle, false);
+  if (id.isNull()) {
+    if (auditInfo())
+      reportDamage(QxString(u"Null object Id"), QxString(u"Skip"), true);
+    else if (QxDbHostAppServices* host = db->appServices())
+      host->warning(eNullObjectId);
+    return eNullObjectId;
+  }
+  splitter.setOwnId(id);
+  QxRxClass* rxClass = classForType(type);
+  if (!rxClass) {
+    if (QxDbHostAppServices* host = db->appServices())
+      host->warnAboutObject(nullptr, eNotImplementedYet, id);
+    return eNullObjectId;
+  }
+  QxRxObjectPtr made;
+  try {
+    made = rxClass->create();
+  } catch (const QxError&) {
+    // A class of the file without an implementation (and no proxies to
+    // stand for it yet) is left out.
+    made = nullptr;
+  }
+  QxSmartPtr<QxDbObject> object(dynamic_cast<QxDbObject*>(made.get()));
+  if (!object) {
+    if (type == 54 || type == 55 || type >= kFirstClassNumber)
+      return eNullObjectId;
+    throw QxError(eDwgNeedsRecovery);
+  }
+  QxDbStub* stub = id.stub();
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  const bool wasLoading = impl->isLoading;
+  impl->isLoading = true;
+  id.bindObject(object.get());
+  stub->clearFlag(kQxStubPlaceholder);
+  object->impl()->setOpenMode(1);
+  QxResult answer = eOk;
+  try {
+    answer = readObjectFields(splitter, object.get());
+  } catch (const QxError& error) {
+    object->impl()->setOpenMode(-1);
+    stub->setFlag(kQxStubLoaded);
+    id.killObject();
+    impl->isLoading = wasLoading;
+    throw qxMakeErrorWithId(error.code(), id, nullptr, rxClass->name());
+  }
+  if (answer != eOk) {
+    // Objects that decline their data would become proxies, which do not
+    // exist yet: the object is left out.
+    object->impl()->setOpenMode(-1);
+    id.killObject();
+    impl->isLoading = wasLoading;
+    throw qxMakeErrorWithId(answer == 1 ? eDwgObjectImproperlyRead : answer, id, nullptr, rxClass->name());
+  }
+  object->impl()->setModified(false);
+  object->impl()->setOpenMode(-1);
+  stub->setFlag(kQxStubLoaded);
+  // What the object's reader left unread is reported, the object kept;
+  // fewer than 8 bits of the handle stream are padding.
+  QxDwgFileStream& handles = splitter.handleStream();
+  if (splitter.splitMode() && handles.tellBits() <= handles.bitLength())
+    handles.setBitLength(handles.bitLength() - (handles.bitLength() - handles.tellBits()) % 8);
+  if (!splitter.atEndOfData() || (splitter.splitMode() && !handles.atEndOfData())) {
+    if (QxDbHostAppServices* host = db->appServices())
+      host->warnAboutObject(nullptr, eDwgObjectImproperlyRead, id);
+  }
+  impl->isLoading = wasLoading;
+  result = object;
+  return eOk;
+}
+
+QxResult QxDwgFileLoader::readObjectFields(QxDwgFileSplitStream& splitter, QxDbObject* object)
+{
+  object->readXDataDwg(&splitter);
+  if (auto* entity = dynamic_cast<QxDbEntity*>(object)) {
+    if (splitter.readBool()) {
+      const std::uint64_t size = dwgVersion() > 27 ? static_cast<std::uint64_t>(splitter.readInt64())
+                                                   : splitter.readRawLong();
+      // The graphics lie inside the object's data.
+      if (size > splitter.bitLength() / 8)
+        throw QxError(eDwgObjectImproperlyRead);
+      QxBinaryData& graphics = QxDbEntityImpl::of(entity)->graphicsData;
+      graphics.resize(static_cast<std::uint32_t>(size));
+      if (size)
+        splitter.readBytes(graphics.data(), static_cast<std::uint32_t>(size));
+    }
+  }
+  if (dwgVersion() <= kVersionR14)
+    splitter.splitStream();
+  return object->dwgInFields(&splitter);
+}

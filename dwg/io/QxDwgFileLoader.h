@@ -1,0 +1,141 @@
+// The loader of DWG files of the R13 to R15 generations (AC1012 to
+// AC1015), and the base of the loaders of the later generations, which
+// reuse its readers of the header variables, the classes, the object map,
+// the objects and the preview.
+//
+// Loading has two halves. startDbLoading reads the file-level structures:
+// after it every object of the file has an id stub holding a loading
+// record (QxObjLoadResolver) and no object yet. Objects are then read when
+// first opened, and endDbLoading reads everything reachable by ownership
+// from the header variables (the pending-reference list of the
+// controller). The loader stays attached to the database for the reads on
+// demand until the database lets it go.
+#pragma once
+
+#include "dwg/core/QxThumbnailImage.h"
+#include "dwg/io/QxDwgFileController.h"
+#include "runtime/memory/QxArray.h"
+#include "runtime/text/QxString.h"
+
+#include <cstdint>
+#include <vector>
+
+class QxDbDatabase;
+class QxDbObject;
+class QxDwgFileSplitStream;
+class QxRxClass;
+class QxStreamWithCrc16;
+struct QxDbStub;
+
+// What every DWG reader shares: the section buffer, the preview reader
+// and the dimension-arrow names of old headers.
+class QxDwgInController : public QxDwgFileController {
+  QX_DECLARE_RX_MEMBERS(QxDwgInController);
+
+public:
+  ~QxDwgInController() override;
+
+  // Reads the preview block at the kept preview offset into `preview`.
+  // Any failure leaves it empty and is not passed on.
+  virtual void readPreview(QxThumbnailImage& preview);
+  // Reads the preview offset at file offset 13, then the preview.
+  virtual void loadPreview(QxThumbnailImage& preview);
+
+  // The names of DIMBLK, DIMBLK1 and DIMBLK2 as an R13 or R14 header
+  // stores them.
+  QxString* dimArrowNames() { return dimArrowNames_; }
+
+  // Reads `count` bytes of the current stream into the section buffer;
+  // 5 "Invalid input" when they are not all there.
+  void readSectionBytes(std::int64_t count);
+  QxBinaryData& sectionBuffer() { return sectionBuffer_; }
+
+protected:
+  QxDwgInController();
+
+private:
+  QxBinaryData sectionBuffer_;
+  QxString dimArrowNames_[3];
+};
+
+class QxDwgFileLoader : public QxDwgInController {
+  QX_DECLARE_RX_MEMBERS(QxDwgFileLoader);
+
+public:
+  // A new loader; the loader factory sets its version and stream.
+  static QxSmartPtr<QxDwgFileLoader> createObject();
+  ~QxDwgFileLoader() override;
+
+  // The first half of loading: the CRC wrapper, the database attached,
+  // then loadDrawing.
+  virtual void startDbLoading(QxDbDatabase* database);
+  // The second half: every object reachable by ownership from what has
+  // been read is read.
+  virtual void endDbLoading();
+  // Reads the object at file offset `offset` and answers it, or null.
+  virtual QxSmartPtr<QxDbObject> loadObjectAt(std::int64_t offset);
+
+  // The R13 to R15 loading sequence.
+  virtual void loadDrawing();
+  virtual void readHeaderVariables();
+  virtual void readClasses();
+
+  void readFileHeader();
+  void readObjectMap();
+  void readHeaderSection(QxDwgFileSplitStream& stream);
+  QxSmartPtr<QxDbObject> readObject(QxDwgFileSplitStream& stream, std::int64_t offset);
+  // Reads the object a loading record stands for: the stub is marked as
+  // being loaded while the read runs. Null when nothing could be read.
+  QxSmartPtr<QxDbObject> loadThroughRecord(QxDbStub* stub, std::int64_t offset);
+
+  // The class of a DWG object type number; 5 for type 0, 169 for the
+  // numbers without a class. Null for a fixed type whose class is not
+  // built (the object is then left out).
+  QxRxClass* classForType(int type) const;
+  // 500 + the class's index in the database's class list; 38 when absent.
+  int typeForClass(const QxRxClass* rxClass) const;
+
+  // The preview read by the load (the database keeps none of its own yet).
+  const QxThumbnailImage& preview() const { return preview_; }
+
+  // Modular chars of the object map and object records: 7 value bits per
+  // byte, least significant first; 169 past 10 bytes (unsigned) or 6
+  // (signed, whose last byte carries the sign in bit 6). `bytesRead`
+  // receives the byte count.
+  static std::uint64_t readModularChar(QxStreamBuf* stream, int* bytesRead = nullptr);
+  static std::int64_t readModularCharSigned(QxStreamBuf* stream, int* bytesRead = nullptr);
+  // 15 value bits per little-endian word, continued while bit 15 is set;
+  // at most `maxWords` words.
+  static std::uint64_t readModularShort(QxStreamBuf* stream, int maxWords);
+
+  // Makes the current stream a CRC-16 wrapper of itself (once).
+  void useCrcStream();
+  // The CRC register of the current stream (when it is the CRC wrapper).
+  std::uint16_t currentCrc() const;
+  void setCurrentCrc(std::uint16_t seed);
+  // Reads the two CRC bytes through the wrapper; 81 unless the register
+  // then reads 0.
+  void checkSectionCrc();
+
+protected:
+  QxDwgFileLoader();
+
+  // Reads the object of an attached split stream into `result`; answers
+  // a result code (0 read, 21 skipped).
+  QxResult loadObjectData(QxDwgFileSplitStream& stream, QxSmartPtr<QxDbObject>& result);
+  QxResult readObjectFields(QxDwgFileSplitStream& stream, QxDbObject* object);
+  // Reports one damaged item to the audit object in recovery: one error
+  // found (and fixed when `fixed`).
+  void reportDamage(const QxString& problem, const QxString& action, bool fixed);
+
+  QxStreamBuf* input() const { return stream(); }
+  std::int64_t objectLimit() const;
+
+private:
+  QxBinaryData& nextObjectBuffer();
+
+  std::vector<QxBinaryData> objectBuffers_;
+  std::size_t nextBuffer_ = 0;
+  QxStreamWithCrc16* crcStream_ = nullptr;
+  QxThumbnailImage preview_;
+};

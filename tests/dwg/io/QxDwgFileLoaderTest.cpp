@@ -1,0 +1,302 @@
+// The R13 to R15 loader: modular chars, the file header with its CRC, and
+// real AC1014 and AC1015 drawings with damaged copies of them.
+#include "QxDwgIoTestSupport.h"
+
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbStub.h"
+#include "dwg/io/QxDwgCrc.h"
+#include "dwg/io/QxDwgFileLoader.h"
+#include "dwg/io/QxObjLoadResolver.h"
+#include "runtime/core/QxError.h"
+#include "runtime/io/QxFlatMemStream.h"
+#include "tests/support/VoKitTestHelpers.h"
+#include "tests/support/VoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+QxStreamBufPtr streamOver(std::string& bytes) { return QxFlatMemStream::create(bytes.data(), bytes.size()); }
+
+std::string bytesText(const std::vector<int>& bytes)
+{
+  std::string text;
+  for (int b : bytes)
+    text.push_back(static_cast<char>(b));
+  return text;
+}
+
+TEST(QxDwgModularChars, UnsignedSignedAndShortForms)
+{
+  struct Case {
+    std::vector<int> bytes;
+    bool isSigned;
+    std::int64_t value; // ignored when `fails`
+    bool fails;
+  } cases[] = {
+      {{0x05}, false, 5, false},
+      {{0x81, 0x01}, false, 129, false},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, false, -1, false},
+      {{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}, false, 0, true},
+      {{0x05}, true, 5, false},
+      {{0x45}, true, -5, false},
+      {{0x81, 0x41}, true, -129, false},
+      {{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string bytes = bytesText(c.bytes);
+    QxStreamBufPtr in = streamOver(bytes);
+    int used = 0;
+    if (c.fails) {
+      EXPECT_EQ(voThrownCode([&] {
+                  c.isSigned ? QxDwgFileLoader::readModularCharSigned(in.get())
+                             : static_cast<std::int64_t>(QxDwgFileLoader::readModularChar(in.get()));
+                }),
+                eDwgNeedsRecovery);
+      continue;
+    }
+    const std::int64_t value = c.isSigned ? QxDwgFileLoader::readModularCharSigned(in.get(), &used)
+                                          : static_cast<std::int64_t>(QxDwgFileLoader::readModularChar(in.get(), &used));
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(used, static_cast<int>(c.bytes.size()));
+  }
+  // A modular short stops after two words before R2010, five from it on.
+  std::string words = bytesText({0x01, 0x80, 0x01, 0x80, 0x01, 0x00});
+  QxStreamBufPtr in = streamOver(words);
+  EXPECT_EQ(QxDwgFileLoader::readModularShort(in.get(), 2), 1u + (1u << 15));
+  in->rewind();
+  EXPECT_EQ(QxDwgFileLoader::readModularShort(in.get(), 5), 1u + (1u << 15) + (1ull << 30));
+}
+
+// A drawing read through a new loader, with the database attached.
+class QxDwgFileLoaderTest : public VoDwgIoTest {
+protected:
+  void SetUp() override
+  {
+    VoDwgIoTest::SetUp();
+    controller_.attachDatabase(nullptr);
+  }
+  void TearDown() override
+  {
+    if (loader_ && db_)
+      db_->dbImpl()->fileController = nullptr;
+    loader_ = nullptr;
+    VoDwgIoTest::TearDown();
+  }
+
+  // Loads `bytes` as a file of `version`; the result code of the load.
+  QxResult load(std::string& bytes, int version)
+  {
+    stream_ = streamOver(bytes);
+    loader_ = QxDwgFileLoader::createObject();
+    loader_->setFileVersion(version);
+    loader_->setStream(stream_.get());
+    try {
+      loader_->startDbLoading(db_.get());
+      loader_->endDbLoading();
+    } catch (const QxError& error) {
+      lastError_ = error.description();
+      return error.code();
+    }
+    return eOk;
+  }
+
+  // A file header of `count` locator records (numbers 0 to count - 1)
+  // with its CRC.
+  static std::string fileHeader(int count)
+  {
+    std::string bytes = "AC1015";
+    bytes += std::string(5, '\0');
+    bytes += '\x0F';
+    bytes += '\x01';
+    bytes += std::string(4, '\0'); // preview offset
+    bytes += '\x15';
+    bytes += '\x00';
+    bytes += std::string("\x1E\x00", 2);
+    bytes += static_cast<char>(count);
+    bytes += std::string(3, '\0');
+    for (int i = 0; i < count; ++i) {
+      bytes += static_cast<char>(i);
+      bytes += std::string(8, static_cast<char>(0x10 + i));
+    }
+    const std::uint16_t masks[] = {0, 0, 0, 0xA598, 0x8101, 0x3CC4, 0x8461, 0};
+    const std::uint16_t crc = qxCrc16(0, bytes.data(), bytes.size()) ^ masks[count];
+    bytes += static_cast<char>(crc & 0xFF);
+    bytes += static_cast<char>(crc >> 8);
+    return bytes;
+  }
+
+  template <class T>
+  static QxSmartPtr<T> open(QxDbObjectId id)
+  {
+    QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+    return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
+  }
+
+  QxStreamBufPtr stream_;
+  QxSmartPtr<QxDwgFileLoader> loader_;
+  QxString lastError_;
+};
+
+TEST_F(QxDwgFileLoaderTest, FileHeaderCrcUsesTheLocatorCountMask)
+{
+  for (int count : {3, 4, 5, 6, 7}) {
+    SCOPED_TRACE(count);
+    std::string bytes = fileHeader(count);
+    stream_ = streamOver(bytes);
+    loader_ = QxDwgFileLoader::createObject();
+    loader_->setFileVersion(23);
+    loader_->setStream(stream_.get());
+    loader_->useCrcStream();
+    EXPECT_EQ(voThrownCode([&] { loader_->readFileHeader(); }), -1);
+    EXPECT_EQ(loader_->headerOffset, 0x10101010);
+    int maintenance = 0;
+    EXPECT_EQ(loader_->dwgVersion(&maintenance), 23);
+    EXPECT_EQ(maintenance, 15);
+  }
+}
+
+TEST_F(QxDwgFileLoaderTest, DamagedFileHeaders)
+{
+  std::string flipped = fileHeader(6);
+  flipped[0x1A] ^= 0x01;
+  EXPECT_EQ(load(flipped, 23), eDwgCRCError);
+  std::string cut = fileHeader(6).substr(0, 0x30);
+  EXPECT_NE(load(cut, 23), eOk);
+  // A locator count far beyond the file.
+  std::string huge = fileHeader(3);
+  huge[0x18] = 0x40;
+  EXPECT_EQ(load(huge, 23), eDwgNeedsRecovery);
+}
+
+class QxDwgSampleLoadTest : public QxDwgFileLoaderTest, public testing::WithParamInterface<const char*> {
+protected:
+  std::string sample() { return votest::readFile(votest::testDataPath(std::string("acadsharp/") + GetParam())); }
+  int version() const { return std::string(GetParam()).find("AC1014") != std::string::npos ? 21 : 23; }
+};
+
+TEST_P(QxDwgSampleLoadTest, LoadsTablesDictionariesAndBlocks)
+{
+  std::string file = sample();
+  ASSERT_FALSE(file.empty());
+  ASSERT_EQ(load(file, version()), eOk) << std::string(lastError_.ansiText());
+  QxDbDatabaseImpl* impl = db_->dbImpl();
+  EXPECT_EQ(impl->fileVersion, version());
+  EXPECT_GT(impl->classList.size(), 0u);
+  // The header named the tables and the root dictionary; they read.
+  QxSmartPtr<QxDbBlockTable> blocks = open<QxDbBlockTable>(db_->getBlockTableId());
+  ASSERT_TRUE(blocks);
+  EXPECT_TRUE(blocks->has(QxString(u"*Model_Space")));
+  QxSmartPtr<QxDbLayerTable> layers = open<QxDbLayerTable>(db_->getLayerTableId());
+  ASSERT_TRUE(layers);
+  EXPECT_TRUE(layers->has(QxString(u"0")));
+  QxSmartPtr<QxDbDictionary> named = open<QxDbDictionary>(db_->getNamedObjectsDictionaryId());
+  ASSERT_TRUE(named);
+  EXPECT_TRUE(named->has(QxString(u"ACAD_GROUP")));
+  QxSmartPtr<QxDbBlockTableRecord> model = open<QxDbBlockTableRecord>(db_->getModelSpaceId());
+  ASSERT_TRUE(model);
+  EXPECT_FALSE(loader_->preview().isEmpty());
+}
+
+TEST_P(QxDwgSampleLoadTest, DamagedCopiesFailCleanly)
+{
+  const std::string file = sample();
+  ASSERT_FALSE(file.empty());
+  // Cut at several places, and single bytes flipped across the file: a
+  // load either works or fails with a result code.
+  for (std::size_t cut : {std::size_t(20), std::size_t(0x60), file.size() / 2, file.size() - 3}) {
+    SCOPED_TRACE(cut);
+    std::string bytes = file.substr(0, cut);
+    db_ = QxDbDatabase::createObject();
+    load(bytes, version());
+  }
+  for (std::size_t at = 0x1A; at < file.size(); at += file.size() / 23) {
+    SCOPED_TRACE(at);
+    std::string bytes = file;
+    bytes[at] ^= 0x5A;
+    db_ = QxDbDatabase::createObject();
+    load(bytes, version());
+  }
+}
+
+TEST_P(QxDwgSampleLoadTest, ObjectsAreReadWhenFirstOpened)
+{
+  std::string file = sample();
+  stream_ = streamOver(file);
+  loader_ = QxDwgFileLoader::createObject();
+  loader_->setFileVersion(version());
+  loader_->setStream(stream_.get());
+  ASSERT_EQ(voThrownCode([&] { loader_->startDbLoading(db_.get()); }), -1);
+  // After the file-level half, the layer table waits in the file.
+  QxDbStub* stub = db_->getLayerTableId().stub();
+  ASSERT_NE(stub, nullptr);
+  EXPECT_TRUE(stub->hasFlag(kQxStubPlaceholder));
+  EXPECT_FALSE(stub->hasFlag(kQxStubLoaded));
+  QxSmartPtr<QxDbLayerTable> layers = open<QxDbLayerTable>(db_->getLayerTableId());
+  ASSERT_TRUE(layers);
+  EXPECT_TRUE(layers->has(QxString(u"0")));
+  EXPECT_FALSE(stub->hasFlag(kQxStubPlaceholder | kQxStubBeingLoaded));
+  EXPECT_TRUE(stub->hasFlag(kQxStubLoaded));
+}
+
+TEST_P(QxDwgSampleLoadTest, RecoveryReportsDamagedObjects)
+{
+  std::string file = sample();
+  // Damage the record of the layer table: its CRC no longer matches.
+  stream_ = streamOver(file);
+  loader_ = QxDwgFileLoader::createObject();
+  loader_->setFileVersion(version());
+  loader_->setStream(stream_.get());
+  loader_->startDbLoading(db_.get());
+  auto* record = dynamic_cast<QxObjLoadResolver*>(db_->getLayerTableId().stub()->object);
+  ASSERT_NE(record, nullptr);
+  const std::int64_t at = record->offset();
+  db_->dbImpl()->fileController = nullptr;
+  std::string damaged = file;
+  damaged[static_cast<std::size_t>(at) + 6] ^= 0x10;
+  db_ = QxDbDatabase::createObject();
+  EXPECT_EQ(load(damaged, version()), eOk);
+  EXPECT_TRUE(open<QxDbLayerTable>(db_->getLayerTableId()) == nullptr);
+
+  QxDbAuditInfo audit;
+  db_ = QxDbDatabase::createObject();
+  stream_ = streamOver(damaged);
+  loader_ = QxDwgFileLoader::createObject();
+  loader_->setFileVersion(version());
+  loader_->setStream(stream_.get());
+  loader_->setAuditInfo(&audit);
+  ASSERT_EQ(voThrownCode([&] {
+              loader_->startDbLoading(db_.get());
+              loader_->endDbLoading();
+            }),
+            -1);
+  EXPECT_GE(audit.numErrorsFound(), 1);
+  EXPECT_TRUE(audit.fixErrors());
+  loader_->setAuditInfo(nullptr);
+}
+
+TEST_F(QxDwgFileLoaderTest, LoadingRecordWithoutALoaderGivesNothing)
+{
+  const QxDbObjectId id = stubFor(0x77);
+  QxRxObjectPtr record = QxObjLoadResolver::create(id.stub(), 0x100);
+  qxDbStubSetObject(id.stub(), record.get());
+  id.stub()->setFlag(kQxStubPlaceholder);
+  QxDbObjectPtr object;
+  EXPECT_NE(id.open(object, QxDb::kForRead), eOk);
+  EXPECT_FALSE(object);
+  EXPECT_EQ(id.stub()->object, record.get());
+  EXPECT_TRUE(id.stub()->hasFlag(kQxStubPlaceholder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, QxDwgSampleLoadTest, testing::Values("sample_AC1015.dwg", "sample_AC1014.dwg"));
+
+} // namespace
