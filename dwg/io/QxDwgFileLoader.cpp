@@ -12,6 +12,7 @@
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxProxyClass.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgStreamIo.h"
@@ -344,7 +345,9 @@ void QxDwgFileLoader::loadDrawing()
   readObjectMap();
   readClasses();
   readHeaderVariables();
-  if (templateOffset != 0 && templateSize != 0) {
+  if (dwgVersion() <= kVersionR14)
+    resolveDimArrowNames();
+  if (templateOffset > 0 && templateSize != 0) {
     QxStreamBuf* in = stream();
     in->seek(templateOffset, SeekFromStart);
     if (templateSize > 2)
@@ -353,6 +356,68 @@ void QxDwgFileLoader::loadDrawing()
       database()->dbImpl()->header.m_MEASUREMENT = 1;
   }
   readPreview(preview_);
+}
+
+QxSmartPtr<QxDbDatabase> QxDwgFileLoader::loadHeaderOnly(QxSmartPtr<QxDbDatabase> (*factory)())
+{
+  QxSmartPtr<QxDbDatabase> db = factory ? factory() : QxDbDatabase::createObject();
+  useCrcStream();
+  attachDatabase(db.get());
+  readFileHeader();
+  readHeaderVariables();
+  attachDatabase(nullptr);
+  return db;
+}
+
+void QxDwgFileLoader::resolveDimArrowNames()
+{
+  QxDbDatabase* db = database();
+  QxSmartPtr<QxDbObject> tableObject = db->getBlockTableId().openObject();
+  auto* table = dynamic_cast<QxDbSymbolTable*>(tableObject.get());
+  if (!table)
+    return;
+  QxDbDimVars& dim = db->dbImpl()->header.dimVars;
+  QxDbObjectId* targets[3] = {&dim.m_DIMBLK, &dim.m_DIMBLK1, &dim.m_DIMBLK2};
+  QxString* names = dimArrowNames();
+  for (int i = 0; i < 3; ++i) {
+    if (names[i].isEmpty() || names[i] == QxString(u"."))
+      continue;
+    const QxDbObjectId block = table->getAt(names[i]);
+    if (!block.isNull())
+      *targets[i] = block;
+  }
+}
+
+void QxDwgFileLoader::readAuxHeader()
+{
+  QxStreamBuf* in = stream();
+  const int wide = dwgVersion() >= 32 ? 4 : 2;
+  skipBytes(in, 3 + 2 + wide);
+  auxSaveCount_ = qxReadInt32(in);
+  skipBytes(in, 3 * 4 + 2 + wide + 2 + wide + 6 * 2 + 5 * 4 + 2 * 8 + 4);
+  auxHandseedValue_ = qxReadInt32(in);
+  skipBytes(in, 2 * 2 + 8 * 4);
+  // The rest of the section is not used.
+}
+
+void QxDwgFileLoader::readObjFreeSpace()
+{
+  QxStreamBuf* in = stream();
+  skipBytes(in, 4 + 4 + 8);
+  objectsOffset = qxReadInt32(in);
+  const int count = in->getByte();
+  qxCheckCountFits(in, std::int64_t{count} * 8, eDwgNeedsRecovery);
+  skipBytes(in, std::int64_t{count} * 8);
+}
+
+void QxDwgFileLoader::readTemplate()
+{
+  QxStreamBuf* in = stream();
+  const std::uint64_t left = qxBytesLeft(in);
+  if (left > 2)
+    skipBytes(in, static_cast<std::int64_t>(left - 2));
+  if (qxReadInt16(in) == 1)
+    database()->dbImpl()->header.m_MEASUREMENT = 1;
 }
 
 void QxDwgFileLoader::endDbLoading()

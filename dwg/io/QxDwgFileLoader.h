@@ -80,8 +80,24 @@ public:
   virtual void readHeaderVariables();
   virtual void readClasses();
 
+  // Creates a database through `factory` (without defaults), attaches it
+  // and reads the file header and the header variables only.
+  QxSmartPtr<QxDbDatabase> loadHeaderOnly(QxSmartPtr<QxDbDatabase> (*factory)());
+
   void readFileHeader();
   void readObjectMap();
+  // The optional sections, from the current stream positioned at their
+  // start (the later loaders decide when).
+  void readAuxHeader();
+  void readObjFreeSpace();
+  void readTemplate();
+  // The header's DIMBLK, DIMBLK1 and DIMBLK2 names (R13, R14) become the
+  // blocks of those names, when the drawing has them.
+  void resolveDimArrowNames();
+  // What the auxiliary header keeps: the save count and the value after
+  // the handle seed.
+  std::int32_t auxSaveCount() const { return auxSaveCount_; }
+  std::int32_t auxHandseedValue() const { return auxHandseedValue_; }
   void readHeaderSection(QxDwgFileSplitStream& stream);
   QxSmartPtr<QxDbObject> readObject(QxDwgFileSplitStream& stream, std::int64_t offset);
   // Reads the object a loading record stands for: the stub is marked as
@@ -138,4 +154,6 @@ private:
   std::size_t nextBuffer_ = 0;
   QxStreamWithCrc16* crcStream_ = nullptr;
   QxThumbnailImage preview_;
+  std::int32_t auxSaveCount_ = 0;
+  std::int32_t auxHandseedValue_ = 0;
 };

@@ -178,6 +178,50 @@ TEST_F(QxDwgFileLoaderTest, DamagedFileHeaders)
   EXPECT_EQ(load(huge, 23), eDwgNeedsRecovery);
 }
 
+TEST_F(QxDwgFileLoaderTest, OptionalSectionsKeepWhatTheyNeed)
+{
+  // Template data: the last int16 1 makes the drawing metric.
+  for (int length : {2, 9}) {
+    SCOPED_TRACE(length);
+    std::string bytes(static_cast<std::size_t>(length - 2), '\x07');
+    bytes += std::string("\x01\x00", 2);
+    stream_ = streamOver(bytes);
+    loader_ = QxDwgFileLoader::createObject();
+    loader_->setStream(stream_.get());
+    loader_->attachDatabase(db_.get());
+    db_->dbImpl()->header.m_MEASUREMENT = 0;
+    loader_->readTemplate();
+    EXPECT_EQ(db_->dbImpl()->header.m_MEASUREMENT, 1);
+    loader_->attachDatabase(nullptr);
+  }
+  // Free space: the objects offset; a pair count beyond the data is 169.
+  std::string space(16, '\0');
+  space += std::string("\x34\x12\x00\x00", 4);
+  space += '\x01';
+  space += std::string(8, '\0');
+  stream_ = streamOver(space);
+  loader_ = QxDwgFileLoader::createObject();
+  loader_->setStream(stream_.get());
+  loader_->readObjFreeSpace();
+  EXPECT_EQ(loader_->objectsOffset, 0x1234);
+  space[20] = '\x09';
+  stream_ = streamOver(space);
+  loader_->setStream(stream_.get());
+  EXPECT_EQ(voThrownCode([&] { loader_->readObjFreeSpace(); }), eDwgNeedsRecovery);
+  // Auxiliary header of a 2010 file: save count and the handle seed value.
+  std::string aux(3 + 2 + 2, '\0');
+  aux += std::string("\x05\x00\x00\x00", 4);
+  aux += std::string(3 * 4 + 2 + 2 + 2 + 2 + 6 * 2 + 5 * 4 + 2 * 8 + 4, '\0');
+  aux += std::string("\x99\x00\x00\x00", 4);
+  aux += std::string(2 * 2 + 8 * 4, '\0');
+  stream_ = streamOver(aux);
+  loader_->setFileVersion(29);
+  loader_->setStream(stream_.get());
+  loader_->readAuxHeader();
+  EXPECT_EQ(loader_->auxSaveCount(), 5);
+  EXPECT_EQ(loader_->auxHandseedValue(), 0x99);
+}
+
 class QxDwgSampleLoadTest : public QxDwgFileLoaderTest, public testing::WithParamInterface<const char*> {
 protected:
   std::string sample() { return votest::readFile(votest::testDataPath(std::string("acadsharp/") + GetParam())); }
@@ -205,6 +249,25 @@ TEST_P(QxDwgSampleLoadTest, LoadsTablesDictionariesAndBlocks)
   QxSmartPtr<QxDbBlockTableRecord> model = open<QxDbBlockTableRecord>(db_->getModelSpaceId());
   ASSERT_TRUE(model);
   EXPECT_FALSE(loader_->preview().isEmpty());
+}
+
+TEST_P(QxDwgSampleLoadTest, HeaderOnly)
+{
+  std::string file = sample();
+  stream_ = streamOver(file);
+  loader_ = QxDwgFileLoader::createObject();
+  loader_->setFileVersion(version());
+  loader_->setStream(stream_.get());
+  QxSmartPtr<QxDbDatabase> header = loader_->loadHeaderOnly(nullptr);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->dbImpl()->fileVersion, version());
+  // The same values as a whole load; without the object map no
+  // references resolve.
+  ASSERT_EQ(load(file, version()), eOk);
+  EXPECT_FALSE(header->dbImpl()->header.m_MENUNAME.isEmpty());
+  EXPECT_EQ(voText(header->dbImpl()->header.m_MENUNAME), voText(db_->dbImpl()->header.m_MENUNAME));
+  EXPECT_EQ(header->dbImpl()->header.m_TEXTSIZE, db_->dbImpl()->header.m_TEXTSIZE);
+  EXPECT_TRUE(header->getBlockTableId().isNull());
 }
 
 TEST_P(QxDwgSampleLoadTest, DamagedCopiesFailCleanly)
