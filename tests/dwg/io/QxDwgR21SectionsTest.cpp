@@ -592,4 +592,52 @@ TEST(QxDwgR21WrittenImage, RawHeaderRecordNeedsBothMarks)
   EXPECT_EQ(readError(withRawHeader(image, h, 273, 0)), eInvalidInput);
 }
 
+TEST(QxDwgR21FileHeader, PreReleaseFormReadsRaw)
+{
+  // An "AC701a" header block: key first, its check by the other CRC, the
+  // 232-byte record raw.
+  QxDwgR21FileHeader h;
+  h.pageMapOffset = 0x1234;
+  h.sectionMapId = 7;
+  h.pageMaxId = 9;
+  h.unnamed701a[2] = 0x55;
+  Bytes record(QxDwgR21FileHeader::kSize701a);
+  h.headerCrc = 0;
+  h.serialize(record.data(), true);
+  h.headerCrc = qxr21::crc64Ecma(record.data(), record.size(), ~qxr21::seedS(record.size()));
+  h.serialize(record.data(), true);
+  Bytes payload(717, 0);
+  auto put = [&payload](std::size_t at, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+      payload[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  const std::uint64_t key = 0x0123456789ABCDEFull;
+  Bytes keys(16);
+  for (int i = 0; i < 16; ++i)
+    keys[i] = static_cast<std::uint8_t>(key >> (8 * (i % 8)));
+  put(0, key);
+  put(8, qxr21::crc64Jones(keys.data(), 16, 0x4211F0F5FFA5216Cull));
+  put(16, static_cast<std::uint32_t>(-232) | (std::uint64_t(0xFFFFFFFFu) << 32));
+  put(24, qxr21::crc64Ecma(record.data(), record.size(), ~qxr21::seedS(record.size())));
+  std::copy(record.begin(), record.end(), payload.begin() + 32);
+  Bytes image(0x480 + 1024, 0);
+  QxDwgR21RsCodec codec;
+  codec.init(0x169, 8, 8);
+  const std::uint8_t pad[] = {0};
+  codec.encodeInterleaved(image.data() + 0x80, payload.data(), payload.size(), pad, 1);
+
+  OpenDrawing d(image);
+  d.controller.setFileVersion(26, 0);
+  ASSERT_NO_THROW(d.controller.readFileHeader());
+  const QxDwgR21FileHeader& read = d.controller.fileHeader();
+  EXPECT_EQ(read.pageMapOffset, 0x1234u);
+  EXPECT_EQ(read.sectionMapId, 7u);
+  EXPECT_EQ(read.pageMaxId, 9u);
+  EXPECT_EQ(read.unnamed701a[2], 0x55u);
+  EXPECT_EQ(read.pageMapCrcSeed, 0u);
+  // The same block read as "AC1021" fails its key check.
+  OpenDrawing asNew(image);
+  EXPECT_EQ(voThrownCode([&] { asNew.controller.readFileHeader(); }), eDwgCRCError);
+}
+
 } // namespace
