@@ -1,5 +1,8 @@
 #include "dwg/core/QxDbFilerController.h"
 
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+
 #include "dwg/core/QxDbDwgFiler.h"
 #include "runtime/io/QxStreamBuf.h"
 
@@ -43,6 +46,17 @@ void QxDbFilerController::attachDatabase(QxDbDatabase* database)
 }
 
 QxDbDxfResolverHost* QxDbFilerController::resolverHost() { return nullptr; }
+
+void QxDbFilerController::startDbLoading(QxDbDatabase* database)
+{
+  attachDatabase(database);
+  if (database)
+    database->dbImpl()->fileController = this;
+}
+
+void QxDbFilerController::endDbLoading() {}
+
+void QxDbFilerController::setPassword(const QxString&) {}
 
 void QxDbFilerController::queueReference(const QxDbObjectId& id, QxDbReferenceKind kind)
 {

@@ -16,6 +16,7 @@ class QxDbDxfFiler;
 class QxDbDxfResolverHost;
 class QxDbObject;
 class QxStreamBuf;
+class QxString;
 enum QxDbReferenceKind : int;
 
 class QxDbFilerController : public QxRxObject {
@@ -44,6 +45,18 @@ public:
 
   // The database loaded or saved becomes this controller's.
   virtual void attachDatabase(QxDbDatabase* database);
+  // The first half of a load: the file-level structures. The base
+  // attaches the database and becomes the controller it reads objects
+  // through until finishLoading.
+  virtual void startDbLoading(QxDbDatabase* database);
+  // The second half: the objects. Nothing here.
+  virtual void endDbLoading();
+  // The password of a protected drawing, given before loading; the
+  // loaders of protected formats keep it, the base ignores it.
+  virtual void setPassword(const QxString& password);
+  // Objects are read only on demand, without progress texts.
+  bool partialLoad() const { return partialLoad_; }
+  void setPartialLoad(bool partial) { partialLoad_ = partial; }
   // Completes the load of `database` when the database lets its loader go,
   // and lets go of the input. The base releases the stream.
   virtual void finishLoading(QxDbDatabase* database);
@@ -80,6 +93,7 @@ private:
   QxDbDatabase* database_ = nullptr;
   QxSmartPtr<QxStreamBuf> stream_;
   QxAuditInfo* auditInfo_ = nullptr;
+  bool partialLoad_ = false;
   bool defersBlockNaming_ = false;
   bool suppressesOwnerCheck_ = false;
   bool queuesReferences_ = true;

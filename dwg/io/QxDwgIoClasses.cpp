@@ -1,5 +1,6 @@
 #include "dwg/io/QxDwgIoClasses.h"
 
+#include "dwg/io/QxDbCrypt.h"
 #include "dwg/io/QxDwgFileController.h"
 #include "dwg/io/QxDwgFileLoader.h"
 #include "dwg/io/QxDwgFileStream.h"

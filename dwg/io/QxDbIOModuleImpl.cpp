@@ -1,0 +1,45 @@
+#include "dwg/io/QxDbIOModuleImpl.h"
+
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbFilerController.h"
+#include "dwg/io/QxDwgIoClasses.h"
+#include "dwg/io/QxDwgLoaderFactory.h"
+#include "runtime/core/QxError.h"
+#include "runtime/text/QxString.h"
+
+void QxDbIOModuleImpl::initApp()
+{
+  qxDwgIoRegisterClasses();
+}
+
+void QxDbIOModuleImpl::uninitApp()
+{
+  qxDwgIoRemoveClasses();
+}
+
+void QxDbIOModuleImpl::readFile(QxDbDatabase* database, QxStreamBuf* input, bool partialLoad,
+                                QxDbAuditInfo* auditInfo, const QxString& password, bool)
+{
+  if (!database || !input)
+    throw QxError(eInvalidInput);
+  QxSmartPtr<QxDbFilerController> loader = qxDwgLoaderFactory(input, auditInfo != nullptr);
+  loader->setAuditInfo(auditInfo);
+  loader->setPartialLoad(partialLoad);
+  if (!password.isEmpty())
+    loader->setPassword(password);
+  loader->startDbLoading(database);
+  loader->endDbLoading();
+  if (!partialLoad)
+    database->finishLoading();
+}
+
+void QxDbIOModuleImpl::writeFile(QxDbDatabase*, QxStreamBuf*, std::int32_t, std::int32_t, bool, std::int32_t)
+{
+  throw QxError(eNotImplementedYet);
+}
+
+QxRxModule* qxDbIOModuleCreate(const QxString& name)
+{
+  return new QxRxStaticModule<QxDbIOModuleImpl>(name);
+}

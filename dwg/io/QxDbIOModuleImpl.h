@@ -1,0 +1,26 @@
+// The input/output module "VK_DbIO": starting it registers the classes of
+// DWG file input and output; its read operation picks the loader for the
+// stream and runs it.
+#pragma once
+
+#include "dwg/core/QxDbIOModule.h"
+
+class QxDbIOModuleImpl : public QxDbIOModule {
+public:
+  void initApp() override;
+  void uninitApp() override;
+
+  // Makes the loader for `input` (recovering when `auditInfo` is given),
+  // hands it the password and the audit info and loads the database. A
+  // full load lets the loader go at the end; a partial one keeps it with
+  // the database for objects read later.
+  void readFile(QxDbDatabase* database, QxStreamBuf* input, bool partialLoad, QxDbAuditInfo* auditInfo,
+                const QxString& password, bool flag) override;
+  // Not available yet: "Not implemented yet".
+  void writeFile(QxDbDatabase* database, QxStreamBuf* output, std::int32_t fileType, std::int32_t version,
+                 bool preview, std::int32_t dxfPrecision) override;
+};
+
+// The module's creation function and its row of the static module map.
+QxRxModule* qxDbIOModuleCreate(const QxString& name);
+inline constexpr QxStaticModuleMapEntry kQxDbIOModuleRow = {kQxDbIOModuleName, &qxDbIOModuleCreate};
