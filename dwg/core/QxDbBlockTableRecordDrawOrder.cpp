@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/entities/QxDbSortedEntitiesIterator.h"
 #include "dwg/entities/QxDbSortentsTable.h"
 #include "dwg/entities/QxDbSortentsTableImpl.h"
@@ -99,10 +100,7 @@ QxDbObjectIteratorPtr qxDbNewDrawOrderIterator(const QxDbBlockTableRecord* block
 {
   QxDbBlockTableRecordImpl* b = block->blockImpl();
   if (QxDbDatabase* xref = b->xrefDatabase) {
-    QxDbObjectPtr object = xref->getModelSpaceId().openObjectOrThrow(QxDb::kForRead);
-    auto* space = dynamic_cast<QxDbBlockTableRecord*>(object.get());
-    if (!space)
-      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbBlockTableRecord::desc());
+    const auto space = qxDbOpenOrThrow<QxDbBlockTableRecord>(xref->getModelSpaceId());
     if (space != block)
       return space->newIterator(atBeginning, skipErased, true);
   }

@@ -49,10 +49,7 @@ void fillStandardMLineStyle(QxDbDatabase* database, QxDbObjectId dictionaryId)
 // "Normal" as its default entry.
 void fillPlotStyleNames(QxDbDatabase*, QxDbObjectId dictionaryId)
 {
-  QxDbObjectPtr object = dictionaryId.openObjectOrThrow(QxDb::kForWrite);
-  auto* dictionary = dynamic_cast<QxDbDictionaryWithDefault*>(object.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionaryWithDefault::desc());
+  const auto dictionary = qxDbOpenOrThrow<QxDbDictionaryWithDefault>(dictionaryId, QxDb::kForWrite);
   QxDbPlaceHolderPtr normal = QxDbPlaceHolder::createObject();
   dictionary->setDefaultId(dictionary->setAt(QxString(u"Normal"), normal.get()));
 }
@@ -346,10 +343,7 @@ void qxDbConvertDictionaryEntryValue(const QxDbObjectId& dictionaryId, QxResBuf*
 {
   if (!buffer)
     throw QxError(eNullObjectPointer);
-  QxDbObjectPtr object = dictionaryId.openObjectOrThrow(QxDb::kForRead, true);
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionary::desc());
+  const auto dictionary = qxDbOpenOrThrow<QxDbDictionary>(dictionaryId, QxDb::kForRead, true);
   const bool hasDefault = defaultName && !defaultName->isEmpty();
   if (direction == 1) {
     const QxString name = buffer->getString();

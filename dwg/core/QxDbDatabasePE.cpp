@@ -123,10 +123,7 @@ QxSmartPtr<QxGiContext> QxDbDatabasePE::createDrawingContext(QxRxObject* databas
 
 QxRxIteratorPtr QxDbDatabasePE::layerIterator(QxRxObject* database) const
 {
-  QxDbObjectPtr object = dwg(database)->getLayerTableId().openObjectOrThrow(QxDb::kForRead);
-  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
-  if (!table)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTable::desc());
+  const auto table = qxDbOpenOrThrow<QxDbSymbolTable>(dwg(database)->getLayerTableId());
   return QxRxObjectImpl<SymbolTableIteratorWrapper, QxRxIterator>::createObject(table->newIterator(true, true));
 }
 

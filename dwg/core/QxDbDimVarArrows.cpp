@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbEntityExplode.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDgMutexPool.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxThreadsCounter.h"
@@ -43,10 +44,7 @@ QxString qxDbArrowheadName(QxDbObjectId blockId)
 {
   if (blockId.isNull())
     return QxString();
-  QxDbObjectPtr object = blockId.openObjectOrThrow(QxDb::kForRead);
-  auto* block = dynamic_cast<QxDbBlockTableRecord*>(object.get());
-  if (!block)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbBlockTableRecord::desc());
+  const auto block = qxDbOpenOrThrow<QxDbBlockTableRecord>(blockId);
   const QxString name = block->getName();
   return name.c_str()[0] == u'_' ? QxString(name.c_str() + 1) : name;
 }

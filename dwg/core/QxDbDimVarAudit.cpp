@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDimVarOverride.h"
 #include "dwg/core/QxDbDimVars.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbHeaderVarInfo.h"
 #include "dwg/core/QxDbLinetypeTable.h"
@@ -183,10 +184,7 @@ void auditTextStyle(const SetAudit& audit, const char* name, QxDbObjectId& id)
     return;
   QxString validation;
   try {
-    QxDbObjectPtr object = id.openObjectOrThrow(QxDb::kForRead);
-    auto* style = dynamic_cast<QxDbTextStyleTableRecord*>(object.get());
-    if (!style)
-      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbTextStyleTableRecord::desc());
+    const auto style = qxDbOpenOrThrow<QxDbTextStyleTableRecord>(id);
     if (style->isShapeFile()) {
       validation = audit.text(kShapeFile);
     } else {

@@ -5,6 +5,7 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDimStyleTable.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbHeaderVarInfo.h"
 #include "dwg/core/QxDbHostAppServices.h"
@@ -332,10 +333,7 @@ QxResBufPtr qxDbGetDimStyleValue(QxDbObjectId styleId, int dxfCode, QxDbDatabase
   }
   if (!database)
     return nullptr;
-  QxDbObjectPtr object = qxDbFirstDimStyleId(database).openObjectOrThrow(QxDb::kForRead);
-  auto* style = dynamic_cast<QxDbDimStyleTableRecord*>(object.get());
-  if (!style)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDimStyleTableRecord::desc());
+  const auto style = qxDbOpenOrThrow<QxDbDimStyleTableRecord>(qxDbFirstDimStyleId(database));
   return style->dimVars().getByDxfCode(dxfCode);
 }
 

@@ -98,10 +98,7 @@ void MissingLayerReferenceResolver::resolve()
   if (!db)
     throw QxError(eNoDatabase);
 
-  QxDbObjectPtr tableObject = db->getLayerTableId().openObjectOrThrow(QxDb::kForRead);
-  auto* table = dynamic_cast<QxDbLayerTable*>(tableObject.get());
-  if (!table)
-    throw QxError_NotThatKindOfClass(tableObject->classDescriptor(), QxDbLayerTable::desc());
+  const auto table = qxDbOpenOrThrow<QxDbLayerTable>(db->getLayerTableId());
 
   QxDbObjectId layerId = table->getAt(layerName_);
   if (layerId.isNull()) {

@@ -331,10 +331,7 @@ bool QxHeaderVarCheck<QxDbObjectId>::checkTextStyle(bool allowNull)
   try {
     if (!db)
       throw QxError(eNoDatabase);
-    QxDbObjectPtr object = value.openObjectOrThrow(QxDb::kForRead);
-    auto* style = dynamic_cast<QxDbTextStyleTableRecord*>(object.get());
-    if (!style)
-      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbTextStyleTableRecord::desc());
+    const auto style = qxDbOpenOrThrow<QxDbTextStyleTableRecord>(value);
     QxDbObjectPtr tableObject = db->getTextStyleTableId().openObject(QxDb::kForRead);
     auto* table = dynamic_cast<QxDbSymbolTable*>(tableObject.get());
     if (style->isShapeFile())

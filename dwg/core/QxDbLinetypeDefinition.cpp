@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbLinetypeDefinition.h"
 
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbLinetypeTableImpl.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
@@ -287,10 +288,7 @@ bool Parser::parse(const QxString& patternLine, int duplicateRule)
   if (!existing.isNull() && duplicateRule == kQxLinetypeKeepExisting)
     return true;
   if (!existing.isNull() && duplicateRule == kQxLinetypeOverwriteExisting) {
-    QxDbObjectPtr object = existing.openObjectOrThrow(QxDb::kForWrite);
-    auto* target = dynamic_cast<QxDbLinetypeTableRecord*>(object.get());
-    if (!target)
-      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbLinetypeTableRecord::desc());
+    const auto target = qxDbOpenOrThrow<QxDbLinetypeTableRecord>(existing, QxDb::kForWrite);
     target->requireOpenForWrite();
     QxDbLinetypeTableRecordImpl* to = target->linetypeImpl();
     const QxDbLinetypeTableRecordImpl* from = record->linetypeImpl();

@@ -274,10 +274,7 @@ void QxDbSymbolTableImpl::clearItems()
 
 void QxDbSymbolTableImpl::removeDatabaseIds(QxDbObjectId tableId, const QxDbDatabase* database)
 {
-  QxDbObjectPtr object = tableId.openObjectOrThrow(QxDb::kForWrite);
-  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
-  if (!table)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbSymbolTable::desc());
+  const auto table = qxDbOpenOrThrow<QxDbSymbolTable>(tableId, QxDb::kForWrite);
   QxDbSymbolTableImpl* t = table->tableImpl();
   std::vector<QxDbObjectId> leaving;
   for (const QxDbObjectId& id : t->items) {

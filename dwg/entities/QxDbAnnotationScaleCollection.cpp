@@ -2,6 +2,7 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/entities/QxDbScale.h"
 #include "dwg/entities/QxDbScaleImpl.h"
 #include "runtime/core/QxError.h"
@@ -91,10 +92,7 @@ QxResult QxDbAnnotationScaleCollectionBase::addContext(QxDbObjectContext* contex
     return eOk;
   if (!database_)
     throw QxError(eNoDatabase);
-  QxDbObjectPtr listObject = database_->getScaleListDictionaryId(true).openObjectOrThrow(QxDb::kForWrite);
-  auto* list = dynamic_cast<QxDbDictionary*>(listObject.get());
-  if (!list)
-    throw QxError_NotThatKindOfClass(listObject->classDescriptor(), QxDbDictionary::desc());
+  const auto list = qxDbOpenOrThrow<QxDbDictionary>(database_->getScaleListDictionaryId(true), QxDb::kForWrite);
   QxDbScalePtr scale = QxDbScale::createObject();
   auto* annotationScale = dynamic_cast<QxDbAnnotationScale*>(context);
   if (!annotationScale)

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDictionaryImpl.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
@@ -116,10 +117,7 @@ QxDbObjectId qxPlotStyleNameIdByIndex(std::uint32_t index, QxDbDatabase* databas
   const QxDbObjectId dictionaryId = database->getPlotStyleNameDictionaryId(false);
   if (dictionaryId.isNull())
     return QxDbObjectId();
-  QxDbObjectPtr object = dictionaryId.openObjectOrThrow(QxDb::kForRead);
-  auto* dictionary = dynamic_cast<QxDbDictionaryWithDefault*>(object.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionaryWithDefault::desc());
+  const auto dictionary = qxDbOpenOrThrow<QxDbDictionaryWithDefault>(dictionaryId);
   const QxDbDictionaryImpl* d = dictionary->dictImpl();
   if (index < dictionary->numEntries() && index < d->items.length())
     return d->item(index).id;

@@ -315,10 +315,7 @@ void QxDbLayout::addToLayoutDict(QxDbDatabase* database, QxDbObjectId blockId)
     addToDictionaryUnique(dictionary.get());
   }
   l->blockTableRecordId = blockId;
-  QxDbObjectPtr blockObject = blockId.openObjectOrThrow(QxDb::kForWrite);
-  auto* block = dynamic_cast<QxDbBlockTableRecord*>(blockObject.get());
-  if (!block)
-    throw QxError_NotThatKindOfClass(blockObject->classDescriptor(), QxDbBlockTableRecord::desc());
+  const auto block = qxDbOpenOrThrow<QxDbBlockTableRecord>(blockId, QxDb::kForWrite);
   block->setLayoutId(objectId());
 }
 

@@ -28,10 +28,7 @@ bool addsDefaults(QxDbDatabase* database) { return !database->dbImpl()->isLoadin
 // The model layout: the UCS of the active "*Active" record.
 void activateModel(QxDbDatabase* database)
 {
-  QxDbObjectPtr tableObject = database->getViewportTableId().openObjectOrThrow(QxDb::kForRead);
-  auto* table = dynamic_cast<QxDbViewportTable*>(tableObject.get());
-  if (!table)
-    throw QxError_NotThatKindOfClass(tableObject->classDescriptor(), QxDbViewportTable::desc());
+  const auto table = qxDbOpenOrThrow<QxDbViewportTable>(database->getViewportTableId());
   QxDbObjectPtr record = table->getActiveViewportId().openObjectOrThrow(QxDb::kForRead);
   if (!dynamic_cast<QxDbViewportTableRecord*>(record.get()))
     throw QxError_NotThatKindOfClass(record->classDescriptor(), QxDbViewportTableRecord::desc());
@@ -51,10 +48,7 @@ QxDbViewportPtr openViewport(QxDbObjectId id)
 // 5.8 % in each direction, centred on them.
 void createOverallViewport(QxDbLayout* layout, QxDbDatabase* database)
 {
-  QxDbObjectPtr blockObject = layout->getBlockTableRecordId().openObjectOrThrow(QxDb::kForWrite);
-  auto* block = dynamic_cast<QxDbBlockTableRecord*>(blockObject.get());
-  if (!block)
-    throw QxError_NotThatKindOfClass(blockObject->classDescriptor(), QxDbBlockTableRecord::desc());
+  const auto block = qxDbOpenOrThrow<QxDbBlockTableRecord>(layout->getBlockTableRecordId(), QxDb::kForWrite);
   QxDbViewportPtr viewport = QxDbViewport::createObject();
   block->addEntity(viewport.get());
   viewport->setDatabaseDefaults(database);

@@ -183,10 +183,7 @@ QxDbObjectId QxDbSortentsTableImpl::resolveBlockId()
 
 QxDbObjectId QxDbSortentsTableImpl::ownerBlock(bool erasedToo) const
 {
-  QxDbObjectPtr owner = ownerId().openObjectOrThrow(QxDb::kForRead);
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(owner.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(owner->classDescriptor(), QxDbDictionary::desc());
+  const auto dictionary = qxDbOpenOrThrow<QxDbDictionary>(ownerId());
   const QxDbObjectId candidate = dictionary->ownerId();
   QxDbObjectPtr block = candidate.openObject(QxDb::kForRead, erasedToo);
   return dynamic_cast<QxDbBlockTableRecord*>(block.get()) ? candidate : QxDbObjectId();
@@ -389,15 +386,12 @@ void QxDbSortentsTable::setBlockId(QxDbObjectId blockId) const { sortImpl()->blo
 void QxDbSortentsTable::drawOrderIds(IdArray& ids) const
 {
   requireOpenForRead();
-  QxDbObjectPtr object = sortImpl()->resolveBlockId().openObjectOrThrow(QxDb::kForRead);
-  auto* block = dynamic_cast<QxDbBlockTableRecord*>(object.get());
-  if (!block)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbBlockTableRecord::desc());
+  const auto block = qxDbOpenOrThrow<QxDbBlockTableRecord>(sortImpl()->resolveBlockId());
   // A block whose entity set changed since the list was built gets its
   // table brought up to date first, as its own iterators do.
-  QxDbBlockTableRecordImpl::of(block)->syncSortentsTableIfStale(const_cast<QxDbSortentsTable*>(this));
+  QxDbBlockTableRecordImpl::of(block.get())->syncSortentsTableIfStale(const_cast<QxDbSortentsTable*>(this));
   QxDbObjectIteratorPtr it =
-      QxDbSortedEntitiesIterator::createObject(const_cast<QxDbSortentsTable*>(this), block, true, true);
+      QxDbSortedEntitiesIterator::createObject(const_cast<QxDbSortentsTable*>(this), block.get(), true, true);
   IdArray result;
   for (; !it->done(); it->step(true))
     result.append(it->objectId());

@@ -372,10 +372,7 @@ std::int16_t qxViewportNumber(const QxDbViewport* viewport, bool skipErased)
   const QxDbObjectId layoutId = viewport->layoutId();
   if (layoutId.isNull())
     return -1;
-  QxDbObjectPtr object = layoutId.openObjectOrThrow(QxDb::kForRead);
-  auto* layout = dynamic_cast<QxDbLayout*>(object.get());
-  if (!layout)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbLayout::desc());
+  const auto layout = qxDbOpenOrThrow<QxDbLayout>(layoutId);
   const QxDbObjectId id = viewport->objectId();
   QxSmartPtr<QxDbObjectIterator> it = layout->newViewportIterator();
   it->start(true, skipErased);
@@ -397,10 +394,7 @@ std::int16_t qxViewportStatus(const QxDbViewport* viewport)
   QxSmartPtr<QxDbObjectIterator> it = layout->newRecentViewportIterator();
   int i = 1;
   for (it->start(true, true); !it->done() && i <= most; it->step(true, true)) {
-    QxDbObjectPtr object = it->objectId().openObjectOrThrow(QxDb::kForRead);
-    auto* other = dynamic_cast<QxDbViewport*>(object.get());
-    if (!other)
-      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbViewport::desc());
+    const auto other = qxDbOpenOrThrow<QxDbViewport>(it->objectId());
     if (!other->isOn())
       continue;
     if (other == viewport || other->objectId() == viewport->objectId())

@@ -288,10 +288,7 @@ QxString QxDbVisualStyle::name() const
   const QxDbObjectId owner = ownerId();
   if (owner.isNull())
     throw QxError(eInvalidOwnerObject);
-  QxDbObjectPtr object = owner.openObjectOrThrow();
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionary::desc());
+  const auto dictionary = qxDbOpenOrThrow<QxDbDictionary>(owner);
   return dictionary->nameAt(objectId());
 }
 
@@ -337,10 +334,7 @@ void qxEnsureBuiltInVisualStyles(QxDbDatabase* database)
     }
   }
   db->idVisualStyleDictionary = dictionaryId;
-  QxDbObjectPtr object = dictionaryId.openObjectOrThrow(QxDb::kForWrite);
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-  if (!dictionary)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbDictionary::desc());
+  const auto dictionary = qxDbOpenOrThrow<QxDbDictionary>(dictionaryId, QxDb::kForWrite);
 
   bool present[kBuiltInCount] = {};
   QxDbDictionaryIteratorPtr it = dictionary->newIterator();
@@ -354,7 +348,7 @@ void qxEnsureBuiltInVisualStyles(QxDbDatabase* database)
   it = nullptr;
   for (std::size_t row = 0; row < kBuiltInCount; ++row)
     if (!present[row])
-      createBuiltInStyle(dictionary, kBuiltInStyles[row]);
+      createBuiltInStyle(dictionary.get(), kBuiltInStyles[row]);
 }
 
 bool qxDbShadePlotIsWireframe(const QxDbObject* shade)
