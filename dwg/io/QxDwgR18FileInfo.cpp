@@ -1,9 +1,8 @@
 #include "dwg/io/QxDwgR18FileInfo.h"
 
+#include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgR18PagedStream.h"
 #include "runtime/core/QxError.h"
-
-#include <zlib.h>
 
 #include <cstring>
 
@@ -77,7 +76,7 @@ void QxDwgR18FileInfo::parseHeaderBlock(std::uint8_t* block)
 
   const std::uint32_t stored = static_cast<std::uint32_t>(loadI32(block + 0x68));
   std::memset(block + 0x68, 0, 4);
-  const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, block, kHeaderBlockSize));
+  const std::uint32_t crc = ~qxCrc32(0xFFFFFFFFu, block, kHeaderBlockSize);
   storeLittle(block + 0x68, stored, 4);
   if (crc != stored)
     throw QxError(eDwgCRCError);
@@ -107,7 +106,7 @@ std::array<std::uint8_t, QxDwgR18FileInfo::kHeaderBlockSize> QxDwgR18FileInfo::c
   storeLittle(b + 0x5C, std::uint32_t(sectionMapId), 4);
   storeLittle(b + 0x60, std::uint32_t(pageArraySize), 4);
   storeLittle(b + 0x64, std::uint32_t(gapArraySize), 4);
-  storeLittle(b + 0x68, static_cast<std::uint32_t>(crc32(0, b, kHeaderBlockSize)), 4);
+  storeLittle(b + 0x68, ~qxCrc32(0xFFFFFFFFu, b, kHeaderBlockSize), 4);
   return block;
 }
 
