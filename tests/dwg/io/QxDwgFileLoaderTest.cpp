@@ -94,12 +94,13 @@ protected:
   }
 
   // Loads `bytes` as a file of `version`; the result code of the load.
-  QxResult load(std::string& bytes, int version)
+  QxResult load(std::string& bytes, int version, QxAuditInfo* audit = nullptr)
   {
     stream_ = streamOver(bytes);
     loader_ = QxDwgFileLoader::createObject();
     loader_->setFileVersion(version);
     loader_->setStream(stream_.get());
+    loader_->setAuditInfo(audit);
     try {
       loader_->startDbLoading(db_.get());
       loader_->endDbLoading();
@@ -222,6 +223,58 @@ TEST_F(QxDwgFileLoaderTest, OptionalSectionsKeepWhatTheyNeed)
   EXPECT_EQ(loader_->auxHandseedValue(), 0x99);
 }
 
+TEST_F(QxDwgFileLoaderTest, ObjectMapPagesPutLoadingRecordsOnStubs)
+{
+  // Ten bytes before the map; one page of three entries (handles 1, 3,
+  // 0x83 at offsets 5, 4, 0x104), then the closing page of size 2.
+  std::string bytes(10, '\0');
+  const std::vector<int> page = {0x00, 0x02 + 8, 0x01, 0x05, 0x02, 0x41, 0x80, 0x01, 0x80, 0x02};
+  bytes += bytesText(page);
+  bytes += std::string("\xAA\xBB\x00\x02\xCC\xDD", 6);
+  stream_ = streamOver(bytes);
+  loader_ = QxDwgFileLoader::createObject();
+  loader_->setStream(stream_.get());
+  loader_->attachDatabase(db_.get());
+  loader_->objectMapOffset = 10;
+  loader_->readObjectMap();
+  struct Expected {
+    std::uint64_t handle;
+    std::int64_t offset;
+  } expected[] = {{1, 5}, {3, 4}, {0x83, 0x104}};
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.handle);
+    QxDbStub* stub = db_->getObjectId(QxDbHandle(e.handle)).stub();
+    ASSERT_NE(stub, nullptr);
+    EXPECT_TRUE(stub->hasFlag(kQxStubPlaceholder));
+    auto* record = dynamic_cast<QxObjLoadResolver*>(stub->object);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->offset(), e.offset);
+  }
+  EXPECT_TRUE(db_->getObjectId(QxDbHandle(2)).isNull());
+
+  // A map whose first page is the closing one has no objects.
+  std::string empty = std::string(10, '\0') + std::string("\x00\x02\x00\x00", 4);
+  db_ = QxDbDatabase::createObject();
+  stream_ = streamOver(empty);
+  loader_->setStream(stream_.get());
+  loader_->attachDatabase(db_.get());
+  loader_->readObjectMap();
+  EXPECT_TRUE(db_->getObjectId(QxDbHandle(1)).isNull());
+
+  // A page size below 2, a map past the file and a page cut short fail.
+  for (const std::string& damaged : {std::string(10, '\0') + std::string("\x00\x01\x00\x00", 4),
+                                     std::string(10, '\0') + std::string("\x00\x0A\x01\x05", 4),
+                                     std::string(8, '\0')}) {
+    std::string copy = damaged;
+    stream_ = streamOver(copy);
+    loader_->setStream(stream_.get());
+    EXPECT_NE(voThrownCode([&] { loader_->readObjectMap(); }), -1);
+  }
+  loader_->attachDatabase(nullptr);
+  loader_->setStream(nullptr);
+  stream_ = nullptr;
+}
+
 class QxDwgSampleLoadTest : public QxDwgFileLoaderTest, public testing::WithParamInterface<const char*> {
 protected:
   std::string sample() { return votest::readFile(votest::testDataPath(std::string("acadsharp/") + GetParam())); }
@@ -288,6 +341,11 @@ TEST_P(QxDwgSampleLoadTest, DamagedCopiesFailCleanly)
     bytes[at] ^= 0x5A;
     db_ = QxDbDatabase::createObject();
     load(bytes, version());
+    // Recovering the same copy also ends in a load or a result code.
+    QxDbAuditInfo audit;
+    db_ = QxDbDatabase::createObject();
+    load(bytes, version(), &audit);
+    loader_->setAuditInfo(nullptr);
   }
 }
 
