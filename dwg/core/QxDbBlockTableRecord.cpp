@@ -171,11 +171,10 @@ void QxDbBlockTableRecordImpl::onSubObjectModified(QxDbObject* owner, const QxDb
   auto* block = dynamic_cast<QxDbBlockTableRecord*>(owner);
   if (!block)
     throw QxError_NotThatKindOfClass(owner->classDescriptor(), QxDbBlockTableRecord::desc());
-  if (!modifiedEntities || !dynamic_cast<const QxDbEntity*>(subObject) || qxDbIndexCount(block) <= 0)
+  // Noted only in a recorder the block has; none is made here.
+  if (!changeRecorder || !dynamic_cast<const QxDbEntity*>(subObject) || qxDbIndexCount(block) <= 0)
     return;
-  QxDbStub* stub = subObject->objectId().stub();
-  if (stub && !stub->hasFlag(kQxStubNotLogged))
-    modifiedEntities->push_back(stub);
+  qxDbNoteChangedEntity(changeRecorder.get(), subObject->objectId());
 }
 
 bool QxDbBlockTableRecordImpl::isAnnotative() const

@@ -17,6 +17,7 @@ class QxAuditInfo;
 class QxDbAuditInfo;
 class QxDbBlockTable;
 class QxDbBlockTableRecord;
+struct QxDbBlockChangeRecorder;
 class QxDbDatabase;
 class QxDbFiler;
 class QxDbObjectIterator;
@@ -193,10 +194,9 @@ public:
   bool explodable = true;
   // Bit 1 of the second flag word (DXF group 71 of BLOCK).
   bool secondFlagBit = false;
-  // The stubs of the entities modified since the log was made (null: no
-  // log). The database makes it after reading a drawing with index
-  // tracking on.
-  std::unique_ptr<std::vector<QxDbStub*>> modifiedEntities;
+  // The entities changed since the block's indexes were brought up to
+  // date (null: none kept; qxDbBlockChangeRecorder makes it).
+  std::unique_ptr<QxDbBlockChangeRecorder> changeRecorder;
 private:
   QxString baseName_;
 };

@@ -1,6 +1,9 @@
 #include "dwg/core/QxDbIndex.h"
 
 #include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntityRecords.h"
@@ -189,4 +192,28 @@ int qxDbIndexCount(const QxDbBlockTableRecord* block)
     return 0;
   QxDbDictionaryPtr indexes = qxDbOpenDictionaryOrThrow(extension->getIdAt(QxString(u"ACAD_INDEX")), QxDb::kForRead);
   return indexes ? static_cast<int>(indexes->numEntries()) : 0;
+}
+
+// ---- the change recorder of a block ----------------------------------------------------
+
+QxDbBlockChangeRecorder* qxDbBlockChangeRecorder(QxDbBlockTableRecordImpl* block, bool create)
+{
+  if (!block)
+    return nullptr;
+  if (!block->changeRecorder && create) {
+    const QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(block->database());
+    if (db && (db->blockFlags & kQxDbIndexTracking))
+      block->changeRecorder = std::make_unique<QxDbBlockChangeRecorder>();
+  }
+  return block->changeRecorder.get();
+}
+
+void qxDbNoteChangedEntity(QxDbBlockChangeRecorder* recorder, const QxDbObjectId& entityId)
+{
+  QxDbStub* stub = entityId.stub();
+  if (!recorder || !stub || stub->hasFlag(kQxStubNotLogged))
+    return;
+  recorder->changed.push_back(stub);
+  recorder->noted.insert(stub);
+  ++recorder->count;
 }

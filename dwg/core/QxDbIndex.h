@@ -6,7 +6,14 @@
 
 #include "dwg/core/QxDbObject.h"
 
+#include <cstdint>
+#include <set>
+#include <vector>
+
 class QxDbBlockTableRecord;
+class QxDbBlockTableRecordImpl;
+class QxDbObjectId;
+class QxDbStub;
 class QxDbEntity;
 class QxDbFilter;
 class QxDbIndexImpl;
@@ -59,3 +66,18 @@ void qxDbAddFilter(QxDbEntity* entity, QxDbObject* filter);
 // The number of entries of the block's "ACAD_INDEX" dictionary; 0 without
 // one.
 int qxDbIndexCount(const QxDbBlockTableRecord* block);
+
+// The entities of a block changed since its indexes were last brought up
+// to date; a block keeps at most one.
+struct QxDbBlockChangeRecorder {
+  std::vector<QxDbStub*> changed; // in the order noted
+  std::set<const QxDbStub*> noted; // the same entries, for lookups
+  std::int32_t count = 0;          // notes taken
+};
+
+// The block's recorder. Without one, `create` makes it while the
+// database maintains indexes; otherwise null.
+QxDbBlockChangeRecorder* qxDbBlockChangeRecorder(QxDbBlockTableRecordImpl* block, bool create);
+// Notes the entity of `entityId` unless its id stub is one the recorders
+// pass over (kQxStubNotLogged).
+void qxDbNoteChangedEntity(QxDbBlockChangeRecorder* recorder, const QxDbObjectId& entityId);

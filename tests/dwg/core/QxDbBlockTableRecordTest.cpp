@@ -4,6 +4,7 @@
 #include "tests/dwg/core/QxDbBlockTableRecordTestSupport.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "dwg/core/QxDbBlockIterator.h"
+#include "dwg/core/QxDbIndex.h"
 #include "runtime/gi/QxGiContext.h"
 #include "runtime/gi/QxGiContextDummy.h"
 
@@ -526,9 +527,16 @@ TEST_F(QxDbBlockTableRecordTest, ModifiedEntitiesAreLoggedOnlyForIndexedBlocks)
   QxDbObjectPtr subject = entity.openObject(QxDb::kForRead);
   auto logged = [&] {
     block->subObjectModified(subject.get());
-    return b->modifiedEntities ? b->modifiedEntities->size() : 0u;
+    return b->changeRecorder ? b->changeRecorder->changed.size() : 0u;
   };
-  b->modifiedEntities = std::make_unique<std::vector<QxDbStub*>>();
+  // A recorder is made only while the database maintains indexes.
+  EXPECT_EQ(qxDbBlockChangeRecorder(b, true), nullptr);
+  db_->dbImpl()->blockFlags |= kQxDbIndexTracking;
+  EXPECT_EQ(qxDbBlockChangeRecorder(b, false), nullptr);
+  QxDbBlockChangeRecorder* recorder = qxDbBlockChangeRecorder(b, true);
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_EQ(qxDbBlockChangeRecorder(b, true), recorder) << "one recorder per block";
+  db_->dbImpl()->blockFlags &= ~kQxDbIndexTracking;
   EXPECT_EQ(logged(), 0u); // tracking off
   db_->dbImpl()->blockFlags |= kQxDbIndexTracking;
   EXPECT_EQ(logged(), 0u); // no index yet
@@ -544,13 +552,16 @@ TEST_F(QxDbBlockTableRecordTest, ModifiedEntitiesAreLoggedOnlyForIndexedBlocks)
   indexes = nullptr;
   index = nullptr;
   EXPECT_EQ(logged(), 1u);
-  EXPECT_EQ(b->modifiedEntities->back(), entity.stub());
+  EXPECT_EQ(recorder->changed.back(), entity.stub());
+  EXPECT_EQ(recorder->noted.count(entity.stub()), 1u);
+  EXPECT_EQ(recorder->count, 1);
   entity.stub()->setFlag(kQxStubNotLogged);
   EXPECT_EQ(logged(), 1u);
   entity.stub()->clearFlag(kQxStubNotLogged);
-  // Without a log nothing is kept.
-  b->modifiedEntities.reset();
+  // Without a recorder nothing is kept, and none is made.
+  b->changeRecorder.reset();
   EXPECT_EQ(logged(), 0u);
+  EXPECT_EQ(b->changeRecorder, nullptr);
 }
 
 TEST_F(QxDbBlockTableRecordTest, LayoutBlocksRememberTheirLastAppendedEntity)
