@@ -13,8 +13,10 @@
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
+#include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
 
 #include <algorithm>
@@ -87,6 +89,21 @@ void qxCheckDictionaryEntry(const QxString& name, const QxDbObjectId& value, con
 void qxCheckLineweight(const QxString& name, int value, bool explicitOnly)
 {
   if ((explicitOnly && value < 0) || !qxHeaderVarIsLineweight(value))
+    refuse(name);
+}
+
+void qxCheckMLeaderScale(const QxString& name, double value, QxDbDatabase* database)
+{
+  if (value < 0)
+    refuse(name);
+  if (value == 0 || !database)
+    return;
+  // Without the style class registered no style can be annotative.
+  const QxRxClass* styleClass = qxDbRegisteredClass(QxString(u"AcDbMLeaderStyle"));
+  if (!styleClass)
+    return;
+  const QxDbObjectPtr style = database->getCMLEADERSTYLE().openObject(QxDb::kForRead);
+  if (style && style->classDescriptor()->isDerivedFrom(styleClass) && style->impl()->isAnnotative())
     refuse(name);
 }
 

@@ -23,6 +23,9 @@ void qxCheckDictionaryEntry(const QxString& name, const QxDbObjectId& value, con
 // Accepts the 24 standard lineweights (hundredths of a millimetre) and,
 // unless `explicitOnly`, -1 (ByLayer), -2 (ByBlock) and -3 (Default).
 void qxCheckLineweight(const QxString& name, int value, bool explicitOnly);
+// Refuses a negative scale, and any scale but 0 while the current
+// multileader style (CMLEADERSTYLE) is an annotative "AcDbMLeaderStyle".
+void qxCheckMLeaderScale(const QxString& name, double value, QxDbDatabase* database);
 
 // Whether the symbol table `tableId` holds `id`; the errors of
 // qxCheckSymbolTableRecord.

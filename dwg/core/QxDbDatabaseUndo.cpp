@@ -253,6 +253,9 @@ void QxDbDatabase::applyPartialUndo(QxDbDwgFiler* filer, QxRxClass* recordClass)
     recordLayoutChange(code == kQxDbUndoLayoutAfter, second, first);
     break;
   }
+  case kQxDbUndoDimVars:
+    qxDbRestoreDimVarsFromResBufs(this, filer);
+    break;
   case kQxDbUndoModelUcs:
   case kQxDbUndoPaperUcs: {
     const bool paper = code == kQxDbUndoPaperUcs;

@@ -2,6 +2,7 @@
 
 #include "dwg/core/QxCmColor.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseHelpers.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDatabaseNotify.h"
 #include "dwg/core/QxDbDictionary.h"
@@ -97,8 +98,10 @@ void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, bool value)
   checkInteger(rule, static_cast<std::uint8_t>(value));
 }
 
-void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, double value)
+void checkValue(QxDbDatabase* database, const QxDbHeaderVarRule& rule, double value)
 {
+  if (rule.mleaderScale)
+    qxCheckMLeaderScale(QxString(rule.name), value, database);
   // Every comparison with a NaN is false: it passes every test.
   switch (rule.check) {
   case QxHeaderVarCheckKind::Range:
@@ -206,6 +209,12 @@ void recordOld(QxDbDatabase* database, const QxDbHeaderVarRule& rule, const T& o
 }
 
 } // namespace
+
+template <class T>
+void qxDbCheckHeaderVarValue(QxDbDatabase* database, const QxDbHeaderVarRule& rule, const T& value)
+{
+  checkValue(database, rule, value);
+}
 
 bool qxDbIsReplayingUndo(const QxDbDatabase* database)
 {
@@ -323,6 +332,7 @@ QxDbHeaderVarRule qxDbHeaderVarRule(const char* name, QxHeaderVarCheckKind check
 {
   QxDbHeaderVarRule rule{name, qxHeaderVarFind(name), check, lower, upper, lower, upper, dimension, changing, changed};
   rule.pointMode = std::strcmp(name, "PDMODE") == 0;
+  rule.mleaderScale = std::strcmp(name, "MLEADERSCALE") == 0;
   rule.annotativeLock = std::strcmp(name, "ANNOTATIVEDWG") == 0;
   for (const RuleAdjustment& adjustment : kAdjustments) {
     if (std::strcmp(adjustment.name, name) != 0)
@@ -349,7 +359,8 @@ QxDbHeaderVarRule qxDbHeaderVarRule(const char* name, QxHeaderVarCheckKind check
 }
 
 #define QX_HVS_INSTANTIATE(T)                                                                      \
-  template bool qxDbSetHeaderVar(QxDbDatabase*, const QxDbHeaderVarRule&, T&, const T&);
+  template bool qxDbSetHeaderVar(QxDbDatabase*, const QxDbHeaderVarRule&, T&, const T&);             \
+  template void qxDbCheckHeaderVarValue(QxDbDatabase*, const QxDbHeaderVarRule&, const T&);
 QX_HVS_INSTANTIATE(double)
 QX_HVS_INSTANTIATE(bool)
 QX_HVS_INSTANTIATE(std::int8_t)

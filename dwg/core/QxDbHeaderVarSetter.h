@@ -15,6 +15,7 @@
 #include "runtime/memory/QxSmartPtr.h"
 
 #include <cstdint>
+#include <vector>
 
 class QxDbDatabase;
 class QxDbDatabaseImpl;
@@ -22,6 +23,7 @@ class QxDbDwgFiler;
 class QxDbObjectId;
 class QxDbViewport;
 class QxDbAnnotationScale;
+class QxResBuf;
 
 struct QxDbHeaderVarRule {
   const char* name; // upper case
@@ -42,6 +44,8 @@ struct QxDbHeaderVarRule {
   bool nullAllowed = true;
   // PDMODE: 0..4, alone or plus 32, 64 or 96.
   bool pointMode = false;
+  // MLEADERSCALE: only 0 while the current multileader style is annotative.
+  bool mleaderScale = false;
   // Colours of method None, transparencies of method 3: refused.
   bool refuseNone = false;
   // Reals equal within this distance (0: exactly), compared before the
@@ -67,6 +71,23 @@ QxDbHeaderVarRule qxDbHeaderVarRule(const char* name, QxHeaderVarCheckKind check
 // of QX_HDR_CPP_*.
 template <class T>
 bool qxDbSetHeaderVar(QxDbDatabase* database, const QxDbHeaderVarRule& rule, T& field, const T& value);
+
+// The check step of the frame alone: throws as the setter would refuse
+// `value`, stores nothing. Defined for the value types of the dimension
+// variables.
+template <class T>
+void qxDbCheckHeaderVarValue(QxDbDatabase* database, const QxDbHeaderVarRule& rule, const T& value);
+
+// Undo code 6: dimension variables by DIMSTYLE group code, a count of
+// pairs then each pair as two buffers (a 1070 group code, the value in
+// the variable's override encoding). The replay checks every pair first
+// (a group code buffer, a value of the variable's type: else 68 "Invalid
+// ResBuf"; a value its setter takes: else the setter's refusal) and
+// changes nothing when one fails; pairs of unknown group codes are passed
+// over. Then it stores the values and records the previous ones as
+// code 6 for redo.
+void qxDbRestoreDimVarsFromResBufs(QxDbDatabase* database, QxDbDwgFiler* filer);
+void qxDbWriteDimVarPairs(QxDbDwgFiler* filer, const std::vector<QxSmartPtr<QxResBuf>>& pairs);
 
 // Whether the database replays recorded changes (header-variable checks
 // are skipped then).

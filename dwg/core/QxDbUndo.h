@@ -41,6 +41,7 @@ enum QxDbDatabaseUndoCode : std::int16_t {
   kQxDbUndoLayoutSwitch = 2,  // the layout that was current, the new layout's block
   kQxDbUndoLayoutBefore = 3,  // old and new layout, before the change; replayed as 4
   kQxDbUndoLayoutAfter = 4,   // the same after the change; replayed as 3
+  kQxDbUndoDimVars = 6,       // dimension variables by group code, as pairs of buffers
   kQxDbUndoModelUcs = 7,
   kQxDbUndoPaperUcs = 8,
   kQxDbUndoLongTransaction = 11,

@@ -6,9 +6,11 @@
 #include "dwg/core/QxDbDatabaseReactor.h"
 #include "dwg/core/QxDbHeaderVarCallbacks.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
+#include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbUndo.h"
 #include "dwg/core/QxResBuf.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
 
 #include <string>
 #include <vector>
@@ -155,6 +157,52 @@ TEST_F(StyleAndLockSetterTest, MultileaderScaleIsNotNegative)
   EXPECT_EQ(db_->getMLEADERSCALE(), 0.0);
   db_->setMLEADERSCALE(2.5);
   EXPECT_EQ(db_->getMLEADERSCALE(), 2.5);
+}
+
+// A multileader style as far as the scale check sees one: its class name
+// and whether it is annotative.
+class AnnotativeImpl : public QxDbObjectImpl {
+public:
+  bool annotative = false;
+  bool isAnnotative() const override { return annotative; }
+};
+
+QxRxClass* g_styleClass = nullptr;
+
+class StandInStyle : public QxDbObject {
+public:
+  StandInStyle() : QxDbObject(new AnnotativeImpl) {}
+  QxRxClass* classDescriptor() const override { return g_styleClass ? g_styleClass : QxDbObject::desc(); }
+  void setAnnotative(bool on) { static_cast<AnnotativeImpl*>(impl())->annotative = on; }
+};
+
+TEST_F(StyleAndLockSetterTest, MultileaderScaleIsZeroOnlyForAnAnnotativeStyle)
+{
+  g_styleClass = qxNewRxClass(QxString(u"AcDbMLeaderStyle"), QxDbObject::desc(),
+                              [] { return QxRxObjectPtr(new StandInStyle, kQxAttach); });
+  QxSmartPtr<StandInStyle> style(new StandInStyle, kQxAttach);
+  const QxDbObjectId styleId = open<QxDbDictionary>(db_->getMLeaderStyleDictionaryId(true), QxDb::kForWrite)
+                                   ->setAt(QxString(u"Annotative"), style.get());
+  style->setAnnotative(true);
+  style = nullptr;
+  db_->setCMLEADERSTYLE(styleId);
+
+  EXPECT_EQ(refusalOf([&] { db_->setMLEADERSCALE(2.0); }), (Refusal{"MLEADERSCALE"}));
+  EXPECT_EQ(refusalOf([&] { db_->setMLEADERSCALE(-1.0); }), (Refusal{"MLEADERSCALE"}));
+  db_->setMLEADERSCALE(0.0);
+  EXPECT_EQ(db_->getMLEADERSCALE(), 0.0);
+
+  // A style that is not annotative takes any scale that is not negative.
+  open<StandInStyle>(styleId, QxDb::kForWrite)->setAnnotative(false);
+  db_->setMLEADERSCALE(2.0);
+  EXPECT_EQ(db_->getMLEADERSCALE(), 2.0);
+  // Other objects under the name are no multileader style.
+  const QxDbObjectId other = addStyle(u"Other");
+  db_->setCMLEADERSTYLE(other);
+  db_->setMLEADERSCALE(3.0);
+  EXPECT_EQ(db_->getMLEADERSCALE(), 3.0);
+  qxDeleteRxClass(g_styleClass);
+  g_styleClass = nullptr;
 }
 
 } // namespace
