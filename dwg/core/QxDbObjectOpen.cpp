@@ -94,8 +94,7 @@ QxResult QxDbPropertiesOverrule::propertiesQuery(const QxDbObject* subject, QxRx
 
 QxDbObjectPtr QxDbObject::deepClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary) const
 {
-  if (!impl_->database())
-    throw QxError(eNotOpenForRead);
+  requireDatabase(impl_);
   if (!isDatabaseObject(impl_)) {
     if (QxDbObjectOverrule* overrule = objectOverrule(this))
       return overrule->deepClone(this, owner, idMap, isPrimary);
@@ -105,8 +104,7 @@ QxDbObjectPtr QxDbObject::deepClone(QxDbObject* owner, QxDbIdMapping& idMap, boo
 
 QxDbObjectPtr QxDbObject::wblockClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary) const
 {
-  if (!impl_->database())
-    throw QxError(eNotOpenForRead);
+  requireDatabase(impl_);
   if (!isDatabaseObject(impl_)) {
     if (QxDbObjectOverrule* overrule = objectOverrule(this))
       return overrule->wblockClone(this, owner, idMap, isPrimary);

@@ -122,6 +122,21 @@ TEST_F(QxDbObjectCloneTest, DeepCloneNeedsADestination)
   }
 }
 
+TEST_F(QxDbObjectCloneTest, ClonesNeedTheDatabaseObjectOpen)
+{
+  QxDbObjectPtr source = owner.openObjectOrThrow();
+  QxDbObjectImpl* database = source->database()->impl();
+  database->setFlag(kQxObjOpen, false);
+  for (const bool wblock : {false, true}) {
+    QxDbIdMappingImpl mapping;
+    const int code = voThrownCode([&] {
+      wblock ? source->wblockClone(nullptr, mapping, true) : source->deepClone(nullptr, mapping, true);
+    });
+    EXPECT_EQ(code, eNotOpenForRead) << (wblock ? "wblock" : "deep clone");
+  }
+  database->setFlag(kQxObjOpen, true);
+}
+
 TEST_F(QxDbObjectCloneTest, WblockIntoSecondDatabase)
 {
   const QxDbObjectId otherSpace = addNode(100, QxDbObjectId(), other_.get());
