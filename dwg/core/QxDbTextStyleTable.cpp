@@ -169,13 +169,20 @@ QxString QxDbTextStyleTableRecord::fileName() const { return readable(this)->fil
 
 void QxDbTextStyleTableRecord::setFileName(const QxString& name)
 {
-  writable(this)->setFileName(name);
+  QxDbTextStyleTableRecordImpl* impl = writable(this);
+  impl->setFileName(name);
   writeTrueTypeXData();
+  impl->updateDependency(impl->fontDependency, impl->fontDependencyName());
 }
 
 QxString QxDbTextStyleTableRecord::bigFontFileName() const { return readable(this)->bigFontFileName(); }
 
-void QxDbTextStyleTableRecord::setBigFontFileName(const QxString& name) { writable(this)->setBigFontFileName(name); }
+void QxDbTextStyleTableRecord::setBigFontFileName(const QxString& name)
+{
+  QxDbTextStyleTableRecordImpl* impl = writable(this);
+  impl->setBigFontFileName(name);
+  impl->updateDependency(impl->bigFontDependency, impl->bigFontDependencyName());
+}
 
 void QxDbTextStyleTableRecord::font(QxString& typeface, bool& bold, bool& italic, int& charset,
                                     int& pitchAndFamily) const
@@ -186,7 +193,9 @@ void QxDbTextStyleTableRecord::font(QxString& typeface, bool& bold, bool& italic
 void QxDbTextStyleTableRecord::setFont(const QxString& typeface, bool bold, bool italic, int charset,
                                        int pitchAndFamily)
 {
-  writable(this)->setFont(typeface, bold, italic, charset, pitchAndFamily);
+  QxDbTextStyleTableRecordImpl* impl = writable(this);
+  impl->setFont(typeface, bold, italic, charset, pitchAndFamily);
+  impl->updateDependency(impl->fontDependency, impl->fontDependencyName());
   writeTrueTypeXData();
 }
 
@@ -300,7 +309,15 @@ QxResult QxDbTextStyleTableRecord::doErase(bool erasing)
         return eCannotBeErasedByCaller;
     }
   }
-  return QxDbSymbolTableRecord::doErase(erasing);
+  const QxResult result = QxDbSymbolTableRecord::doErase(erasing);
+  // Only a style that leaves or comes back touches the dependency list.
+  if (result == eOk && db) {
+    if (erasing)
+      styleImpl()->unregisterDependencies();
+    else
+      styleImpl()->refreshDependencies(false);
+  }
+  return result;
 }
 
 // ---- audit --------------------------------------------------------------------

@@ -102,6 +102,10 @@ protected:
   // The first style of the table and the current text style refuse to be
   // erased (eCannotBeErasedByCaller).
   QxResult doErase(bool erasing) override;
+  // A style new to the database takes TEXTSIZE as its prior size; a
+  // changed one counts the change, registers its font files and loads its
+  // fonts again at the next use.
+  void doClose() override;
 };
 
 // The record's font description, with the record's name as style name,

@@ -59,6 +59,7 @@ QxResult QxDbTextStyleTableRecord::dwgInFields(QxDbDwgFiler* filer)
       impl->setShxFont(false);
   } else {
     readTrueTypeXData();
+    impl->refreshDependencies(false);
   }
   return eOk;
 }

@@ -3,9 +3,11 @@
 
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbSymTabImpl.h"
+#include "dwg/entities/QxDbViewport.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -14,10 +16,51 @@ namespace {
 constexpr unsigned kTableClass = 70;
 constexpr unsigned kRecordClass = 71;
 constexpr std::uint8_t kOnBit = 0x1;
+constexpr int kVersionAC1018 = 25;
 
 class VXTableImpl : public QxDbSymbolTableImpl {
 public:
   bool needsUniqueName(const QxDbSymbolTableRecord*) const override { return false; }
+  // Files from AC1018 on keep no viewport-entity table: the headers erase
+  // themselves and the table goes after them.
+  void composeRoundTripData(QxDbSymbolTable* table, int format, int version) override
+  {
+    if (format != 0 || version < kVersionAC1018)
+      return;
+    QxDbSymbolTableImpl::composeRoundTripData(table, format, version);
+    if (!table->isErased())
+      table->erase();
+  }
+
+  QxDbObjectId firstHeaderId;
+};
+
+class VXRecordImpl : public QxDbSymbolTableRecordImpl {
+public:
+  // Saved headers are rebuilt from the viewports (qxDbUpdateVXTable).
+  void composeRoundTripData(QxDbSymbolTableRecord* object, int, int) override
+  {
+    if (!object->isErased())
+      object->erase();
+  }
+  // A header read from a DWG file carries its viewport's on state.
+  void decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo) override
+  {
+    QxDbSymbolTableRecordImpl::decomposeRoundTripData(object, auditInfo);
+    const QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(object->database());
+    if (!db || db->isReadingDxf || object->isErased())
+      return;
+    const QxDbObjectId viewportId = static_cast<QxDbVXTableRecord*>(object)->viewportId();
+    QxDbObjectPtr opened = viewportId.isNull() ? QxDbObjectPtr() : viewportId.openObject(QxDb::kForWrite);
+    // A damaged file may point anywhere: such a header is left alone.
+    auto* viewport = dynamic_cast<QxDbViewport*>(opened.get());
+    if (!viewport)
+      return;
+    if (getFlags() & kOnBit)
+      viewport->setOn();
+    else
+      viewport->setOff();
+  }
 };
 
 QxRxObjectPtr newTable() { return QxRxObjectPtr(new QxDbVXTable, kQxAttach); }
@@ -73,6 +116,18 @@ QxDbObjectId QxDbVXTable::add(QxDbSymbolTableRecord* record)
   return id;
 }
 
+QxDbObjectId QxDbVXTable::firstHeaderId() const
+{
+  requireOpenForRead();
+  return static_cast<const VXTableImpl*>(tableImpl())->firstHeaderId;
+}
+
+void QxDbVXTable::setFirstHeaderId(QxDbObjectId id)
+{
+  requireOpenForWrite();
+  static_cast<VXTableImpl*>(tableImpl())->firstHeaderId = id;
+}
+
 // ---- record -------------------------------------------------------------------
 
 QxRxClass* QxDbVXTableRecord::desc() { return qxDbBuiltInClass(kRecordClass); }
@@ -88,7 +143,7 @@ QxRxObject* QxDbVXTableRecord::queryProtocol(const QxRxClass* asked) const
   return QxDbSymbolTableRecord::queryProtocol(asked);
 }
 
-QxDbVXTableRecord::QxDbVXTableRecord() = default;
+QxDbVXTableRecord::QxDbVXTableRecord() : QxDbSymbolTableRecord(new VXRecordImpl) {}
 
 QxDbVXTableRecord::~QxDbVXTableRecord() = default;
 

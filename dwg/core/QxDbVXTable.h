@@ -30,6 +30,10 @@ public:
   // The second header is named "1" and added with the checks of every
   // table; the others are appended without any name check.
   QxDbObjectId add(QxDbSymbolTableRecord* record) override;
+
+  // The header of the first viewport: the start of the chain.
+  QxDbObjectId firstHeaderId() const;
+  void setFirstHeaderId(QxDbObjectId id);
 };
 
 class QxDbVXTableRecord : public QxDbSymbolTableRecord {
@@ -69,3 +73,10 @@ private:
   QxDbObjectId viewportId_;
   QxDbObjectId nextId_;
 };
+
+// Before a DWG file of AC1015 or older is written: one header per viewport
+// of the paper-space layout (the table's headers reused, the rest erased),
+// each naming its viewport and whether it is on, chained in viewport
+// order from the table's first header. Runs in a transaction of the
+// database, rolled back when it fails.
+void qxDbUpdateVXTable(QxDbDatabase* database);

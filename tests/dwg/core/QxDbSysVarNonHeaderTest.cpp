@@ -150,8 +150,12 @@ protected:
     QxSmartPtr<QxDbObject> object = db_->getTextStyleTableId().openObjectOrThrow(QxDb::kForWrite);
     QxDbTextStyleTableRecordPtr style = QxDbTextStyleTableRecord::createObject();
     style->setName(QxString(name));
-    style->setPriorSize(priorSize);
-    return dynamic_cast<QxDbSymbolTable*>(object.get())->add(style.get());
+    const QxDbObjectId id = dynamic_cast<QxDbSymbolTable*>(object.get())->add(style.get());
+    // A new style takes TEXTSIZE when it is first closed; the size is set after.
+    style = nullptr;
+    QxSmartPtr<QxDbObject> added = id.openObjectOrThrow(QxDb::kForWrite);
+    dynamic_cast<QxDbTextStyleTableRecord*>(added.get())->setPriorSize(priorSize);
+    return id;
   }
   QxDbObjectId addDictionary(std::initializer_list<const char16_t*> keys)
   {

@@ -252,6 +252,81 @@ TEST_F(TextStyleTest, TrueTypePartMirroredInExtendedData)
   EXPECT_FALSE(style->xData(QxString(u"ACAD")));
 }
 
+TEST_F(TextStyleTest, NewStylesTakeTextsizeAndChangesAreCounted)
+{
+  db_->dbImpl()->header.m_TEXTSIZE = 3.5;
+  const QxDbObjectId made = styles()->add(newStyle(u"Made").get());
+  db_->dbImpl()->readingFile = true;
+  const QxDbObjectId read = styles()->add(newStyle(u"Read").get());
+  openStyle(read)->setTextSize(1.0);
+  db_->dbImpl()->readingFile = false;
+  EXPECT_EQ(openStyle(made, QxDb::kForRead)->priorSize(), 3.5);
+  EXPECT_EQ(openStyle(read, QxDb::kForRead)->priorSize(), 0.2) << "a style read from a file keeps its value";
+  EXPECT_EQ(openStyle(made, QxDb::kForRead)->styleImpl()->changeCounter, 0u);
+  EXPECT_EQ(openStyle(read, QxDb::kForRead)->styleImpl()->changeCounter, 0u);
+  {
+    QxDbTextStyleTableRecordPtr style = openStyle(made);
+    style->setTextSize(2.0);
+    style->styleImpl()->setLoaded(true);
+  }
+  const QxDbTextStyleTableRecordPtr changed = openStyle(made, QxDb::kForRead);
+  EXPECT_EQ(changed->styleImpl()->changeCounter, 1u);
+  EXPECT_FALSE(changed->styleImpl()->isLoaded()) << "the fonts load again at the next use";
+  EXPECT_EQ(changed->priorSize(), 3.5);
+}
+
+TEST_F(TextStyleTest, FontFilesAreFileDependencies)
+{
+  using Entries = std::vector<std::pair<QxString, QxString>>;
+  auto fonts = [&] {
+    Entries found;
+    for (const auto& entry : db_->dbImpl()->fileDependencies)
+      if (entry.first == QxString(u"Acad:Text"))
+        found.push_back(entry);
+    return found;
+  };
+  auto text = [](const char16_t* name) { return std::pair{QxString(u"Acad:Text"), QxString(name)}; };
+  styles()->add(newStyle(u"Standard").get()); // the first style cannot be erased
+
+  QxDbTextStyleTableRecordPtr style = newStyle(u"Notes");
+  style->setFileName(QxString(u"romans"));
+  EXPECT_TRUE(fonts().empty()) << "a style outside the drawing registers nothing";
+  const QxDbObjectId id = styles()->add(style.get());
+  style = nullptr;
+  EXPECT_EQ(fonts(), Entries{text(u"romans.shx")});
+
+  struct Case {
+    const char16_t* font;
+    const char16_t* bigFont;
+    Entries expected;
+  };
+  const Case cases[] = {
+      {u"txt.abc", u"", {text(u"txt.abc")}},
+      {u"abc", u"big", {text(u"abc.shx"), text(u"big.shx")}},
+      {u"romans.shx", u"big.shx", {text(u"romans.shx"), text(u"big.shx")}}, // each entry moved
+      {u"", u"", {}},
+  };
+  for (const Case& c : cases) {
+    QxDbTextStyleTableRecordPtr open = openStyle(id);
+    open->setFileName(QxString(c.font));
+    open->setBigFontFileName(QxString(c.bigFont));
+    EXPECT_EQ(fonts(), c.expected) << QxString(c.font).ansiText();
+  }
+  // A TrueType face without a file name depends on nothing.
+  openStyle(id)->setFont(QxString(u"Arial"), false, false, 0, 0);
+  EXPECT_TRUE(fonts().empty());
+  openStyle(id)->setFileName(QxString(u"simplex"));
+  EXPECT_EQ(fonts(), Entries{text(u"simplex.shx")});
+
+  // Erased styles leave the list, unerased ones come back.
+  ASSERT_EQ(openStyle(id)->erase(), eOk);
+  EXPECT_TRUE(fonts().empty());
+  QxDbObjectPtr erased = id.openObject(QxDb::kForWrite, true);
+  ASSERT_EQ(erased->erase(false), eOk);
+  erased = nullptr;
+  EXPECT_EQ(fonts(), Entries{text(u"simplex.shx")});
+}
+
 TEST_F(TextStyleTest, FirstAndCurrentStylesStay)
 {
   const QxDbObjectId first = styles()->add(newStyle(u"Standard").get());
