@@ -1,0 +1,69 @@
+// Whole drawings read through the database and the input/output module:
+// the module picks the loader from the file's first bytes.
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbLayerTable.h"
+#include "dwg/io/QxDbIOModuleImpl.h"
+#include "runtime/core/QxRxDynamicLinker.h"
+#include "runtime/io/QxFlatMemStream.h"
+#include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
+#include "tests/support/VoKitTestHelpers.h"
+#include "tests/support/VoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class QxDbIOModuleReadTest : public VoStartedCoreTest {
+protected:
+  void SetUp() override
+  {
+    VoStartedCoreTest::SetUp();
+    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate), nullptr);
+  }
+
+  // Reads `bytes` into a new database; the result code.
+  int read(std::string& bytes, bool recovering = false)
+  {
+    db_ = QxDbDatabase::createObject();
+    QxStreamBufPtr stream = QxFlatMemStream::create(bytes.data(), bytes.size());
+    QxDbAuditInfo audit;
+    return voThrownCode([&] { db_->readFile(stream.get(), false, recovering ? &audit : nullptr, QxString(), false); });
+  }
+
+  static std::string sample(const char* name) { return votest::readFile(votest::testDataPath(std::string("acadsharp/") + name)); }
+
+  QxSmartPtr<QxDbDatabase> db_;
+};
+
+TEST_F(QxDbIOModuleReadTest, ReadsARelease15Drawing)
+{
+  std::string file = sample("sample_AC1015.dwg");
+  ASSERT_FALSE(file.empty());
+  ASSERT_EQ(read(file), -1);
+  EXPECT_EQ(db_->dbImpl()->fileVersion, 23);
+  // A full load lets the loader go.
+  EXPECT_FALSE(db_->dbImpl()->fileController);
+  QxDbObjectPtr blocks = db_->getBlockTableId().openObject();
+  auto* table = dynamic_cast<QxDbBlockTable*>(blocks.get());
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->has(QxString(u"*Model_Space")));
+  QxDbObjectPtr layers = db_->getLayerTableId().openObject();
+  ASSERT_NE(dynamic_cast<QxDbLayerTable*>(layers.get()), nullptr);
+}
+
+TEST_F(QxDbIOModuleReadTest, UnknownVersionsAndLoadersNotThere)
+{
+  std::string unknown = "AC1019" + std::string(30, '\0');
+  EXPECT_EQ(read(unknown), eInvalidFileVersion);
+  std::string shortFile = "AC10";
+  EXPECT_EQ(read(shortFile), eInvalidFileVersion);
+  std::string dxf = "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n";
+  EXPECT_EQ(read(dxf), eUnknownFileType);
+}
+
+} // namespace
