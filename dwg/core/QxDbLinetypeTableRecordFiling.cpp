@@ -154,8 +154,7 @@ void QxDbLinetypeTableRecord::dwgOutFields(QxDbDwgFiler* filer) const
       filer->writeUInt8(static_cast<std::uint8_t>(dash.flags));
       if (!(dash.flags & kComplexFlags))
         continue;
-      filer->writeDouble(dash.offset.x);
-      filer->writeDouble(dash.offset.y);
+      filer->writeVector2d(dash.offset);
       filer->writeDouble(dash.shapeScale);
       filer->writeDouble(dash.rotation);
       filer->writeHardPointerId(dash.style);
@@ -173,8 +172,7 @@ void QxDbLinetypeTableRecord::dwgOutFields(QxDbDwgFiler* filer) const
     const QxGiLinetypeDashEntry& dash = dashes[i];
     filer->writeDouble(dash.length);
     filer->writeInt16(static_cast<std::int16_t>(isTextDash(dash) ? offsets[i] : dash.shapeNumber));
-    filer->writeDouble(dash.offset.x);
-    filer->writeDouble(dash.offset.y);
+    filer->writeVector2d(dash.offset);
     filer->writeDouble(dash.shapeScale);
     filer->writeDouble(dash.rotation);
     filer->writeInt16(static_cast<std::int16_t>(dash.flags));
@@ -202,8 +200,7 @@ QxResult QxDbLinetypeTableRecord::dwgInFields(QxDbDwgFiler* filer)
       dash.flags = filer->readUInt8();
       if (!(dash.flags & kComplexFlags))
         continue;
-      dash.offset.x = filer->readDouble();
-      dash.offset.y = filer->readDouble();
+      dash.offset = filer->readVector2d();
       dash.shapeScale = filer->readDouble();
       dash.rotation = filer->readDouble();
       dash.style = filer->readHardPointerId();
@@ -217,8 +214,7 @@ QxResult QxDbLinetypeTableRecord::dwgInFields(QxDbDwgFiler* filer)
   for (QxGiLinetypeDashEntry& dash : dashes) {
     dash.length = filer->readDouble();
     dash.shapeNumber = static_cast<std::uint16_t>(filer->readInt16());
-    dash.offset.x = filer->readDouble();
-    dash.offset.y = filer->readDouble();
+    dash.offset = filer->readVector2d();
     dash.shapeScale = filer->readDouble();
     dash.rotation = filer->readDouble();
     dash.flags = static_cast<std::uint16_t>(filer->readInt16());

@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgFileLoader.h"
@@ -302,6 +303,22 @@ TEST_P(QxDwgSampleLoadTest, LoadsTablesDictionariesAndBlocks)
   QxSmartPtr<QxDbBlockTableRecord> model = open<QxDbBlockTableRecord>(db_->getModelSpaceId());
   ASSERT_TRUE(model);
   EXPECT_FALSE(loader_->preview().isEmpty());
+  // Every linetype record reads, dashes and all (their shape offsets are
+  // raw doubles in the file: reading them as bit doubles ran off the record
+  // and lost the complex linetypes).
+  QxSmartPtr<QxDbLinetypeTable> linetypes = open<QxDbLinetypeTable>(db_->getLinetypeTableId());
+  ASSERT_TRUE(linetypes);
+  for (const char16_t* name : {u"ACAD_ISO02W100", u"GAS_LINE", u"TRACKS", u"ZIGZAG", u"BATTING"})
+    EXPECT_TRUE(linetypes->has(QxString(name))) << std::string(QxString(name).ansiText());
+  QxDbObjectId gasId = linetypes->getAt(QxString(u"GAS_LINE"));
+  QxSmartPtr<QxDbLinetypeTableRecord> gas = open<QxDbLinetypeTableRecord>(gasId);
+  ASSERT_TRUE(gas);
+  ASSERT_EQ(gas->numDashes(), 3);
+  EXPECT_DOUBLE_EQ(gas->dashLengthAt(1), -0.2);
+  EXPECT_DOUBLE_EQ(gas->shapeOffsetAt(1).x, -0.1);
+  EXPECT_DOUBLE_EQ(gas->shapeOffsetAt(1).y, -0.05);
+  EXPECT_DOUBLE_EQ(gas->shapeScaleAt(1), 0.1);
+  EXPECT_EQ(std::string(QxString(gas->textAt(1)).ansiText()), "GAS");
 }
 
 TEST_P(QxDwgSampleLoadTest, HeaderOnly)
