@@ -62,6 +62,83 @@ std::uint8_t* QxDwgR18FileController::compressedBuffer(std::size_t size)
 
 void QxDwgR18FileController::decryptData(std::uint8_t*, std::uint32_t) { throw QxError(eDecryptionError); }
 
+void QxDwgR18FileController::encryptData(std::uint8_t*, std::uint32_t) { throw QxError(eDecryptionError); }
+
+std::int64_t QxDwgR18FileController::placePage(std::uint32_t size)
+{
+  if (incremental_) {
+    if (IncSaveNamespace::GapsTree::Node* gap = info_->gaps().findFit(size)) {
+      const std::int64_t offset = (*gap->position)->offset;
+      file_->seek(offset, SeekFromStart);
+      return offset;
+    }
+  }
+  std::uint64_t end = file_->seek(0, SeekFromEnd);
+  if (end < std::uint64_t(QxDwgR18FileInfo::kPagesStart)) {
+    // The file headers come first; a writer fills them in later.
+    const std::vector<std::uint8_t> zeros(QxDwgR18FileInfo::kPagesStart - end, 0);
+    file_->putBytes(zeros.data(), static_cast<std::uint32_t>(zeros.size()));
+    end = QxDwgR18FileInfo::kPagesStart;
+  }
+  if (const std::uint32_t fill = (32 - end % 32) % 32) {
+    file_->putBytes(info_->mask().data(), fill);
+    end += fill;
+  }
+  return static_cast<std::int64_t>(end);
+}
+
+QxDwgR18FileController::WrittenPage QxDwgR18FileController::writeDataPage(const std::uint8_t* page,
+                                                                           std::uint32_t pageSize,
+                                                                           std::uint32_t compression,
+                                                                           std::uint32_t encryption,
+                                                                           std::uint32_t sectionId,
+                                                                           std::int64_t start)
+{
+  std::uint32_t dataSize = pageSize;
+  std::uint8_t* data = compressedBuffer(qxDwgR18CompressBound(pageSize));
+  if (compression == kCompressed)
+    dataSize = static_cast<std::uint32_t>(qxDwgR18Compress(page, pageSize, data));
+  else
+    std::memcpy(data, page, pageSize);
+  const std::uint32_t dataChecksum = qxDwgR18PageChecksum(0, data, dataSize);
+  std::uint32_t seed = dataChecksum;
+  if (encryption == kEncrypted) {
+    encryptData(data, dataSize);
+    seed = qxDwgR18PageChecksum(0, data, dataSize);
+  }
+  const std::uint32_t padding = dataSize == 0 ? 0 : 31 - ((dataSize - 1) % 32);
+  const std::uint32_t recordSize = kDataPageHeaderSize + dataSize + padding;
+
+  std::uint8_t header[kDataPageHeaderSize] = {};
+  auto store = [&](std::uint32_t at, std::uint64_t value, int count) {
+    for (int i = 0; i < count; ++i)
+      header[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  store(0, kDataPageType, 4);
+  store(4, sectionId, 4);
+  store(8, dataSize, 4);
+  store(12, recordSize, 4);
+  store(16, static_cast<std::uint64_t>(start), 8);
+  store(0x1C, dataChecksum, 4);
+  store(0x18, qxDwgR18PageChecksum(seed, header, sizeof header), 4);
+
+  IncSaveNamespace::GapsTree::Node* gap = incremental_ ? info_->gaps().findFit(recordSize) : nullptr;
+  const std::int64_t offset = placePage(recordSize);
+  const std::uint32_t mask = kDataPageMask ^ static_cast<std::uint32_t>(offset);
+  for (std::uint32_t i = 0; i < kDataPageHeaderSize; i += 4)
+    store(i, loadU32(header + i) ^ mask, 4);
+  file_->putBytes(header, sizeof header);
+  file_->putBytes(data, dataSize);
+  if (padding != 0) {
+    // Stored pages pad with zeros, compressed ones with mask bytes.
+    std::uint8_t fill[32] = {};
+    if (compression == kCompressed)
+      std::memcpy(fill, info_->mask().data(), padding);
+    file_->putBytes(fill, padding);
+  }
+  return {info_->addPage(static_cast<std::int32_t>(recordSize), offset, gap), static_cast<std::int32_t>(dataSize)};
+}
+
 void QxDwgR18FileController::readHeaderBlock()
 {
   std::uint8_t block[QxDwgR18FileInfo::kHeaderBlockSize];

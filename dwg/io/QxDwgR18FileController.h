@@ -64,11 +64,26 @@ public:
   // Turns a page into a gap of the page map; false for an unknown page.
   bool freePage(std::int32_t pageId) { return info_->freePage(pageId); }
 
+  // Writing. An incremental save puts new pages into free gaps large
+  // enough for them; otherwise every page goes to the end of the file.
+  bool isSavingIncrementally() const { return incremental_; }
+  void setSavingIncrementally(bool incremental) { incremental_ = incremental; }
+  // Writes one data page of a section (a full page buffer) to the file and
+  // enters it in the page map; answers its page id and stored data size.
+  struct WrittenPage {
+    std::int32_t id;
+    std::int32_t dataSize;
+  };
+  WrittenPage writeDataPage(const std::uint8_t* page, std::uint32_t pageSize, std::uint32_t compression,
+                            std::uint32_t encryption, std::uint32_t sectionId, std::int64_t start);
+
   // Decryption of encrypted sections through the drawing's security
   // context; a controller without one leaves the bytes as they are.
   virtual bool hasSecurityContext() const { return false; }
   // Decrypts in place; throws 308 "HostApp cannot decrypt data" on refusal.
   virtual void decryptData(std::uint8_t* data, std::uint32_t size);
+  // Encrypts in place for writing; throws 308 without a security context.
+  virtual void encryptData(std::uint8_t* data, std::uint32_t size);
 
 private:
   // The file offset and unmasked header of a data page (type and sizes
@@ -77,10 +92,15 @@ private:
   // Makes the shared compressed buffer hold `size` bytes (9 on failure).
   std::uint8_t* compressedBuffer(std::size_t size);
   std::uint64_t fileLength();
+  // Positions the file for a page of `size` bytes: a gap that fits when
+  // saving incrementally (the rest of the gap stays free), else the end of
+  // the file aligned to 32 with mask bytes. Answers the file offset.
+  std::int64_t placePage(std::uint32_t size);
 
   QxStreamBufPtr file_;
   std::unique_ptr<QxDwgR18FileInfo> info_;
   std::vector<std::uint8_t> compressed_;
   std::vector<std::uint8_t> systemData_;
   bool recovering_ = false;
+  bool incremental_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgR18PagedStream.h"
+#include "dwg/io/QxDwgCrc.h"
 #include "runtime/core/QxError.h"
 
 #include <cstring>
@@ -165,6 +166,34 @@ std::int64_t QxDwgR18FileInfo::pageOffset(std::int32_t pageId) const
   if (!page)
     needsRecovery();
   return page->offset;
+}
+
+std::int32_t QxDwgR18FileInfo::addPage(std::int32_t size, std::int64_t offset, IncSaveNamespace::GapsTree::Node* gap)
+{
+  const std::int32_t id = ++pageArraySize;
+  auto page = std::make_shared<PagesMapEntry>(id, size, offset);
+  IncSaveNamespace::PagesMap::iterator at;
+  if (gap) {
+    auto gapEntry = std::static_pointer_cast<GapsMapEntry>(*gap->position);
+    at = pages_.insert(gap->position, page);
+    gapsTree_.remove(gap);
+    gapEntry->node = nullptr;
+    if (gapEntry->size > size) {
+      gapEntry->size -= size;
+      gapEntry->offset = offset + size;
+      gapEntry->node = gapsTree_.insert(static_cast<std::uint32_t>(gapEntry->size), std::next(at));
+    } else {
+      pages_.erase(std::next(at));
+      --gapCount;
+    }
+  } else {
+    at = pages_.insert(pages_.end(), page);
+    lastPageId = id;
+    lastPageEndAddress = offset + size - kPagesStart;
+  }
+  index_[id] = at;
+  ++pageCount;
+  return id;
 }
 
 bool QxDwgR18FileInfo::freePage(std::int32_t pageId)

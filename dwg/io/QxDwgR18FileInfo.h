@@ -46,6 +46,10 @@ public:
   std::int64_t pageOffset(std::int32_t pageId) const;
   // The page-map record of a page, or null.
   const IncSaveNamespace::PagesMapEntry* findPage(std::int32_t pageId) const;
+  // Enters a new page at a file offset: the next page id (the page array
+  // size plus one), taking the place of the gap `gap` when one is given
+  // (the rest of a larger gap stays free). Answers the page id.
+  std::int32_t addPage(std::int32_t size, std::int64_t offset, IncSaveNamespace::GapsTree::Node* gap = nullptr);
   // Turns a page into a gap, merging it with gaps beside it; false when the
   // page id is unknown.
   bool freePage(std::int32_t pageId);

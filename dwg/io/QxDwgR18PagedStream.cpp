@@ -235,3 +235,123 @@ std::size_t QxDwgR18PagedStream::readAllRawPages(std::vector<std::vector<std::ui
   }
   return count;
 }
+
+void QxDwgR18PagedStream::setLayout(std::uint32_t pageSize, std::uint32_t compression, std::uint32_t sectionId,
+                                    std::uint32_t encryption)
+{
+  if (pageSize == 0 || pageSize > kMaxPageSize)
+    throw QxError(eInvalidInput);
+  pageSize_ = pageSize;
+  compression_ = compression;
+  sectionId_ = sectionId;
+  encryption_ = encryption;
+}
+
+void QxDwgR18PagedStream::startWriting()
+{
+  if (pageSize_ == 0)
+    throw QxError(eInvalidInput);
+  pages_.clear();
+  dataSize_ = 0;
+  current_ = 0;
+  position_ = 0;
+  appendPage();
+}
+
+void QxDwgR18PagedStream::appendPage()
+{
+  Page page;
+  page.start = pages_.empty() ? 0 : pages_.back().start + pageSize_;
+  page.buffer.reset(new (std::nothrow) std::uint8_t[pageSize_]);
+  if (!page.buffer)
+    throw QxError(eOutOfMemory);
+  pages_.push_back(std::move(page));
+  current_ = pages_.size() - 1;
+  position_ = 0;
+}
+
+void QxDwgR18PagedStream::writeCurrentPage()
+{
+  Page& page = pages_[current_];
+  const auto written =
+      controller_->writeDataPage(page.buffer.get(), pageSize_, compression_, encryption_, sectionId_, page.start);
+  page.id = written.id;
+  page.dataSize = written.dataSize;
+  if (freesWrittenPages_)
+    page.buffer.reset();
+  current_ = pages_.size();
+  position_ = 0;
+}
+
+void QxDwgR18PagedStream::putByte(std::uint8_t value) { putBytes(&value, 1); }
+
+void QxDwgR18PagedStream::putBytes(const void* buffer, std::uint32_t count)
+{
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
+  while (count > 0) {
+    if (current_ >= pages_.size())
+      appendPage();
+    Page& page = pages_[current_];
+    const std::uint32_t n = std::min(count, pageSize_ - position_);
+    std::memcpy(page.buffer.get() + position_, in, n);
+    in += n;
+    count -= n;
+    position_ += n;
+    page.valid = std::max(page.valid, position_);
+    dataSize_ = std::max<std::int64_t>(dataSize_, page.start + position_);
+    if (position_ == pageSize_)
+      writeCurrentPage();
+  }
+}
+
+void QxDwgR18PagedStream::flush()
+{
+  if (current_ >= pages_.size() || position_ == 0)
+    return;
+  Page& page = pages_[current_];
+  std::uint8_t* bytes = page.buffer.get();
+  bool allZero = true;
+  for (std::uint32_t i = 0; i < position_ && allZero; ++i)
+    allZero = bytes[i] == 0;
+  if (allZero)
+    return;
+  std::memset(bytes + position_, 0, pageSize_ - position_);
+  writeCurrentPage();
+}
+
+void QxDwgR18PagedStream::writeDescription(QxStreamBuf* target)
+{
+  auto put = [&](std::uint64_t value, int count) {
+    std::uint8_t bytes[8];
+    for (int i = 0; i < count; ++i)
+      bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    target->putBytes(bytes, static_cast<std::uint32_t>(count));
+  };
+  std::uint32_t filePages = 0;
+  for (const Page& page : pages_)
+    filePages += page.id != 0;
+  put(static_cast<std::uint64_t>(dataSize_), 8);
+  put(filePages, 4);
+  put(pageSize_, 4);
+  put(writerValue_, 4);
+  put(compression_, 4);
+  put(sectionId_, 4);
+  put(encryption_, 4);
+  char name[64] = {};
+  name_.copy(name, sizeof name - 1);
+  target->putBytes(name, sizeof name);
+  for (const Page& page : pages_) {
+    if (page.id == 0)
+      continue;
+    put(static_cast<std::uint32_t>(page.id), 4);
+    put(static_cast<std::uint32_t>(page.dataSize), 4);
+    put(static_cast<std::uint64_t>(page.start), 8);
+  }
+}
+
+void QxDwgR18PagedStream::freeAllPages()
+{
+  for (Page& page : pages_)
+    if (page.id != 0 && controller_->freePage(page.id))
+      page.id = 0;
+}

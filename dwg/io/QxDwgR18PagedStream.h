@@ -32,6 +32,19 @@ public:
   // map and builds the page list; ends rewound.
   void buildFromDescription(QxStreamBuf* sectionMap);
 
+  // Write mode. The layout values come first; `startWriting` then empties
+  // the stream and appends its first page.
+  void setLayout(std::uint32_t pageSize, std::uint32_t compression, std::uint32_t sectionId,
+                 std::uint32_t encryption);
+  void setName(const std::string& name) { name_ = name; }
+  void startWriting();
+  // Frees each page buffer once the page is in the file.
+  void setFreesWrittenPages(bool frees) { freesWrittenPages_ = frees; }
+  // The section's description for the section map.
+  void writeDescription(QxStreamBuf* target);
+  // Turns every page of the section into a gap of the page map.
+  void freeAllPages();
+
   bool isEof() override;
   std::uint64_t tell() override;
   std::uint64_t length() override;
@@ -39,6 +52,10 @@ public:
   std::uint64_t seek(std::int64_t offset, QxFilerSeekType origin) override;
   std::uint8_t getByte() override;
   void getBytes(void* buffer, std::uint32_t count) override;
+  void putByte(std::uint8_t value) override;
+  void putBytes(const void* buffer, std::uint32_t count) override;
+  // Writes a partly filled last page, unless all its bytes are zero.
+  void flush();
 
   // The stored bytes of every page the file holds, one array per page;
   // answers how many were read.
@@ -60,6 +77,9 @@ private:
   // bytes are used up; 46 when the pages end first.
   Page& readablePage();
   void loadPage(std::size_t index);
+  void appendPage();
+  // Writes the current page to the file; the next write appends a page.
+  void writeCurrentPage();
 
   QxDwgR18FileController* controller_;
   std::int64_t dataSize_ = 0;
@@ -71,6 +91,7 @@ private:
   std::vector<Page> pages_;
   std::size_t current_ = 0;
   std::uint32_t position_ = 0;
+  bool freesWrittenPages_ = false;
 };
 
 // A section with its name, kept by the loader under that name.

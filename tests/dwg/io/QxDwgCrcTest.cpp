@@ -1,6 +1,7 @@
 #include "../../support/VoKitTestHelpers.h"
 #include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgIoClasses.h"
+#include "dwg/io/QxDwgR18PagedStream.h"
 #include "dwg/io/QxMeasurementIo.h"
 #include "dwg/io/QxStreamWithCrc.h"
 #include "runtime/core/QxRxClass.h"
@@ -194,6 +195,7 @@ TEST_F(QxDwgIoClassesTest, RegisterAndRemove)
       {u"QxStreamWithCrc", QxStreamBuf::desc()},
       {u"QxStreamWithCrc16", QxStreamWithCrc::desc()},
       {u"QxStreamWithCrc32", QxStreamWithCrc::desc()},
+      {u"QxDwgR18PagedStream", QxStreamBuf::desc()},
   };
   for (const Row& row : rows) {
     QxRxClass* rxClass = registered(row.name);

@@ -2,6 +2,7 @@
 #include "dwg/io/QxDwgR18PagedStream.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxFlatMemStream.h"
+#include "runtime/io/QxMemoryStream.h"
 #include "tests/dwg/io/QxDwgR18TestImage.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,93 @@ TEST_F(R18Image, FreedPagesMergeWithNeighbouringGaps)
   EXPECT_LT(gap.pageNumber, 0);
   EXPECT_EQ(gap.offset, firstOffset);
   EXPECT_EQ(info.pages().size(), 3u); // the gap, the section map, the page map
+}
+
+} // namespace
+
+namespace {
+
+// Write mode: pages go to the file one by one and read back through a
+// stream built from the section's own description.
+class R18Writing : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    file = QxMemoryStream::create();
+    controller.setFileStream(file.get());
+  }
+  QxSmartPtr<QxDwgR18FileSection> writer(std::uint32_t compression)
+  {
+    auto section = QxDwgR18FileSection::create(&controller);
+    section->setName("AcDb:Template");
+    section->setLayout(16, compression, 3, 0);
+    section->startWriting();
+    return section;
+  }
+  std::string readBack(QxDwgR18PagedStream& written)
+  {
+    auto description = QxMemoryStream::create();
+    written.writeDescription(description.get());
+    description->rewind();
+    auto reader = QxDwgR18FileSection::create(&controller);
+    reader->buildFromDescription(description.get());
+    EXPECT_EQ(reader->name(), "AcDb:Template");
+    std::string all(reader->length(), '\0');
+    reader->getBytes(all.data(), static_cast<std::uint32_t>(all.size()));
+    return all;
+  }
+
+  QxMemoryStreamPtr file;
+  QxDwgR18FileController controller;
+};
+
+TEST_F(R18Writing, PagesReadBackThroughTheDescription)
+{
+  const std::string data = "forty bytes of section data, give or ta";
+  for (std::uint32_t compression : {QxDwgR18FileController::kCompressed, QxDwgR18FileController::kStored}) {
+    SCOPED_TRACE(compression);
+    auto section = writer(compression);
+    section->putBytes(data.data(), 20);
+    for (std::size_t i = 20; i < data.size(); ++i)
+      section->putByte(static_cast<std::uint8_t>(data[i]));
+    section->flush();
+    EXPECT_EQ(section->length(), data.size());
+    std::string back = readBack(*section);
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(file->length() % 32, 0u) << "pages end on multiples of 32";
+  }
+}
+
+TEST_F(R18Writing, AZeroTailIsNotWritten)
+{
+  auto section = writer(QxDwgR18FileController::kCompressed);
+  const std::string data(16, 'z');
+  section->putBytes(data.data(), 16);
+  const std::uint8_t zeros[5] = {};
+  section->putBytes(zeros, 5);
+  const std::uint64_t before = file->length();
+  section->flush();
+  EXPECT_EQ(file->length(), before);
+  // The tail reads as zeros all the same.
+  EXPECT_EQ(readBack(*section), data + std::string(5, '\0'));
+}
+
+TEST_F(R18Writing, IncrementalSaveReusesFreedPages)
+{
+  auto first = writer(QxDwgR18FileController::kStored);
+  const std::string data(48, 'a');
+  first->putBytes(data.data(), 48);
+  const std::uint64_t length = file->length();
+  first->freeAllPages();
+  EXPECT_EQ(controller.fileInfo().gaps().count(), 1u);
+
+  controller.setSavingIncrementally(true);
+  auto second = writer(QxDwgR18FileController::kStored);
+  const std::string other(32, 'b');
+  second->putBytes(other.data(), 32);
+  EXPECT_EQ(file->length(), length) << "the new pages went into the gap";
+  EXPECT_EQ(readBack(*second), other);
+  EXPECT_EQ(controller.fileInfo().gaps().count(), 1u) << "the rest of the gap stays free";
 }
 
 } // namespace
