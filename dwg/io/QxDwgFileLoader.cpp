@@ -517,7 +517,7 @@ void QxDwgFileLoader::readObjectMap()
 {
   QxStreamBuf* in = stream();
   QxDbDatabase* db = database();
-  if (objectMapOffset <= 0 || static_cast<std::uint64_t>(objectMapOffset) >= in->length())
+  if (!sectionsAreStreams && (objectMapOffset <= 0 || static_cast<std::uint64_t>(objectMapOffset) >= in->length()))
     throw QxError(eDwgNeedsRecovery);
   in->seek(objectMapOffset, SeekFromStart);
   for (;;) {
@@ -552,7 +552,7 @@ void QxDwgFileLoader::readObjectMap()
 void QxDwgFileLoader::readClasses()
 {
   QxStreamBuf* in = stream();
-  if (classesOffset <= 0)
+  if (classesOffset <= 0 && !sectionsAreStreams)
     return;
   in->seek(std::int64_t{classesOffset} + kSentinelSize, SeekFromStart);
   const std::int32_t size = qxReadInt32(in);
@@ -607,7 +607,7 @@ void QxDwgFileLoader::readHeaderSection(QxDwgFileSplitStream& splitter)
   QxDbDatabase* db = database();
   splitter.setOwnId(db->objectId());
   QxStreamBuf* in = stream();
-  if (headerOffset <= 0)
+  if (headerOffset <= 0 && !sectionsAreStreams)
     throw QxError(eDwgNeedsRecovery);
   in->seek(std::int64_t{headerOffset} + kSentinelSize, SeekFromStart);
   setCurrentCrc(kObjectCrcSeed);

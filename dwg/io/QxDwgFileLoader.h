@@ -126,6 +126,9 @@ public:
 
   // Makes the current stream a CRC-16 wrapper of itself (once).
   void useCrcStream();
+  // Reads on without section CRC checks (the wrapper made last is no
+  // longer consulted).
+  void stopCrcChecks() { crcStream_ = nullptr; }
   // The CRC register of the current stream (when it is the CRC wrapper).
   std::uint16_t currentCrc() const;
   void setCurrentCrc(std::uint16_t seed);
@@ -135,6 +138,10 @@ public:
 
 protected:
   QxDwgFileLoader();
+
+  // Set by the loaders of paged files, whose sections are streams of their
+  // own that start at 0: the section positions then stay 0.
+  bool sectionsAreStreams = false;
 
   // Reads the object of an attached split stream into `result`; answers
   // a result code (0 read, 21 skipped).
