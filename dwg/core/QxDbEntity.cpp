@@ -204,17 +204,13 @@ QxDbColorPtr boundColorObject(const QxDbEntityImpl* record)
 
 } // namespace
 
-// The packed colour is the entity's colour: binding to a colour object
-// copies the object's colour in, so only the names need the object.
+// A bound colour object is the colour: editing the object recolours every
+// entity bound to it.
 QxCmColor QxDbEntity::color() const
 {
   const auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
-  if (QxDbColorPtr bound = boundColorObject(record)) {
-    // A colour object whose colour has changed since no longer names it.
-    QxCmColor named = bound->color();
-    if (named.color() == record->color)
-      return named;
-  }
+  if (QxDbColorPtr bound = boundColorObject(record))
+    return bound->color();
   QxCmColor result;
   result.setColor(record->color);
   return result;
@@ -228,6 +224,8 @@ std::int16_t QxDbEntity::colorIndex() const
 QxCmEntityColor QxDbEntity::entityColor() const
 {
   const auto* record = static_cast<QxDbEntityImpl*>(requireOpenForRead());
+  if (QxDbColorPtr bound = boundColorObject(record))
+    return bound->entityColor();
   QxCmEntityColor result;
   result.setColor(record->color);
   return result;

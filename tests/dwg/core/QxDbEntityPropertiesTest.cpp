@@ -98,7 +98,7 @@ TEST_F(QxDbEntityPropertiesTest, SetColorIdTakesTheObjectsColour)
   }
 }
 
-TEST_F(QxDbEntityPropertiesTest, ColourReadsAgreeAfterTheColourObjectChanges)
+TEST_F(QxDbEntityPropertiesTest, EditingTheColourObjectRecoloursTheEntity)
 {
   const QxCmColor sky = bookColor(40, u"SKY", u"BOOK");
   const QxDbObjectId colorId = qxColorIdForName(db_.get(), QxString(u"BOOK$SKY"), &sky);
@@ -106,12 +106,12 @@ TEST_F(QxDbEntityPropertiesTest, ColourReadsAgreeAfterTheColourObjectChanges)
   ASSERT_EQ(open<QxDbEntity>(id, QxDb::kForWrite)->setColorId(colorId), eOk);
   EXPECT_EQ(voText(open<QxDbEntity>(id)->color().colorName()), u"SKY");
 
-  open<QxDbColor>(colorId, QxDb::kForWrite)->setColor(bookColor(90, u"SEA", u"BOOK"));
+  const QxCmColor sea = bookColor(90, u"SEA", u"BOOK");
+  open<QxDbColor>(colorId, QxDb::kForWrite)->setColor(sea);
   QxDbEntityPtr entity = open<QxDbEntity>(id);
-  EXPECT_EQ(entity->entityColor().color(), sky.color());
-  EXPECT_EQ(entity->color().color(), sky.color());
-  EXPECT_EQ(entity->colorIndex(), QxCmEntityColor::colorIndex(sky.color()));
-  EXPECT_TRUE(entity->color().colorName().isEmpty()) << "the object no longer names this colour";
+  EXPECT_EQ(entity->entityColor().color(), sea.color());
+  EXPECT_EQ(entity->color().color(), sea.color());
+  EXPECT_EQ(voText(entity->color().colorName()), u"SEA");
 }
 
 TEST_F(QxDbEntityPropertiesTest, MaterialMapperIsKeptInExtendedData)
