@@ -18,6 +18,7 @@
 #include "runtime/text/QxString.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class QxDbDatabase;
@@ -157,7 +158,10 @@ protected:
 private:
   QxBinaryData& nextObjectBuffer();
 
-  std::vector<QxBinaryData> objectBuffers_;
+  // One buffer per nesting level of object reads (reading an object can
+  // open, and so read, another): a deque, so that a deeper level never
+  // moves the buffer an outer read is still reading from.
+  std::deque<QxBinaryData> objectBuffers_;
   std::size_t nextBuffer_ = 0;
   QxStreamWithCrc16* crcStream_ = nullptr;
   QxThumbnailImage preview_;

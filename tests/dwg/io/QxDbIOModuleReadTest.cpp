@@ -25,6 +25,12 @@ protected:
     VoStartedCoreTest::SetUp();
     ASSERT_NE(qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate), nullptr);
   }
+  // The drawing goes before the run time that holds its classes.
+  void TearDown() override
+  {
+    db_ = nullptr;
+    VoStartedCoreTest::TearDown();
+  }
 
   // Reads `bytes` into a new database; the result code.
   int read(std::string& bytes, bool recovering = false)

@@ -119,6 +119,8 @@ protected:
     database_ = nullptr;
     if (cryptClass_) {
       qxServiceDictionary()->remove(QxString(u"QxDbCrypt"));
+      // Drops the class and the reference qxNewRxClass handed us.
+      qxDeleteRxClass(cryptClass_.get());
       cryptClass_ = nullptr;
     }
     qxDwgIoRemoveClasses();
