@@ -503,14 +503,20 @@ void QxDwgFileLoader::readFileHeader()
   }
   setCurrentCrc(static_cast<std::uint16_t>(currentCrc() ^ locatorCrcMask(count)));
   checkSectionCrc();
-  if (QxDbDatabase* db = database()) {
-    QxDbDatabaseImpl* impl = db->dbImpl();
-    impl->fileVersion = version;
-    impl->fileMaintenanceVersion = maintenance;
-    impl->sourceFileKind = 0;
-    if (codePage > 0)
-      impl->header.m_DWGCODEPAGE = codePage;
-  }
+  noteFileVersion(version, maintenance, codePage);
+}
+
+void QxDwgFileLoader::noteFileVersion(int version, int maintenance, int codePage)
+{
+  QxDbDatabase* db = database();
+  if (!db)
+    return;
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  impl->fileVersion = version;
+  impl->fileMaintenanceVersion = maintenance;
+  impl->sourceFileKind = 0;
+  if (codePage > 0)
+    impl->header.m_DWGCODEPAGE = codePage;
 }
 
 void QxDwgFileLoader::readObjectMap()
@@ -575,7 +581,7 @@ void QxDwgFileLoader::readClasses()
     // describes the record.
     QxRxObjectPtr known = qxClassDictionary()->getAt(record.className);
     QxRxObjectPtr described;
-    if (auto* rxClass = dynamic_cast<QxRxClass*>(known.get())) {
+    if (dynamic_cast<QxRxClass*>(known.get())) {
       described = known;
     } else {
       QxSmartPtr<QxProxyClass> proxy = QxProxyClass::createObject();

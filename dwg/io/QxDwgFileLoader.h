@@ -151,6 +151,9 @@ protected:
   // Reports one damaged item to the audit object in recovery: one error
   // found (and fixed when `fixed`).
   void reportDamage(const QxString& problem, const QxString& action, bool fixed);
+  // The database learns the version, maintenance release and code page
+  // (when the file gives one) of the file it is read from.
+  void noteFileVersion(int version, int maintenance, int codePage);
 
   QxStreamBuf* input() const { return stream(); }
   std::int64_t objectLimit() const;

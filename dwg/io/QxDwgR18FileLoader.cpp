@@ -59,14 +59,7 @@ void QxDwgR18FileLoader::readFileHeader()
   }
   (void)writerMaintenance;
   setFileVersion(version, maintenance);
-  if (QxDbDatabase* db = database()) {
-    QxDbDatabaseImpl* impl = db->dbImpl();
-    impl->fileVersion = version;
-    impl->fileMaintenanceVersion = maintenance;
-    impl->sourceFileKind = 0;
-    if (codePage > 0)
-      impl->header.m_DWGCODEPAGE = codePage;
-  }
+  noteFileVersion(version, maintenance, codePage);
 
   readHeaderBlock();
   readPageMap();
