@@ -3,6 +3,7 @@
 #include "dwg/io/QxDwgR21FileController.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxFlatMemStream.h"
+#include "tests/fuzz/VoFuzzSections.h"
 
 #include <cstring>
 #include <vector>
@@ -20,18 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     controller.readPageMap();
     controller.readSectionMap();
     std::vector<std::uint8_t> buffer(4096);
-    for (const QxDwgR21FileSectionPtr& section : controller.sections()) {
-      section->rewind();
-      try {
-        while (!section->isEof()) {
-          const std::uint64_t left = section->length() - section->tell();
-          const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, buffer.size()));
-          section->getBytes(buffer.data(), n);
-        }
-      } catch (const QxError&) {
-        // The next section may still read.
-      }
-    }
+    for (const QxDwgR21FileSectionPtr& section : controller.sections())
+      voFuzzReadSection(section.get(), buffer);
   } catch (const QxError&) {
   }
   return 0;
