@@ -60,8 +60,7 @@ void QxDbFilerController::setPassword(const QxString&) {}
 
 void QxDbFilerController::queueReference(const QxDbObjectId& id, QxDbReferenceKind kind)
 {
-  if (queuesReferences_)
-    pending_.emplace_back(id, static_cast<int>(kind));
+  pending_.emplace_back(id, static_cast<int>(kind));
 }
 
 bool QxDbFilerController::takeQueuedReference(QxDbObjectId& id, QxDbReferenceKind& kind)

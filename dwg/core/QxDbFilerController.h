@@ -77,13 +77,9 @@ public:
 
   // The pending-reference list: ownership references met while objects
   // are read, in the order met, for the object pass at the end of a load.
-  // While switched off, queueReference keeps nothing.
   void queueReference(const QxDbObjectId& id, QxDbReferenceKind kind);
   // Takes the oldest entry; false when the list is empty.
   bool takeQueuedReference(QxDbObjectId& id, QxDbReferenceKind& kind);
-  bool queuesReferences() const { return queuesReferences_; }
-  void setQueuesReferences(bool on) { queuesReferences_ = on; }
-  std::size_t queuedReferenceCount() const { return pending_.size(); }
 
 protected:
   QxDbFilerController();
@@ -96,7 +92,6 @@ private:
   bool partialLoad_ = false;
   bool defersBlockNaming_ = false;
   bool suppressesOwnerCheck_ = false;
-  bool queuesReferences_ = true;
   std::deque<std::pair<QxDbObjectId, int>> pending_;
   int version_;
   int maintenance_;

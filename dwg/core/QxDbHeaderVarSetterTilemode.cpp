@@ -3,20 +3,11 @@
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/entities/QxDbDatabaseLayouts.h"
 #include "runtime/core/QxError.h"
 
 namespace {
-
-template <class T>
-QxSmartPtr<T> openAs(const QxDbObjectId& id)
-{
-  QxDbObjectPtr object = id.openObjectOrThrow(QxDb::kForRead);
-  auto* typed = dynamic_cast<T*>(object.get());
-  if (!typed)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), T::desc());
-  return QxSmartPtr<T>(typed);
-}
 
 } // namespace
 
@@ -28,7 +19,7 @@ void QxDbDatabase::setTILEMODE(const bool& value)
   if (value)
     blockId = getModelSpaceId();
   else
-    blockId = openAs<QxDbBlockTable>(getBlockTableId())->getPaperSpaceId();
-  const QxDbObjectId layoutId = openAs<QxDbBlockTableRecord>(blockId)->layoutId();
+    blockId = qxDbOpenOrThrow<QxDbBlockTable>(getBlockTableId())->getPaperSpaceId();
+  const QxDbObjectId layoutId = qxDbOpenOrThrow<QxDbBlockTableRecord>(blockId)->layoutId();
   qxDbMakeLayoutCurrent(this, layoutId);
 }

@@ -328,7 +328,7 @@ QxSmartPtr<QxDbDatabase> QxDbHostAppServices::createDatabase(bool createDefaults
   } else if (QxRxSystemServices* services = qxSystemServices()) {
     database->dbImpl()->header.m_DWGCODEPAGE = static_cast<std::int32_t>(services->systemCodePage());
   }
-  QxDbDatabase* created = database.get();
-  qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->databaseConstructed(created); });
+  if (QxSmartPtr<QxRxEventImpl> events = qxRxEventImpl())
+    events->fire_databaseConstructed(database.get());
   return database;
 }

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDeepCloneObjects.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbIdPair.h"
 #include "dwg/core/QxDbObjectImpl.h"
@@ -51,21 +52,9 @@ private:
   bool completed_ = false;
 };
 
-template <class T>
-QxSmartPtr<T> openAs(QxDbObjectId id, QxDb::OpenMode mode, QxRxClass* wanted)
-{
-  QxDbObjectPtr object = id.openObject(mode);
-  if (!object)
-    return nullptr;
-  auto* typed = dynamic_cast<T*>(object.get());
-  if (!typed)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), wanted);
-  return QxSmartPtr<T>(typed);
-}
-
 QxDbSymbolTablePtr openTable(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
 {
-  QxDbSymbolTablePtr table = openAs<QxDbSymbolTable>(id, mode, QxDbSymbolTable::desc());
+  QxDbSymbolTablePtr table = qxDbCastOrThrow<QxDbSymbolTable>(id.openObject(mode));
   if (!table)
     throw QxError(eNullObjectId);
   return table;
@@ -73,7 +62,7 @@ QxDbSymbolTablePtr openTable(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRe
 
 QxDbDictionaryPtr openDictionary(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
 {
-  return openAs<QxDbDictionary>(id, mode, QxDbDictionary::desc());
+  return qxDbCastOrThrow<QxDbDictionary>(id.openObject(mode));
 }
 
 bool isMappedAsCloned(QxDbIdMapping& mapping, QxDbObjectId key)
@@ -151,7 +140,7 @@ QxDbObjectId qxDbInsertBlock(QxDbDatabase* destination, const QxString& destinat
 {
   QxDbDatabase* source = sourceBlockId.database();
   QxSmartPtr<QxDbBlockTableRecord> sourceBlock =
-      openAs<QxDbBlockTableRecord>(sourceBlockId, QxDb::kForRead, QxDbBlockTableRecord::desc());
+      qxDbCastOrThrow<QxDbBlockTableRecord>(sourceBlockId.openObject(QxDb::kForRead));
   if (!sourceBlock || !source)
     throw QxError(eNullObjectId);
   const QxDbObjectId sameName = openTable(source->getBlockTableId())->getAt(destinationName);
@@ -232,7 +221,7 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
     QxDbSymbolTablePtr blocks = openTable(to->getBlockTableId(), QxDb::kForWrite);
     for (QxDbSymbolTableIteratorPtr it = sourceBlocks->newIterator(); !it->done(); it->step()) {
       QxSmartPtr<QxDbBlockTableRecord> block =
-          openAs<QxDbBlockTableRecord>(it->getRecordId(), QxDb::kForRead, QxDbBlockTableRecord::desc());
+          qxDbCastOrThrow<QxDbBlockTableRecord>(it->getRecordId().openObject(QxDb::kForRead));
       if (block && !block->isLayout() && !isMapped(mapping, block->objectId()))
         block->wblockClone(blocks.get(), mapping, true);
     }
@@ -255,7 +244,7 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
       if (!mapping.lookup(pair) || !pair.cloned || pair.value.isNull())
         continue;
       QxSmartPtr<QxDbBlockTableRecord> block =
-          openAs<QxDbBlockTableRecord>(blockId, QxDb::kForRead, QxDbBlockTableRecord::desc());
+          qxDbCastOrThrow<QxDbBlockTableRecord>(blockId.openObject(QxDb::kForRead));
       if (!block || block->isLayout())
         continue;
       if (pair.value == destination->objectId())

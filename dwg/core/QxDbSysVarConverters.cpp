@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseIdAccessors.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbObjectId.h"
 #include "dwg/core/QxDbSymbolTable.h"
@@ -137,16 +138,6 @@ void setId(QxResBuf* value, const QxDbObjectId& id)
   value->setObjectId(id);
 }
 
-template <class T>
-QxSmartPtr<T> openAs(const QxDbObjectId& id, const QxRxClass* required, bool openErased = false)
-{
-  QxSmartPtr<QxDbObject> object = id.openObjectOrThrow(QxDb::kForRead, openErased);
-  auto* typed = dynamic_cast<T*>(object.get());
-  if (!typed)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), required);
-  return QxSmartPtr<T>(typed);
-}
-
 // The entry step of the dictionary converters: direction 1 turns an
 // entry's name into its id (empty text and `nullText` give the null id),
 // direction 0 the id into the entry's key (`nullText` when the dictionary
@@ -250,7 +241,7 @@ void convertDecimalSeparator(QxDbDatabase*, QxResBuf* value, int direction)
 void convertSymbolTableName(const QxDbObjectId& tableId, QxResBuf* value, int direction, const char16_t* nullText)
 {
   if (direction == 1) {
-    QxSmartPtr<QxDbSymbolTable> table = openAs<QxDbSymbolTable>(tableId, QxDbSymbolTable::desc());
+    QxSmartPtr<QxDbSymbolTable> table = qxDbOpenOrThrow<QxDbSymbolTable>(tableId);
     const QxString name = value->getString();
     QxDbObjectId id;
     if (!nullText || name.compare(nullText) != 0) {
@@ -347,7 +338,7 @@ void convertMlineStyleName(QxDbDatabase* database, QxResBuf* value, int directio
 {
   if (direction == 1) {
     QxSmartPtr<QxDbDictionary> dictionary =
-        openAs<QxDbDictionary>(database->getMLineStyleDictionaryId(true), QxDbDictionary::desc());
+        qxDbOpenOrThrow<QxDbDictionary>(database->getMLineStyleDictionaryId(true));
     setId(value, dictionary->getIdAt(value->getString()));
     return;
   }
@@ -359,7 +350,7 @@ void convertMlineStyleName(QxDbDatabase* database, QxResBuf* value, int directio
   if (!styleClass || !style->classDescriptor()->isDerivedFrom(styleClass))
     throw QxError_NotThatKindOfClass(style->classDescriptor(), styleClass);
   QxSmartPtr<QxDbDictionary> dictionary =
-      openAs<QxDbDictionary>(style->ownerId(), QxDbDictionary::desc(), true);
+      qxDbOpenOrThrow<QxDbDictionary>(style->ownerId(), QxDb::kForRead, true);
   setText(value, dictionary->nameAt(id));
 }
 

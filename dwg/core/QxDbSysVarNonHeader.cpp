@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHeaderVarCallbacks.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbSymTabImpl.h"
@@ -65,16 +66,6 @@ QxSmartPtr<QxDbObject> openOfClass(const QxDbObjectId& id, const char16_t* class
   if (!isOfClass(object.get(), required))
     throw QxError_NotThatKindOfClass(object->classDescriptor(), required);
   return object;
-}
-
-template <class T>
-QxSmartPtr<T> openAs(const QxDbObjectId& id, const QxRxClass* required, QxDb::OpenMode mode = QxDb::kForRead)
-{
-  QxSmartPtr<QxDbObject> object = id.openObjectOrThrow(mode);
-  auto* typed = dynamic_cast<T*>(object.get());
-  if (!typed)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), required);
-  return QxSmartPtr<T>(typed);
 }
 
 // The operations of a layout, a viewport or a visual style that the
@@ -297,13 +288,13 @@ QxSmartPtr<QxResBuf> getCplotstyle(QxDbDatabase* database)
     return textBuffer(QxString(u"ByBlock"));
   case 2: {
     // The default entry of the plot style name dictionary.
-    QxSmartPtr<QxDbDictionaryWithDefault> dictionary = openAs<QxDbDictionaryWithDefault>(
-        database->getPlotStyleNameDictionaryId(), QxDbDictionaryWithDefault::desc());
+    QxSmartPtr<QxDbDictionaryWithDefault> dictionary =
+        qxDbOpenOrThrow<QxDbDictionaryWithDefault>(database->getPlotStyleNameDictionaryId());
     return textBuffer(dictionary->nameAt(dictionary->defaultId()));
   }
   case 3: {
     QxSmartPtr<QxDbDictionary> dictionary =
-        openAs<QxDbDictionary>(database->getPlotStyleNameDictionaryId(), QxDbDictionary::desc());
+        qxDbOpenOrThrow<QxDbDictionary>(database->getPlotStyleNameDictionaryId());
     return textBuffer(dictionary->nameAt(database->getCEPSNID()));
   }
   default:
@@ -483,7 +474,7 @@ QxDbObjectId namedObject(QxDbDatabase* database, const char16_t* key)
   const QxDbObjectId dictionaryId = database->getNamedObjectsDictionaryId();
   if (dictionaryId.isNull())
     return QxDbObjectId();
-  return openAs<QxDbDictionary>(dictionaryId, QxDbDictionary::desc())->getIdAt(QxString(key));
+  return qxDbOpenOrThrow<QxDbDictionary>(dictionaryId)->getIdAt(QxString(key));
 }
 
 QxSmartPtr<QxResBuf> getImageframe(QxDbDatabase* database)
@@ -512,7 +503,7 @@ QxDbObjectId oleFrameEntry(QxDbDatabase* database)
   const QxDbObjectId variables = namedObject(database, u"AcDbVariableDictionary");
   if (variables.isNull())
     return QxDbObjectId();
-  return openAs<QxDbDictionary>(variables, QxDbDictionary::desc())->getIdAt(QxString(u"OLEFRAME"));
+  return qxDbOpenOrThrow<QxDbDictionary>(variables)->getIdAt(QxString(u"OLEFRAME"));
 }
 
 QxSmartPtr<QxResBuf> getOleframe(QxDbDatabase* database)
@@ -927,12 +918,12 @@ void qxDbRegisterNonHeaderSysVars()
 QxDbObjectId qxDbCurrentLayoutId(QxDbDatabase* database)
 {
   const QxDbObjectId blockId = tileMode(database) ? database->getModelSpaceId() : database->getPaperSpaceId();
-  return openAs<QxDbBlockTableRecord>(blockId, QxDbBlockTableRecord::desc())->layoutId();
+  return qxDbOpenOrThrow<QxDbBlockTableRecord>(blockId)->layoutId();
 }
 
 std::vector<QxDbHandle> qxDbActiveViewportHandles(QxDbDatabase* database, QxDbObjectId* first)
 {
-  QxSmartPtr<QxDbSymbolTable> table = openAs<QxDbSymbolTable>(database->getViewportTableId(), QxDbSymbolTable::desc());
+  QxSmartPtr<QxDbSymbolTable> table = qxDbOpenOrThrow<QxDbSymbolTable>(database->getViewportTableId());
   std::vector<QxDbHandle> handles;
   QxDbObjectId firstId;
   for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
@@ -965,8 +956,8 @@ QxSmartPtr<QxDbObject> qxDbActiveModelViewport(QxDbDatabase* database)
 QxSmartPtr<QxDbObject> qxDbActivePaperViewport(QxDbDatabase* database)
 {
   QxSmartPtr<QxDbBlockTableRecord> block =
-      openAs<QxDbBlockTableRecord>(database->getPaperSpaceId(), QxDbBlockTableRecord::desc());
-  QxDbLayoutPtr layout = openAs<QxDbLayout>(block->layoutId(), QxDbLayout::desc());
+      qxDbOpenOrThrow<QxDbBlockTableRecord>(database->getPaperSpaceId());
+  QxDbLayoutPtr layout = qxDbOpenOrThrow<QxDbLayout>(block->layoutId());
   return layout->currentViewportId().openObjectOrThrow(QxDb::kForRead);
 }
 
@@ -978,7 +969,7 @@ void QxSysVarCheck::requireLayoutEntry(const QxString& name, QxDbDatabase* datab
     refuse(name);
   const QxDbObjectId dictionaryId = database->getLayoutDictionaryId(true);
   if (dictionaryId.isNull() || id.isNull() ||
-      !openAs<QxDbDictionary>(dictionaryId, QxDbDictionary::desc())->has(id))
+      !qxDbOpenOrThrow<QxDbDictionary>(dictionaryId)->has(id))
     refuse(name);
 }
 
@@ -992,7 +983,7 @@ void QxSysVarCheck::requireTextStyleEntry(const QxString& name, QxDbDatabase* da
   if (allowNull && id.isNull())
     return;
   if (id.isNull() ||
-      !openAs<QxDbSymbolTable>(database->getTextStyleTableId(), QxDbSymbolTable::desc())->has(id))
+      !qxDbOpenOrThrow<QxDbSymbolTable>(database->getTextStyleTableId())->has(id))
     refuse(name);
 }
 
@@ -1002,12 +993,12 @@ void qxDbSetCurrentViewportNumber(QxDbDatabase* database, const QxResBuf* value)
 {
   const std::int16_t n = value->getInt16();
   if (!tileMode(database)) {
-    QxDbLayoutPtr layout = openAs<QxDbLayout>(qxDbCurrentLayoutId(database), QxDbLayout::desc());
+    QxDbLayoutPtr layout = qxDbOpenOrThrow<QxDbLayout>(qxDbCurrentLayoutId(database));
     // A paper layout: the layout's viewport of that number becomes active.
     QxDbObjectId chosen;
     for (QxSmartPtr<QxDbObjectIterator> it = layout->newViewportIterator(); !it->done() && chosen.isNull();
          it->step()) {
-      QxSmartPtr<QxDbViewport> viewport = openAs<QxDbViewport>(it->objectId(), QxDbViewport::desc());
+      QxSmartPtr<QxDbViewport> viewport = qxDbOpenOrThrow<QxDbViewport>(it->objectId());
       if (viewport->number() == n)
         chosen = it->objectId();
     }
@@ -1019,8 +1010,7 @@ void qxDbSetCurrentViewportNumber(QxDbDatabase* database, const QxResBuf* value)
   }
   if (n < 2)
     throw QxError(eInvalidInput);
-  QxDbViewportTablePtr table = openAs<QxDbViewportTable>(database->getViewportTableId(), QxDbViewportTable::desc(),
-                                                         QxDb::kForWrite);
+  QxDbViewportTablePtr table = qxDbOpenOrThrow<QxDbViewportTable>(database->getViewportTableId(), QxDb::kForWrite);
   const std::vector<QxDbHandle> handles = qxDbActiveViewportHandles(database);
   if (std::size_t(n - 2) >= handles.size())
     throw QxError_InvalidIndex();
@@ -1046,8 +1036,8 @@ void qxDbSetCurrentPlotStyleName(QxDbDatabase* database, const QxResBuf* value)
   }
   // A plot style name: an entry of the plot style name dictionary, whose
   // default entry stands for kind 2.
-  QxSmartPtr<QxDbDictionaryWithDefault> dictionary = openAs<QxDbDictionaryWithDefault>(
-      database->getPlotStyleNameDictionaryId(true), QxDbDictionaryWithDefault::desc(), QxDb::kForWrite);
+  QxSmartPtr<QxDbDictionaryWithDefault> dictionary =
+      qxDbOpenOrThrow<QxDbDictionaryWithDefault>(database->getPlotStyleNameDictionaryId(true), QxDb::kForWrite);
   QxDbObjectId entry = dictionary->getIdAt(text);
   if (!entry.isNull() && entry == dictionary->defaultId()) {
     database->setCEPSNTYPE(2);
@@ -1108,7 +1098,7 @@ void qxDbApplyPerspective(QxDbDatabase* database, const QxResBuf* value)
   const QxSmartPtr<QxDbObject> viewport = activeViewport(database);
   // The paper-space viewport of a layout has no perspective.
   if (!tileMode(database)) {
-    QxDbLayoutPtr layout = openAs<QxDbLayout>(qxDbCurrentLayoutId(database), QxDbLayout::desc());
+    QxDbLayoutPtr layout = qxDbOpenOrThrow<QxDbLayout>(qxDbCurrentLayoutId(database));
     if (layout->paperSpaceViewportId() == viewport->objectId())
       return;
   }
@@ -1129,7 +1119,7 @@ void qxDbApplyPerspective(QxDbDatabase* database, const QxResBuf* value)
     return;
   style = nullptr;
   QxDbDictionaryPtr styles =
-      openAs<QxDbDictionary>(database->getVisualStyleDictionaryId(true), QxDbDictionary::desc());
+      qxDbOpenOrThrow<QxDbDictionary>(database->getVisualStyleDictionaryId(true));
   const QxDbObjectId wireframe = styles->getIdAt(QxString(u"Wireframe"));
   if (wireframe.isNull())
     throw QxError(eNullObjectId);
@@ -1174,7 +1164,7 @@ void qxDbApplyOleFrame(QxDbDatabase* database, const QxResBuf* value)
 QxSmartPtr<QxDbObject> qxDbWipeoutVariables(QxDbDatabase* database, bool forWrite)
 {
   QxSmartPtr<QxDbDictionary> dictionary =
-      openAs<QxDbDictionary>(database->getNamedObjectsDictionaryId(), QxDbDictionary::desc());
+      qxDbOpenOrThrow<QxDbDictionary>(database->getNamedObjectsDictionaryId());
   QxRxClass* variablesClass = registeredClass(u"AcDbWipeoutVariables");
   const QxDbObjectId id = dictionary->getIdAt(QxString(u"ACAD_WIPEOUT_VARS"));
   QxSmartPtr<QxDbObject> found = id.openObject(forWrite ? QxDb::kForWrite : QxDb::kForRead);

@@ -19,6 +19,21 @@ inline std::uint16_t qxCrc16Byte(std::uint16_t crc, std::uint8_t byte);
 std::uint32_t qxCrc32(std::uint32_t crc, const void* data, std::size_t size);
 inline std::uint32_t qxCrc32Byte(std::uint32_t crc, std::uint8_t byte);
 
+// A reflected CRC lookup table: each byte run through eight shifts of the
+// reversed polynomial. Shared by every reflected CRC of the file formats.
+template <class T>
+constexpr std::array<T, 256> qxReflectedCrcTable(T reversedPolynomial)
+{
+  std::array<T, 256> table{};
+  for (unsigned i = 0; i < 256; ++i) {
+    T value = static_cast<T>(i);
+    for (int bit = 0; bit < 8; ++bit)
+      value = (value & 1) ? static_cast<T>((value >> 1) ^ reversedPolynomial) : static_cast<T>(value >> 1);
+    table[i] = value;
+  }
+  return table;
+}
+
 // The lookup tables, 256 entries each.
 extern const std::array<std::uint16_t, 256> kQxCrc16Table;
 extern const std::array<std::uint32_t, 256> kQxCrc32Table;

@@ -192,11 +192,14 @@ QxBinaryData& QxDwgFileLoader::nextObjectBuffer()
 
 void QxDwgFileLoader::useCrcStream()
 {
-  if (crcStream_ && stream() == crcStream_)
+  QxStreamBuf* in = stream();
+  if (crcStream_ && in == crcStream_.get())
     return;
-  QxSmartPtr<QxStreamWithCrc16> checked = QxStreamWithCrc16::create(stream());
-  crcStream_ = checked.get();
-  setStream(checked.get());
+  // The wrapper of the same stream is reused (the AC1018 loader comes back
+  // to its objects section for every object it reads).
+  if (!crcStream_ || crcStream_->wrappedStream() != in)
+    crcStream_ = QxStreamWithCrc16::create(in);
+  setStream(crcStream_.get());
 }
 
 std::uint16_t QxDwgFileLoader::currentCrc() const { return crcStream_ ? crcStream_->crc() : 0; }

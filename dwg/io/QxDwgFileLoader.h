@@ -14,6 +14,7 @@
 
 #include "dwg/core/QxThumbnailImage.h"
 #include "dwg/io/QxDwgFileController.h"
+#include "dwg/io/QxStreamWithCrc.h"
 #include "runtime/memory/QxArray.h"
 #include "runtime/text/QxString.h"
 
@@ -25,7 +26,7 @@ class QxDbDatabase;
 class QxDbObject;
 class QxDwgFileSplitStream;
 class QxRxClass;
-class QxStreamWithCrc16;
+
 struct QxDbStub;
 
 // What every DWG reader shares: the section buffer, the preview reader
@@ -155,7 +156,6 @@ protected:
   // (when the file gives one) of the file it is read from.
   void noteFileVersion(int version, int maintenance, int codePage);
 
-  QxStreamBuf* input() const { return stream(); }
   std::int64_t objectLimit() const;
 
 private:
@@ -166,7 +166,8 @@ private:
   // moves the buffer an outer read is still reading from.
   std::deque<QxBinaryData> objectBuffers_;
   std::size_t nextBuffer_ = 0;
-  QxStreamWithCrc16* crcStream_ = nullptr;
+  // Held here too, so that it lives while another stream is current.
+  QxSmartPtr<QxStreamWithCrc16> crcStream_;
   QxThumbnailImage preview_;
   std::int32_t auxSaveCount_ = 0;
   std::int32_t auxHandseedValue_ = 0;

@@ -47,7 +47,6 @@ void QxDwgR18FileLoader::readFileHeader()
   in->getBytes(head, sizeof head);
   int maintenance = head[0x0B];
   previewOffset = static_cast<std::int32_t>(loadU32(head + 0x0D));
-  int writerMaintenance = head[0x12];
   const std::uint16_t codePage = static_cast<std::uint16_t>(head[0x13] | (head[0x14] << 8));
   securityFlags_ = loadU32(head + 0x18);
   summaryInfoOffset_ = loadU32(head + 0x20);
@@ -55,9 +54,7 @@ void QxDwgR18FileLoader::readFileHeader()
   const int version = dwgVersion();
   if (version > kVersionAC1027) {
     maintenance = static_cast<int>(loadU32(head + 0x3C));
-    writerMaintenance = static_cast<int>(loadU32(head + 0x40));
   }
-  (void)writerMaintenance;
   setFileVersion(version, maintenance);
   noteFileVersion(version, maintenance, codePage);
 
@@ -109,8 +106,7 @@ void QxDwgR18FileLoader::readSection(const char* name, bool required, bool check
 
 void QxDwgR18FileLoader::loadDrawing()
 {
-  file_ = stream();
-  setFileStream(file_.get());
+  setFileStream(stream());
   readFileHeader();
   const bool recovering = auditInfo() != nullptr;
   setRecovering(recovering);
@@ -133,7 +129,7 @@ void QxDwgR18FileLoader::loadDrawing()
     useSection(freeSpace, false);
     readObjFreeSpace();
   }
-  setStream(file_.get());
+  setStream(fileStream());
 }
 
 QxSmartPtr<QxDbObject> QxDwgR18FileLoader::loadObjectAt(std::int64_t offset)

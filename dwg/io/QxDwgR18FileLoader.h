@@ -39,7 +39,6 @@ private:
   template <class Read>
   void readSection(const char* name, bool required, bool checked, Read read);
 
-  QxStreamBufPtr file_;
   QxSmartPtr<QxDwgR18FileSection> objects_;
   std::uint32_t securityFlags_ = 0;
   std::uint32_t summaryInfoOffset_ = 0;

@@ -1,5 +1,7 @@
 #include "dwg/io/QxDwgR21Checksums.h"
 
+#include "dwg/io/QxDwgCrc.h"
+
 #include <array>
 
 namespace qxr21 {
@@ -7,19 +9,7 @@ namespace {
 
 using Table = std::array<std::uint64_t, 256>;
 
-Table makeJonesTable()
-{
-  Table t{};
-  for (std::uint64_t i = 0; i < 256; ++i) {
-    std::uint64_t c = i;
-    for (int k = 0; k < 8; ++k)
-      c = (c & 1) ? (c >> 1) ^ 0x95AC9329AC4BC9B5ull : c >> 1;
-    t[i] = c;
-  }
-  return t;
-}
-
-Table makeEcmaTable()
+constexpr Table makeEcmaTable()
 {
   Table t{};
   for (std::uint64_t i = 0; i < 256; ++i) {
@@ -31,17 +21,8 @@ Table makeEcmaTable()
   return t;
 }
 
-const Table& jonesTable()
-{
-  static const Table t = makeJonesTable();
-  return t;
-}
-
-const Table& ecmaTable()
-{
-  static const Table t = makeEcmaTable();
-  return t;
-}
+constexpr Table kJonesTable = qxReflectedCrcTable<std::uint64_t>(0x95AC9329AC4BC9B5ull);
+constexpr Table kEcmaTable = makeEcmaTable();
 
 // Feeds the bytes to `step` in the order every check of the format uses:
 // each group of eight as 6, 7, 4, 5, 2, 3, 0, 1; a final short group as
@@ -110,7 +91,7 @@ std::uint32_t pageChecksum(const std::uint8_t* data, std::size_t length, std::ui
 
 std::uint64_t crc64Jones(const std::uint8_t* data, std::size_t length, std::uint64_t initial)
 {
-  const Table& t = jonesTable();
+  const Table& t = kJonesTable;
   std::uint64_t crc = initial;
   forEachInCheckOrder(data, length, [&](std::uint8_t byte) { crc = (crc >> 8) ^ t[(crc ^ byte) & 0xFF]; });
   return crc;
@@ -118,7 +99,7 @@ std::uint64_t crc64Jones(const std::uint8_t* data, std::size_t length, std::uint
 
 std::uint64_t crc64Ecma(const std::uint8_t* data, std::size_t length, std::uint64_t initial)
 {
-  const Table& t = ecmaTable();
+  const Table& t = kEcmaTable;
   std::uint64_t crc = initial;
   forEachInCheckOrder(data, length, [&](std::uint8_t byte) { crc = (crc << 8) ^ t[((crc >> 56) ^ byte) & 0xFF]; });
   return ~crc;

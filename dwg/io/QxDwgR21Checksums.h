@@ -13,6 +13,29 @@ constexpr std::uint64_t lcg(std::uint64_t x)
   return x * 214013u + 2531011u;
 }
 
+// The 64-bit little-endian words of the format's records.
+inline std::uint64_t getWord(const std::uint8_t* p)
+{
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i)
+    v = (v << 8) | p[i];
+  return v;
+}
+
+inline void putWord(std::uint8_t* p, std::uint64_t v)
+{
+  for (int i = 0; i < 8; ++i)
+    p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// `a` rotated left by the low five bits of `b`, as the key and random
+// generator steps of the format do.
+inline std::uint64_t rotate(std::uint64_t a, std::uint64_t b)
+{
+  const unsigned n = b & 31;
+  return n ? (a << n) | (a >> (64 - n)) : a;
+}
+
 // The seed of the CRC-64 checks of pages: two generator steps from v.
 std::uint64_t seedS(std::uint64_t v);
 // The seed of the CRC-64 checks of the file header record.

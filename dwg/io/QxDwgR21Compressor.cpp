@@ -2,7 +2,6 @@
 
 #include "dwg/io/QxDwgR21LiteralOrder.h"
 #include "runtime/core/QxError.h"
-#include "runtime/memory/QxArray.h"
 
 #include <cstring>
 #include <new>
@@ -18,11 +17,6 @@ constexpr std::size_t kLongestMatch = 65791;
 QxDwgR21Compressor::QxDwgR21Compressor() : table_(new std::uint32_t[kBuckets * kSlots]) {}
 
 QxDwgR21Compressor::~QxDwgR21Compressor() = default;
-
-void QxDwgR21Compressor::compress(const QxBinaryData& input, std::vector<std::uint8_t>& output)
-{
-  compress(input.data(), input.length(), output);
-}
 
 void QxDwgR21Compressor::compress(const std::uint8_t* input, std::size_t length,
                                   std::vector<std::uint8_t>& output)

@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-class QxBinaryData;
-
 // Made once per file and reused for every page: the match table is large.
 class QxDwgR21Compressor {
 public:
@@ -19,7 +17,6 @@ public:
   // Replaces `output` with the compressed form of the input. The result may
   // be longer than the input; the caller then stores the bytes raw.
   void compress(const std::uint8_t* input, std::size_t length, std::vector<std::uint8_t>& output);
-  void compress(const QxBinaryData& input, std::vector<std::uint8_t>& output);
 
 private:
   struct Match {

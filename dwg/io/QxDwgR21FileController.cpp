@@ -14,35 +14,19 @@
 
 namespace {
 
+using qxr21::getWord;
+using qxr21::putWord;
+using qxr21::rotate;
+
 constexpr std::uint64_t kKeyCrcSeed = 0x4211F0F5FFA5216Cull;
 constexpr int kSystemData = 239;
 constexpr int kPageData = 251;
-
-std::uint64_t getWord(const std::uint8_t* p)
-{
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i)
-    v = (v << 8) | p[i];
-  return v;
-}
 
 std::uint64_t readWord(QxStreamBuf& in)
 {
   std::uint8_t b[8];
   in.getBytes(b, 8);
   return getWord(b);
-}
-
-void putWord(std::uint8_t* p, std::uint64_t v)
-{
-  for (int i = 0; i < 8; ++i)
-    p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint64_t rotate(std::uint64_t a, std::uint64_t b)
-{
-  const unsigned n = b & 31;
-  return n ? (a << n) | (a >> (64 - n)) : a;
 }
 
 constexpr std::uint64_t roundUp(std::uint64_t v, std::uint64_t to)
@@ -99,8 +83,12 @@ void QxDwgR21FileController::setFileVersion(int version, int maintenanceRelease)
 
 QxDwgR21FileSection* QxDwgR21FileController::findSection(const QxString& name) const
 {
-  auto it = sectionsByName_.find(name);
-  return it == sectionsByName_.end() ? nullptr : it->second;
+  // A name written twice finds the later section.
+  for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
+    if ((*it)->name == name)
+      return it->get();
+  }
+  return nullptr;
 }
 
 void QxDwgR21FileController::readFileBytes(std::uint64_t position, std::uint8_t* buffer, std::uint64_t length)
@@ -260,7 +248,6 @@ void QxDwgR21FileController::readSectionMap()
       header_.sectionMapSizeUncompressed, header_.sectionMapCrcCompressed, header_.sectionMapCrcUncompressed,
       header_.sectionMapCorrection, header_.sectionMapCrcSeed);
   sections_.clear();
-  sectionsByName_.clear();
   if (map.empty())
     return;
   QxStreamBufPtr in = QxFlatMemStream::create(map.data(), map.size());
@@ -269,7 +256,6 @@ void QxDwgR21FileController::readSectionMap()
     readSectionInfo(*section, *in);
     if (section->name.isEmpty())
       continue;
-    sectionsByName_[section->name] = section.get();
     sections_.push_back(section);
   }
 }

@@ -10,7 +10,6 @@
 #include "dwg/io/QxDwgR21RsCodec.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -97,9 +96,6 @@ public:
   // block at the end of the file and at 0x80.
   void writeFileHeader();
 
-  // The pad byte source of new files (the random source's pad block).
-  const std::uint8_t* padBytes() const { return random_.padBlock(); }
-
   // Writes `bytes` at the end of the file padded to 32 bytes and enters it
   // in the page map; answers its page id.
   std::int64_t appendPage(const std::uint8_t* bytes, std::size_t length);
@@ -127,7 +123,6 @@ private:
   std::unique_ptr<QxDwgR21Compressor> compressor_;
   std::vector<PageMapEntry> pageMap_;
   std::vector<QxDwgR21FileSectionPtr> sections_;
-  std::map<QxString, QxDwgR21FileSection*> sectionsByName_;
   std::vector<std::uint8_t> scratch_;
   std::vector<std::uint8_t> scratch2_;
 };

@@ -1,22 +1,13 @@
 #include "dwg/io/QxDwgR21FileHeader.h"
 
+#include "dwg/io/QxDwgR21Checksums.h"
+
 namespace {
 
+using qxr21::getWord;
+using qxr21::putWord;
+
 constexpr int kUnnamed701a[7] = {3, 4, 5, 6, 17, 18, 28};
-
-std::uint64_t getWord(const std::uint8_t* p)
-{
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i)
-    v = (v << 8) | p[i];
-  return v;
-}
-
-void putWord(std::uint8_t* p, std::uint64_t v)
-{
-  for (int i = 0; i < 8; ++i)
-    p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 // Visits each field with its byte offset in the chosen form; fields the
 // form lacks are skipped.

@@ -4,17 +4,8 @@
 
 namespace {
 
-std::uint64_t rotate(std::uint64_t a, std::uint64_t b)
-{
-  const unsigned n = b & 31;
-  return n ? (a << n) | (a >> (64 - n)) : a;
-}
-
-void putWord(std::uint8_t* p, std::uint64_t v)
-{
-  for (int i = 0; i < 8; ++i)
-    p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using qxr21::putWord;
+using qxr21::rotate;
 
 } // namespace
 
