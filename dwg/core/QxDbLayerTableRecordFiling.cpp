@@ -105,9 +105,10 @@ void readLinetypeName(QxDbLayerTableRecord* record, QxDbDxfFiler* filer, QxDbDat
   QxDbLayerTableRecordImpl* impl = record->layerImpl();
   QxDbObjectPtr table = db ? db->getLinetypeTableId().openObject(QxDb::kForRead) : QxDbObjectPtr();
   if (table) {
-    if (!dynamic_cast<QxDbLinetypeTable*>(table.get()))
+    auto* linetypes = dynamic_cast<QxDbLinetypeTable*>(table.get());
+    if (!linetypes)
       throw QxError(eNotThatKindOfClass);
-    impl->linetypeId = linetypeNamed(db, name);
+    impl->linetypeId = linetypes->getAt(name);
     return;
   }
   impl->linetypeId = QxDbObjectId();

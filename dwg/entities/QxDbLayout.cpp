@@ -326,10 +326,7 @@ void QxDbLayout::appendToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMappin
     QxDbObject::appendToOwner(pair, owner, idMap);
     return;
   }
-  QxDbObjectPtr sourceObject = pair.key.openObjectOrThrow(QxDb::kForRead);
-  auto* source = dynamic_cast<QxDbLayout*>(sourceObject.get());
-  if (!source)
-    throw QxError_NotThatKindOfClass(sourceObject->classDescriptor(), desc());
+  const auto source = qxDbOpenOrThrow<QxDbLayout>(pair.key);
   QxDbIdPair blockPair(source->getBlockTableRecordId(), QxDbObjectId());
   if (!idMap.lookup(blockPair) || blockPair.value.isNull())
     setBlockTableRecordId(QxDbObjectId());

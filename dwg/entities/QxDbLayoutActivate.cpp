@@ -29,9 +29,7 @@ bool addsDefaults(QxDbDatabase* database) { return !database->dbImpl()->isLoadin
 void activateModel(QxDbDatabase* database)
 {
   const auto table = qxDbOpenOrThrow<QxDbViewportTable>(database->getViewportTableId());
-  QxDbObjectPtr record = table->getActiveViewportId().openObjectOrThrow(QxDb::kForRead);
-  if (!dynamic_cast<QxDbViewportTableRecord*>(record.get()))
-    throw QxError_NotThatKindOfClass(record->classDescriptor(), QxDbViewportTableRecord::desc());
+  const auto record = qxDbOpenOrThrow<QxDbViewportTableRecord>(table->getActiveViewportId());
   // Hook: the record applies its UCS to the database (plan views not
   // propagated) once viewport records offer that step.
 }

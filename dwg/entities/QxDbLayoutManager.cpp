@@ -191,12 +191,7 @@ QxDbObjectId QxDbLayoutManager::copyLayout(QxDbDatabase* database, QxDbLayout* s
     QxDbDatabase* sourceDb = source->database();
     const QxDbObjectId blockId = source->getBlockTableRecordId();
     if (sourceDb != database) {
-      QxDbObjectPtr blockObject = blockId.openObjectOrThrow(QxDb::kForRead);
-      auto* block = dynamic_cast<QxDbBlockTableRecord*>(blockObject.get());
-      if (!block)
-        throw QxError_NotThatKindOfClass(blockObject->classDescriptor(), QxDbBlockTableRecord::desc());
-      const QxString blockName = block->getName();
-      blockObject = nullptr;
+      const QxString blockName = qxDbOpenOrThrow<QxDbBlockTableRecord>(blockId)->getName();
       database->insert(blockName, blockName, sourceDb);
     } else {
       QxDbIdMappingImpl mapping(database, database, QxDb::kCloneObjects);

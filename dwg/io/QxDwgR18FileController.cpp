@@ -64,14 +64,12 @@ void QxDwgR18FileController::decryptData(std::uint8_t*, std::uint32_t) { throw Q
 
 void QxDwgR18FileController::encryptData(std::uint8_t*, std::uint32_t) { throw QxError(eDecryptionError); }
 
-std::int64_t QxDwgR18FileController::placePage(std::uint32_t size)
+std::int64_t QxDwgR18FileController::placePage(IncSaveNamespace::GapsTree::Node* gap)
 {
-  if (incremental_) {
-    if (IncSaveNamespace::GapsTree::Node* gap = info_->gaps().findFit(size)) {
-      const std::int64_t offset = (*gap->position)->offset;
-      file_->seek(offset, SeekFromStart);
-      return offset;
-    }
+  if (gap) {
+    const std::int64_t offset = (*gap->position)->offset;
+    file_->seek(offset, SeekFromStart);
+    return offset;
   }
   std::uint64_t end = file_->seek(0, SeekFromEnd);
   if (end < std::uint64_t(QxDwgR18FileInfo::kPagesStart)) {
@@ -123,7 +121,7 @@ QxDwgR18FileController::WrittenPage QxDwgR18FileController::writeDataPage(const 
   store(0x18, qxDwgR18PageChecksum(seed, header, sizeof header), 4);
 
   IncSaveNamespace::GapsTree::Node* gap = incremental_ ? info_->gaps().findFit(recordSize) : nullptr;
-  const std::int64_t offset = placePage(recordSize);
+  const std::int64_t offset = placePage(gap);
   const std::uint32_t mask = kDataPageMask ^ static_cast<std::uint32_t>(offset);
   for (std::uint32_t i = 0; i < kDataPageHeaderSize; i += 4)
     store(i, loadU32(header + i) ^ mask, 4);

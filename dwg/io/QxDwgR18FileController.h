@@ -92,10 +92,10 @@ private:
   // Makes the shared compressed buffer hold `size` bytes (9 on failure).
   std::uint8_t* compressedBuffer(std::size_t size);
   std::uint64_t fileLength();
-  // Positions the file for a page of `size` bytes: a gap that fits when
-  // saving incrementally (the rest of the gap stays free), else the end of
-  // the file aligned to 32 with mask bytes. Answers the file offset.
-  std::int64_t placePage(std::uint32_t size);
+  // Positions the file for a page: at `gap` (the gap the incremental save
+  // found to fit; the rest of it stays free), else at the end of the file
+  // aligned to 32 with mask bytes. Answers the file offset.
+  std::int64_t placePage(IncSaveNamespace::GapsTree::Node* gap);
 
   QxStreamBufPtr file_;
   std::unique_ptr<QxDwgR18FileInfo> info_;
