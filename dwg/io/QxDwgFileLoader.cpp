@@ -12,6 +12,7 @@
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbSummaryInfo.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxProxyClass.h"
 #include "dwg/io/QxDwgFileStream.h"
@@ -24,6 +25,7 @@
 #include "runtime/core/QxRxSystemRegistry.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -423,6 +425,32 @@ void QxDwgFileLoader::readTemplate()
     database()->dbImpl()->header.m_MEASUREMENT = 1;
 }
 
+void QxDwgFileLoader::readSummaryInfo()
+{
+  QxStreamBuf* in = stream();
+  QxDbDatabaseSummaryInfoPtr info = qxDbSummaryInfoOf(database());
+  while (info->numCustomInfo() > 0)
+    info->deleteCustomSummaryInfo(0);
+  void (QxDbDatabaseSummaryInfo::*const setters[])(const QxString&) = {
+      &QxDbDatabaseSummaryInfo::setTitle,          &QxDbDatabaseSummaryInfo::setSubject,
+      &QxDbDatabaseSummaryInfo::setAuthor,         &QxDbDatabaseSummaryInfo::setKeywords,
+      &QxDbDatabaseSummaryInfo::setComments,       &QxDbDatabaseSummaryInfo::setLastSavedBy,
+      &QxDbDatabaseSummaryInfo::setRevisionNumber, &QxDbDatabaseSummaryInfo::setHyperlinkBase};
+  for (auto setter : setters)
+    (info.get()->*setter)(readText16());
+  // Editing time and the two dates: not kept.
+  skipBytes(in, 2 * 4 + 2 * 8);
+  const int count = static_cast<std::uint16_t>(qxReadInt16(in));
+  // Each pair holds at least its two counts.
+  qxCheckCountFits(in, std::int64_t{count} * 4, eDwgObjectImproperlyRead);
+  for (int i = 0; i < count; ++i) {
+    const QxString key = readText16();
+    const QxString value = readText16();
+    info->addCustomSummaryInfo(key, value);
+  }
+  qxDbStoreSummaryInfo(info.get());
+}
+
 void QxDwgFileLoader::endDbLoading()
 {
   QxDbDatabase* db = database();
@@ -560,6 +588,14 @@ void QxDwgFileLoader::readObjectMap()
 
 void QxDwgFileLoader::readClasses()
 {
+  QxDwgFileStream reader;
+  readClassRecords(reader, false);
+}
+
+void QxDwgFileLoader::readClassesInto(QxDwgFileSplitStream& splitter) { readClassRecords(splitter, true); }
+
+void QxDwgFileLoader::readClassRecords(QxDwgFileStream& reader, bool split)
+{
   QxStreamBuf* in = stream();
   if (classesOffset <= 0 && !sectionsAreStreams)
     return;
@@ -572,10 +608,13 @@ void QxDwgFileLoader::readClasses()
   if (size == 0)
     return;
   readSectionBytes(size);
-  QxDwgFileStream reader;
   reader.attachBytesBound(&sectionBuffer(), this);
-  const std::uint64_t end =
-      version < kVersionClassesToEnd ? std::uint64_t(size) * 8 - 8 : std::uint64_t(size) * 8;
+  std::uint64_t end = version < kVersionClassesToEnd ? std::uint64_t(size) * 8 - 8 : std::uint64_t(size) * 8;
+  if (split) {
+    // The records end where the string stream begins.
+    reader.splitStream();
+    end = std::min<std::uint64_t>(end, reader.bitLength());
+  }
   QxDbDatabaseImpl* impl = database()->dbImpl();
   readClassesSection(&reader, end, [&](const QxDbDwgClassRecord& record) {
     if (record.number < kFirstClassNumber || record.number > 0xFFFF)

@@ -25,6 +25,7 @@
 class QxDbDatabase;
 class QxDbObject;
 class QxDwgFileSplitStream;
+class QxDwgFileStream;
 class QxRxClass;
 
 struct QxDbStub;
@@ -81,10 +82,13 @@ public:
   virtual void loadDrawing();
   virtual void readHeaderVariables();
   virtual void readClasses();
+  // The classes through `stream`, which is split before the records are
+  // read (the files that keep their texts in a string stream).
+  void readClassesInto(QxDwgFileSplitStream& stream);
 
   // Creates a database through `factory` (without defaults), attaches it
   // and reads the file header and the header variables only.
-  QxSmartPtr<QxDbDatabase> loadHeaderOnly(QxSmartPtr<QxDbDatabase> (*factory)());
+  virtual QxSmartPtr<QxDbDatabase> loadHeaderOnly(QxSmartPtr<QxDbDatabase> (*factory)());
 
   void readFileHeader();
   void readObjectMap();
@@ -93,6 +97,10 @@ public:
   void readAuxHeader();
   void readObjFreeSpace();
   void readTemplate();
+  // The summary information of the drawing ("AcDb:SummaryInfo"): its texts
+  // through readText16, so that the UTF-16 files read theirs through the
+  // loader's own form.
+  void readSummaryInfo();
   // The header's DIMBLK, DIMBLK1 and DIMBLK2 names (R13, R14) become the
   // blocks of those names, when the drawing has them.
   void resolveDimArrowNames();
@@ -157,8 +165,11 @@ protected:
   void noteFileVersion(int version, int maintenance, int codePage);
 
   std::int64_t objectLimit() const;
+  // Where the load keeps the preview it reads.
+  QxThumbnailImage& previewHolder() { return preview_; }
 
 private:
+  void readClassRecords(QxDwgFileStream& reader, bool split);
   QxBinaryData& nextObjectBuffer();
 
   // One buffer per nesting level of object reads (reading an object can

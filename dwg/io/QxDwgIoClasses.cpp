@@ -6,6 +6,7 @@
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgR18FileLoader.h"
 #include "dwg/io/QxDwgR18PagedStream.h"
+#include "dwg/io/QxDwgR21FileLoader.h"
 #include "dwg/io/QxDwgR21FileSection.h"
 #include "dwg/io/QxStreamWithCrc.h"
 #include "runtime/core/QxError.h"

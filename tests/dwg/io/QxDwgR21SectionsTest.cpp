@@ -9,6 +9,7 @@
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxFlatMemStream.h"
 #include "runtime/io/QxMemoryStream.h"
+#include "tests/dwg/io/QxDwgR21TestImage.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,9 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using r21test::Bytes;
+using r21test::MemoryFile;
+using r21test::WrittenImage;
 
 Bytes sampleBytes()
 {
@@ -340,15 +343,6 @@ TEST(QxDwgR21Sample, ByteFlipsAnywhereNeverCrash)
 }
 
 // A memory file with the page area started, for writing pages.
-struct MemoryFile {
-  QxMemoryStreamPtr stream = QxMemoryStream::create();
-  MemoryFile()
-  {
-    const Bytes zeros(0x480);
-    stream->putBytes(zeros.data(), static_cast<std::uint32_t>(zeros.size()));
-  }
-};
-
 struct PageCase {
   const char* name;
   std::uint64_t encoding;
@@ -454,48 +448,6 @@ TEST(QxDwgR21PagedStream, GapsReadAsZeros)
   EXPECT_NO_THROW(empty->getBytes(all.data(), 0));
   EXPECT_EQ(voThrownCode([&] { empty->getByte(); }), eEndOfFile);
 }
-
-// A whole drawing image written through the controller: the reserved page
-// map pages, the sections, the section map, the page map and the header.
-struct WrittenImage {
-  MemoryFile file;
-  QxDwgR21FileController writer;
-  std::vector<QxDwgR21FileSectionPtr> sections;
-
-  void addSection(const char* name, const Bytes& data, std::uint64_t pageSize, std::uint64_t encoding)
-  {
-    QxDwgR21FileSectionPtr s = QxDwgR21FileSection::create();
-    s->name = QxString(name);
-    s->hashCode = sections.size() + 0x1000;
-    s->controller = &writer;
-    s->pageSize = pageSize;
-    s->encoding = encoding;
-    s->resetForWriting();
-    if (!data.empty())
-      s->putBytes(data.data(), static_cast<std::uint32_t>(data.size()));
-    s->truncate();
-    sections.push_back(s);
-  }
-
-  WrittenImage()
-  {
-    writer.setFileStream(file.stream.get());
-    const Bytes reserved(1024);
-    writer.appendPage(reserved.data(), reserved.size());
-    writer.appendPage(reserved.data(), reserved.size());
-  }
-
-  Bytes finish()
-  {
-    writer.writeSectionMap(sections);
-    writer.writePageMap();
-    writer.writeFileHeader();
-    Bytes image(static_cast<std::size_t>(file.stream->length()));
-    file.stream->rewind();
-    file.stream->getBytes(image.data(), static_cast<std::uint32_t>(image.size()));
-    return image;
-  }
-};
 
 Bytes content(std::size_t n, int salt)
 {

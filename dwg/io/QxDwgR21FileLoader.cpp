@@ -1,0 +1,239 @@
+#include "dwg/io/QxDwgR21FileLoader.h"
+
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/io/QxDbCrypt.h"
+#include "dwg/io/QxDwgFileStream.h"
+#include "dwg/io/QxDwgStreamIo.h"
+#include "runtime/core/QxError.h"
+#include "runtime/text/QxAnsiString.h"
+#include "runtime/text/QxCodePage.h"
+#include "runtime/text/QxString.h"
+
+#include <vector>
+
+QX_DEFINE_RX_MEMBERS_CTOR(QxDwgR21FileLoader, QxDwgFileLoader,
+                          [] { return QxRxObjectPtr(QxDwgR21FileLoader::createObject()); })
+
+namespace {
+
+std::uint32_t loadU32(const std::uint8_t* p)
+{
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+constexpr std::size_t kPlainHeaderSize = 0x80;
+
+// `count` UTF-16 characters of the stream, bounded by what it holds; the
+// text ends at the first zero.
+QxString readUtf16(QxStreamBuf* in, std::uint64_t count)
+{
+  qxCheckCountFits(in, static_cast<std::int64_t>(count * 2), eDwgObjectImproperlyRead);
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(count * 2));
+  if (!raw.empty())
+    in->getBytes(raw.data(), static_cast<std::uint32_t>(raw.size()));
+  std::u16string text;
+  text.reserve(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    const char16_t c = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+    if (!c)
+      break;
+    text.push_back(c);
+  }
+  return QxString(text.c_str(), static_cast<int>(text.size()));
+}
+
+} // namespace
+
+QxDwgR21FileLoader::QxDwgR21FileLoader() { sectionsAreStreams = true; }
+
+QxDwgR21FileLoader::~QxDwgR21FileLoader() = default;
+
+QxSmartPtr<QxDwgR21FileLoader> QxDwgR21FileLoader::createObject()
+{
+  return QxRxObjectImpl<QxDwgR21FileLoader>::createObject();
+}
+
+void QxDwgR21FileLoader::setFileVersion(int version, int maintenance)
+{
+  QxDwgFileLoader::setFileVersion(version, maintenance);
+  QxDwgR21FileController::setFileVersion(version, maintenance);
+}
+
+void QxDwgR21FileLoader::setPassword(const QxString& password) { record().params.password = password; }
+
+void QxDwgR21FileLoader::decryptPage(std::uint8_t* data, std::size_t length)
+{
+  QxDbCrypt* crypt = record().crypt.get();
+  if (!crypt)
+    QxDwgR21FileController::decryptPage(data, length);
+  else if (length > UINT32_MAX || !crypt->decryptData(data, static_cast<std::uint32_t>(length)))
+    throw QxError(eDecryptionError);
+}
+
+QxString QxDwgR21FileLoader::readText16()
+{
+  QxStreamBuf* in = stream();
+  if (!in)
+    throw QxError(eNotOpenForRead);
+  const std::uint16_t count = static_cast<std::uint16_t>(qxReadInt16(in));
+  if (count == 0)
+    return QxString();
+  QxString text = readUtf16(in, count - 1u);
+  // The terminator.
+  readUtf16(in, 1);
+  return text;
+}
+
+QxAnsiString QxDwgR21FileLoader::readText32()
+{
+  QxStreamBuf* in = stream();
+  if (!in)
+    throw QxError(eNotOpenForRead);
+  const std::uint32_t bytes = static_cast<std::uint32_t>(qxReadInt32(in));
+  qxCheckCountFits(in, bytes, eDwgObjectImproperlyRead);
+  if (bytes < 2) {
+    if (bytes)
+      in->getByte();
+    return QxAnsiString();
+  }
+  const QxString text = readUtf16(in, bytes / 2);
+  if (bytes % 2)
+    in->getByte();
+  return QxAnsiString(text, CP_UTF_8);
+}
+
+QxDwgR21FileSection* QxDwgR21FileLoader::sectionStream(const char16_t* name) const
+{
+  QxDwgR21FileSection* section = findSection(QxString(name));
+  return section && section->length() != 0 ? section : nullptr;
+}
+
+QxDwgR21FileSection* QxDwgR21FileLoader::requiredSection(const char16_t* name) const
+{
+  QxDwgR21FileSection* section = sectionStream(name);
+  if (!section)
+    throw QxError(eDwgNeedsRecovery);
+  return section;
+}
+
+void QxDwgR21FileLoader::readFileHeader()
+{
+  // The page layer reads the file itself, not through the CRC wrapper.
+  QxStreamBuf* file = stream();
+  if (!file)
+    throw QxError(eNotOpenForRead);
+  if (auto* wrapper = dynamic_cast<QxStreamWithCrc*>(file))
+    file = wrapper->wrappedStream();
+  setFileStream(file);
+  std::uint8_t head[kPlainHeaderSize];
+  file->seek(0, SeekFromStart);
+  file->getBytes(head, sizeof head);
+  const int maintenance = head[0x0B];
+  previewOffset = static_cast<std::int32_t>(loadU32(head + 0x0D));
+  const std::uint16_t codePage = static_cast<std::uint16_t>(head[0x13] | (head[0x14] << 8));
+  securityFlags_ = loadU32(head + 0x18);
+  summaryInfoOffset_ = loadU32(head + 0x20);
+  vbaProjectOffset_ = loadU32(head + 0x24);
+  const int version = dwgVersion();
+  setFileVersion(version, maintenance);
+  noteFileVersion(version, maintenance, codePage);
+
+  QxDwgR21FileController::readFileHeader();
+  random().seed(fileHeader().randomSeed);
+  readPageMap();
+  readSectionMap();
+
+  if (securityFlags_ != 0) {
+    if (QxDwgR21FileSection* security = sectionStream(u"AcDb:Security")) {
+      useSection(security, false);
+      readSecuritySection(this);
+    }
+  }
+  if (QxDwgR21FileSection* signature = sectionStream(u"AcDb:Signature")) {
+    useSection(signature, false);
+    readSignatureSection(this);
+  }
+  setStream(fileStream());
+}
+
+void QxDwgR21FileLoader::useSection(QxDwgR21FileSection* section, bool checked)
+{
+  section->rewind();
+  setStream(section);
+  if (checked)
+    useCrcStream();
+  else
+    stopCrcChecks();
+}
+
+void QxDwgR21FileLoader::readHeaderVariables()
+{
+  QxDwgR21FileSplitStream splitter;
+  readHeaderSection(splitter);
+}
+
+void QxDwgR21FileLoader::readClasses()
+{
+  QxDwgR21FileSplitStream splitter;
+  readClassesInto(splitter);
+}
+
+void QxDwgR21FileLoader::loadDrawing()
+{
+  readFileHeader();
+
+  useSection(requiredSection(u"AcDb:Handles"), true);
+  readObjectMap();
+  objects_ = requiredSection(u"AcDb:AcDbObjects");
+  useSection(requiredSection(u"AcDb:Classes"), true);
+  readClasses();
+  useSection(requiredSection(u"AcDb:Header"), true);
+  readHeaderVariables();
+  if (QxDwgR21FileSection* templ = sectionStream(u"AcDb:Template")) {
+    useSection(templ, false);
+    readTemplate();
+  }
+  setStream(fileStream());
+  readPreview(previewHolder());
+  if (QxDwgR21FileSection* summary = sectionStream(u"AcDb:SummaryInfo")) {
+    useSection(summary, false);
+    readSummaryInfo();
+  }
+  setStream(fileStream());
+}
+
+QxSmartPtr<QxDbDatabase> QxDwgR21FileLoader::loadHeaderOnly(QxSmartPtr<QxDbDatabase> (*factory)())
+{
+  QxSmartPtr<QxDbDatabase> db = factory ? factory() : QxDbDatabase::createObject();
+  attachDatabase(db.get());
+  try {
+    readFileHeader();
+    useSection(requiredSection(u"AcDb:Header"), true);
+    readHeaderVariables();
+  } catch (...) {
+    setStream(fileStream());
+    attachDatabase(nullptr);
+    throw;
+  }
+  setStream(fileStream());
+  attachDatabase(nullptr);
+  return db;
+}
+
+QxSmartPtr<QxDbObject> QxDwgR21FileLoader::loadObjectAt(std::int64_t offset)
+{
+  if (!objects_)
+    return nullptr;
+  QxStreamBufPtr saved(stream());
+  useSection(objects_.get(), true);
+  QxSmartPtr<QxDbObject> object;
+  try {
+    QxDwgR21FileSplitStream splitter;
+    object = readObject(splitter, offset);
+  } catch (...) {
+    setStream(saved.get());
+    throw;
+  }
+  setStream(saved.get());
+  return object;
+}

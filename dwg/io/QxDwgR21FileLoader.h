@@ -1,0 +1,59 @@
+// The loader of DWG files of the 2007 format (AC1021, and the AC701a
+// pre-release): the generic readers of the DWG file loader run over the
+// named sections that the 2007-format controller decodes, each a stream
+// of its own; texts of the file-level sections are UTF-16.
+#pragma once
+
+#include "dwg/io/QxDwgFileLoader.h"
+#include "dwg/io/QxDwgFileSecurity.h"
+#include "dwg/io/QxDwgR21FileController.h"
+
+class QxDwgR21FileLoader : public QxDwgFileLoader, public QxDwgR21FileController, public QxDwgFileSecurity {
+  QX_DECLARE_RX_MEMBERS(QxDwgR21FileLoader);
+
+public:
+  static QxSmartPtr<QxDwgR21FileLoader> createObject();
+  ~QxDwgR21FileLoader() override;
+
+  // Both bases keep the version: the kit's one and the page layer's.
+  void setFileVersion(int version, int maintenance = 0);
+
+  void loadDrawing() override;
+  QxSmartPtr<QxDbObject> loadObjectAt(std::int64_t offset) override;
+  void readHeaderVariables() override;
+  void readClasses() override;
+  QxSmartPtr<QxDbDatabase> loadHeaderOnly(QxSmartPtr<QxDbDatabase> (*factory)()) override;
+  void setPassword(const QxString& password) override;
+
+  // uint16 character count including the terminator, UTF-16 characters.
+  QxString readText16() override;
+  // uint32 byte count, UTF-16 characters (kept as UTF-8).
+  QxAnsiString readText32() override;
+
+  // The plain file header, the header block, the page map, the section
+  // map, then the security and signature sections.
+  void readFileHeader();
+  // The section of a name, or null when the file lacks it or it is empty.
+  QxDwgR21FileSection* sectionStream(const char16_t* name) const;
+
+  std::uint32_t securityFlags() const { return securityFlags_; }
+  std::uint32_t summaryInfoOffset() const { return summaryInfoOffset_; }
+  std::uint32_t vbaProjectOffset() const { return vbaProjectOffset_; }
+
+protected:
+  QxDwgR21FileLoader();
+
+  void decryptPage(std::uint8_t* data, std::size_t length) override;
+
+private:
+  // Makes a section current at its start, in the CRC-16 wrapper when
+  // `checked`.
+  void useSection(QxDwgR21FileSection* section, bool checked);
+  // The section of a name; 169 when it is missing or empty.
+  QxDwgR21FileSection* requiredSection(const char16_t* name) const;
+
+  QxSmartPtr<QxDwgR21FileSection> objects_;
+  std::uint32_t securityFlags_ = 0;
+  std::uint32_t summaryInfoOffset_ = 0;
+  std::uint32_t vbaProjectOffset_ = 0;
+};
