@@ -22,6 +22,7 @@
 #include "dwg/core/QxDbFieldList.h"
 #include "dwg/core/QxDbFiler.h"
 #include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbFilteredBlockIterator.h"
 #include "dwg/core/QxDbGraph.h"
 #include "dwg/core/QxDbDeepCloneFiler.h"
 #include "dwg/core/QxDbIdMapping.h"

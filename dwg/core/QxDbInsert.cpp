@@ -111,7 +111,7 @@ void cloneLayerStates(QxDbDatabase* source, QxDbDatabase* destination, QxDbIdMap
 }
 
 // The draw order of a source block given to its clone (below).
-void copyDrawOrder(QxDbIdMapping& mapping, QxDbObjectId sourceBlockId, QxDbBlockTableRecord* cloneBlock);
+void copyDrawOrder(QxDbIdMapping& mapping, QxDbBlockTableRecord* sourceBlock, QxDbBlockTableRecord* cloneBlock);
 
 } // namespace
 
@@ -247,13 +247,21 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
           qxDbCastOrThrow<QxDbBlockTableRecord>(blockId.openObject(QxDb::kForRead));
       if (!block || block->isLayout())
         continue;
-      if (pair.value == destination->objectId())
-        copyDrawOrder(mapping, blockId, destination);
-      else
-        qxDbCopyDrawOrder(mapping, blockId, pair.value);
+      if (pair.value == destination->objectId()) {
+        copyDrawOrder(mapping, block.get(), destination);
+      } else {
+        QxDbObjectPtr cloneObject = pair.value.openObject(QxDb::kForWrite);
+        if (auto* cloneBlock = dynamic_cast<QxDbBlockTableRecord*>(cloneObject.get()))
+          copyDrawOrder(mapping, block.get(), cloneBlock);
+      }
     }
-    if (source->isLayout())
-      copyDrawOrder(mapping, source->objectId(), destination);
+    if (source->isLayout()) {
+      // The caller holds the source read-only; the draw order lookup wants
+      // the block itself.
+      QxDbObjectPtr sourceObject = source->objectId().openObject(QxDb::kForRead);
+      if (auto* sourceBlock = dynamic_cast<QxDbBlockTableRecord*>(sourceObject.get()))
+        copyDrawOrder(mapping, sourceBlock, destination);
+    }
     qxDbFireEventReactors([&](QxRxEventReactor* r) { r->endDeepClone(mapping); });
   } catch (...) {
     try {
@@ -266,12 +274,10 @@ void qxDbInsertWorker(QxDbBlockTableRecord* destination, const QxDbBlockTableRec
 
 namespace {
 
-void copyDrawOrder(QxDbIdMapping& mapping, QxDbObjectId sourceBlockId, QxDbBlockTableRecord* cloneBlock)
+void copyDrawOrder(QxDbIdMapping& mapping, QxDbBlockTableRecord* sourceBlock, QxDbBlockTableRecord* cloneBlock)
 {
   const QxDbObjectId cloneBlockId = cloneBlock->objectId();
-  QxDbObjectPtr sourceObject = sourceBlockId.openObject(QxDb::kForRead);
-  auto* sourceBlock = dynamic_cast<QxDbBlockTableRecord*>(sourceObject.get());
-  QxDbSortentsTablePtr sorted = sourceBlock ? sourceBlock->getSortentsTable(false) : QxDbSortentsTablePtr();
+  QxDbSortentsTablePtr sorted = sourceBlock->getSortentsTable(false);
   if (!sorted)
     return;
   QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> order;
@@ -312,9 +318,12 @@ void copyDrawOrder(QxDbIdMapping& mapping, QxDbObjectId sourceBlockId, QxDbBlock
 
 void qxDbCopyDrawOrder(QxDbIdMapping& mapping, QxDbObjectId sourceBlockId, QxDbObjectId cloneBlockId)
 {
+  QxDbObjectPtr sourceObject = sourceBlockId.openObject(QxDb::kForRead);
+  auto* sourceBlock = dynamic_cast<QxDbBlockTableRecord*>(sourceObject.get());
   QxDbObjectPtr cloneObject = cloneBlockId.openObject(QxDb::kForWrite);
-  if (auto* cloneBlock = dynamic_cast<QxDbBlockTableRecord*>(cloneObject.get()))
-    copyDrawOrder(mapping, sourceBlockId, cloneBlock);
+  auto* cloneBlock = dynamic_cast<QxDbBlockTableRecord*>(cloneObject.get());
+  if (sourceBlock && cloneBlock)
+    copyDrawOrder(mapping, sourceBlock, cloneBlock);
 }
 
 void qxDbCloneTableRecords(QxDbObjectId sourceTableId, QxDbObjectId destinationTableId, QxDbIdMapping& mapping)

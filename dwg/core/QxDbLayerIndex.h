@@ -4,6 +4,7 @@
 // visits the entities of the filter's layers, layer by layer.
 #pragma once
 
+#include "dwg/core/QxDbFilteredBlockIterator.h"
 #include "dwg/core/QxDbIndex.h"
 
 #include <cstdint>
@@ -54,25 +55,25 @@ using QxDbLayerIndexPtr = QxSmartPtr<QxDbLayerIndex>;
 
 // Walks the id buffers of the filter's layers one after the other. The
 // caller reads `id` after each step and stops at the null id.
-class QxDbLayerIndexIterator : public QxRxObject {
+class QxDbLayerIndexIterator : public QxDbFilteredBlockIterator {
 public:
   ~QxDbLayerIndexIterator() override;
 
-  void start();
+  void start() override;
   // The null id at the end.
-  QxDbObjectId id() const;
+  QxDbObjectId id() const override;
   // Steps on; moving into the next buffer answers that buffer's first id,
   // a step within a buffer the null id.
-  QxDbObjectId next();
+  QxDbObjectId next() override;
   // Stands on `id` in the first buffer that holds it; false when none
   // does.
-  bool seek(QxDbObjectId id);
+  bool seek(QxDbObjectId id) override;
 
   // Filtered-iteration queries this iterator does not refine.
-  double estimatedHitFraction() const { return 0.0; }
-  bool accepts(QxDbObjectId) const { return true; }
-  bool buffersForComposition() const { return false; }
-  void addToBuffer(QxDbObjectId) {}
+  double estimatedHitFraction() const override { return 0.0; }
+  bool accepts(QxDbObjectId) const override { return true; }
+  bool buffersForComposition() const override { return false; }
+  void addToBuffer(QxDbObjectId) override {}
 
 protected:
   QxDbLayerIndexIterator();

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgCopyFiler.h"
 #include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbMangledName.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbObjectNotify.h"
@@ -39,13 +40,6 @@ bool startsWithAnonymousPrefix(const QxString& name)
   return name.length() >= 2 && name[0] == u'*' && (name[1] == u'A' || name[1] == u'a');
 }
 
-QxString mangledName(const QxString& prefix, int counter, const QxString& name)
-{
-  QxString result;
-  result.format(u"%ls$%d$%ls", prefix.c_str(), counter, name.c_str());
-  return result;
-}
-
 // The name a clone takes in its destination dictionary, from the entry
 // name of its source: bound names get the xref block's name in front.
 QxString boundEntryName(const QxString& name, QxDbObjectId sourceOwner, const QxDbDictionary* destination,
@@ -60,7 +54,7 @@ QxString boundEntryName(const QxString& name, QxDbObjectId sourceOwner, const Qx
   switch (static_cast<int>(idMap.duplicateRecordCloning())) {
   case QxDb::kDuplicateXrefMangle:
     for (int counter = 0;; ++counter) {
-      QxString candidate = mangledName(prefix, counter, name);
+      QxString candidate = qxDbMangledName(prefix, counter, name);
       if (!destination->has(candidate))
         return candidate;
     }
@@ -302,4 +296,11 @@ void QxDbObject::addCloneToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMapp
     pair.primary = false;
   }
   idMap.assign(pair);
+}
+
+QxString qxDbMangledName(const QxString& prefix, int counter, const QxString& name)
+{
+  QxString result;
+  result.format(u"%ls$%d$%ls", prefix.c_str(), counter, name.c_str());
+  return result;
 }

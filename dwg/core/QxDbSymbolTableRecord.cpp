@@ -6,6 +6,7 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbMangledName.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "runtime/core/QxError.h"
@@ -169,9 +170,7 @@ bool QxDbSymbolTableRecordImpl::decorateName(int context, int kind, const QxStri
       plain = plain.mid(bar + 1);
     name_ = plain;
   } else {
-    QxString number;
-    number.format(u"%d", counter);
-    name_ = prefix + u"$" + number + u"$" + name;
+    name_ = qxDbMangledName(prefix, counter, name);
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbMangledName.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "runtime/core/QxError.h"
@@ -22,14 +23,6 @@ QxString recordName(QxDbObjectId id)
   QxDbObjectPtr object = id.openObject(QxDb::kForRead, true);
   const auto* record = dynamic_cast<const QxDbSymbolTableRecord*>(object.get());
   return record ? record->recordImpl()->name() : QxString();
-}
-
-// prefix$counter$name
-QxString counted(const QxString& prefix, int counter, const QxString& name)
-{
-  QxString result;
-  result.format(u"%ls$%d$%ls", prefix.c_str(), counter, name.c_str());
-  return result;
 }
 
 void warnHost(QxDbDatabase* db, QxResult code, QxDbObjectId source)
@@ -140,7 +133,7 @@ void QxDbSymbolTableRecord::appendToOwner(QxDbIdPair& pair, QxDbObject* owner, Q
     const QxString blockName = recordName(xrefBlock);
     switch (idMap.cloneContext()) {
     case QxDb::kCloneXrefBind:
-      addWithCounter(pair, table, idMap, this, [&](int n) { return counted(blockName, n, name); });
+      addWithCounter(pair, table, idMap, this, [&](int n) { return qxDbMangledName(blockName, n, name); });
       return;
     case QxDb::kCloneXrefAttach:
       impl->setXrefBlockIdRaw(xrefBlock);
@@ -156,7 +149,7 @@ void QxDbSymbolTableRecord::appendToOwner(QxDbIdPair& pair, QxDbObject* owner, Q
 
   switch (idMap.duplicateRecordCloning()) {
   case QxDb::kDuplicateMangle:
-    addWithCounter(pair, table, idMap, this, [&](int n) { return counted(QxString(), n, name); });
+    addWithCounter(pair, table, idMap, this, [&](int n) { return qxDbMangledName(QxString(), n, name); });
     return;
   case QxDb::kDuplicateUnmangle:
     impl->decorateName(idMap.cloneContext(), 5, name, 0, QxString());
@@ -164,7 +157,7 @@ void QxDbSymbolTableRecord::appendToOwner(QxDbIdPair& pair, QxDbObject* owner, Q
     return;
   case QxDb::kDuplicateXrefMangle:
     // Without an xref block there is no prefix: numbered names as mangling.
-    addWithCounter(pair, table, idMap, this, [&](int n) { return counted(QxString(), n, name); });
+    addWithCounter(pair, table, idMap, this, [&](int n) { return qxDbMangledName(QxString(), n, name); });
     return;
   default:
     addClonedRecord(pair, table, idMap, this);

@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbMangledName.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "runtime/core/QxError.h"
 
@@ -165,8 +166,7 @@ void QxDbSymbolTableRecordImpl::bindName(QxDbIdPair& pair, QxDbIdMapping& idMap,
     for (;; ++n) {
       if (n >= kMaxNameCounter)
         throw QxError(eOutOfRange);
-      QxString candidate;
-      candidate.format(u"%ls$%d$%ls", blockName.c_str(), n, sourceName.c_str());
+      const QxString candidate = qxDbMangledName(blockName, n, sourceName);
       try {
         setNameWithTable(candidate);
         break;

@@ -41,7 +41,9 @@ int decimalOf(const QxString& text, int first, int last)
   return value;
 }
 
-QxCmColor colorFromText(const QxString& given)
+} // namespace
+
+QxCmColor qxColorFromText(const QxString& given)
 {
   QxString text = given;
   text.trimLeftChar(u'"');
@@ -90,7 +92,7 @@ QxCmColor colorFromText(const QxString& given)
   return color;
 }
 
-QxString colorToText(const QxCmColor& color)
+QxString qxColorToText(const QxCmColor& color)
 {
   char text[32] = "";
   switch (color.colorMethod()) {
@@ -111,6 +113,8 @@ QxString colorToText(const QxCmColor& color)
     return QxString();
   }
 }
+
+namespace {
 
 // ---- code pages -------------------------------------------------------------------------
 
@@ -191,11 +195,11 @@ void convertColor(QxDbDatabase*, QxResBuf* value, int direction)
   if (direction == 1) {
     const QxString text = value->getString();
     value->setRestype(5011);
-    value->setColor(colorFromText(text));
+    value->setColor(qxColorFromText(text));
     return;
   }
   const QxCmColor color = value->getColor();
-  setText(value, colorToText(color));
+  setText(value, qxColorToText(color));
 }
 
 void convertCodePage(QxDbDatabase*, QxResBuf* value, int direction)

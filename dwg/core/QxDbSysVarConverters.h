@@ -6,11 +6,21 @@
 // records or dictionary entries they point to.
 #pragma once
 
+class QxCmColor;
 class QxDbDatabase;
 class QxDbObjectId;
 class QxResBuf;
 class QxString;
 struct QxHeaderVarInfo;
+
+// The colour text forms: quotes around the text and letter case do not
+// matter; "." is None, "BYLAYER" and "BYBLOCK" themselves, "RGB:r,g,b" or
+// "r,g,b" a true colour, "RED" .. "WHITE" the indexes 1..7, else a colour
+// number 0..256. eInvalidInput for text it cannot read.
+QxCmColor qxColorFromText(const QxString& text);
+// "BYLAYER", "BYBLOCK", "NONE", "RGB:r,g,b", the colour index in decimal;
+// empty for other methods.
+QxString qxColorToText(const QxCmColor& color);
 
 void convertBoolean(QxDbDatabase* database, QxResBuf* value, int direction);
 void convertInt8(QxDbDatabase* database, QxResBuf* value, int direction);

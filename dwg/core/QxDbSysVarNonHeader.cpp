@@ -18,6 +18,7 @@
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbSysVarConverters.h"
+#include "dwg/core/QxDbSysVarVisualStyle.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbAbstractViewportData.h"
 #include "dwg/entities/QxDbAnnotationScale.h"
@@ -76,15 +77,9 @@ QxSmartPtr<QxDbObject> openOfClass(const QxDbObjectId& id, const char16_t* class
   throw QxError(eNotImplementedYet);
 }
 
-// The settings protocol of a viewport object (viewport table record or
-// viewport entity).
 QxSmartPtr<QxDbAbstractViewportData> viewportData(const QxDbObject* viewport)
 {
-  QxRxClass* protocol = registeredClass(u"QxDbAbstractViewportData");
-  auto* data = protocol ? static_cast<QxDbAbstractViewportData*>(viewport->queryProtocol(protocol)) : nullptr;
-  if (!data)
-    throw QxError_NotThatKindOfClass(viewport->classDescriptor(), protocol);
-  return QxSmartPtr<QxDbAbstractViewportData>(data, kQxAttach);
+  return qxDbViewportData(viewport);
 }
 
 // The view settings (view centre, direction, size, twist, target, mode,
@@ -97,10 +92,7 @@ QxSmartPtr<QxDbAbstractViewportData> viewportData(const QxDbObject* viewport)
 
 bool tileMode(QxDbDatabase* database) { return database->getTILEMODE(); }
 
-QxSmartPtr<QxDbObject> activeViewport(QxDbDatabase* database)
-{
-  return tileMode(database) ? qxDbActiveModelViewport(database) : qxDbActivePaperViewport(database);
-}
+QxSmartPtr<QxDbObject> activeViewport(QxDbDatabase* database) { return qxDbActiveViewport(database); }
 
 // ---- result buffers ---------------------------------------------------------------------
 
@@ -267,10 +259,11 @@ QxSmartPtr<QxResBuf> getInViewport(QxDbDatabase* database)
   return QxSmartPtr<QxResBuf>();
 }
 
-QxSmartPtr<QxResBuf> getFromVisualStyle(QxDbDatabase* database)
+// The visual-style variables (QxDbSysVarVisualStyle.def).
+template <QxDbVsVar V>
+QxSmartPtr<QxResBuf> getVs(QxDbDatabase* database)
 {
-  qxDbActiveVisualStyle(database);
-  noSuchOperations();
+  return qxDbGetVisualStyleVar(database, V);
 }
 
 QxSmartPtr<QxResBuf> getBackz(QxDbDatabase* database) { return getInViewport<Vp::BackZ>(database); }
@@ -780,10 +773,10 @@ void storeTextstyle(QxDbDatabase* database, const QxResBuf* value)
 
 void storeTextsize(QxDbDatabase* database, const QxResBuf* value) { database->setTEXTSIZE(value->getDouble()); }
 
-void storeVisualStyle(QxDbDatabase* database, const QxResBuf*)
+template <QxDbVsVar V>
+void storeVs(QxDbDatabase* database, const QxResBuf* value)
 {
-  qxDbActiveVisualStyleForChange(database);
-  noSuchOperations();
+  qxDbStoreVisualStyleVar(database, V, value);
 }
 
 // ---- the frame --------------------------------------------------------------------------
@@ -940,6 +933,22 @@ std::vector<QxDbHandle> qxDbActiveViewportHandles(QxDbDatabase* database, QxDbOb
   if (first)
     *first = firstId;
   return handles;
+}
+
+QxSmartPtr<QxDbObject> qxDbActiveViewport(QxDbDatabase* database)
+{
+  return tileMode(database) ? qxDbActiveModelViewport(database) : qxDbActivePaperViewport(database);
+}
+
+// The settings protocol of a viewport object (viewport table record or
+// viewport entity).
+QxSmartPtr<QxDbAbstractViewportData> qxDbViewportData(const QxDbObject* viewport)
+{
+  QxRxClass* protocol = registeredClass(u"QxDbAbstractViewportData");
+  auto* data = protocol ? static_cast<QxDbAbstractViewportData*>(viewport->queryProtocol(protocol)) : nullptr;
+  if (!data)
+    throw QxError_NotThatKindOfClass(viewport->classDescriptor(), protocol);
+  return QxSmartPtr<QxDbAbstractViewportData>(data, kQxAttach);
 }
 
 QxSmartPtr<QxDbObject> qxDbActiveModelViewport(QxDbDatabase* database)
@@ -1179,16 +1188,6 @@ QxSmartPtr<QxDbObject> qxDbWipeoutVariables(QxDbDatabase* database, bool forWrit
   dictionary->upgradeOpen();
   dictionary->setAt(QxString(u"ACAD_WIPEOUT_VARS"), object);
   return QxSmartPtr<QxDbObject>(object);
-}
-
-QxSmartPtr<QxDbObject> qxDbActiveVisualStyle(QxDbDatabase* database)
-{
-  requireViewportData(activeViewport(database).get());
-}
-
-QxSmartPtr<QxDbObject> qxDbActiveVisualStyleForChange(QxDbDatabase* database)
-{
-  return qxDbActiveVisualStyle(database);
 }
 
 // ---- converters ---------------------------------------------------------------------------

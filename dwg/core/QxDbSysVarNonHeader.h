@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class QxDbAbstractViewportData;
 class QxDbDatabase;
 class QxDbObject;
 class QxResBuf;
@@ -28,6 +29,12 @@ void qxDbRegisterNonHeaderSysVars();
 // opening errors of the table, block, layout or record pass out.
 QxSmartPtr<QxDbObject> qxDbActiveModelViewport(QxDbDatabase* database);
 QxSmartPtr<QxDbObject> qxDbActivePaperViewport(QxDbDatabase* database);
+// The active viewport of the current space (TILEMODE chooses), open for
+// read.
+QxSmartPtr<QxDbObject> qxDbActiveViewport(QxDbDatabase* database);
+// The settings protocol of a viewport object; QxError_NotThatKindOfClass
+// when its class has none.
+QxSmartPtr<QxDbAbstractViewportData> qxDbViewportData(const QxDbObject* viewport);
 // The handles of the viewport table's records named "*Active" (letter
 // case ignored), ascending; `first` receives the first such record in
 // table order.
@@ -60,10 +67,6 @@ void qxDbApplyOleFrame(QxDbDatabase* database, const QxResBuf* value);
 // ("ACAD_WIPEOUT_VARS"); made and stored when missing and `forWrite`.
 QxSmartPtr<QxDbObject> qxDbWipeoutVariables(QxDbDatabase* database, bool forWrite);
 
-// The visual style of the active viewport, open for read; the one to
-// change, open for write (a private anonymous copy of a named style).
-QxSmartPtr<QxDbObject> qxDbActiveVisualStyle(QxDbDatabase* database);
-QxSmartPtr<QxDbObject> qxDbActiveVisualStyleForChange(QxDbDatabase* database);
 
 // Converters of CTAB (layout names) and UCSNAME (UCS names and the
 // orthographic views "*TOP*" to "*RIGHT*", shown only).

@@ -95,26 +95,28 @@ void updateTable(QxDbDatabase* db, const QxDbLayout* layout)
   HeaderSource source(table.get());
   QxDbVXTableRecordPtr first = source.next();
   nameHeader(first.get(), u"");
-  std::vector<QxDbObjectId> headers;
+  // Block order is viewport-number order: each header links the next one
+  // while it is still open.
+  QxDbVXTableRecordPtr previous;
+  table->setFirstHeaderId(QxDbObjectId());
   for (std::uint32_t i = 0; i < viewports.length(); ++i) {
     QxDbObjectPtr object = viewports.getAt(i).openObject(QxDb::kForWrite);
     auto* viewport = dynamic_cast<QxDbViewport*>(object.get());
     if (!viewport)
       continue;
     QxDbVXTableRecordPtr header = source.next();
-    nameHeader(header.get(), headers.empty() ? u"1" : u"");
+    nameHeader(header.get(), previous ? u"" : u"1");
     header->setViewportId(viewport->objectId());
     header->setIsOn(viewport->isOn());
     viewport->viewportImpl()->vxTableRecordId = header->objectId();
-    headers.push_back(header->objectId());
+    if (previous)
+      previous->setNextId(header->objectId());
+    else
+      table->setFirstHeaderId(header->objectId());
+    previous = header;
   }
+  previous = nullptr;
   source.eraseRest();
-  // Block order is viewport-number order.
-  table->setFirstHeaderId(headers.empty() ? QxDbObjectId() : headers.front());
-  for (std::size_t i = 0; i < headers.size(); ++i) {
-    QxDbObjectPtr object = headers[i].openObject(QxDb::kForWrite);
-    static_cast<QxDbVXTableRecord*>(object.get())->setNextId(i + 1 < headers.size() ? headers[i + 1] : QxDbObjectId());
-  }
 }
 
 } // namespace

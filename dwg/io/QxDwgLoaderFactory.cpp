@@ -3,8 +3,6 @@
 #include "dwg/core/QxDbVersion.h"
 #include "dwg/io/QxDwgFileController.h"
 #include "runtime/core/QxError.h"
-#include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/io/QxStreamBuf.h"
 #include "runtime/text/QxString.h"
@@ -32,15 +30,6 @@ constexpr LoaderRow kLoaders[] = {
 constexpr std::size_t kSignatureSize = 24;
 constexpr char kBinaryDxf[] = "AutoCAD Binary DXF";
 constexpr std::size_t kBinaryDxfSize = sizeof(kBinaryDxf) - 1;
-
-// A new object of the registered class `name`; null when the class is not
-// registered or makes nothing.
-QxRxObjectPtr createByName(const char16_t* name)
-{
-  QxSmartPtr<QxRxDictionary> classes = qxClassDictionary();
-  auto* rxClass = classes ? dynamic_cast<QxRxClass*>(classes->getAt(QxString(name)).get()) : nullptr;
-  return rxClass ? rxClass->create() : QxRxObjectPtr();
-}
 
 } // namespace
 
@@ -82,7 +71,8 @@ QxSmartPtr<QxDbFilerController> qxDwgLoaderFactory(QxStreamBuf* stream, bool rec
     const int version = qxDwgVersionFromName(name);
     if (version == kQxDwgVersionUnknown)
       throw QxError(eInvalidFileVersion);
-    QxRxObjectPtr made = createByName(qxDwgLoaderClassName(version, recovering));
+    const char16_t* className = qxDwgLoaderClassName(version, recovering);
+    QxRxObjectPtr made = className ? qxCreateObject(QxString(className)) : QxRxObjectPtr();
     auto* loader = dynamic_cast<QxDwgFileController*>(made.get());
     if (!loader)
       throw QxError(eUnknownFileType);
@@ -93,7 +83,7 @@ QxSmartPtr<QxDbFilerController> qxDwgLoaderFactory(QxStreamBuf* stream, bool rec
 
   // DXF, ASCII or binary: the DXF loader picks its filer from the same
   // first bytes.
-  QxRxObjectPtr made = createByName(u"QxDbDxfLoader");
+  QxRxObjectPtr made = qxCreateObject(QxString(u"QxDbDxfLoader"));
   auto* loader = dynamic_cast<QxDbFilerController*>(made.get());
   if (!loader)
     throw QxError(eUnknownFileType);

@@ -127,6 +127,9 @@ TEST_F(QxDbLayerIndexTest, IteratorWalksTheBuffersOfTheFilterLayers)
   QxSmartPtr<QxDbLayerIndexIterator> it(
       dynamic_cast<QxDbLayerIndexIterator*>(index->newIterator(filterOf({u"doors", u"WALLS"}).get()).get()));
   ASSERT_TRUE(it);
+  // A filtered block iterator: it answers both iterator classes.
+  EXPECT_EQ(it->classDescriptor(), QxDbFilteredBlockIterator::desc());
+  EXPECT_TRUE(it->queryProtocol(QxDbBlockIterator::desc()));
   std::vector<QxDbObjectId> walked;
   for (QxDbObjectId id = it->id(); !id.isNull(); it->next(), id = it->id())
     walked.push_back(id);

@@ -1,6 +1,7 @@
 // The placeholder object, the trace storage and the class records of the
 // image base: registration, DXF groups by version, shared trace bytes.
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbFilteredBlockIterator.h"
 #include "dwg/core/QxDbImage.h"
 #include "dwg/core/QxDbPlaceHolder.h"
 #include "dwg/core/QxTraceStorage.h"
@@ -17,9 +18,13 @@ protected:
   {
     QxDbPlaceHolder::rxInit();
     QxTraceStorage::rxInit();
+    QxDbBlockIterator::rxInit();
+    QxDbFilteredBlockIterator::rxInit();
   }
   void unregisterMore() override
   {
+    QxDbFilteredBlockIterator::rxUninit();
+    QxDbBlockIterator::rxUninit();
     QxTraceStorage::rxUninit();
     QxDbPlaceHolder::rxUninit();
   }
@@ -116,6 +121,24 @@ TEST_F(PlaceHolderTest, ImageBaseIsAnAbstractEntityClass)
   QxDbImage::rxUninit();
   EXPECT_EQ(voThrownCode([] { QxDbImage::rxUninit(); }), eNotInitializedYet);
   QxDbEntity::rxUninit();
+}
+
+TEST_F(PlaceHolderTest, BlockIteratorClassesAreInterfaces)
+{
+  QxRxClass* plain = QxDbBlockIterator::desc();
+  QxRxClass* filtered = QxDbFilteredBlockIterator::desc();
+  ASSERT_TRUE(plain && filtered);
+  EXPECT_EQ(plain->name(), u"QxDbBlockIterator");
+  EXPECT_EQ(filtered->name(), u"QxDbFilteredBlockIterator");
+  EXPECT_EQ(plain->parent(), QxRxObject::desc());
+  EXPECT_EQ(filtered->parent(), plain);
+  EXPECT_TRUE(filtered->isDerivedFrom(plain));
+  EXPECT_FALSE(plain->isDerivedFrom(filtered));
+  EXPECT_EQ(voThrownCode([plain] { plain->create(); }), eNotApplicable);
+  EXPECT_EQ(voThrownCode([] { QxDbFilteredBlockIterator::rxInit(); }), eExtendedError);
+  QxDbFilteredBlockIterator::rxUninit();
+  EXPECT_EQ(voThrownCode([] { QxDbFilteredBlockIterator::rxUninit(); }), eNotInitializedYet);
+  QxDbFilteredBlockIterator::rxInit();
 }
 
 } // namespace
