@@ -12,6 +12,7 @@
 #include <memory>
 
 class QxDbAppVars;
+class QxDbAuditInfo;
 class QxDbDatabase;
 class QxDbObject;
 class QxDbObjectId;
@@ -119,6 +120,12 @@ public:
   // read into it. `allowCodePageConversion` is handed to the reader.
   virtual QxSmartPtr<QxDbDatabase> readDrawingFile(QxStreamBuf* input, bool allowCodePageConversion = false,
                                                   bool partialLoad = false, const QxString& password = QxString());
+  // A new database without default contents with the drawing of file
+  // `fileName` read by the recovering loaders, which repair what they can
+  // and report to `auditInfo` (a report-less one of their own when null),
+  // with fixing switched on. A file that does not open is 57.
+  virtual QxSmartPtr<QxDbDatabase> recoverDrawingFile(const QxString& fileName, QxDbAuditInfo* auditInfo = nullptr,
+                                                     const QxString& password = QxString());
   // The drawing's ".history" companion file opened for reading and
   // writing, when it exists and may be opened so; null otherwise.
   virtual QxSmartPtr<QxStreamBuf> openHistoryFile(QxDbDatabase* database);

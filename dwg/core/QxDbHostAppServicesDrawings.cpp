@@ -1,8 +1,10 @@
 // The host services' part in reading drawings: the password cache, the
 // stream-reading entry point and the ".history" companion file.
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxPwdCache.h"
+#include "runtime/core/QxError.h"
 #include "runtime/io/QxStreamBuf.h"
 #include "runtime/io/QxSystemServices.h"
 #include "runtime/text/QxString.h"
@@ -22,6 +24,24 @@ QxSmartPtr<QxDbDatabase> QxDbHostAppServices::readDrawingFile(QxStreamBuf* input
 {
   QxSmartPtr<QxDbDatabase> database = createDatabase(false);
   database->readFile(input, partialLoad, nullptr, password, allowCodePageConversion);
+  return database;
+}
+
+QxSmartPtr<QxDbDatabase> QxDbHostAppServices::recoverDrawingFile(const QxString& fileName, QxDbAuditInfo* auditInfo,
+                                                                 const QxString& password)
+{
+  constexpr std::uint32_t kRead = 0x80000000u;
+  constexpr std::uint32_t kOthersMayRead = 0x20;
+  constexpr std::uint32_t kOpenExisting = 3;
+  QxRxSystemServices* system = qxSystemServices();
+  QxStreamBufPtr input = system ? system->createFile(fileName, kRead, kOthersMayRead, kOpenExisting) : nullptr;
+  if (!input)
+    throw QxError(eFileNotFound);
+  QxDbAuditInfo ownAudit;
+  QxDbAuditInfo* audit = auditInfo ? auditInfo : &ownAudit;
+  audit->setFixErrors(true);
+  QxSmartPtr<QxDbDatabase> database = createDatabase(false);
+  database->readFile(input.get(), false, audit, password, false);
   return database;
 }
 

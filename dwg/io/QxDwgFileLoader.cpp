@@ -212,14 +212,18 @@ void QxDwgFileLoader::setCurrentCrc(std::uint16_t seed)
     crcStream_->setCrc(seed);
 }
 
-void QxDwgFileLoader::checkSectionCrc()
+void QxDwgFileLoader::checkSectionCrc(int part)
 {
   QxStreamBuf* in = stream();
   in->getByte();
   in->getByte();
   if (crcStream_ && crcStream_->crc() != 0)
-    throw QxError(eDwgCRCError);
+    crcMismatch(part);
 }
+
+void QxDwgFileLoader::crcMismatch(int) { throw QxError(eDwgCRCError); }
+
+QxDbObjectId QxDwgFileLoader::idForObject(const QxDbHandle& handle) { return database()->getObjectId(handle, false); }
 
 std::int64_t QxDwgFileLoader::objectLimit() const
 {
@@ -453,6 +457,17 @@ void QxDwgFileLoader::readSummaryInfo()
 
 void QxDwgFileLoader::endDbLoading()
 {
+  if (!database())
+    return;
+  loadPendingObjects();
+  if (QxAuditInfo* audit = auditInfo()) {
+    audit->printInfo(QxString(u"Total errors found during recover: ") +
+                     QxString(std::to_string(audit->numErrorsFound()).c_str()) + u".");
+  }
+}
+
+void QxDwgFileLoader::loadPendingObjects()
+{
   QxDbDatabase* db = database();
   if (!db)
     return;
@@ -474,10 +489,6 @@ void QxDwgFileLoader::endDbLoading()
       if (QxDbHostAppServices* host = db->appServices())
         host->warnAboutObject(nullptr, error.code(), id);
     }
-  }
-  if (QxAuditInfo* audit = auditInfo()) {
-    audit->printInfo(QxString(u"Total errors found during recover: ") +
-                     QxString(std::to_string(audit->numErrorsFound()).c_str()) + u".");
   }
 }
 
@@ -533,7 +544,7 @@ void QxDwgFileLoader::readFileHeader()
     }
   }
   setCurrentCrc(static_cast<std::uint16_t>(currentCrc() ^ locatorCrcMask(count)));
-  checkSectionCrc();
+  checkSectionCrc(kQxDwgCrcSections);
   noteFileVersion(version, maintenance, codePage);
 }
 
@@ -664,7 +675,7 @@ void QxDwgFileLoader::readHeaderSection(QxDwgFileSplitStream& splitter)
   if (isR24Layout(dwgVersion(&maintenance), maintenance))
     qxReadInt32(in);
   readSectionBytes(size);
-  checkSectionCrc();
+  checkSectionCrc(kQxDwgCrcHeader);
   // Before R2007 the header keeps its references among its fields.
   if (dwgVersion() < kVersionR2007)
     splitter.setSplitMode(false);
@@ -760,7 +771,7 @@ QxResult QxDwgFileLoader::loadObjectData(QxDwgFileSplitStream& splitter, QxSmart
   if (version > kVersionR14 && version < kVersionR2010)
     splitter.splitStream();
   const QxDbHandle handle = splitter.readDbHandle();
-  const QxDbObjectId id = db->getObjectId(handle, false);
+  const QxDbObjectId id = idForObject(handle);
   if (id.isNull()) {
     if (auditInfo())
       reportDamage(QxString(u"Null object Id"), QxString(u"Skip"), true);

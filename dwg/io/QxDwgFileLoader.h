@@ -61,6 +61,14 @@ private:
   QxString dimArrowNames_[3];
 };
 
+// The parts whose CRC checkSectionCrc checks, by the message number that
+// names them in recovery reports.
+enum QxDwgCrcPart : int {
+  kQxDwgCrcObject = 0, // the object being read
+  kQxDwgCrcSections = 791,
+  kQxDwgCrcHeader = 793,
+};
+
 class QxDwgFileLoader : public QxDwgInController {
   QX_DECLARE_RX_MEMBERS(QxDwgFileLoader);
 
@@ -142,9 +150,9 @@ public:
   // The CRC register of the current stream (when it is the CRC wrapper).
   std::uint16_t currentCrc() const;
   void setCurrentCrc(std::uint16_t seed);
-  // Reads the two CRC bytes through the wrapper; 81 unless the register
-  // then reads 0.
-  void checkSectionCrc();
+  // Reads the two CRC bytes through the wrapper; a register other than 0
+  // then goes to crcMismatch.
+  void checkSectionCrc(int part = kQxDwgCrcObject);
 
 protected:
   QxDwgFileLoader();
@@ -159,7 +167,16 @@ protected:
   QxResult readObjectFields(QxDwgFileSplitStream& stream, QxDbObject* object);
   // Reports one damaged item to the audit object in recovery: one error
   // found (and fixed when `fixed`).
-  void reportDamage(const QxString& problem, const QxString& action, bool fixed);
+  virtual void reportDamage(const QxString& problem, const QxString& action, bool fixed);
+  // A part whose CRC does not match: 81 here; a recovering loader reports
+  // it and reads on.
+  virtual void crcMismatch(int part);
+  // The id an object read from the file with `handle` belongs to.
+  virtual QxDbObjectId idForObject(const QxDbHandle& handle);
+  // The object pass of endDbLoading: every object waiting on the
+  // pending-reference list is read.
+  void loadPendingObjects();
+  QxThumbnailImage& previewImage() { return preview_; }
   // The database learns the version, maintenance release and code page
   // (when the file gives one) of the file it is read from.
   void noteFileVersion(int version, int maintenance, int codePage);

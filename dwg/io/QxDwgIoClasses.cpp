@@ -5,6 +5,7 @@
 #include "dwg/io/QxDwgFileLoader.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgR18FileLoader.h"
+#include "dwg/io/QxDwgRecover.h"
 #include "dwg/io/QxDwgR18PagedStream.h"
 #include "dwg/io/QxDwgR21FileLoader.h"
 #include "dwg/io/QxDwgR21FileSection.h"

@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/io/QxDbIOModuleImpl.h"
 #include "runtime/core/QxRxDynamicLinker.h"
@@ -60,6 +61,39 @@ TEST_F(QxDbIOModuleReadTest, ReadsARelease15Drawing)
   EXPECT_TRUE(table->has(QxString(u"*Model_Space")));
   QxDbObjectPtr layers = db_->getLayerTableId().openObject();
   ASSERT_NE(dynamic_cast<QxDbLayerTable*>(layers.get()), nullptr);
+}
+
+// Counts what a recovering read reports.
+class CountingAudit : public QxDbAuditInfo {
+public:
+  using QxDbAuditInfo::printError;
+  void printError(const QxString&, const QxString&, const QxString&, const QxString&) override { ++errors; }
+  void printInfo(const QxString& text) override { last = std::string(text.ansiText()); }
+  int errors = 0;
+  std::string last;
+};
+
+TEST_F(QxDbIOModuleReadTest, RecoveringReadsThroughTheRecoveryLoader)
+{
+  std::string file = sample("sample_AC1015.dwg");
+  ASSERT_EQ(read(file, true), -1);
+  QxDbObjectPtr blocks = db_->getBlockTableId().openObject();
+  auto* table = dynamic_cast<QxDbBlockTable*>(blocks.get());
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->has(QxString(u"*Model_Space")));
+
+  // The host's recovering read of a file by name, with and without an
+  // audit info of the caller's.
+  QxStaticRxObject<QxDbHostAppServices> host;
+  const QxString path(votest::testDataPath("acadsharp/sample_AC1015.dwg").string().c_str());
+  CountingAudit audit;
+  QxSmartPtr<QxDbDatabase> recovered = host.recoverDrawingFile(path, &audit);
+  ASSERT_TRUE(recovered);
+  EXPECT_TRUE(audit.fixErrors());
+  EXPECT_EQ(audit.last, "Total errors found during recover: " + std::to_string(audit.errors) + ".");
+  EXPECT_TRUE(host.recoverDrawingFile(path));
+  recovered = nullptr;
+  EXPECT_EQ(voThrownCode([&] { host.recoverDrawingFile(QxString(u"/nonexistent/drawing.dwg")); }), eFileNotFound);
 }
 
 TEST_F(QxDbIOModuleReadTest, UnknownVersionsAndLoadersNotThere)

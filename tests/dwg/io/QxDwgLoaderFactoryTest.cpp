@@ -162,7 +162,12 @@ TEST_F(QxDwgLoaderFactoryTest, UnregisteredLoaderIsUnknownFileType)
 {
   add<kR15>();
   EXPECT_EQ(voThrownCode([&] { qxDwgLoaderFactory(streamOf("AC1032").get(), false); }), eUnknownFileType);
+  // The module's own recovering class, taken out of the dictionary for a
+  // moment.
+  QxRxObjectPtr recovering = qxClassDictionary()->remove(QxString(kR15Recover));
   EXPECT_EQ(voThrownCode([&] { qxDwgLoaderFactory(streamOf("AC1015").get(), true); }), eUnknownFileType);
+  if (recovering)
+    qxClassDictionary()->putAt(QxString(kR15Recover), recovering.get());
   EXPECT_NO_THROW(qxDwgLoaderFactory(streamOf("AC1015").get(), false));
 }
 

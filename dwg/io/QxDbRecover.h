@@ -1,0 +1,81 @@
+// What every recovering DWG reader shares: the list of objects the file
+// is known to hold (the object-map entries, with what became of each),
+// the count of errors found, the reports to the caller's audit info and
+// the search for sections by their sentinels.
+#pragma once
+
+#include "dwg/core/QxDbObjectId.h"
+
+#include <cstdint>
+#include <vector>
+
+class QxAuditInfo;
+class QxDbDatabase;
+class QxDbHostAppServices;
+class QxRxClass;
+class QxStreamBuf;
+class QxString;
+
+class QxDbRecover {
+public:
+  // One object the file is known to hold.
+  struct Entry {
+    QxDbObjectId id;
+    std::uint64_t offset = 0;
+    bool loaded = false;
+    bool invalid = false;
+    QxRxClass* rxClass = nullptr;
+  };
+
+  QxDbRecover();
+  virtual ~QxDbRecover();
+  QxDbRecover(const QxDbRecover&) = delete;
+  QxDbRecover& operator=(const QxDbRecover&) = delete;
+
+  // Takes the database's host services for the messages; with an audit
+  // info, switches its fixing on and says that recovery starts.
+  virtual void start(QxDbDatabase* database);
+  // The totals: entries, entries loaded (and of those damaged), entries
+  // rejected before loading, errors.
+  virtual void printSummary();
+
+  // The caller's audit info (not owned); 20 for null.
+  void setRecoverAuditInfo(QxAuditInfo* auditInfo);
+  QxAuditInfo* recoverAuditInfo() const { return audit_; }
+
+  void addErrors(int count) { errors_ += count; }
+  int errorCount() const { return errors_; }
+
+  // One error counted and reported as ".dwg file", `value`, `validation`,
+  // and the default action of message `defaultMessage` (0: none).
+  void reportError(const QxString& value, int defaultMessage);
+  void reportError(const QxString& value, const QxString& validation, const QxString& defaultValue);
+  void printInfo(const QxString& text);
+  // Message `code` of the kit's message table with its placeholders filled.
+  QxString message(int code, ...) const;
+
+  // The file offset of the first occurrence of `bytes` in the file of
+  // `stream`, 0 when there is none. The file is read once, on the first
+  // search; an empty file is "File too short" and 170.
+  std::uint64_t findPattern(QxStreamBuf* stream, const std::uint8_t* bytes, std::size_t length);
+  // Lets go of the bytes kept for searches.
+  void releaseFileBytes();
+  // Positions `stream` at a section's address; false, after one error
+  // "<name> address <address>", when the address is 0 or outside the
+  // file (the position is then kept, or 0 when it lay past the end).
+  bool seekToSection(QxStreamBuf* stream, std::uint64_t address, const QxString& name);
+
+  std::vector<Entry>& entries() { return entries_; }
+  const std::vector<Entry>& entries() const { return entries_; }
+
+protected:
+  QxDbHostAppServices* host() const { return host_; }
+
+private:
+  std::vector<Entry> entries_;
+  std::vector<std::uint8_t> fileBytes_;
+  bool fileBytesRead_ = false;
+  QxAuditInfo* audit_ = nullptr;
+  QxDbHostAppServices* host_ = nullptr;
+  int errors_ = 0;
+};

@@ -1,0 +1,276 @@
+// Recovery of R13 to R15 drawings: the report totals, the pattern search,
+// and damaged copies of the AC1014 and AC1015 samples (broken CRCs, lost
+// section locators, a broken object map, damaged objects, cuts).
+#include "QxDwgIoTestSupport.h"
+
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbStub.h"
+#include "dwg/io/QxDwgCrc.h"
+#include "dwg/io/QxDwgLoaderFactory.h"
+#include "dwg/io/QxDwgRecover.h"
+#include "runtime/core/QxError.h"
+#include "runtime/io/QxFlatMemStream.h"
+#include "tests/support/VoKitTestHelpers.h"
+#include "tests/support/VoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps every report as one line of text.
+class RecordingAudit : public QxDbAuditInfo {
+public:
+  using QxDbAuditInfo::printError;
+  void printError(const QxString& name, const QxString& value, const QxString& validation,
+                  const QxString& defaultValue) override
+  {
+    errors.push_back(text(value) + "|" + text(validation) + "|" + text(defaultValue));
+    (void)name;
+  }
+  void printInfo(const QxString& line) override { infos.push_back(text(line)); }
+
+  bool hasError(const std::string& part) const
+  {
+    return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(part) != std::string::npos; });
+  }
+  bool hasInfo(const std::string& part) const
+  {
+    return std::any_of(infos.begin(), infos.end(), [&](const std::string& e) { return e.find(part) != std::string::npos; });
+  }
+  std::string all() const
+  {
+    std::string out;
+    for (const std::string& e : errors)
+      out += "E " + e + "\n";
+    for (const std::string& i : infos)
+      out += "I " + i + "\n";
+    return out;
+  }
+
+  std::vector<std::string> errors;
+  std::vector<std::string> infos;
+
+private:
+  static std::string text(const QxString& s) { return std::string(s.ansiText()); }
+};
+
+std::uint32_t le32(const std::string& bytes, std::size_t at)
+{
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i)
+    value = value << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+// The file-header locator of record `number`: address and size.
+std::pair<std::uint32_t, std::uint32_t> locator(const std::string& file, int number)
+{
+  const std::uint32_t count = le32(file, 0x15);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = 0x19 + i * 9;
+    if (static_cast<std::uint8_t>(file[at]) == number)
+      return {le32(file, at + 1), le32(file, at + 5)};
+  }
+  return {0, 0};
+}
+
+void setLocatorAddress(std::string& file, int number, std::uint32_t address)
+{
+  const std::uint32_t count = le32(file, 0x15);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = 0x19 + i * 9;
+    if (static_cast<std::uint8_t>(file[at]) == number)
+      for (int b = 0; b < 4; ++b)
+        file[at + 1 + static_cast<std::size_t>(b)] = static_cast<char>(address >> (8 * b));
+  }
+}
+
+class QxDwgRecoverTest : public VoDwgIoTest {
+protected:
+  void TearDown() override
+  {
+    if (db_)
+      db_->dbImpl()->fileController = nullptr;
+    loader_ = nullptr;
+    VoDwgIoTest::TearDown();
+  }
+
+  // Recovers `bytes` into a new database; the result code (-1: loaded).
+  int recover(std::string& bytes)
+  {
+    audit_ = std::make_unique<RecordingAudit>();
+    if (db_)
+      db_->dbImpl()->fileController = nullptr;
+    db_ = QxDbDatabase::createObject();
+    stream_ = QxFlatMemStream::create(bytes.data(), bytes.size());
+    return voThrownCode([&] {
+      QxSmartPtr<QxDbFilerController> made = qxDwgLoaderFactory(stream_.get(), true);
+      loader_ = QxSmartPtr<QxDwgRecover>(dynamic_cast<QxDwgRecover*>(made.get()));
+      if (!loader_)
+        throw QxError(eWrongObjectType);
+      loader_->setAuditInfo(audit_.get());
+      loader_->startDbLoading(db_.get());
+      loader_->endDbLoading();
+    });
+  }
+
+  bool modelSpaceLoads()
+  {
+    QxDbObjectPtr object = db_->getBlockTableId().openObject();
+    auto* blocks = dynamic_cast<QxDbBlockTable*>(object.get());
+    return blocks && blocks->has(QxString(u"*Model_Space"));
+  }
+
+  std::unique_ptr<RecordingAudit> audit_;
+  QxStreamBufPtr stream_;
+  QxSmartPtr<QxDwgRecover> loader_;
+};
+
+TEST_F(QxDwgRecoverTest, SummaryCountsLoadedDamagedAndRejectedEntries)
+{
+  QxDbRecover recover;
+  RecordingAudit audit;
+  recover.setRecoverAuditInfo(&audit);
+  EXPECT_EQ(voThrownCode([&] { recover.setRecoverAuditInfo(nullptr); }), eNullObjectPointer);
+  // 100 entries: 95 loaded (3 of them damaged), 2 rejected before loading.
+  recover.entries().resize(100);
+  for (int i = 0; i < 95; ++i)
+    recover.entries()[static_cast<std::size_t>(i)].loaded = true;
+  for (int i : {0, 1, 2, 96, 97})
+    recover.entries()[static_cast<std::size_t>(i)].invalid = true;
+  recover.addErrors(7);
+  recover.printSummary();
+  ASSERT_EQ(audit.infos.size(), 3u);
+  EXPECT_EQ(audit.infos[0], "Total objects in the handle table found 100.");
+  EXPECT_EQ(audit.infos[1], "Loaded objects 95 (with errors 3). Invalid objects 2.");
+  EXPECT_EQ(audit.infos[2], "Total errors found during recover: 7.");
+}
+
+class QxDwgRecoverSampleTest : public QxDwgRecoverTest, public testing::WithParamInterface<const char*> {
+protected:
+  std::string sample() { return votest::readFile(votest::testDataPath(std::string("acadsharp/") + GetParam())); }
+};
+
+TEST_P(QxDwgRecoverSampleTest, UndamagedFileRecoversWithoutErrors)
+{
+  std::string file = sample();
+  ASSERT_FALSE(file.empty());
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  // The layout reader still fails its file read on these drawings (the
+  // ordinary load leaves layouts out too): nothing else is reported.
+  for (const std::string& error : audit_->errors)
+    EXPECT_NE(error.find("<AcDbLayout>"), std::string::npos) << error;
+  EXPECT_EQ(static_cast<std::size_t>(loader_->errorCount()), audit_->errors.size());
+  EXPECT_FALSE(loader_->objectMapRebuilt());
+  EXPECT_TRUE(audit_->fixErrors());
+  ASSERT_FALSE(audit_->infos.empty());
+  EXPECT_EQ(audit_->infos.front(), "Recover .dwg file.");
+  EXPECT_EQ(audit_->infos.back(),
+            "Total errors found during recover: " + std::to_string(audit_->errors.size()) + ".");
+  EXPECT_TRUE(modelSpaceLoads());
+  // The second header agrees with the file header.
+  EXPECT_EQ(loader_->secondHeaderAddress(2), locator(file, 2).first);
+}
+
+TEST_P(QxDwgRecoverSampleTest, BrokenObjectMapIsRebuiltFromTheObjects)
+{
+  std::string file = sample();
+  const auto [mapAddress, mapSize] = locator(file, 2);
+  ASSERT_GT(mapSize, 20u);
+  // One byte inside the first page: its CRC no longer matches.
+  file[mapAddress + 6] ^= 0x21;
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  EXPECT_TRUE(audit_->hasError("CRC does not match in ObjectMap")) << audit_->all();
+  EXPECT_TRUE(audit_->hasError("ObjectMap has errors||Reconstruct")) << audit_->all();
+  EXPECT_TRUE(audit_->hasInfo("Handle table (ObjectMap) was reconstructed from objects."));
+  EXPECT_TRUE(loader_->objectMapRebuilt());
+  EXPECT_TRUE(modelSpaceLoads());
+  EXPECT_GT(loader_->entries().size(), 100u);
+}
+
+TEST_P(QxDwgRecoverSampleTest, LostLocatorsAreFoundBySentinelOrScan)
+{
+  // Header and classes: found by their sentinels. The file header's CRC
+  // no longer matches either.
+  std::string file = sample();
+  setLocatorAddress(file, 0, 0);
+  setLocatorAddress(file, 1, 0x7FFFFF);
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  EXPECT_TRUE(audit_->hasError("CRC does not match in Sections")) << audit_->all();
+  EXPECT_TRUE(audit_->hasError("Header section-locator||Skip")) << audit_->all();
+  EXPECT_FALSE(audit_->hasError("Database header has errors")) << audit_->all();
+  EXPECT_FALSE(audit_->hasError("Classes list")) << audit_->all();
+  EXPECT_GT(db_->dbImpl()->classList.size(), 0u);
+  EXPECT_TRUE(modelSpaceLoads());
+
+  // The object map in neither header: it is rebuilt from the objects
+  // after the classes.
+  file = sample();
+  setLocatorAddress(file, 2, 0);
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  // The second header still knows where the map is.
+  EXPECT_FALSE(loader_->objectMapRebuilt()) << audit_->all();
+  EXPECT_TRUE(modelSpaceLoads());
+
+  // Without the second header too, the map is rebuilt from the objects
+  // that follow the classes.
+  const std::string secondStart("\xD4\x7B\x21\xCE\x28\x93\x9F\xBF\x53\x24\x40\x09\x12\x3C\xAA\x01", 16);
+  const std::size_t second = file.find(secondStart);
+  ASSERT_NE(second, std::string::npos);
+  file[second] ^= 0x01;
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  EXPECT_TRUE(audit_->hasError("Unable to recover address of section ObjectMap||Failed")) << audit_->all();
+  EXPECT_TRUE(loader_->objectMapRebuilt());
+  EXPECT_TRUE(modelSpaceLoads());
+}
+
+TEST_P(QxDwgRecoverSampleTest, DamagedObjectIsReportedAndTheLoadGoesOn)
+{
+  std::string file = sample();
+  ASSERT_EQ(recover(file), -1);
+  // Damage the layer table's object: its CRC no longer matches.
+  std::uint64_t at = 0;
+  for (const QxDbRecover::Entry& entry : loader_->entries())
+    if (entry.id == db_->getLayerTableId())
+      at = entry.offset;
+  ASSERT_NE(at, 0u);
+  file[at + 6] ^= 0x10;
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  EXPECT_TRUE(audit_->hasError("CRC does not match in Object")) << audit_->all();
+  EXPECT_GT(loader_->errorCount(), 0);
+  EXPECT_TRUE(modelSpaceLoads());
+  EXPECT_TRUE(audit_->hasInfo("Total errors found during recover:"));
+}
+
+TEST_P(QxDwgRecoverSampleTest, CutsAndFlipsNeverCrash)
+{
+  const std::string file = sample();
+  for (std::size_t cut : {std::size_t(0), std::size_t(10), std::size_t(0x40), file.size() / 3, file.size() / 2,
+                          file.size() - 40}) {
+    SCOPED_TRACE(cut);
+    std::string bytes = file.substr(0, cut);
+    recover(bytes);
+  }
+  for (std::size_t at = 0x15; at < file.size(); at += file.size() / 37) {
+    SCOPED_TRACE(at);
+    std::string bytes = file;
+    bytes[at] ^= 0xA5;
+    if (recover(bytes) == -1) {
+      // Opening everything the map knows never fails hard either.
+      for (const QxDbRecover::Entry& entry : std::vector<QxDbRecover::Entry>(loader_->entries()))
+        entry.id.openObject();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, QxDwgRecoverSampleTest, testing::Values("sample_AC1015.dwg", "sample_AC1014.dwg"));
+
+} // namespace
