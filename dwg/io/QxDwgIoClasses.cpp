@@ -4,6 +4,7 @@
 #include "dwg/io/QxDwgFileController.h"
 #include "dwg/io/QxDwgFileLoader.h"
 #include "dwg/io/QxDwgFileStream.h"
+#include "dwg/io/QxDwgR12FileLoader.h"
 #include "dwg/io/QxDwgR18FileLoader.h"
 #include "dwg/io/QxDwgRecover.h"
 #include "dwg/io/QxDwgR18PagedStream.h"

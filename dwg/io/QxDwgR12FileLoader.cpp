@@ -1,0 +1,845 @@
+#include "dwg/io/QxDwgR12FileLoader.h"
+
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbBlockBegin.h"
+#include "dwg/core/QxDbBlockEnd.h"
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDimStyleTable.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbLinetypeTable.h"
+#include "dwg/core/QxDbSymTabImpl.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
+#include "dwg/core/QxDbTextStyleTable.h"
+#include "dwg/core/QxDbVersion.h"
+#include "dwg/core/QxDwgStream.h"
+#include "dwg/io/QxDwgCrc.h"
+#include "dwg/io/QxDwgR12EntityReaders.h"
+#include "dwg/io/QxDwgR12TableReaders.h"
+#include "dwg/io/QxR12DwgFiler.h"
+#include "dwg/io/QxStreamWithCrc.h"
+#include "runtime/core/QxError.h"
+#include "runtime/io/QxFlatMemStream.h"
+#include "runtime/text/QxAnsiString.h"
+#include "runtime/text/QxCodePage.h"
+
+#include <algorithm>
+
+#include <cstring>
+#include <string>
+
+QX_DEFINE_RX_MEMBERS(QxDwgR12FileLoader, QxDwgFileController)
+QX_DEFINE_RX_MEMBERS_CTOR(QxDwgR12Loader, QxDwgR12FileLoader,
+                          [] { return QxRxObjectPtr(QxDwgR12Loader::createObject()); })
+
+using namespace QxDwgR12;
+
+namespace {
+
+// When a header value is in the file.
+enum class Holds { Read, Absent, Zero };
+
+struct HeaderReader {
+  const std::vector<std::uint8_t>& bytes;
+  int version;
+  int release;
+
+  Holds when(const char* condition) const
+  {
+    const std::string c(condition);
+    bool read = true;
+    if (c == "Always")
+      read = true;
+    else if (c == "V10")
+      read = version >= 10;
+    else if (c == "V10OrRelease105")
+      read = version >= 10 || release > 104;
+    else if (c == "V11")
+      read = version >= 11;
+    else if (c == "V11Release81")
+      read = version >= 11 && release >= 81;
+    else if (c == "V12")
+      read = version >= 12;
+    else if (c == "V14")
+      read = version >= 14;
+    else if (c == "V14Release205")
+      read = version >= 14 && release > 204;
+    else if (c == "V16OrZero")
+      return version >= 16 ? Holds::Read : Holds::Zero;
+    return read ? Holds::Read : Holds::Absent;
+  }
+
+  const std::uint8_t* at(int offset, int size) const
+  {
+    if (offset < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(size) > bytes.size())
+      throw QxError(eEndOfFile);
+    return bytes.data() + offset;
+  }
+  std::uint64_t little(int offset, int size) const
+  {
+    const std::uint8_t* p = at(offset, size);
+    std::uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+      value = value << 8 | p[i];
+    return value;
+  }
+  double real(int offset) const { return qxDwgSanitizedDouble(little(offset, 8)); }
+  std::int16_t shortValue(int offset) const { return static_cast<std::int16_t>(little(offset, 2)); }
+  QxString text(int offset, int size, int codePage) const
+  {
+    const char* p = reinterpret_cast<const char*>(at(offset, size));
+    int length = 0;
+    while (length < size && p[length] != '\0')
+      ++length;
+    if (!length)
+      return QxString();
+    return codePage > 0 ? QxString(QxAnsiString(p, length, static_cast<QxCodePageId>(codePage)))
+                        : QxString(QxAnsiString(p, length));
+  }
+};
+
+// One value of each form, stored into a variable of the database's type.
+struct FormValue {
+  double real = 0.0;
+  std::int64_t integer = 0;
+  QxGePoint3d point;
+  QxString text;
+  std::uint32_t day = 0;
+  std::uint32_t ms = 0;
+};
+
+void store(double& target, const FormValue& v) { target = v.real; }
+void store(bool& target, const FormValue& v) { target = v.integer != 0; }
+void store(std::int8_t& target, const FormValue& v) { target = static_cast<std::int8_t>(v.integer); }
+void store(std::int16_t& target, const FormValue& v) { target = static_cast<std::int16_t>(v.integer); }
+void store(std::uint64_t& target, const FormValue& v) { target = static_cast<std::uint64_t>(v.integer); }
+void store(QxGePoint2d& target, const FormValue& v) { target = QxGePoint2d(v.point.x, v.point.y); }
+void store(QxGePoint3d& target, const FormValue& v) { target = v.point; }
+void store(QxString& target, const FormValue& v) { target = v.text; }
+void store(QxCmColor& target, const FormValue& v) { target.setColorIndex(static_cast<std::int16_t>(v.integer)); }
+void store(QxTimeStamp& target, const FormValue& v) { target.setJulian(v.day, v.ms); }
+
+constexpr std::uint32_t kLastMillisecond = 86399999;
+
+FormValue readForm(const HeaderReader& r, const char* form, int offset, int codePage)
+{
+  FormValue v;
+  const std::string f(form);
+  if (f == "Real") {
+    v.real = r.real(offset);
+  } else if (f == "Short" || f == "Bool16" || f == "Color") {
+    v.integer = r.shortValue(offset);
+  } else if (f == "Bool8" || f == "Byte") {
+    v.integer = r.little(offset, 1);
+  } else if (f == "Point2d") {
+    v.point = QxGePoint3d(r.real(offset), r.real(offset + 8), 0.0);
+  } else if (f == "Point3d") {
+    v.point = QxGePoint3d(r.real(offset), r.real(offset + 8), r.real(offset + 16));
+  } else if (f == "Date") {
+    v.day = static_cast<std::uint32_t>(r.little(offset, 4));
+    v.ms = std::min(static_cast<std::uint32_t>(r.little(offset + 4, 4)), kLastMillisecond);
+  } else if (f == "Handle") {
+    v.integer = static_cast<std::int64_t>(r.little(offset, 8));
+  } else if (f.rfind("Text", 0) == 0) {
+    v.text = r.text(offset, std::stoi(f.substr(4)), codePage);
+  }
+  return v;
+}
+
+template <class T> void readHeaderValue(const HeaderReader& r, T& target, const char* form, int offset,
+                                        const char* condition, int codePage)
+{
+  switch (r.when(condition)) {
+  case Holds::Read:
+    store(target, readForm(r, form, offset, codePage));
+    break;
+  case Holds::Zero:
+    store(target, FormValue());
+    break;
+  case Holds::Absent:
+    break;
+  }
+}
+
+template <class T> QxSmartPtr<T> openForWrite(QxDbObjectId id)
+{
+  QxDbObjectPtr object = id.openObject(QxDb::kForWrite);
+  return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
+}
+
+QxDbObjectId tableIdOf(QxDbDatabase* db, int table)
+{
+  switch (table) {
+#define QX_DWG_R12_TABLE(Number, Name, TableIdName, ClassNumber, ClassName, RecordSize, CrcMask, Offset, FirstVersion, Sentinel) \
+  case Number:                                                                                                               \
+    return db->get##TableIdName##Id();
+#include "dwg/io/QxDwgR12Tables.def"
+#undef QX_DWG_R12_TABLE
+  default:
+    return QxDbObjectId();
+  }
+}
+
+QxSmartPtr<QxDbSymbolTable> openTable(QxDbDatabase* db, int table, QxDb::OpenMode mode)
+{
+  QxDbObjectPtr object = tableIdOf(db, table).openObject(mode);
+  auto* symbolTable = dynamic_cast<QxDbSymbolTable*>(object.get());
+  if (!symbolTable)
+    throw QxError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, QxDbSymbolTable::desc());
+  return QxSmartPtr<QxDbSymbolTable>(symbolTable);
+}
+
+QxString decimal(const char16_t* prefix, int value)
+{
+  return QxString(prefix) + QxString(std::to_string(value).c_str());
+}
+
+} // namespace
+
+// ---- construction ----------------------------------------------------------
+
+QxDwgR12FileLoader::QxDwgR12FileLoader() = default;
+QxDwgR12FileLoader::~QxDwgR12FileLoader() = default;
+
+QxStreamWithCrc16* QxDwgR12FileLoader::crcStream() const { return dynamic_cast<QxStreamWithCrc16*>(stream()); }
+
+QxDwgR12TableList& QxDwgR12FileLoader::tableList(int table)
+{
+  if (table < 1 || table > kTableCount)
+    throw QxError(eInvalidIndex);
+  return tables_[table];
+}
+
+// ---- the two halves of loading ------------------------------------------
+
+void QxDwgR12FileLoader::startDbLoading(QxDbDatabase* database)
+{
+  QxStreamBuf* in = stream();
+  if (!in || !database)
+    throw QxError(eInvalidInput);
+  in->seek(0, SeekFromStart);
+  if (QxStreamWithCrc16* crc = crcStream())
+    crc->setCrc(0);
+  char name[kVersionSize + 1] = {};
+  if (in->length() < static_cast<std::uint64_t>(kVersionSize))
+    throw QxError(eBadDwgFile);
+  in->getBytes(name, kVersionSize);
+  if (name[0] != 'A' || name[1] != 'C')
+    throw QxError(eBadDwgFile);
+  const int version = qxDwgVersionFromName(name);
+  if (version >= 0 && version < kFirstVersion)
+    throw QxError(eUnsupportedEarlyDwgVersion);
+  if (version < kFirstVersion || version > kLastVersion)
+    throw QxError(eBadDwgFile);
+  setFileVersion(version);
+  QxDbFilerController::startDbLoading(database);
+  QxDbDatabaseImpl* impl = database->dbImpl();
+  impl->fileVersion = version;
+  impl->fileMaintenanceVersion = 0;
+  impl->sourceFileKind = 0;
+}
+
+void QxDwgR12FileLoader::endDbLoading()
+{
+  QxDbDatabase* db = database();
+  if (!db)
+    return;
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  const bool wasLoading = impl->isLoading;
+  impl->isLoading = true;
+  try {
+    readR12Drawing();
+  } catch (...) {
+    impl->isLoading = wasLoading;
+    throw;
+  }
+  impl->isLoading = wasLoading;
+}
+
+void QxDwgR12FileLoader::readR12Drawing()
+{
+  QxDbDatabase* db = database();
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  readHeader();
+  progressStep_ = (extraSize_ + blocksSize_ + (entitiesEnd_ - entitiesStart_)) / 100u + 1u;
+  countdown_ = progressStep_;
+
+  // The default contents come after the header; what the header said of
+  // the code page and the dates stays.
+  const std::int32_t codePage = impl->header.m_DWGCODEPAGE;
+  const QxTimeStamp created = impl->header.m_TDUCREATE;
+  const QxTimeStamp updated = impl->header.m_TDUUPDATE;
+  const QxTimeStamp inDrawing = impl->header.m_TDINDWG;
+  const QxTimeStamp userTimer = impl->header.m_TDUSRTIMER;
+  if (db->getBlockTableId().isNull())
+    db->initialize(0);
+  impl->header.m_DWGCODEPAGE = codePage;
+  impl->header.m_TDUCREATE = created;
+  impl->header.m_TDUUPDATE = updated;
+  impl->header.m_TDINDWG = inDrawing;
+  impl->header.m_TDUSRTIMER = userTimer;
+
+  static const int kReadOrder[kTableCount] = {kBLOCK, kLTYPE, kLAYER, kVPORT, kUCS, kAPPID, kVIEW, kSTYLE, kDIMSTYLE, kVX};
+  for (int table : kReadOrder)
+    readTable(table);
+  completeTables();
+  readBlocks();
+  readEntityList();
+  for (int table = 1; table <= kTableCount; ++table)
+    purgeTableRecords(table);
+  if (!skippedKinds_.empty()) {
+    if (QxDbHostAppServices* host = db->appServices())
+      host->warning((QxString(u"Entities left out (class not available): ") +
+                     QxString(std::to_string(skippedKinds_.size()).c_str()))
+                        .c_str());
+  }
+}
+
+// ---- file header -----------------------------------------------------------
+
+void QxDwgR12FileLoader::readHeader()
+{
+  QxStreamBuf* in = stream();
+  QxDbDatabaseImpl* impl = database()->dbImpl();
+  const std::int32_t codePage = impl->header.m_DWGCODEPAGE;
+  impl->header.setDefaults(0);
+  impl->header.m_DWGCODEPAGE = codePage;
+
+  const int version = dwgVersion();
+  const std::uint64_t length = in->length();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeaderSize)));
+  in->seek(0, SeekFromStart);
+  if (!bytes.empty())
+    in->getBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+
+  HeaderReader fixed{bytes, version, 0};
+  releaseCode_ = fixed.shortValue(kReleaseCodeOffset);
+  if ((version == 12 || version == 13) && releaseCode_ < 160)
+    releaseCode_ = 160;
+  entitiesStart_ = static_cast<std::uint32_t>(fixed.little(kEntitiesStartOffset, 4));
+  entitiesEnd_ = static_cast<std::uint32_t>(fixed.little(kEntitiesStartOffset + 4, 4));
+  blocksStart_ = static_cast<std::uint32_t>(fixed.little(kEntitiesStartOffset + 8, 4));
+  blocksSize_ = static_cast<std::uint32_t>(fixed.little(kEntitiesStartOffset + 12, 4)) & kSectionSizeMask;
+  extraStart_ = static_cast<std::uint32_t>(fixed.little(kEntitiesStartOffset + 16, 4));
+  extraSize_ = static_cast<std::uint32_t>(fixed.little(kEntitiesStartOffset + 20, 4)) & kSectionSizeMask;
+  if (extraStart_ == 0)
+    extraStart_ = blocksStart_ + blocksSize_;
+  for (QxDwgR12TableList& list : tables_)
+    list = QxDwgR12TableList();
+  for (int table = 1; table <= kTableCount; ++table) {
+    const TableInfo* info = tableInfo(table);
+    if (version < info->firstVersion || (table == kAPPID && releaseCode_ <= 159))
+      continue;
+    QxDwgR12TableList& list = tables_[table];
+    list.recordSize = fixed.shortValue(info->descriptorOffset);
+    list.count = static_cast<std::uint32_t>(fixed.little(info->descriptorOffset + 2, 4));
+    if (version <= 10)
+      list.count &= 0xffff;
+    list.address = static_cast<std::uint32_t>(fixed.little(info->descriptorOffset + 6, 4));
+  }
+  readHeaderVariables(bytes);
+
+  if (version >= 14) {
+    const std::uint16_t stored = static_cast<std::uint16_t>(fixed.little(kHeaderCrcOffset, 2));
+    in->seek(kHeaderSize, SeekFromStart);
+    if (crcStream() && (version > 16 || releaseCode_ == 205)) {
+      const std::uint16_t computed = qxCrc16(0, bytes.data(), kHeaderCrcOffset) ^ kHeaderCrcMask;
+      crcStream()->setCrc(static_cast<std::uint16_t>(computed ^ stored));
+      checkCrc(u"Header");
+    }
+  }
+}
+
+void QxDwgR12FileLoader::readHeaderVariables(const std::vector<std::uint8_t>& bytes)
+{
+  QxDbDatabaseImpl* impl = database()->dbImpl();
+  QxDbHeaderVars& header = impl->header;
+  const int codePage = header.m_DWGCODEPAGE;
+  const HeaderReader r{bytes, dwgVersion(), releaseCode_};
+  kept_ = QxDwgR12HeaderValues();
+#define QX_R12_VAR(Offset, Form, Name, When) readHeaderValue(r, header.m_##Name, #Form, Offset, #When, codePage);
+#define QX_R12_DIMVAR(Offset, Form, Name, When) readHeaderValue(r, header.dimVars.m_##Name, #Form, Offset, #When, codePage);
+#define QX_R12_KEPT(Offset, Form, Member, When) readHeaderValue(r, kept_.Member, #Form, Offset, #When, codePage);
+#include "dwg/io/QxDwgR12Header.def"
+#undef QX_R12_VAR
+#undef QX_R12_DIMVAR
+#undef QX_R12_KEPT
+  if (header.m_TREEDEPTH == 0)
+    header.m_TREEDEPTH = 3020;
+  if (kept_.codePage >= 1 && kept_.codePage <= 45)
+    header.m_DWGCODEPAGE = kept_.codePage;
+  QxString menu = kept_.menu + kept_.menuTail;
+  if (!menu.isEmpty())
+    header.m_MENUNAME = menu;
+}
+
+// ---- tables ----------------------------------------------------------------
+
+void QxDwgR12FileLoader::readTable(int table)
+{
+  QxDwgR12TableList& list = tableList(table);
+  if (list.count == 0)
+    return;
+  QxStreamBuf* in = stream();
+  if (!seekSection(list.address, u"Table"))
+    throw QxError(eEndOfFile);
+  QxSmartPtr<QxDbSymbolTable> symbolTable = openTable(database(), table, QxDb::kForWrite);
+  QxR12DwgFiler filer(in, this);
+  for (std::uint32_t i = 0; i < list.count; ++i) {
+    const std::uint64_t position = in->tell();
+    readTableRecord(table, filer, symbolTable.get(), static_cast<int>(i));
+    const std::uint64_t next = position + static_cast<std::uint64_t>(std::max(list.recordSize, 0));
+    if (in->tell() < next)
+      in->seek(static_cast<std::int64_t>(next), SeekFromStart);
+  }
+}
+
+void QxDwgR12FileLoader::readTableRecord(int table, QxR12DwgFiler& filer, QxDbSymbolTable* symbolTable, int index)
+{
+  const TableInfo* info = tableInfo(table);
+  QxDbObjectPtr made = qxDbCreateBuiltInObject(info->recordClassNumber, QxDbSymbolTableRecord::desc(), info->recordClassName);
+  QxSmartPtr<QxDbSymbolTableRecord> record(static_cast<QxDbSymbolTableRecord*>(made.get()));
+  readCommonHead(filer, record.get(), table, index);
+  nameRecord(symbolTable, record.get(), table, index);
+  const QxDbObjectId id = symbolTable->add(record.get());
+  QxDwgR12TableList& list = tables_[table];
+  list.ids.push_back(id);
+  list.names.push_back(record->getName());
+  list.used.push_back(0);
+  qxDwgR12ReadTableFields(*this, filer, record.get(), table, index);
+}
+
+void QxDwgR12FileLoader::readCommonHead(QxR12DwgFiler& filer, QxDbSymbolTableRecord* record, int table, int index)
+{
+  (void)index;
+  const std::uint8_t flags = filer.readUInt8();
+  const QxString name = filer.readFixedText(kRecordNameSize);
+  std::int16_t xrefIndex = -1;
+  if (dwgVersion() >= 14)
+    xrefIndex = filer.readInt16();
+  QxDwgR12TableList& list = tables_[table];
+  list.flags.push_back(flags);
+  QxDbSymbolTableRecordImpl* impl = QxDbSymbolTableRecordImpl::of(record);
+  impl->setFlags(static_cast<std::uint8_t>(flags & ~(kRecordUnreferenced | kRecordXrefResolved | kRecordXrefDependent)));
+  impl->setNameRaw(name);
+  const int bar = name.find(u'|');
+  if (xrefIndex >= 0 && bar > 0) {
+    const QxDwgR12TableList& blocks = tables_[kBLOCK];
+    if (static_cast<std::size_t>(xrefIndex) < blocks.ids.size() && !blocks.ids[xrefIndex].isNull())
+      impl->setXrefBlockId(blocks.ids[xrefIndex]);
+  }
+}
+
+void QxDwgR12FileLoader::nameRecord(QxDbSymbolTable* symbolTable, QxDbSymbolTableRecord* record, int table, int index)
+{
+  QxDbSymbolTableRecordImpl* impl = QxDbSymbolTableRecordImpl::of(record);
+  QxString name = impl->name();
+  if (table == kVX) {
+    impl->setNameRaw(QxString());
+    return;
+  }
+  if (table == kBLOCK) {
+    if (name.isEmpty())
+      name = QxString(u"*U");
+    // Anonymous blocks are numbered by the table.
+    if (name.length() > 2 && name.c_str()[0] == u'*')
+      name = name.left(2);
+    record->setName(name);
+    if (name.c_str()[0] == u'*')
+      return;
+  } else {
+    if (name.isEmpty())
+      name = decimal(u"$TEMP_REC", index);
+    if (table == kVPORT) {
+      impl->setNameRaw(name);
+      return;
+    }
+  }
+  if (symbolTable->has(name)) {
+    const QxString clash = name;
+    do {
+      name = clash + decimal(u"_", index);
+      if (symbolTable->has(name))
+        name = name + decimal(u"_", index);
+    } while (symbolTable->has(name));
+    if (QxAuditInfo* audit = auditInfo()) {
+      audit->errorsFound(1);
+      audit->errorsFixed(1);
+    }
+    if (QxDbHostAppServices* host = database()->appServices())
+      host->warning((QxString(u"Duplicate record name \"") + clash + u"\" - Repaired").c_str());
+  }
+  if (table == kBLOCK)
+    record->setName(name);
+  else
+    impl->setNameRaw(name);
+}
+
+QxDbObjectId QxDwgR12FileLoader::recordIdByIndex(int table, int index)
+{
+  QxDwgR12TableList& list = tableList(table);
+  if (index < 0)
+    throw QxError(eInvalidIndex);
+  if (static_cast<std::size_t>(index) < list.ids.size()) {
+    list.used[static_cast<std::size_t>(index)] = 1;
+    return list.ids[static_cast<std::size_t>(index)];
+  }
+  if (!list.ids.empty())
+    throw QxError(eInvalidIndex);
+  // The file holds none: the database's own record at that position.
+  QxSmartPtr<QxDbSymbolTable> symbolTable = openTable(database(), table, QxDb::kForRead);
+  int position = 0;
+  for (QxSmartPtr<QxDbSymbolTableIterator> it = symbolTable->newIterator(); !it->done(); it->step(), ++position)
+    if (position == index)
+      return it->getRecordId();
+  throw QxError(eInvalidIndex);
+}
+
+void QxDwgR12FileLoader::completeTables()
+{
+  QxDbDatabase* db = database();
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  {
+    QxSmartPtr<QxDbSymbolTable> layers = openTable(db, kLAYER, QxDb::kForWrite);
+    QxDbObjectId zero = layers->getAt(QxString(u"0"));
+    if (zero.isNull()) {
+      QxDbLayerTableRecordPtr record = QxDbLayerTableRecord::createObject();
+      record->setName(QxString(u"0"));
+      zero = layers->add(record.get());
+    }
+    impl->header.m_CLAYER = zero;
+  }
+  {
+    QxSmartPtr<QxDbSymbolTable> styles = openTable(db, kSTYLE, QxDb::kForWrite);
+    QxDbObjectId standard = styles->getAt(QxString(u"Standard"));
+    if (standard.isNull()) {
+      QxDbTextStyleTableRecordPtr record = qxDbCreateBuiltIn<QxDbTextStyleTableRecord>(53, "AcDbTextStyleTableRecord");
+      record->setName(QxString(u"Standard"));
+      standard = styles->add(record.get());
+      record->setFileName(QxString(u"txt"));
+    }
+    impl->header.m_TEXTSTYLE = standard;
+    impl->header.dimVars.m_DIMTXSTY = standard;
+    impl->idTextStyleStandard = standard;
+  }
+  db->addRegAppIfMissing(QxString(u"ACAD"));
+  {
+    QxSmartPtr<QxDbSymbolTable> linetypes = openTable(db, kLTYPE, QxDb::kForWrite);
+    if (linetypes->getAt(QxString(u"Continuous")).isNull()) {
+      QxDbLinetypeTableRecordPtr record = qxDbCreateBuiltIn<QxDbLinetypeTableRecord>(57, "AcDbLinetypeTableRecord");
+      record->setName(QxString(u"Continuous"));
+      linetypes->add(record.get());
+      record->setComments(QxString(u"Solid line"));
+    }
+  }
+  qxDwgR12CompleteActiveViewport(*this);
+  {
+    QxSmartPtr<QxDbSymbolTable> styles = openTable(db, kDIMSTYLE, QxDb::kForWrite);
+    QxDbObjectId standard = styles->getAt(QxString(u"Standard"));
+    const QxDwgR12TableList& list = tables_[kDIMSTYLE];
+    for (std::size_t i = 0; standard.isNull() && i < list.ids.size(); ++i)
+      if (!(list.flags[i] & kRecordUnreferenced))
+        standard = list.ids[i];
+    if (standard.isNull()) {
+      QxSmartPtr<QxDbDimStyleTableRecord> record = qxDbCreateBuiltIn<QxDbDimStyleTableRecord>(69, "AcDbDimStyleTableRecord");
+      record->setName(QxString(u"Standard"));
+      standard = styles->add(record.get());
+      QxDbDimVars vars = record->dimVars();
+      vars.m_DIMTXSTY = impl->header.m_TEXTSTYLE;
+      record->setDimVars(vars);
+    }
+    impl->header.m_DIMSTYLE = standard;
+  }
+  {
+    QxSmartPtr<QxDbSymbolTable> blocks = openTable(db, kBLOCK, QxDb::kForRead);
+    const QxString* names[3] = {&kept_.dimBlk, &kept_.dimBlk1, &kept_.dimBlk2};
+    QxDbObjectId* targets[3] = {&impl->header.dimVars.m_DIMBLK, &impl->header.dimVars.m_DIMBLK1,
+                                &impl->header.dimVars.m_DIMBLK2};
+    for (int i = 0; i < 3; ++i)
+      *targets[i] = names[i]->isEmpty() ? QxDbObjectId() : blocks->getAt(*names[i]);
+  }
+  resolveHeaderIndices();
+}
+
+void QxDwgR12FileLoader::resolveHeaderIndices()
+{
+  QxDbHeaderVars& header = database()->dbImpl()->header;
+  // An index outside the records read, or a null id, leaves the variable.
+  auto resolve = [this](int table, int index, QxDbObjectId& target) {
+    QxDwgR12TableList& list = tables_[table];
+    if (index < 0 || static_cast<std::size_t>(index) >= list.ids.size())
+      return;
+    list.used[static_cast<std::size_t>(index)] = 1;
+    if (!list.ids[static_cast<std::size_t>(index)].isNull())
+      target = list.ids[static_cast<std::size_t>(index)];
+  };
+  resolve(kLAYER, kept_.layerIndex, header.m_CLAYER);
+  resolve(kSTYLE, kept_.textStyleIndex, header.m_TEXTSTYLE);
+  resolve(kDIMSTYLE, kept_.dimStyleIndex, header.m_DIMSTYLE);
+  resolve(kUCS, kept_.ucsIndex, header.m_UCSNAME);
+  resolve(kUCS, kept_.paperUcsIndex, header.m_PUCSNAME);
+  const int linetype = kept_.linetypeIndex;
+  const bool old = dwgVersion() <= 13;
+  if (linetype == kLinetypeByBlock || (old && linetype == 255))
+    header.m_CELTYPE = database()->getLinetypeByBlockId();
+  else if (linetype == kLinetypeByLayer || (old && linetype == 256))
+    header.m_CELTYPE = database()->getLinetypeByLayerId();
+  else
+    resolve(kLTYPE, linetype, header.m_CELTYPE);
+}
+
+void QxDwgR12FileLoader::purgeTableRecords(int table)
+{
+  const QxDwgR12TableList& list = tables_[table];
+  const bool keepXrefRecords = database()->dbImpl()->header.m_VISRETAIN;
+  for (std::size_t i = 0; i < list.ids.size(); ++i) {
+    const bool unreferenced = (list.flags[i] & kRecordUnreferenced) && !list.used[i];
+    const bool xrefRecord = !keepXrefRecords && (list.flags[i] & kRecordXrefDependent);
+    if (!unreferenced && !xrefRecord)
+      continue;
+    if (QxDbObjectPtr record = list.ids[i].openObject(QxDb::kForWrite))
+      record->erase(true);
+  }
+}
+
+// ---- entity sections -----------------------------------------------------
+
+bool QxDwgR12FileLoader::seekSection(std::int64_t address, const char16_t*)
+{
+  QxStreamBuf* in = stream();
+  if (address < 0 || static_cast<std::uint64_t>(address) > in->length())
+    return false;
+  in->seek(address, SeekFromStart);
+  return true;
+}
+
+void QxDwgR12FileLoader::checkCrc(const char16_t*)
+{
+  QxStreamWithCrc16* crc = crcStream();
+  if (crc && crc->crc() != 0)
+    throw QxError(eDwgCRCError);
+}
+
+void QxDwgR12FileLoader::readBlocks()
+{
+  const QxDwgR12TableList& list = tables_[kBLOCK];
+  for (std::size_t i = 0; i < list.ids.size() && i < blockOffsets_.size(); ++i) {
+    if (list.flags[i] & kRecordUnreferenced)
+      continue;
+    if (!seekSection(std::int64_t{blocksStart_} + blockOffsets_[i], u"BlockRecord"))
+      continue;
+    currentBlock_ = list.ids[i];
+    readEntities(currentBlock_, currentBlock_, blocksStart_, blocksStart_ + blocksSize_);
+  }
+  currentBlock_ = QxDbObjectId();
+}
+
+void QxDwgR12FileLoader::readEntityList()
+{
+  QxDbDatabase* db = database();
+  if (seekSection(entitiesStart_, u"EntityList"))
+    readEntities(db->getPaperSpaceId(), db->getModelSpaceId(), extraStart_, entitiesEnd_);
+  for (QxDbObjectId space : {db->getModelSpaceId(), db->getPaperSpaceId()}) {
+    if (QxSmartPtr<QxDbBlockTableRecord> block = openForWrite<QxDbBlockTableRecord>(space)) {
+      block->openBlockBegin(QxDb::kForRead);
+      block->openBlockEnd(QxDb::kForRead);
+    }
+  }
+}
+
+void QxDwgR12FileLoader::appendToOwner(QxDbObjectId owner, QxDbEntity* entity)
+{
+  QxSmartPtr<QxDbBlockTableRecord> block = openForWrite<QxDbBlockTableRecord>(owner);
+  if (!block)
+    throw QxError(eNotInDatabase);
+  block->addEntity(entity);
+}
+
+void QxDwgR12FileLoader::readEntities(QxDbObjectId paperOwner, QxDbObjectId modelOwner, std::uint32_t base,
+                                      std::uint32_t end)
+{
+  QxStreamBuf* in = stream();
+  jumpBase_ = base;
+  rangeEnd_ = end;
+  inBlock_ = paperOwner == modelOwner;
+  while (in->tell() < rangeEnd_ && !in->isEof()) {
+    insertHasAttributes = false;
+    QxSmartPtr<QxDbEntity> entity;
+    if (!readEntity(entity))
+      break;
+    const int kind = entity_.kind;
+    if (entity_.isErased || kind == 12 || kind == 16 || kind == 17 || kind == kJumpKind || kind == 20)
+      continue;
+    if (kind == 13) {
+      if (inBlock_)
+        break;
+      continue;
+    }
+    if (!entity)
+      continue;
+    appendToOwner(entity_.inPaperSpace ? paperOwner : modelOwner, entity.get());
+    if ((kind == 14 && insertHasAttributes) || kind == 19) {
+      if (!readSubEntities(entity.get()))
+        break;
+    }
+  }
+}
+
+bool QxDwgR12FileLoader::readSubEntities(QxDbEntity* owner)
+{
+  QxStreamBuf* in = stream();
+  polylineOwner = owner->objectId();
+  bool closed = false;
+  while (in->tell() < rangeEnd_ && !in->isEof()) {
+    QxSmartPtr<QxDbEntity> entity;
+    if (!readEntity(entity))
+      break;
+    if (entity_.isErased || entity_.kind == kJumpKind)
+      continue;
+    if (entity_.kind == 17) {
+      if (entity)
+        qxDwgR12CloseSequence(*this, owner, entity.get());
+      closed = true;
+      break;
+    }
+    // Members whose class is not there are left out with the host told.
+    if (entity)
+      qxDwgR12AppendSubEntity(*this, owner, entity.get());
+  }
+  polylineOwner = QxDbObjectId();
+  return closed;
+}
+
+void QxDwgR12FileLoader::addEntity(QxDbEntity* entity, std::uint64_t handle)
+{
+  QxDbDatabase* db = database();
+  QxDbHandle wanted(handle);
+  // A handle the drawing's own records already hold gets a new one.
+  if (handle != 0 && !db->getObjectId(QxDbHandle(handle)).isNull())
+    wanted = QxDbHandle();
+  db->addObject(entity, QxDbObjectId(), &wanted);
+}
+
+void QxDwgR12FileLoader::reportSkippedKind(int kind) { skippedKinds_.push_back(kind); }
+
+bool QxDwgR12FileLoader::readEntity(QxSmartPtr<QxDbEntity>& result)
+{
+  result = nullptr;
+  QxStreamBuf* in = stream();
+  QxStreamWithCrc16* crc = crcStream();
+  if (crc)
+    crc->setCrc(kEntityCrcSeed);
+  const int version = dwgVersion();
+  entity_.kind = 0;
+  entity_.isErased = false;
+  entity_.flags = 0;
+  entity_.length = 0;
+  entity_.layerIndex = 0;
+  entity_.options = 0;
+  entity_.extraFlags = 0;
+  entity_.inPaperSpace = false;
+  entity_.elevation = 0.0;
+  entity_.thickness = 0.0;
+  entity_.handle = 0;
+  entity_.xdata.clear();
+  const std::uint64_t start = in->tell();
+  entity_.recordAddress = static_cast<std::uint32_t>(start);
+
+  const std::uint8_t kindByte = in->getByte();
+  if (kindByte == kEndOfList)
+    return false;
+  entity_.isErased = (kindByte & kErasedBit) != 0;
+  entity_.kind = kindByte & 0x7f;
+  entity_.flags = in->getByte();
+  std::uint8_t word[4];
+  in->getBytes(word, 2);
+  entity_.length = static_cast<std::uint16_t>(word[0] | word[1] << 8);
+  if (!isValidKind(entity_.kind))
+    throw QxError(eIllegalEntityType);
+
+  if (entity_.kind == kJumpKind) {
+    in->getBytes(word, 4);
+    const std::uint32_t value = std::uint32_t{word[0]} | std::uint32_t{word[1]} << 8 | std::uint32_t{word[2]} << 16 |
+                                std::uint32_t{word[3]} << 24;
+    const std::uint32_t offset = value & kJumpOffsetMask;
+    const bool toExtra = (value & kJumpToExtraSection) != 0;
+    std::int64_t target = 0;
+    if (inBlock_) {
+      target = std::int64_t{blocksStart_} + offset;
+      rangeEnd_ = blocksStart_ + blocksSize_;
+      if (toExtra && blocksStart_ + blocksSize_ == extraStart_)
+        rangeEnd_ += extraSize_;
+    } else if (toExtra) {
+      target = std::int64_t{extraStart_} + offset;
+      rangeEnd_ = extraStart_ + extraSize_;
+    } else {
+      target = offset;
+      rangeEnd_ = entitiesEnd_;
+    }
+    countdown_ -= entity_.length;
+    if (!seekSection(target, u"Entity NEXTLOCATION"))
+      return false;
+    return true;
+  }
+
+  in->getBytes(word, 2);
+  entity_.layerIndex = static_cast<std::int16_t>(word[0] | word[1] << 8);
+  in->getBytes(word, 2);
+  entity_.options = static_cast<std::uint16_t>(word[0] | word[1] << 8);
+  const std::uint64_t recordEnd = start + entity_.length;
+  if (entity_.flags & kHasExtraFlags) {
+    entity_.extraFlags = in->getByte();
+    if (entity_.extraFlags & kHasXData) {
+      in->getBytes(word, 2);
+      const std::uint16_t size = static_cast<std::uint16_t>(word[0] | word[1] << 8);
+      // Extended data never reaches past its record.
+      if (in->tell() + size > recordEnd)
+        throw QxError(eInvalidInput);
+      entity_.xdata.resize(size);
+      if (size)
+        in->getBytes(entity_.xdata.data(), size);
+    }
+  }
+  const std::int64_t remaining =
+      static_cast<std::int64_t>(recordEnd) - static_cast<std::int64_t>(in->tell()) - (version >= 14 ? 2 : 0);
+  if (remaining < 0)
+    throw QxError(eInvalidInput);
+  body_.resize(static_cast<std::size_t>(remaining));
+  if (remaining)
+    in->getBytes(body_.data(), static_cast<std::uint32_t>(remaining));
+  if (!entity_.isErased) {
+    QxStreamBufPtr memory = QxFlatMemStream::create(body_.data(), body_.size());
+    QxR12DwgFiler filer(memory.get(), this);
+    result = qxDwgR12ReadEntityBody(*this, filer);
+  }
+  if (version >= 14) {
+    in->getBytes(word, 2);
+    checkCrc(u"Object");
+  }
+  countdown_ -= entity_.length;
+  if (countdown_ <= 0)
+    countdown_ = progressStep_ - countdown_;
+  return true;
+}
+
+// ---- the plain loader ------------------------------------------------------
+
+QxDwgR12Loader::QxDwgR12Loader() = default;
+QxDwgR12Loader::~QxDwgR12Loader() = default;
+
+QxSmartPtr<QxDwgR12Loader> QxDwgR12Loader::createObject() { return QxRxObjectImpl<QxDwgR12Loader>::createObject(); }
+
+void QxDwgR12Loader::startDbLoading(QxDbDatabase* database)
+{
+  QxStreamBuf* in = stream();
+  if (in && !dynamic_cast<QxStreamWithCrc16*>(in)) {
+    QxSmartPtr<QxStreamWithCrc16> wrapped = QxStreamWithCrc16::create(in);
+    setStream(wrapped.get());
+  }
+  QxDwgR12FileLoader::startDbLoading(database);
+}

@@ -1,0 +1,359 @@
+// Release 12 drawings composed in test code and read through the database
+// and the input/output module: header variables, tables, entity records,
+// sequences and jumps, and damaged images that must fail cleanly.
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbLinetypeTable.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbTextStyleTable.h"
+#include "dwg/entities/QxDbBlockReference.h"
+#include "dwg/entities/QxDbSequenceEnd.h"
+#include "geometry/QxGeScale3d.h"
+#include "dwg/io/QxDbIOModuleImpl.h"
+#include "dwg/io/QxDwgR12FileLoader.h"
+#include "runtime/core/QxRxDynamicLinker.h"
+#include "runtime/io/QxFlatMemStream.h"
+#include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
+#include "tests/dwg/io/QxDwgR12TestImage.h"
+#include "tests/support/VoKitTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace r12test;
+using namespace QxDwgR12;
+
+namespace {
+
+class QxDwgR12FileLoaderTest : public VoStartedCoreTest {
+protected:
+  void SetUp() override
+  {
+    VoStartedCoreTest::SetUp();
+    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate), nullptr);
+  }
+  void TearDown() override
+  {
+    db_ = nullptr;
+    VoStartedCoreTest::TearDown();
+  }
+
+  // Reads `bytes` into a new database; the result code (-1 when none).
+  int read(std::string bytes)
+  {
+    bytes_ = std::move(bytes);
+    db_ = QxDbDatabase::createObject();
+    QxStreamBufPtr stream = QxFlatMemStream::create(bytes_.data(), bytes_.size());
+    return voThrownCode([&] { db_->readFile(stream.get(), false, nullptr, QxString(), false); });
+  }
+
+  QxDbObjectId recordId(QxDbObjectId tableId, const char16_t* name)
+  {
+    QxDbObjectPtr object = tableId.openObject();
+    auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
+    return table ? table->getAt(QxString(name)) : QxDbObjectId();
+  }
+
+  template <class T> QxSmartPtr<T> open(QxDbObjectId id)
+  {
+    QxDbObjectPtr object = id.openObject();
+    return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
+  }
+
+  std::vector<QxDbObjectId> entitiesOf(QxDbObjectId blockId)
+  {
+    std::vector<QxDbObjectId> ids;
+    if (QxSmartPtr<QxDbBlockTableRecord> block = open<QxDbBlockTableRecord>(blockId))
+      for (const QxDbObjectId& id : block->entityIds())
+        ids.push_back(id);
+    return ids;
+  }
+
+  QxDbHeaderVars& header() { return db_->dbImpl()->header; }
+
+  // An insert of block `block` at (x, y), X scale 2, with a handle.
+  static EntityRecord insert(int block, double x, double y, std::uint8_t handleByte = 0)
+  {
+    EntityRecord r;
+    r.kind = 14;
+    r.options = 0x01;
+    r.flags = handleByte ? kHasHandle : 0;
+    r.body = (handleByte ? rc(2) + rc(0x07) + rc(handleByte) : std::string()) + rs(block) + point2(x, y) + rd(2.0);
+    return r;
+  }
+
+  // The tables and block of a small drawing: layers 0 and WALL, a dashed
+  // linetype, a style and the block DOOR holding only its begin and end.
+  static Image smallDrawing()
+  {
+    Image image;
+    image.tables[kLAYER] = {{0, "0", rs(7) + rs(0x7fff) + rs(0)}, {0, "WALL", rs(-3) + rs(0) + rs(0)}};
+    image.tables[kLTYPE] = {{0, "DASHED", fixedText("Dashed __ __", 48) + rc('A') + rc(2) + rd(9.0) + rd(0.5) + rd(-0.25)}};
+    image.tables[kSTYLE] = {{0, "STANDARD", rd(0.0) + rd(1.0) + rd(0.0) + rc(0) + rd(0.2) + fixedText("txt", 64) + fixedText("", 64)}};
+    image.tables[kBLOCK] = {{0, "DOOR", rl(0x40000000)}};
+    EntityRecord begin;
+    begin.kind = 12;
+    begin.body = point2(1.0, 2.0);
+    EntityRecord end;
+    end.kind = 13;
+    image.blocks = image.encode(begin) + image.encode(end);
+    image.headerPatches[0x132] = rd(2.5);            // LTSCALE
+    image.headerPatches[0x05e] = point3(1.0, 2.0, 3.0); // INSBASE
+    image.headerPatches[0x14a] = rs(1);              // CLAYER: WALL
+    image.headerPatches[0x31d] = rs(0);              // CELTYPE: DASHED
+    return image;
+  }
+
+  std::string bytes_;
+  QxSmartPtr<QxDbDatabase> db_;
+};
+
+TEST_F(QxDwgR12FileLoaderTest, ReadsHeaderTablesAndEntities)
+{
+  Image image = smallDrawing();
+  image.entities = image.encode(insert(0, 5.0, 6.0, 0xa1));
+  ASSERT_EQ(read(image.build()), -1);
+  EXPECT_EQ(db_->dbImpl()->fileVersion, 16);
+  EXPECT_DOUBLE_EQ(header().m_LTSCALE, 2.5);
+  EXPECT_EQ(header().m_INSBASE, QxGePoint3d(1.0, 2.0, 3.0));
+  EXPECT_EQ(header().m_TREEDEPTH, 3020);
+
+  const QxDbObjectId wall = recordId(db_->getLayerTableId(), u"WALL");
+  ASSERT_FALSE(wall.isNull());
+  EXPECT_EQ(header().m_CLAYER, wall);
+  QxDbLayerTableRecordPtr layer = open<QxDbLayerTableRecord>(wall);
+  EXPECT_TRUE(layer->isOff());
+  EXPECT_EQ(layer->colorIndex(), 3);
+  layer = nullptr;
+
+  const QxDbObjectId dashed = recordId(db_->getLinetypeTableId(), u"DASHED");
+  ASSERT_FALSE(dashed.isNull());
+  EXPECT_EQ(header().m_CELTYPE, dashed);
+  QxDbLinetypeTableRecordPtr linetype = open<QxDbLinetypeTableRecord>(dashed);
+  EXPECT_EQ(linetype->numDashes(), 2);
+  // With dashes the pattern is their length, not the stored value.
+  EXPECT_DOUBLE_EQ(linetype->patternLength(), 0.75);
+  linetype = nullptr;
+  // The standard records the file lacks are made.
+  EXPECT_FALSE(recordId(db_->getLinetypeTableId(), u"Continuous").isNull());
+  EXPECT_FALSE(recordId(db_->getViewportTableId(), u"*Active").isNull());
+
+  const QxDbObjectId door = recordId(db_->getBlockTableId(), u"DOOR");
+  ASSERT_FALSE(door.isNull());
+  QxSmartPtr<QxDbBlockTableRecord> block = open<QxDbBlockTableRecord>(door);
+  EXPECT_EQ(block->origin(), QxGePoint3d(1.0, 2.0, 0.0));
+  block = nullptr;
+
+  const std::vector<QxDbObjectId> model = entitiesOf(db_->getModelSpaceId());
+  ASSERT_EQ(model.size(), 1u);
+  QxDbBlockReferencePtr reference = open<QxDbBlockReference>(model[0]);
+  ASSERT_TRUE(reference);
+  EXPECT_EQ(reference->blockTableRecord(), door);
+  EXPECT_EQ(reference->position(), QxGePoint3d(5.0, 6.0, 0.0));
+  EXPECT_DOUBLE_EQ(reference->scaleFactors().sx, 2.0);
+  EXPECT_DOUBLE_EQ(reference->scaleFactors().sy, 1.0);
+  EXPECT_EQ(model[0].handle().value(), 0x7a1u);
+}
+
+TEST_F(QxDwgR12FileLoaderTest, VersionStringsAreChecked)
+{
+  struct Case {
+    const char* version;
+    int code;
+  } cases[] = {{"AC1012", eBadDwgFile}, {"AC2.10", eUnsupportedEarlyDwgVersion}, {"XY1009", eBadDwgFile}};
+  for (const Case& c : cases) {
+    std::string bytes = std::string(c.version) + std::string(64, '\0');
+    QxSmartPtr<QxDwgR12Loader> loader = QxDwgR12Loader::createObject();
+    QxStreamBufPtr stream = QxFlatMemStream::create(bytes.data(), bytes.size());
+    loader->setStream(stream.get());
+    db_ = QxDbDatabase::createObject();
+    EXPECT_EQ(voThrownCode([&] { loader->startDbLoading(db_.get()); }), c.code) << c.version;
+    loader->attachDatabase(nullptr);
+  }
+}
+
+TEST_F(QxDwgR12FileLoaderTest, HeaderCrcIsCheckedForRelease205)
+{
+  Image image = smallDrawing();
+  image.headerCrcDamage = 0x1234;
+  EXPECT_EQ(read(image.build()), eDwgCRCError);
+  // Other writers' headers are not checked; VISRETAIN then keeps its default.
+  image.release = 204;
+  image.headerPatches[0x6bb] = rs(0);
+  ASSERT_EQ(read(image.build()), -1);
+  EXPECT_TRUE(header().m_VISRETAIN);
+}
+
+TEST_F(QxDwgR12FileLoaderTest, OlderVersionsStopEarlierInTheHeader)
+{
+  Image image = smallDrawing();
+  image.version = "AC1006";
+  image.versionCode = 13;
+  image.release = 100;
+  image.tables[kAPPID] = {{0, "MYAPP", ""}};
+  image.headerPatches[0x156] = rc(0);  // PSLTSCALE 0, but not read either way
+  image.headerPatches[0x158] = rs(7);  // TREEDEPTH, not kept before AC1009
+  image.headerPatches[0x3d5] = rs(17); // SPLINESEGS (from AC1004)
+  image.headerPatches[0x52c] = rs(0);
+  ASSERT_EQ(read(image.build()), -1);
+  EXPECT_FALSE(header().m_PSLTSCALE);
+  EXPECT_EQ(header().m_TREEDEPTH, 3020);
+  EXPECT_EQ(header().m_SPLINESEGS, 17);
+  // The application table is not described before AC1007.
+  EXPECT_TRUE(recordId(db_->getRegAppTableId(), u"MYAPP").isNull());
+  EXPECT_FALSE(recordId(db_->getLayerTableId(), u"WALL").isNull());
+}
+
+TEST_F(QxDwgR12FileLoaderTest, LinetypeSpecialValuesOfCeltype)
+{
+  struct Case {
+    int value;
+    bool byBlock;
+  } cases[] = {{32766, true}, {32767, false}};
+  for (const Case& c : cases) {
+    Image image = smallDrawing();
+    image.headerPatches[0x31d] = rs(c.value);
+    ASSERT_EQ(read(image.build()), -1);
+    EXPECT_EQ(header().m_CELTYPE, c.byBlock ? db_->getLinetypeByBlockId() : db_->getLinetypeByLayerId()) << c.value;
+  }
+}
+
+TEST_F(QxDwgR12FileLoaderTest, UnreferencedRecordsGoAfterLoading)
+{
+  Image image = smallDrawing();
+  image.headerPatches[0x14a] = rs(0);
+  image.tables[kLAYER].push_back({0x80, "SPARE", rs(5) + rs(0x7fff) + rs(0)});
+  image.tables[kLAYER].push_back({0x80, "USED", rs(5) + rs(0x7fff) + rs(0)});
+  // A line marks its layer used even while lines are not built.
+  EntityRecord onUsed;
+  onUsed.kind = 1;
+  onUsed.layer = 3;
+  onUsed.body = point3(0, 0, 0) + point3(1, 1, 0);
+  image.entities = image.encode(onUsed);
+  ASSERT_EQ(read(image.build()), -1);
+  EXPECT_TRUE(recordId(db_->getLayerTableId(), u"SPARE").isNull());
+  const QxDbObjectId used = recordId(db_->getLayerTableId(), u"USED");
+  ASSERT_FALSE(used.isNull());
+  // Flag bit 7 forces colour 7.
+  EXPECT_EQ(open<QxDbLayerTableRecord>(used)->colorIndex(), 7);
+}
+
+TEST_F(QxDwgR12FileLoaderTest, DuplicateNamesAreMadeUnique)
+{
+  Image image = smallDrawing();
+  image.tables[kLAYER].push_back({0, "WALL", rs(2) + rs(0x7fff) + rs(0)});
+  ASSERT_EQ(read(image.build()), -1);
+  EXPECT_FALSE(recordId(db_->getLayerTableId(), u"WALL").isNull());
+  EXPECT_FALSE(recordId(db_->getLayerTableId(), u"WALL_2").isNull());
+}
+
+TEST_F(QxDwgR12FileLoaderTest, ErasedRecordsAndJumps)
+{
+  Image image = smallDrawing();
+  EntityRecord erased = insert(0, 9.0, 9.0);
+  erased.erased = true;
+  // The list: an erased insert, an insert, a jump into the extra section,
+  // where one more insert lies.
+  image.extra = image.encode(insert(0, 3.0, 3.0));
+  image.entities = image.encode(erased) + image.encode(insert(0, 1.0, 1.0)) + image.jump(0x80000000u);
+  ASSERT_EQ(read(image.build()), -1);
+  const std::vector<QxDbObjectId> model = entitiesOf(db_->getModelSpaceId());
+  ASSERT_EQ(model.size(), 2u);
+  EXPECT_EQ(open<QxDbBlockReference>(model[1])->position(), QxGePoint3d(3.0, 3.0, 0.0));
+}
+
+TEST_F(QxDwgR12FileLoaderTest, AttributesFollowAnInsertUntilItsSequenceEnd)
+{
+  Image image = smallDrawing();
+  EntityRecord withAttributes = insert(0, 1.0, 1.0);
+  withAttributes.flags |= kInsertHasAttributes;
+  EntityRecord attribute;
+  attribute.kind = 16;
+  attribute.body = point2(0, 0) + rd(1.0) + rs(1) + "A" + rs(3) + "TAG" + rc(0);
+  EntityRecord seqend;
+  seqend.kind = 17;
+  seqend.body = rl(0);
+  image.entities = image.encode(withAttributes) + image.encode(attribute) + image.encode(seqend) +
+                   image.encode(insert(0, 2.0, 2.0));
+  ASSERT_EQ(read(image.build()), -1);
+  const std::vector<QxDbObjectId> model = entitiesOf(db_->getModelSpaceId());
+  ASSERT_EQ(model.size(), 2u);
+  QxDbBlockReferencePtr first = open<QxDbBlockReference>(model[0]);
+  EXPECT_TRUE(first->openSequenceEnd(QxDb::kForRead));
+}
+
+TEST_F(QxDwgR12FileLoaderTest, DamagedRecordsFailWithTheirCodes)
+{
+  struct Case {
+    const char* what;
+    int kind;
+    int lengthDelta;
+    std::uint16_t crcDamage;
+    int code;
+  } cases[] = {
+      {"illegal kind", 5, 0, 0, eIllegalEntityType},
+      {"kind above 24", 30, 0, 0, eIllegalEntityType},
+      {"length shorter than the fixed part", 14, -30, 0, eInvalidInput},
+      {"body shorter than its fields", 14, -12, 0, eEndOfFile},
+      {"record CRC", 14, 0, 0x0101, eDwgCRCError},
+  };
+  for (const Case& c : cases) {
+    Image image = smallDrawing();
+    EntityRecord r = insert(0, 1.0, 1.0);
+    r.kind = c.kind;
+    r.lengthDelta = c.lengthDelta;
+    r.crcDamage = c.crcDamage;
+    image.entities = image.encode(r);
+    EXPECT_EQ(read(image.build()), c.code) << c.what;
+  }
+}
+
+TEST_F(QxDwgR12FileLoaderTest, RecordIndexBeyondTheTableIsInvalid)
+{
+  Image image = smallDrawing();
+  EntityRecord r = insert(0, 1.0, 1.0);
+  r.layer = 9;
+  image.entities = image.encode(r);
+  EXPECT_EQ(read(image.build()), eInvalidIndex);
+}
+
+TEST_F(QxDwgR12FileLoaderTest, AnEmptyTableLendsTheDatabaseRecords)
+{
+  Image image = smallDrawing();
+  image.tables[kLAYER].clear();
+  image.headerPatches[0x14a] = rs(0);
+  image.entities = image.encode(insert(0, 1.0, 1.0));
+  ASSERT_EQ(read(image.build()), -1);
+  const std::vector<QxDbObjectId> model = entitiesOf(db_->getModelSpaceId());
+  ASSERT_EQ(model.size(), 1u);
+}
+
+TEST_F(QxDwgR12FileLoaderTest, DamagedImagesFailCleanlyOrLoad)
+{
+  Image image = smallDrawing();
+  EntityRecord withAttributes = insert(0, 1.0, 1.0, 0x33);
+  withAttributes.flags |= kInsertHasAttributes;
+  EntityRecord seqend;
+  seqend.kind = 17;
+  seqend.body = rl(0);
+  image.extra = image.encode(insert(0, 3.0, 3.0));
+  image.entities = image.encode(withAttributes) + image.encode(seqend) + image.jump(0x80000000u);
+  const std::string good = image.build();
+  ASSERT_EQ(read(good), -1);
+  // Every cut and a flipped byte at many places: an error code or a
+  // drawing, never a crash or a hang.
+  for (std::size_t cut = 0; cut < good.size(); cut += 97)
+    read(good.substr(0, cut));
+  for (std::size_t at = 0; at < good.size(); at += 13) {
+    std::string damaged = good;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x5a);
+    read(damaged);
+  }
+}
+
+} // namespace
