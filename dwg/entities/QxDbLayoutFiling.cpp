@@ -11,20 +11,6 @@ constexpr int kR2004Rule = 24;
 
 bool isFileFiler(const QxDbFiler* filer) { return filer->filerType() == kQxFileFiler; }
 
-void writeRaw2d(QxDbDwgFiler* filer, const QxGePoint2d& point)
-{
-  filer->writeDouble(point.x);
-  filer->writeDouble(point.y);
-}
-
-QxGePoint2d readRaw2d(QxDbDwgFiler* filer)
-{
-  QxGePoint2d point;
-  point.x = filer->readDouble();
-  point.y = filer->readDouble();
-  return point;
-}
-
 // The first id of `ids` that is not erased; null when none.
 QxDbObjectId firstLive(const QxArray<QxDbObjectId>& ids)
 {
@@ -71,8 +57,9 @@ void QxDbLayout::dwgOutFields(QxDbDwgFiler* filer) const
   filer->writeInt32(l->tabOrder);
   filer->writeInt16(std::int16_t(l->layoutOptions));
   filer->writePoint3d(l->insBase);
-  writeRaw2d(filer, l->limMin);
-  writeRaw2d(filer, l->limMax);
+  // The limits are raw doubles in the file, which the 2D point form files.
+  filer->writePoint2d(l->limMin);
+  filer->writePoint2d(l->limMax);
   filer->writePoint3d(l->ucsOrigin);
   filer->writeVector3d(l->ucsXAxis);
   filer->writeVector3d(l->ucsYAxis);
@@ -127,8 +114,8 @@ QxResult QxDbLayout::dwgInFields(QxDbDwgFiler* filer)
   l->tabOrder = filer->readInt32();
   l->layoutOptions = std::uint16_t(filer->readInt16());
   l->insBase = filer->readPoint3d();
-  l->limMin = readRaw2d(filer);
-  l->limMax = readRaw2d(filer);
+  l->limMin = filer->readPoint2d();
+  l->limMax = filer->readPoint2d();
   l->ucsOrigin = filer->readPoint3d();
   l->ucsXAxis = filer->readVector3d();
   l->ucsYAxis = filer->readVector3d();

@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/entities/QxDbLayout.h"
 #include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgFileLoader.h"
 #include "dwg/io/QxObjLoadResolver.h"
@@ -18,7 +19,9 @@
 #include "tests/support/VoKitTestHelpers.h"
 #include "tests/support/VoRun.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -384,6 +387,26 @@ TEST_P(QxDwgSampleLoadTest, ObjectsAreReadWhenFirstOpened)
   EXPECT_TRUE(layers->has(QxString(u"0")));
   EXPECT_FALSE(stub->hasFlag(kQxStubPlaceholder | kQxStubBeingLoaded));
   EXPECT_TRUE(stub->hasFlag(kQxStubLoaded));
+}
+
+TEST_P(QxDwgSampleLoadTest, EveryLayoutReads)
+{
+  // The layout limits are raw doubles in the file; reading them as bit
+  // doubles ran off the record and every layout was left out.
+  std::string file = sample();
+  ASSERT_EQ(load(file, version()), eOk);
+  QxSmartPtr<QxDbDictionary> layouts = open<QxDbDictionary>(db_->getLayoutDictionaryId());
+  ASSERT_TRUE(layouts);
+  std::map<std::string, int> tabs;
+  for (QxDbDictionaryIteratorPtr it = layouts->newIterator(); !it->done(); it->next()) {
+    QxSmartPtr<QxDbLayout> layout = open<QxDbLayout>(it->objectId());
+    ASSERT_TRUE(layout) << std::string(it->name().ansiText());
+    std::string name(layout->getLayoutName().ansiText());
+    for (char& c : name)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    tabs[name] = layout->getTabOrder();
+  }
+  EXPECT_EQ(tabs, (std::map<std::string, int>{{"LAYOUT1", 1}, {"LAYOUT2", 2}, {"MODEL", 0}, {"MYLAYOUT", 3}}));
 }
 
 TEST_P(QxDwgSampleLoadTest, RecoveryReportsDamagedObjects)
