@@ -10,6 +10,7 @@
 #include "runtime/text/QxString.h"
 
 #include <climits>
+#include <string>
 #include <vector>
 
 QX_DEFINE_RX_MEMBERS(QxDwgFileController, QxDbFilerController)
@@ -59,6 +60,41 @@ QxAnsiString QxDwgFileController::readText32()
   const std::int32_t count = qxReadInt32(input);
   const std::vector<char> bytes = readCounted(input, count);
   return count > 0 ? QxAnsiString(bytes.data(), count) : QxAnsiString();
+}
+
+namespace {
+
+// `units` UTF-16 code units from the bytes, up to the first zero.
+QxString utf16Text(const std::vector<char>& bytes, std::size_t units)
+{
+  std::u16string text;
+  text.reserve(units);
+  for (std::size_t i = 0; i < units; ++i) {
+    const char16_t unit = static_cast<char16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                                static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+    if (unit == 0)
+      break;
+    text.push_back(unit);
+  }
+  return QxString(text.c_str(), static_cast<int>(text.size()));
+}
+
+} // namespace
+
+QxString QxDwgFileController::readUtf16Text16()
+{
+  QxStreamBuf* input = requireStream(stream());
+  const std::uint16_t count = static_cast<std::uint16_t>(qxReadInt16(input));
+  const std::vector<char> bytes = readCounted(input, std::int64_t{count} * 2);
+  return count <= 1 ? QxString() : utf16Text(bytes, count - 1u);
+}
+
+QxString QxDwgFileController::readUtf16Text32()
+{
+  QxStreamBuf* input = requireStream(stream());
+  const std::uint32_t count = static_cast<std::uint32_t>(qxReadInt32(input));
+  const std::vector<char> bytes = readCounted(input, count);
+  return count < 2 ? QxString() : utf16Text(bytes, count / 2);
 }
 
 void QxDwgFileController::writeText16(const QxAnsiString& text)

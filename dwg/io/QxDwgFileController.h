@@ -57,6 +57,13 @@ public:
   virtual void writeText16(const QxAnsiString& text);
   virtual void writeText32(const QxAnsiString& text);
 
+  // The UTF-16 forms of the files from R2007 on, for the loaders' text
+  // readers. uint16 character count including the terminator (0 and 1
+  // are the empty text), then the characters.
+  QxString readUtf16Text16();
+  // uint32 byte count, then byte count / 2 characters (below 2: empty).
+  QxString readUtf16Text32();
+
 protected:
   QxDwgFileController();
 

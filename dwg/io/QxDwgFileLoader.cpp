@@ -675,6 +675,16 @@ void QxDwgFileLoader::readHeaderSection(QxDwgFileSplitStream& splitter)
   if (isR24Layout(dwgVersion(&maintenance), maintenance))
     qxReadInt32(in);
   readSectionBytes(size);
+  // Some writers put one more zero word before the header data of R2010
+  // and later; the data proper starts with its (never zero) bit size.
+  if (dwgVersion() >= kVersionR2010 && size >= 4) {
+    const std::uint8_t* data = sectionBuffer().data();
+    if ((data[0] | data[1] | data[2] | data[3]) == 0 && qxBytesLeft(in) >= 6) {
+      QxBinaryData& buffer = sectionBuffer();
+      std::memmove(buffer.data(), buffer.data() + 4, static_cast<std::size_t>(size) - 4);
+      in->getBytes(buffer.data() + size - 4, 4);
+    }
+  }
   checkSectionCrc(kQxDwgCrcHeader);
   // Before R2007 the header keeps its references among its fields.
   if (dwgVersion() < kVersionR2007)

@@ -103,7 +103,7 @@ public:
   // The optional sections, from the current stream positioned at their
   // start (the later loaders decide when).
   void readAuxHeader();
-  void readObjFreeSpace();
+  virtual void readObjFreeSpace();
   void readTemplate();
   // The summary information of the drawing ("AcDb:SummaryInfo"): its texts
   // through readText16, so that the UTF-16 files read theirs through the

@@ -10,6 +10,7 @@
 QX_DEFINE_RX_MEMBERS(QxDwgFileStream, QxDwgStream)
 QX_DEFINE_RX_MEMBERS(QxDwgFileSplitStream, QxDwgFileStream)
 QX_DEFINE_RX_MEMBERS(QxDwgR21FileSplitStream, QxDwgFileSplitStream)
+QX_DEFINE_RX_MEMBERS(QxDwgR24FileSplitStream, QxDwgR21FileSplitStream)
 
 namespace {
 
@@ -418,6 +419,11 @@ void QxDwgR21FileSplitStream::splitStream()
     return;
   const std::uint64_t bits = readRawLong();
   setDataBitSize(bits);
+  splitAt(bits);
+}
+
+void QxDwgR21FileSplitStream::splitAt(std::uint64_t bits)
+{
   const std::uint64_t resume = tellBits();
   if (bits > handleStream().bitLength() || bits > bitLength())
     throw QxError(eDwgObjectImproperlyRead);
@@ -491,4 +497,50 @@ void QxDwgR21FileSplitStream::restorePositions(const QxDwgSplitPositions& positi
   QxDwgFileSplitStream::restorePositions(positions);
   if (positions.strings >= 0)
     strings_.seek(positions.strings, kQxSeekFromStart);
+}
+
+// ---- QxDwgR24FileSplitStream ----------------------------------------------
+
+namespace {
+
+constexpr int kOneByteTypeBase = 0x1F0;
+constexpr int kTwoByteTypeStart = 0x2F0;
+
+} // namespace
+
+QxDwgR24FileSplitStream::~QxDwgR24FileSplitStream() = default;
+
+int QxDwgR24FileSplitStream::readObjectType()
+{
+  switch (readBitPair()) {
+  case 0:
+    return readRawChar();
+  case 1:
+    return readRawChar() + kOneByteTypeBase;
+  default:
+    return readRawShort();
+  }
+}
+
+void QxDwgR24FileSplitStream::writeObjectType(int type)
+{
+  const std::uint16_t code = static_cast<std::uint16_t>(type);
+  // One byte holds the code itself only below 0x100; 0x100 to 0x1EF take
+  // the two-byte form like the high codes.
+  if (code < 0x100) {
+    writeBitPair(0);
+    writeRawChar(static_cast<std::uint8_t>(code));
+  } else if (code >= kOneByteTypeBase && code < kTwoByteTypeStart) {
+    writeBitPair(1);
+    writeRawChar(static_cast<std::uint8_t>(code - kOneByteTypeBase));
+  } else {
+    writeBitPair(2);
+    writeRawShort(code);
+  }
+}
+
+void QxDwgR24FileSplitStream::splitStream()
+{
+  if (splitMode())
+    splitAt(dataBitSize());
 }

@@ -197,9 +197,32 @@ public:
   QxDwgStream& stringStream() { return strings_; }
   bool hasStringStream() const { return hasStrings_; }
 
+protected:
+  // Finds the string stream below `bits` and starts the handle stream at
+  // it; the data part ends where the strings begin.
+  void splitAt(std::uint64_t bits);
+
 private:
   QxDwgR21Stream strings_;
   QxBinaryData stringBytes_;
   bool hasStrings_ = false;
   bool writingStrings_ = false;
+};
+
+// The object filer of AC1024 and later: the object type in its two-bit
+// form, and no data bit size inside the data (the loader takes it from
+// the object's record and sets it before splitting).
+class QxDwgR24FileSplitStream : public QxDwgR21FileSplitStream {
+  QX_DECLARE_RX_MEMBERS(QxDwgR24FileSplitStream);
+
+public:
+  QxDwgR24FileSplitStream() = default;
+  ~QxDwgR24FileSplitStream() override;
+
+  // Two bits, then one byte (code 0), one byte above 0x1F0 (code 1) or
+  // two little-endian bytes (codes 2 and 3).
+  int readObjectType() override;
+  void writeObjectType(int type) override;
+  // Splits at the data bit size already set.
+  void splitStream() override;
 };

@@ -6,6 +6,7 @@
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgR12FileLoader.h"
 #include "dwg/io/QxDwgR18FileLoader.h"
+#include "dwg/io/QxDwgR24FileLoader.h"
 #include "dwg/io/QxDwgRecover.h"
 #include "dwg/io/QxDwgR18PagedStream.h"
 #include "dwg/io/QxDwgR21FileLoader.h"

@@ -81,6 +81,11 @@ public:
   std::int32_t pageArraySize = 0;
   std::int32_t gapArraySize = 0;
 
+  // The object count of the free-space record (AC1024 and later) as read,
+  // and as the writers keep it up to date.
+  std::int64_t initialObjectCount = 0;
+  std::int64_t objectCount = 0;
+
 private:
   void clearPages();
 

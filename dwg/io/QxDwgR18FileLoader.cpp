@@ -140,11 +140,16 @@ QxSmartPtr<QxDbObject> QxDwgR18FileLoader::loadObjectAt(std::int64_t offset)
   useSection(objects_.get(), !isRecovering());
   QxSmartPtr<QxDbObject> object;
   try {
-    object = QxDwgFileLoader::loadObjectAt(offset);
+    object = readSectionObject(offset);
   } catch (...) {
     setStream(saved.get());
     throw;
   }
   setStream(saved.get());
   return object;
+}
+
+QxSmartPtr<QxDbObject> QxDwgR18FileLoader::readSectionObject(std::int64_t offset)
+{
+  return QxDwgFileLoader::loadObjectAt(offset);
 }

@@ -30,6 +30,10 @@ public:
 protected:
   QxDwgR18FileLoader();
 
+  // Reads the object at `offset` of the objects section, which is current:
+  // through the object filer of the file's generation.
+  virtual QxSmartPtr<QxDbObject> readSectionObject(std::int64_t offset);
+
 private:
   // Makes a section current, wrapped in the CRC-16 stream unless recovering.
   void useSection(QxDwgR18FileSection* section, bool checked);

@@ -23,25 +23,6 @@ std::uint32_t loadU32(const std::uint8_t* p)
 
 constexpr std::size_t kPlainHeaderSize = 0x80;
 
-// `count` UTF-16 characters of the stream, bounded by what it holds; the
-// text ends at the first zero.
-QxString readUtf16(QxStreamBuf* in, std::uint64_t count)
-{
-  qxCheckCountFits(in, static_cast<std::int64_t>(count * 2), eDwgObjectImproperlyRead);
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(count * 2));
-  if (!raw.empty())
-    in->getBytes(raw.data(), static_cast<std::uint32_t>(raw.size()));
-  std::u16string text;
-  text.reserve(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < count; ++i) {
-    const char16_t c = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
-    if (!c)
-      break;
-    text.push_back(c);
-  }
-  return QxString(text.c_str(), static_cast<int>(text.size()));
-}
-
 } // namespace
 
 QxDwgR21FileLoader::QxDwgR21FileLoader() { sectionsAreStreams = true; }
@@ -70,37 +51,9 @@ void QxDwgR21FileLoader::decryptPage(std::uint8_t* data, std::size_t length)
     throw QxError(eDecryptionError);
 }
 
-QxString QxDwgR21FileLoader::readText16()
-{
-  QxStreamBuf* in = stream();
-  if (!in)
-    throw QxError(eNotOpenForRead);
-  const std::uint16_t count = static_cast<std::uint16_t>(qxReadInt16(in));
-  if (count == 0)
-    return QxString();
-  QxString text = readUtf16(in, count - 1u);
-  // The terminator.
-  readUtf16(in, 1);
-  return text;
-}
+QxString QxDwgR21FileLoader::readText16() { return readUtf16Text16(); }
 
-QxAnsiString QxDwgR21FileLoader::readText32()
-{
-  QxStreamBuf* in = stream();
-  if (!in)
-    throw QxError(eNotOpenForRead);
-  const std::uint32_t bytes = static_cast<std::uint32_t>(qxReadInt32(in));
-  qxCheckCountFits(in, bytes, eDwgObjectImproperlyRead);
-  if (bytes < 2) {
-    if (bytes)
-      in->getByte();
-    return QxAnsiString();
-  }
-  const QxString text = readUtf16(in, bytes / 2);
-  if (bytes % 2)
-    in->getByte();
-  return QxAnsiString(text, CP_UTF_8);
-}
+QxAnsiString QxDwgR21FileLoader::readText32() { return QxAnsiString(readUtf16Text32(), CP_UTF_8); }
 
 QxDwgR21FileSection* QxDwgR21FileLoader::sectionStream(const char16_t* name) const
 {

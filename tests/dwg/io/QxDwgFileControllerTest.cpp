@@ -4,6 +4,7 @@
 #include "runtime/io/QxFlatMemStream.h"
 #include "runtime/io/QxMemoryStream.h"
 #include "runtime/text/QxAnsiString.h"
+#include "runtime/text/QxCodePage.h"
 #include "runtime/text/QxString.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(QxDwgFileController, StartsWithTheNewestVersionAndEmptySections)
 struct TextCase {
   const char* what;
   std::vector<std::uint8_t> bytes;
-  bool wide;  // readText16, else readText32
+  int form;   // 0 readText16, 1 readText32, 2 and 3 their UTF-16 forms
   int code;   // -1 for success
   const char* text;
 };
@@ -53,26 +54,46 @@ struct TextCase {
 TEST(QxDwgFileController, ReadsCountedTexts)
 {
   const std::vector<TextCase> cases = {
-      {"16: count 1 is the empty text", {1, 0, 0}, true, -1, ""},
-      {"16: count 0 reads nothing", {0, 0}, true, -1, ""},
-      {"16: text and terminator", {4, 0, 'a', 'b', 'c', 0}, true, -1, "abc"},
-      {"16: negative count", {0xFF, 0xFF, 'a'}, true, eDwgObjectImproperlyRead, nullptr},
-      {"16: count past the end", {9, 0, 'a', 'b'}, true, eDwgObjectImproperlyRead, nullptr},
-      {"32: count 0 is the empty text", {0, 0, 0, 0}, false, -1, ""},
-      {"32: no terminator", {3, 0, 0, 0, 'x', 'y', 'z'}, false, -1, "xyz"},
-      {"32: negative count", {0xFE, 0xFF, 0xFF, 0xFF}, false, eDwgObjectImproperlyRead, nullptr},
-      {"32: huge count", {0xFF, 0xFF, 0xFF, 0x7F, 'a'}, false, eDwgObjectImproperlyRead, nullptr},
-      {"32: count cut short", {2}, false, eEndOfFile, nullptr},
+      {"16: count 1 is the empty text", {1, 0, 0}, 0, -1, ""},
+      {"16: count 0 reads nothing", {0, 0}, 0, -1, ""},
+      {"16: text and terminator", {4, 0, 'a', 'b', 'c', 0}, 0, -1, "abc"},
+      {"16: negative count", {0xFF, 0xFF, 'a'}, 0, eDwgObjectImproperlyRead, nullptr},
+      {"16: count past the end", {9, 0, 'a', 'b'}, 0, eDwgObjectImproperlyRead, nullptr},
+      {"32: count 0 is the empty text", {0, 0, 0, 0}, 1, -1, ""},
+      {"32: no terminator", {3, 0, 0, 0, 'x', 'y', 'z'}, 1, -1, "xyz"},
+      {"32: negative count", {0xFE, 0xFF, 0xFF, 0xFF}, 1, eDwgObjectImproperlyRead, nullptr},
+      {"32: huge count", {0xFF, 0xFF, 0xFF, 0x7F, 'a'}, 1, eDwgObjectImproperlyRead, nullptr},
+      {"32: count cut short", {2}, 1, eEndOfFile, nullptr},
+      {"utf16 16: count 1 is the empty text", {1, 0, 0, 0}, 2, -1, ""},
+      {"utf16 16: count 0", {0, 0}, 2, -1, ""},
+      {"utf16 16: characters and terminator", {3, 0, 'O', 0, 0xC4, 0, 0, 0}, 2, -1, "O\xC4"},
+      {"utf16 16: count past the end", {3, 0, 'a', 0}, 2, eDwgObjectImproperlyRead, nullptr},
+      {"utf16 16: a count with the sign bit is large", {0xFF, 0xFF, 'a', 0}, 2, eDwgObjectImproperlyRead, nullptr},
+      {"utf16 32: byte count 1 is empty", {1, 0, 0, 0, 'a'}, 3, -1, ""},
+      {"utf16 32: byte count, no terminator", {4, 0, 0, 0, 'h', 0, 'i', 0}, 3, -1, "hi"},
+      {"utf16 32: huge count", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 0}, 3, eDwgObjectImproperlyRead, nullptr},
   };
   for (TextCase c : cases) {
     QxSmartPtr<QxDwgFileController> controller = reader(c.bytes);
     std::u16string got;
     const int code = voThrownCode([&] {
-      got = c.wide ? voText(controller->readText16()) : voText(QxString(controller->readText32()));
+      switch (c.form) {
+      case 0:
+        got = voText(controller->readText16());
+        break;
+      case 1:
+        got = voText(QxString(controller->readText32()));
+        break;
+      case 2:
+        got = voText(controller->readUtf16Text16());
+        break;
+      default:
+        got = voText(controller->readUtf16Text32());
+      }
     });
     EXPECT_EQ(code, c.code) << c.what;
     if (c.text)
-      EXPECT_EQ(got, voText(QxString(c.text))) << c.what;
+      EXPECT_EQ(got, voText(QxString(c.text, CP_ANSI_1252))) << c.what;
   }
 }
 

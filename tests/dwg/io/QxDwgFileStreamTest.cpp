@@ -340,3 +340,95 @@ TEST_F(QxDwgR21FileSplitStreamTest, DamagedStringStreamSizes)
 }
 
 } // namespace
+
+namespace {
+
+class QxDwgR24FileSplitStreamTest : public VoDwgIoTest {
+protected:
+  void SetUp() override
+  {
+    VoDwgIoTest::SetUp();
+    controller_.setVersion(29);
+  }
+};
+
+TEST_F(QxDwgR24FileSplitStreamTest, ObjectTypesTakeTheTwoBitForm)
+{
+  struct Case {
+    int type;
+    std::vector<std::uint8_t> bytes; // the code bits then the value, padded
+  } cases[] = {
+      {0xEF, {0x3B, 0xC0}},        // 00, 0xEF
+      {0x1EF, {0xBB, 0xC0, 0x40}}, // 10, 0xEF 0x01: one byte cannot hold it
+      {0x1F0, {0x40, 0x00}},       // 01, 0x00
+      {0x2EF, {0x7F, 0xC0}},       // 01, 0xFF
+      {0x2F0, {0xBC, 0x00, 0x80}}, // 10, 0xF0 0x02
+      {0x1F, {0x07, 0xC0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    QxBinaryData bytes;
+    QxDwgR24FileSplitStream out;
+    out.openWriteBufferBound(bytes, &controller_);
+    out.writeObjectType(c.type);
+    out.closeWriteBuffer();
+    EXPECT_EQ(bytesOf(bytes), c.bytes);
+    QxDwgR24FileSplitStream in;
+    in.setSplitMode(false);
+    in.attachBytesBound(&bytes, &controller_);
+    EXPECT_EQ(in.readObjectType(), c.type);
+  }
+  // Code bits 11 read a two-byte type as 10 does.
+  QxBinaryData both;
+  both.resize(3);
+  both.data()[0] = 0xFC;
+  both.data()[1] = 0x00;
+  both.data()[2] = 0x80;
+  QxDwgR24FileSplitStream in;
+  in.setSplitMode(false);
+  in.attachBytesBound(&both, &controller_);
+  EXPECT_EQ(in.readObjectType(), 0x2F0);
+  // Fewer than two bits left: improperly read.
+  QxBinaryData empty;
+  QxDwgR24FileSplitStream none;
+  none.setSplitMode(false);
+  none.attachBytesBound(&empty, &controller_);
+  EXPECT_EQ(voThrownCode([&] { none.readObjectType(); }), eDwgObjectImproperlyRead);
+}
+
+// The data bit size of an AC1024 object comes from its record, not from
+// its data: splitting must keep the size set and read no size field.
+TEST_F(QxDwgR24FileSplitStreamTest, SplitsAtTheDataBitSizeSetByTheLoader)
+{
+  const QxDbObjectId owned = stubFor(0x52);
+  QxBinaryData bytes;
+  std::uint64_t handleStart = 0;
+  {
+    QxDwgR24FileSplitStream out;
+    out.openSplitWriting(bytes, &controller_);
+    out.writeObjectType(0x1F3);
+    out.writeInt32(77);
+    out.writeString(QxString(u"Ebene"));
+    out.writeSoftPointerId(owned);
+    out.closeWriteBuffer();
+    handleStart = out.dataBitSize();
+  }
+  QxDwgR24FileSplitStream in;
+  in.attachBytesBound(&bytes, &controller_);
+  in.setDataBitSize(handleStart);
+  in.splitStream();
+  EXPECT_EQ(in.dataBitSize(), handleStart);
+  EXPECT_EQ(in.readObjectType(), 0x1F3);
+  EXPECT_EQ(in.readInt32(), 77);
+  EXPECT_EQ(voText(in.readString()), u"Ebene");
+  EXPECT_EQ(in.readSoftPointerId(), owned);
+  EXPECT_TRUE(in.atEndOfData());
+
+  // A size beyond the data is damaged, never read past.
+  QxDwgR24FileSplitStream damaged;
+  damaged.attachBytesBound(&bytes, &controller_);
+  damaged.setDataBitSize(std::uint64_t{bytes.length()} * 8 + 1);
+  EXPECT_EQ(voThrownCode([&] { damaged.splitStream(); }), eDwgObjectImproperlyRead);
+}
+
+} // namespace

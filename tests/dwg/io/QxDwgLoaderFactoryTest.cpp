@@ -161,7 +161,12 @@ TEST_F(QxDwgLoaderFactoryTest, UnknownVersionsAndMissingLoaders)
 TEST_F(QxDwgLoaderFactoryTest, UnregisteredLoaderIsUnknownFileType)
 {
   add<kR15>();
+  // The module's own loader of AC1032, taken out of the dictionary for a
+  // moment.
+  QxRxObjectPtr r24 = qxClassDictionary()->remove(QxString(kR24));
   EXPECT_EQ(voThrownCode([&] { qxDwgLoaderFactory(streamOf("AC1032").get(), false); }), eUnknownFileType);
+  if (r24)
+    qxClassDictionary()->putAt(QxString(kR24), r24.get());
   // The module's own recovering class, taken out of the dictionary for a
   // moment.
   QxRxObjectPtr recovering = qxClassDictionary()->remove(QxString(kR15Recover));

@@ -1,0 +1,57 @@
+#include "dwg/io/QxDwgR24FileLoader.h"
+
+#include "dwg/core/QxDbObject.h"
+#include "dwg/io/QxDwgFileStream.h"
+#include "dwg/io/QxDwgR18FileInfo.h"
+#include "dwg/io/QxDwgStreamIo.h"
+#include "runtime/io/QxStreamBuf.h"
+#include "runtime/text/QxAnsiString.h"
+#include "runtime/text/QxCodePage.h"
+#include "runtime/text/QxString.h"
+
+QX_DEFINE_RX_MEMBERS_CTOR(QxDwgR24FileLoader, QxDwgR18FileLoader,
+                          [] { return QxRxObjectPtr(QxDwgR24FileLoader::createObject()); })
+
+QxDwgR24FileLoader::QxDwgR24FileLoader() = default;
+QxDwgR24FileLoader::~QxDwgR24FileLoader() = default;
+
+QxSmartPtr<QxDwgR24FileLoader> QxDwgR24FileLoader::createObject()
+{
+  return QxRxObjectImpl<QxDwgR24FileLoader>::createObject();
+}
+
+QxString QxDwgR24FileLoader::readText16() { return readUtf16Text16(); }
+
+QxAnsiString QxDwgR24FileLoader::readText32() { return QxAnsiString(readUtf16Text32(), CP_UTF_8); }
+
+void QxDwgR24FileLoader::readHeaderVariables()
+{
+  QxDwgR21FileSplitStream splitter;
+  readHeaderSection(splitter);
+}
+
+void QxDwgR24FileLoader::readClasses()
+{
+  QxDwgR21FileSplitStream splitter;
+  readClassesInto(splitter);
+}
+
+void QxDwgR24FileLoader::readObjFreeSpace()
+{
+  QxStreamBuf* in = stream();
+  const std::int64_t count = qxReadInt64(in);
+  fileInfo().initialObjectCount = count;
+  fileInfo().objectCount = count;
+  qxReadInt64(in);
+  qxReadInt32(in);
+  qxReadInt32(in);
+  const int pairs = in->getByte();
+  qxCheckCountFits(in, std::int64_t{pairs} * 16, eDwgNeedsRecovery);
+  in->seek(std::int64_t{pairs} * 16, SeekFromCurrent);
+}
+
+QxSmartPtr<QxDbObject> QxDwgR24FileLoader::readSectionObject(std::int64_t offset)
+{
+  QxDwgR24FileSplitStream splitter;
+  return readObject(splitter, offset);
+}

@@ -1,0 +1,206 @@
+// AC1024 to AC1032 drawings read through the database: the same sample
+// saved by each generation gives the same tables, dictionaries, classes
+// and header variables as its AC1018 copy; damaged copies fail cleanly.
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
+#include "dwg/io/QxDbIOModuleImpl.h"
+#include "runtime/core/QxRxDynamicLinker.h"
+#include "runtime/io/QxFlatMemStream.h"
+#include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
+#include "tests/support/VoKitTestHelpers.h"
+#include "tests/support/VoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string narrow(const QxString& text)
+{
+  std::string out;
+  for (int i = 0; i < text.length(); ++i)
+    out.push_back(static_cast<char>(text[i] < 128 ? text[i] : '?'));
+  return out;
+}
+
+// What a loaded drawing holds, as texts that compare across generations.
+struct DrawingSummary {
+  std::vector<std::string> tables[6];
+  std::vector<std::string> rootKeys;
+  std::vector<std::string> header;
+};
+
+std::vector<std::string> recordNames(QxDbObjectId tableId)
+{
+  std::vector<std::string> names;
+  QxDbObjectPtr object = tableId.openObject();
+  auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
+  if (!table)
+    return names;
+  for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+    QxDbSymbolTableRecordPtr record = it->getRecord();
+    names.push_back(record ? narrow(record->getName()) : std::string("<unread>"));
+  }
+  return names;
+}
+
+DrawingSummary summarize(QxDbDatabase* db)
+{
+  DrawingSummary s;
+  const QxDbObjectId tables[6] = {db->getBlockTableId(), db->getLayerTableId(), db->getLinetypeTableId(),
+                                  db->getTextStyleTableId(), db->getDimStyleTableId(), db->getRegAppTableId()};
+  for (int i = 0; i < 6; ++i)
+    s.tables[i] = recordNames(tables[i]);
+  QxDbObjectPtr rootObject = db->getNamedObjectsDictionaryId().openObject();
+  if (auto* root = dynamic_cast<QxDbDictionary*>(rootObject.get()))
+    for (QxDbDictionaryIteratorPtr it = root->newIterator(); !it->done(); it->next())
+      s.rootKeys.push_back(narrow(it->name()));
+  const QxDbHeaderVars& h = db->dbImpl()->header;
+  char line[256];
+  std::snprintf(line, sizeof line, "LTSCALE %g TEXTSIZE %g LUNITS %d LUPREC %d", h.m_LTSCALE, h.m_TEXTSIZE,
+                int(h.m_LUNITS), int(h.m_LUPREC));
+  s.header.push_back(line);
+  std::snprintf(line, sizeof line, "EXTMIN %g %g %g EXTMAX %g %g %g", h.m_EXTMIN.x, h.m_EXTMIN.y, h.m_EXTMIN.z,
+                h.m_EXTMAX.x, h.m_EXTMAX.y, h.m_EXTMAX.z);
+  s.header.push_back(line);
+  std::snprintf(line, sizeof line, "INSBASE %g %g %g HANDSEED %llx", h.m_INSBASE.x, h.m_INSBASE.y, h.m_INSBASE.z,
+                static_cast<unsigned long long>(db->dbImpl()->handseedFloor));
+  s.header.push_back(line);
+  return s;
+}
+
+class QxDwgR24FileLoaderTest : public VoStartedCoreTest {
+protected:
+  void SetUp() override
+  {
+    VoStartedCoreTest::SetUp();
+    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate), nullptr);
+  }
+  void TearDown() override
+  {
+    db_ = nullptr;
+    VoStartedCoreTest::TearDown();
+  }
+
+  int read(std::string& bytes, QxDbAuditInfo* audit = nullptr)
+  {
+    db_ = QxDbDatabase::createObject();
+    QxStreamBufPtr stream = QxFlatMemStream::create(bytes.data(), bytes.size());
+    return voThrownCode([&] { db_->readFile(stream.get(), false, audit, QxString(), false); });
+  }
+
+  static std::string sample(const char* name)
+  {
+    return votest::readFile(votest::testDataPath(std::string("acadsharp/") + name));
+  }
+
+  QxSmartPtr<QxDbDatabase> db_;
+};
+
+const std::vector<std::string> kSampleLayers = {
+    "0",           "Layer1",           "Layer_Off",       "Layer_Freeze",   "Layer_Lock",
+    "Layer_NoPlot", "Layer_color_80",  "Layer_Lt_dash",   "Layer_lw_035",   "Layer_transp_70",
+    "Layer_vp_freeze", "Layer_desc",   "Layer_true_color", "Layer_color_book", "Defpoints",
+    "Layer2",      "Layer_lw_050",     "app_layer",       "color_125_33_79"};
+const std::vector<std::string> kSampleLinetypes = {"ByBlock", "ByLayer", "Continuous", "ACAD_ISO02W100",
+                                                    "GAS_LINE", "TRACKS", "ZIGZAG", "BATTING"};
+const std::vector<std::string> kSampleDimStyles = {"Standard",         "Annotative",  "ISO-25",
+                                                    "custom_dim_style", "Beschriftung", "custom_style_ltypes"};
+
+bool contains(const std::vector<std::string>& names, const char* name)
+{
+  for (const std::string& n : names)
+    if (n == name)
+      return true;
+  return false;
+}
+
+// The same sample drawing saved by three generations: the values checked
+// here are those its AC1018 copy (another file layout) loads with too.
+TEST_F(QxDwgR24FileLoaderTest, SamplesOfEachGenerationLoad)
+{
+  struct Case {
+    const char* file;
+    int version;
+  } cases[] = {{"sample_AC1024.dwg", 29}, {"sample_AC1027.dwg", 31}, {"sample_AC1032.dwg", 33}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string file = sample(c.file);
+    ASSERT_FALSE(file.empty());
+    ASSERT_EQ(read(file), -1);
+    QxDbDatabaseImpl* impl = db_->dbImpl();
+    EXPECT_EQ(impl->fileVersion, c.version);
+    EXPECT_FALSE(impl->fileController);
+    const DrawingSummary s = summarize(db_.get());
+    EXPECT_EQ(s.tables[0].size(), 27u);
+    for (const char* block : {"*Model_Space", "*Paper_Space", "MyBlock", "my-dynamic-block", "_ArchTick"})
+      EXPECT_TRUE(contains(s.tables[0], block)) << block;
+    EXPECT_EQ(s.tables[1], kSampleLayers);
+    EXPECT_EQ(s.tables[2], kSampleLinetypes);
+    EXPECT_TRUE(contains(s.tables[3], "custom_text_style"));
+    EXPECT_EQ(s.tables[4], kSampleDimStyles);
+    EXPECT_TRUE(contains(s.tables[5], "MY_APP"));
+    for (const char* key : {"ACAD_LAYOUT", "ACAD_GROUP", "ACAD_MLINESTYLE", "AcDbVariableDictionary"})
+      EXPECT_TRUE(contains(s.rootKeys, key)) << key;
+    const QxDbHeaderVars& h = impl->header;
+    EXPECT_DOUBLE_EQ(h.m_LTSCALE, 1.0);
+    EXPECT_DOUBLE_EQ(h.m_TEXTSIZE, 0.5);
+    EXPECT_EQ(h.m_LUNITS, 2);
+    EXPECT_EQ(h.m_LUPREC, 4);
+    EXPECT_NEAR(h.m_EXTMAX.x, 1852.19, 0.01);
+    EXPECT_NEAR(h.m_EXTMIN.y, -566.169, 0.001);
+    EXPECT_EQ(impl->classList.size(), 50u);
+  }
+}
+
+TEST_F(QxDwgR24FileLoaderTest, EmptyDrawingLoads)
+{
+  std::string file = sample("empty_AC1032.dwg");
+  ASSERT_EQ(read(file), -1);
+  const DrawingSummary s = summarize(db_.get());
+  EXPECT_EQ(s.tables[0], (std::vector<std::string>{"*Model_Space", "*Paper_Space", "*Paper_Space0"}));
+  EXPECT_EQ(s.tables[1], (std::vector<std::string>{"0"}));
+  EXPECT_EQ(s.tables[2], (std::vector<std::string>{"ByBlock", "ByLayer", "Continuous"}));
+  EXPECT_TRUE(contains(s.rootKeys, "ACAD_LAYOUT"));
+  EXPECT_DOUBLE_EQ(db_->dbImpl()->header.m_TEXTSIZE, 0.2);
+  EXPECT_EQ(db_->dbImpl()->classList.size(), 17u);
+}
+
+// Flipped bytes all over the file and cut copies, with and without
+// recovery: a result code or a drawing, never a crash or a hang.
+TEST_F(QxDwgR24FileLoaderTest, DamagedCopiesFailCleanlyOrLoad)
+{
+  for (const char* name : {"sample_AC1024.dwg", "empty_AC1032.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string original = sample(name);
+    const std::size_t size = original.size();
+    std::vector<std::size_t> places = {0x0B, 0x0D, 0x13, 0x20, 0x80, 0x90, 0xD0, 0xEC, 0x100, 0x120};
+    for (std::size_t at = 0x140; at < size; at += size / 23)
+      places.push_back(at);
+    for (std::size_t at : places) {
+      SCOPED_TRACE(at);
+      std::string damaged = original;
+      damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+      read(damaged);
+      QxDbAuditInfo audit;
+      read(damaged, &audit);
+    }
+    for (std::size_t keep : {std::size_t{0x20}, std::size_t{0x100}, size / 3}) {
+      SCOPED_TRACE(keep);
+      std::string cut = original.substr(0, keep);
+      EXPECT_NE(read(cut), -1);
+    }
+    std::string shortened = original.substr(0, size - 40);
+    read(shortened);
+  }
+}
+
+} // namespace
