@@ -28,9 +28,11 @@ constexpr int kErrorsMessage = 789;
 QxDbRecover::QxDbRecover() = default;
 QxDbRecover::~QxDbRecover() = default;
 
+void QxDbRecover::attach(QxDbDatabase* database) { host_ = database ? database->appServices() : nullptr; }
+
 void QxDbRecover::start(QxDbDatabase* database)
 {
-  host_ = database ? database->appServices() : nullptr;
+  attach(database);
   if (audit_) {
     audit_->setFixErrors(true);
     printInfo(message(kStartMessage));

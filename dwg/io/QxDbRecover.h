@@ -5,12 +5,15 @@
 #pragma once
 
 #include "dwg/core/QxDbObjectId.h"
+#include "runtime/memory/QxSmartPtr.h"
 
 #include <cstdint>
 #include <vector>
 
 class QxAuditInfo;
 class QxDbDatabase;
+class QxDbDictionary;
+class QxDbObject;
 class QxDbHostAppServices;
 class QxRxClass;
 class QxStreamBuf;
@@ -35,6 +38,8 @@ public:
   // Takes the database's host services for the messages; with an audit
   // info, switches its fixing on and says that recovery starts.
   virtual void start(QxDbDatabase* database);
+  // Takes the database's host services for the messages only.
+  void attach(QxDbDatabase* database);
   // The totals: entries, entries loaded (and of those damaged), entries
   // rejected before loading, errors.
   virtual void printSummary();
@@ -65,6 +70,16 @@ public:
   // file (the position is then kept, or 0 when it lay past the end).
   bool seekToSection(QxStreamBuf* stream, std::uint64_t address, const QxString& name);
 
+  // The repairs after the objects are read, for a file of `version`:
+  // table ids and the records their tables lost, the named objects
+  // dictionary and its standard entries, the standard records (the
+  // viewport entity header table only when nothing else was wrong).
+  // 170 when a table id cannot be made to open.
+  void repairDatabase(QxDbDatabase* database, int version);
+  void recoverRootTables(QxDbDatabase* database, int first, int last);
+  void recoverDictionaries(QxDbDatabase* database, int version);
+  void recoverStandardRecords(QxDbDatabase* database, int version);
+
   std::vector<Entry>& entries() { return entries_; }
   const std::vector<Entry>& entries() const { return entries_; }
 
@@ -72,6 +87,16 @@ protected:
   QxDbHostAppServices* host() const { return host_; }
 
 private:
+  // Adds `object` to the database as a root object (reported created).
+  QxDbObjectId recreateRootObject(QxDbDatabase* database, QxDbObject* object, const QxString& name);
+  // Records of `recordClass` the file holds that their table does not
+  // list are put back into it.
+  void collectLostRecords(const QxDbObjectId& tableId, QxRxClass* recordClass);
+  // The entry `key` of the named objects dictionary and the database's id
+  // of it agree afterwards; an object made by `make` when neither opens.
+  void ensureDictionaryEntry(QxDbDictionary* root, QxDbObjectId& cached, const QxString& className,
+                             const QxString& key, QxSmartPtr<QxDbObject> (*make)());
+
   std::vector<Entry> entries_;
   std::vector<std::uint8_t> fileBytes_;
   bool fileBytesRead_ = false;

@@ -15,6 +15,7 @@
 #include "dwg/core/QxDbSummaryInfo.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxProxyClass.h"
+#include "dwg/io/QxDbRecover.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgStreamIo.h"
 #include "dwg/io/QxObjLoadResolver.h"
@@ -50,6 +51,10 @@ constexpr int kVersionClassesToEnd = 26;
 constexpr int kFirstClassNumber = 500;
 constexpr int kProxyEntityType = 498;
 constexpr int kProxyObjectType = 499;
+// Messages of a recovering load.
+constexpr int kMsgRecoverStart = 774;
+constexpr int kMsgRecoveryFailed = 784;
+constexpr int kMsgTotalErrors = 789;
 
 // The XOR of the file header CRC for each count of locator records.
 std::uint16_t locatorCrcMask(std::int32_t count)
@@ -343,8 +348,10 @@ void QxDwgFileLoader::startDbLoading(QxDbDatabase* database)
   useCrcStream();
   attachDatabase(database);
   database->dbImpl()->fileController = this;
-  if (QxAuditInfo* audit = auditInfo())
+  if (QxAuditInfo* audit = auditInfo()) {
     audit->setFixErrors(true);
+    audit->printInfo(qxDbAuditMessage(database->appServices(), kMsgRecoverStart));
+  }
   loadDrawing();
 }
 
@@ -460,10 +467,22 @@ void QxDwgFileLoader::endDbLoading()
   if (!database())
     return;
   loadPendingObjects();
-  if (QxAuditInfo* audit = auditInfo()) {
-    audit->printInfo(QxString(u"Total errors found during recover: ") +
-                     QxString(std::to_string(audit->numErrorsFound()).c_str()) + u".");
+  QxAuditInfo* audit = auditInfo();
+  if (!audit)
+    return;
+  // A recovering load repairs the database as the R13-R15 recovery does;
+  // its repairs add to the errors the load found.
+  QxDbRecover repair;
+  repair.setRecoverAuditInfo(audit);
+  repair.attach(database());
+  try {
+    repair.repairDatabase(database(), dwgVersion());
+    loadPendingObjects();
+  } catch (const QxError&) {
+    repair.printInfo(repair.message(kMsgRecoveryFailed));
+    throw;
   }
+  repair.printInfo(repair.message(kMsgTotalErrors, audit->numErrorsFound() + repair.errorCount()));
 }
 
 void QxDwgFileLoader::loadPendingObjects()

@@ -124,6 +124,15 @@ void QxDwgRecover::endDbLoading()
   if (!database())
     return;
   loadPendingObjects();
+  try {
+    repairDatabase(database(), dwgVersion());
+    loadPendingObjects();
+  } catch (const QxError&) {
+    printSummary();
+    printInfo(message(kMsgRecoveryFailed));
+    database()->dbImpl()->fileController = nullptr;
+    throw;
+  }
   printSummary();
 }
 

@@ -70,6 +70,7 @@ private:
   // CRC. Throws the result code of what fails.
   int peekObject(std::uint64_t limit, QxDbHandle* handle, std::uint64_t& size);
   QxString entryName(std::size_t index) const;
+
   // The first object between `from` and `end`; 170 when there is none.
   std::uint64_t firstObjectAfter(std::uint64_t from, std::uint64_t end);
 

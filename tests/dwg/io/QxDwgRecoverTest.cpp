@@ -6,7 +6,11 @@
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbLinetypeTable.h"
+#include "dwg/core/QxDbRegAppTable.h"
+#include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgLoaderFactory.h"
@@ -269,6 +273,149 @@ TEST_P(QxDwgRecoverSampleTest, CutsAndFlipsNeverCrash)
         entry.id.openObject();
     }
   }
+}
+
+// The repairs, on a recovered drawing from which the test takes things.
+class QxDwgRecoverRepairTest : public QxDwgRecoverTest {
+protected:
+  void SetUp() override
+  {
+    QxDwgRecoverTest::SetUp();
+    file_ = votest::readFile(votest::testDataPath("acadsharp/sample_AC1015.dwg"));
+    ASSERT_EQ(recover(file_), -1);
+    audit_->errors.clear();
+  }
+
+  // Takes the record `name` out of its table's list; with `forget`, the
+  // recovery forgets the file holds it too.
+  QxDbObjectId unlist(QxDbObjectId tableId, const char16_t* name, bool forget)
+  {
+    QxDbObjectPtr object = tableId.openObject(QxDb::kForWrite);
+    auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
+    EXPECT_NE(table, nullptr);
+    if (!table)
+      return QxDbObjectId();
+    const QxDbObjectId id = table->getAt(QxString(name));
+    QxDbSymbolTableImpl* listing = QxDbSymbolTableImpl::of(table);
+    const std::int16_t index = listing->findIdIndex(id);
+    EXPECT_GE(index, 0) << std::string(QxString(name).ansiText());
+    if (index >= 0)
+      listing->removeItem(static_cast<std::uint32_t>(index));
+    if (forget)
+      for (QxDbRecover::Entry& entry : loader_->entries())
+        if (entry.id == id)
+          entry.invalid = true;
+    return id;
+  }
+
+  template <class T>
+  QxSmartPtr<T> open(QxDbObjectId id)
+  {
+    QxDbObjectPtr object = id.openObject();
+    return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
+  }
+
+  std::string file_;
+};
+
+TEST_F(QxDwgRecoverRepairTest, MissingStandardRecordsAreCreated)
+{
+  QxDbDatabaseImpl* impl = db_->dbImpl();
+  unlist(impl->idLayerTable, u"0", true);
+  unlist(impl->idRegAppTable, u"ACAD", true);
+  unlist(impl->idLinetypeTable, u"Continuous", true);
+  impl->idLinetypeContinuous = QxDbObjectId();
+  const int before = loader_->errorCount();
+  loader_->repairDatabase(db_.get(), 23);
+  for (const char* report : {"Layer Zero||Created", "RegApp ACAD||Created", "LineType Continuous||Created"})
+    EXPECT_TRUE(audit_->hasError(report)) << report << "\n" << audit_->all();
+  EXPECT_TRUE(open<QxDbLayerTable>(impl->idLayerTable)->has(QxString(u"0")));
+  EXPECT_TRUE(open<QxDbRegAppTable>(impl->idRegAppTable)->has(QxString(u"ACAD")));
+  QxSmartPtr<QxDbLinetypeTableRecord> continuous = open<QxDbLinetypeTableRecord>(impl->idLinetypeContinuous);
+  ASSERT_TRUE(continuous);
+  EXPECT_EQ(continuous->getName(), QxString(u"Continuous"));
+  EXPECT_EQ(continuous->comments(), QxString(u"Solid line"));
+  EXPECT_EQ(loader_->errorCount() - before, static_cast<int>(audit_->errors.size()));
+}
+
+TEST_F(QxDwgRecoverRepairTest, RecordsTheirTableLostArePutBack)
+{
+  QxDbDatabaseImpl* impl = db_->dbImpl();
+  const QxDbObjectId zero = unlist(impl->idLayerTable, u"0", false);
+  loader_->repairDatabase(db_.get(), 23);
+  EXPECT_TRUE(audit_->hasError("Record AcDbLayerTableRecord(" + std::string(zero.handle().toHexString().ansiText()) +
+                               ") is skipped||Add"))
+      << audit_->all();
+  QxSmartPtr<QxDbLayerTable> layers = open<QxDbLayerTable>(impl->idLayerTable);
+  EXPECT_EQ(layers->getAt(QxString(u"0")), zero);
+  EXPECT_FALSE(audit_->hasError("Layer Zero"));
+}
+
+TEST_F(QxDwgRecoverRepairTest, TableIdsAndDictionaryEntriesAreRepaired)
+{
+  QxDbDatabaseImpl* impl = db_->dbImpl();
+  // The block table id leads nowhere: the file's block table takes its
+  // place.
+  const QxDbObjectId blocks = impl->idBlockTable;
+  impl->idBlockTable = db_->getObjectId(QxDbHandle(0xFFFFF0), true);
+  // ACAD_GROUP: the entry is gone but the database still knows the
+  // dictionary; ACAD_MLINESTYLE: both are gone.
+  QxSmartPtr<QxDbDictionary> root = QxSmartPtr<QxDbDictionary>(
+      dynamic_cast<QxDbDictionary*>(impl->idNamedObjectsDictionary.openObject(QxDb::kForWrite).get()));
+  ASSERT_TRUE(root);
+  const QxDbObjectId groups = impl->idGroupDictionary;
+  ASSERT_FALSE(groups.isNull());
+  root->remove(QxString(u"ACAD_GROUP"));
+  root->remove(QxString(u"ACAD_MLINESTYLE"));
+  root = nullptr;
+  impl->idMLStyleDictionary = QxDbObjectId();
+  loader_->repairDatabase(db_.get(), 23);
+  EXPECT_TRUE(audit_->hasError("Root object AcDbBlockTable||Created")) << audit_->all();
+  EXPECT_EQ(impl->idBlockTable, blocks);
+  EXPECT_TRUE(audit_->hasError("AcDbDictionary (ACAD_MLINESTYLE)||Created")) << audit_->all();
+  EXPECT_TRUE(audit_->hasError("MLineStyle Standard||Created")) << audit_->all();
+  EXPECT_FALSE(audit_->hasError("ACAD_GROUP")) << audit_->all();
+  QxSmartPtr<QxDbDictionary> repaired = open<QxDbDictionary>(impl->idNamedObjectsDictionary);
+  EXPECT_EQ(repaired->getIdAt(QxString(u"ACAD_GROUP")), groups);
+  EXPECT_EQ(repaired->getIdAt(QxString(u"ACAD_MLINESTYLE")), impl->idMLStyleDictionary);
+  EXPECT_TRUE(modelSpaceLoads());
+
+  // Without any table objects to fall back on, a new table is made.
+  impl->idLayerTable = QxDbObjectId();
+  for (QxDbRecover::Entry& entry : loader_->entries())
+    entry.invalid = true;
+  audit_->errors.clear();
+  loader_->repairDatabase(db_.get(), 23);
+  EXPECT_TRUE(audit_->hasError("Root object AcDbLayerTable||Created")) << audit_->all();
+  EXPECT_TRUE(audit_->hasError("Layer Zero||Created")) << audit_->all();
+  EXPECT_TRUE(open<QxDbLayerTable>(impl->idLayerTable)->has(QxString(u"0")));
+}
+
+// The paged generation recovers through its own loader, which runs the
+// same repairs and reports the same way.
+TEST_F(QxDwgRecoverTest, PagedDrawingRecoversWithTheSameReport)
+{
+  std::string file = votest::readFile(votest::testDataPath("acadsharp/sample_AC1018.dwg"));
+  ASSERT_FALSE(file.empty());
+  audit_ = std::make_unique<RecordingAudit>();
+  db_ = QxDbDatabase::createObject();
+  stream_ = QxFlatMemStream::create(file.data(), file.size());
+  QxSmartPtr<QxDbFilerController> paged;
+  ASSERT_EQ(voThrownCode([&] {
+              paged = qxDwgLoaderFactory(stream_.get(), true);
+              paged->setAuditInfo(audit_.get());
+              paged->startDbLoading(db_.get());
+              paged->endDbLoading();
+            }),
+            -1)
+      << audit_->all();
+  ASSERT_FALSE(audit_->infos.empty());
+  EXPECT_EQ(audit_->infos.front(), "Recover .dwg file.");
+  EXPECT_EQ(audit_->infos.back(), "Total errors found during recover: " + std::to_string(audit_->errors.size()) + ".");
+  // An undamaged drawing needs no repair.
+  EXPECT_FALSE(audit_->hasError("||Created")) << audit_->all();
+  EXPECT_TRUE(modelSpaceLoads());
+  db_->dbImpl()->fileController = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, QxDwgRecoverSampleTest, testing::Values("sample_AC1015.dwg", "sample_AC1014.dwg"));
