@@ -391,31 +391,35 @@ TEST_F(QxDwgRecoverRepairTest, TableIdsAndDictionaryEntriesAreRepaired)
   EXPECT_TRUE(open<QxDbLayerTable>(impl->idLayerTable)->has(QxString(u"0")));
 }
 
-// The paged generation recovers through its own loader, which runs the
-// same repairs and reports the same way.
-TEST_F(QxDwgRecoverTest, PagedDrawingRecoversWithTheSameReport)
+// The paged generations recover through their own loaders, which run the
+// same repairs and report the same way.
+TEST_F(QxDwgRecoverTest, PagedDrawingsRecoverWithTheSameReport)
 {
-  std::string file = votest::readFile(votest::testDataPath("acadsharp/sample_AC1018.dwg"));
-  ASSERT_FALSE(file.empty());
-  audit_ = std::make_unique<RecordingAudit>();
-  db_ = QxDbDatabase::createObject();
-  stream_ = QxFlatMemStream::create(file.data(), file.size());
-  QxSmartPtr<QxDbFilerController> paged;
-  ASSERT_EQ(voThrownCode([&] {
-              paged = qxDwgLoaderFactory(stream_.get(), true);
-              paged->setAuditInfo(audit_.get());
-              paged->startDbLoading(db_.get());
-              paged->endDbLoading();
-            }),
-            -1)
-      << audit_->all();
-  ASSERT_FALSE(audit_->infos.empty());
-  EXPECT_EQ(audit_->infos.front(), "Recover .dwg file.");
-  EXPECT_EQ(audit_->infos.back(), "Total errors found during recover: " + std::to_string(audit_->errors.size()) + ".");
-  // An undamaged drawing needs no repair.
-  EXPECT_FALSE(audit_->hasError("||Created")) << audit_->all();
-  EXPECT_TRUE(modelSpaceLoads());
-  db_->dbImpl()->fileController = nullptr;
+  for (const char* name : {"sample_AC1018.dwg", "sample_AC1021.dwg"}) {
+    SCOPED_TRACE(name);
+    std::string file = votest::readFile(votest::testDataPath(std::string("acadsharp/") + name));
+    ASSERT_FALSE(file.empty());
+    audit_ = std::make_unique<RecordingAudit>();
+    if (db_)
+      db_->dbImpl()->fileController = nullptr;
+    db_ = QxDbDatabase::createObject();
+    stream_ = QxFlatMemStream::create(file.data(), file.size());
+    QxSmartPtr<QxDbFilerController> paged;
+    ASSERT_EQ(voThrownCode([&] {
+                paged = qxDwgLoaderFactory(stream_.get(), true);
+                paged->setAuditInfo(audit_.get());
+                paged->startDbLoading(db_.get());
+                paged->endDbLoading();
+              }),
+              -1)
+        << audit_->all();
+    ASSERT_FALSE(audit_->infos.empty());
+    EXPECT_EQ(audit_->infos.front(), "Recover .dwg file.");
+    EXPECT_EQ(audit_->infos.back(), "Total errors found during recover: " + std::to_string(audit_->errors.size()) + ".");
+    // An undamaged drawing needs no repair.
+    EXPECT_FALSE(audit_->hasError("||Created")) << audit_->all();
+    EXPECT_TRUE(modelSpaceLoads());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, QxDwgRecoverSampleTest, testing::Values("sample_AC1015.dwg", "sample_AC1014.dwg"));
