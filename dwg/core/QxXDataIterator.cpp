@@ -420,7 +420,9 @@ QxString QxXDataIterator::getString()
 std::uint64_t QxXDataIterator::getHandle()
 {
   const std::uint64_t value = codec_->getHandle();
-  codec_->cachedSize = 8;
+  // The codec knows the item's size (layer indices of older files are
+  // shorter than handles).
+  codec_->dataSize();
   return value;
 }
 

@@ -3,11 +3,13 @@
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbVXTable.h"
 #include "dwg/entities/QxDbBlockReference.h"
 #include "dwg/entities/QxDbBlockReferenceImpl.h"
 #include "dwg/entities/QxDbSequenceEnd.h"
 #include "dwg/entities/QxDbViewport.h"
 #include "dwg/io/QxDwgR12FileLoader.h"
+#include "dwg/io/QxDwgR12XDataIterator.h"
 #include "dwg/io/QxR12DwgFiler.h"
 #include "runtime/core/QxError.h"
 
@@ -73,6 +75,7 @@ void readCommonPart(QxDwgR12FileLoader& loader, QxR12DwgFiler& filer, QxDbEntity
 {
   const CommonPart common = readCommonFields(loader, filer);
   loader.addEntity(entity, loader.entityHeader().handle);
+  qxDwgR12ReadXData(loader, entity);
   entity->setColorIndex(static_cast<std::int16_t>(common.color));
   entity->setLayer(common.layer);
   entity->setLinetype(common.linetype);
@@ -122,6 +125,52 @@ void readBlockBegin(QxDwgR12FileLoader& loader, QxR12DwgFiler& filer)
     if (!path.isEmpty())
       block->setXrefPathName(path);
   }
+}
+
+// A frame smaller than this is refused by the viewport; the default stays.
+constexpr double kSmallestFrame = 1e-50;
+
+QxSmartPtr<QxDbEntity> readViewport(QxDwgR12FileLoader& loader, QxR12DwgFiler& filer)
+{
+  QxDwgR12EntityHeader& h = loader.entityHeader();
+  QxDbViewportPtr viewport = QxDbViewport::createObject();
+  readCommonPart(loader, filer, viewport.get());
+  viewport->setCenterPoint(filer.readPoint3d());
+  const double width = filer.readDouble();
+  const double height = filer.readDouble();
+  if (width >= kSmallestFrame)
+    viewport->setWidth(width);
+  if (height >= kSmallestFrame)
+    viewport->setHeight(height);
+  const std::int16_t number = filer.readInt16();
+
+  // The VX record that names this record's address describes the viewport.
+  for (const QxDwgR12ViewportLink& link : loader.viewportLinks()) {
+    if (link.entityAddress != h.recordAddress || link.vxRecord.isNull())
+      continue;
+    QxDbObjectPtr object = link.vxRecord.openObject(QxDb::kForWrite);
+    auto* vx = dynamic_cast<QxDbVXTableRecord*>(object.get());
+    if (!vx)
+      break;
+    // The VX table reader left the previous entry's position as the name.
+    const QxString previous = vx->getName();
+    int position = 0;
+    for (int i = 0; i < previous.length() && i < 6 && previous.c_str()[i] >= u'0' && previous.c_str()[i] <= u'9'; ++i)
+      position = position * 10 + (previous.c_str()[i] - u'0');
+    const QxDwgR12TableList& vxList = loader.tableList(kVX);
+    if (position > 0 && static_cast<std::size_t>(position) < vxList.ids.size())
+      vx->setNextId(vxList.ids[static_cast<std::size_t>(position)]);
+    vx->setName(number == 1 ? QxString(u"1") : QxString());
+    vx->setViewportId(viewport->objectId());
+    const bool on = vx->isOn();
+    object = nullptr;
+    if (on)
+      viewport->setOn();
+    else
+      viewport->setOff();
+    break;
+  }
+  return QxSmartPtr<QxDbEntity>(viewport.get());
 }
 
 } // namespace
@@ -180,6 +229,8 @@ QxSmartPtr<QxDbEntity> qxDwgR12ReadEntityBody(QxDwgR12FileLoader& loader, QxR12D
     }
     return QxSmartPtr<QxDbEntity>(end.get());
   }
+  case 24:
+    return readViewport(loader, filer);
   case 19:
     // A polyline opens a sequence even when its class is not there.
     loader.sequenceOpen = true;

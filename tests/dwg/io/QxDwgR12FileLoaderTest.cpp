@@ -10,6 +10,10 @@
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbTextStyleTable.h"
+#include "dwg/core/QxResBuf.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/core/QxDbVXTable.h"
+#include "dwg/entities/QxDbViewportTableRecord.h"
 #include "dwg/entities/QxDbBlockReference.h"
 #include "dwg/entities/QxDbSequenceEnd.h"
 #include "geometry/QxGeScale3d.h"
@@ -285,6 +289,122 @@ TEST_F(QxDwgR12FileLoaderTest, AttributesFollowAnInsertUntilItsSequenceEnd)
   ASSERT_EQ(model.size(), 2u);
   QxDbBlockReferencePtr first = open<QxDbBlockReference>(model[0]);
   EXPECT_TRUE(first->openSequenceEnd(QxDb::kForRead));
+}
+
+TEST_F(QxDwgR12FileLoaderTest, ExtendedDataGoesToTheEntityUnderItsApplication)
+{
+  Image image = smallDrawing();
+  image.tables[kAPPID] = {{0x80, "ACAD", ""}, {0x80, "MYAPP", ""}, {0x80, "UNUSED", ""}};
+  EntityRecord tagged = insert(0, 1.0, 1.0);
+  tagged.flags |= kHasExtraFlags;
+  tagged.extraFlags = kHasXData;
+  tagged.xdata = rc(1) + rs(1) + rc(0) + rc(5) + "hello" + rc(70) + rs(42);
+  // Data that does not start with an application is dropped.
+  EntityRecord stray = insert(0, 2.0, 2.0);
+  stray.flags |= kHasExtraFlags;
+  stray.extraFlags = kHasXData;
+  stray.xdata = rc(70) + rs(1);
+  image.entities = image.encode(tagged) + image.encode(stray);
+  ASSERT_EQ(read(image.build()), -1);
+  const std::vector<QxDbObjectId> model = entitiesOf(db_->getModelSpaceId());
+  ASSERT_EQ(model.size(), 2u);
+  QxDbBlockReferencePtr first = open<QxDbBlockReference>(model[0]);
+  QxSmartPtr<QxResBuf> data = first->xData(QxString(u"MYAPP"));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(voText(data->getString()), u"MYAPP");
+  ASSERT_TRUE(data->next());
+  EXPECT_EQ(voText(data->next()->getString()), u"hello");
+  ASSERT_TRUE(data->next()->next());
+  EXPECT_EQ(data->next()->next()->getInt16(), 42);
+  EXPECT_FALSE(open<QxDbBlockReference>(model[1])->xData());
+  // The application used keeps its record; the unused one goes.
+  EXPECT_FALSE(recordId(db_->getRegAppTableId(), u"MYAPP").isNull());
+  EXPECT_TRUE(recordId(db_->getRegAppTableId(), u"UNUSED").isNull());
+}
+
+TEST_F(QxDwgR12FileLoaderTest, TableRecordFields)
+{
+  Image image = smallDrawing();
+  std::string fifteen;
+  for (int i = 0; i < 15; ++i)
+    fifteen += rd(0.1);
+  image.tables[kLTYPE] = {{0, "LONG", fixedText("", 48) + rc('A') + rc(15) + rd(1.0) + fifteen},
+                          {0, "EMPTY", fixedText("", 48) + rc('A') + rc(0) + rd(2.5)}};
+  image.tables[kLAYER].push_back({0, "ZERO", rs(0) + rs(0x7fff) + rs(0)});
+  image.tables[kLAYER].push_back({0, "BIG", rs(300) + rs(0x7fff) + rs(0)});
+  // A shape file style has no big font field.
+  image.tables[kSTYLE].push_back({1, "SHAPES", rd(0.0) + rd(1.0) + rd(0.0) + rc(0) + rd(0.2) + fixedText("ltypeshp", 64) + fixedText("big", 64)});
+  std::string vport = point2(0, 0) + point2(1, 1) + point3(0, 0, 0) + point3(0, 0, 1) + rd(0) + rd(4.0) + point2(0, 0) +
+                      rd(0.0) + rd(50) + rd(0) + rd(0) + rs(0) + rs(100) + rs(1) + rs(3) + rs(0) + rs(0) + rs(0) + rs(0) +
+                      rd(0) + point2(0, 0) + point2(0.5, 0.5) + point2(1, 1);
+  image.tables[kVPORT] = {{0, "*ACTIVE", vport}};
+  ASSERT_EQ(read(image.build()), -1);
+
+  QxDbLinetypeTableRecordPtr linetype = open<QxDbLinetypeTableRecord>(recordId(db_->getLinetypeTableId(), u"LONG"));
+  EXPECT_EQ(linetype->numDashes(), 12);
+  linetype = open<QxDbLinetypeTableRecord>(recordId(db_->getLinetypeTableId(), u"EMPTY"));
+  EXPECT_DOUBLE_EQ(linetype->patternLength(), 2.5);
+  linetype = nullptr;
+  EXPECT_EQ(open<QxDbLayerTableRecord>(recordId(db_->getLayerTableId(), u"ZERO"))->colorIndex(), 7);
+  EXPECT_EQ(open<QxDbLayerTableRecord>(recordId(db_->getLayerTableId(), u"BIG"))->colorIndex(), 7);
+  // Shape files are listed without a name index.
+  int shapeFiles = 0;
+  QxDbObjectPtr styles = db_->getTextStyleTableId().openObject();
+  for (QxSmartPtr<QxDbSymbolTableIterator> it = static_cast<QxDbSymbolTable*>(styles.get())->newIterator(); !it->done();
+       it->step()) {
+    QxDbTextStyleTableRecordPtr style = open<QxDbTextStyleTableRecord>(it->getRecordId());
+    if (style && style->isShapeFile()) {
+      ++shapeFiles;
+      EXPECT_EQ(voText(style->fileName()), u"ltypeshp");
+      EXPECT_TRUE(style->bigFontFileName().isEmpty());
+    }
+  }
+  EXPECT_EQ(shapeFiles, 1);
+  // A stored ratio of 0 gives a width equal to the height.
+  QxSmartPtr<QxDbViewportTableRecord> active = open<QxDbViewportTableRecord>(recordId(db_->getViewportTableId(), u"*ACTIVE"));
+  ASSERT_TRUE(active);
+  EXPECT_DOUBLE_EQ(active->width(), 4.0);
+}
+
+TEST_F(QxDwgR12FileLoaderTest, ARelease10FileHasNoXrefIndexInRecordHeads)
+{
+  Image image = smallDrawing();
+  image.version = "AC1006";
+  image.versionCode = 13;
+  image.release = 160;
+  image.tables[kLAYER][1].fields = rs(4) + rs(0x7fff);
+  ASSERT_EQ(read(image.build()), -1);
+  EXPECT_EQ(open<QxDbLayerTableRecord>(recordId(db_->getLayerTableId(), u"WALL"))->colorIndex(), 4);
+}
+
+TEST_F(QxDwgR12FileLoaderTest, ViewportsFindTheirVxRecords)
+{
+  Image image = smallDrawing();
+  EntityRecord viewport;
+  viewport.kind = 24;
+  viewport.flags = kHasExtraFlags;
+  viewport.extraFlags = kHasPaperSpaceWord;
+  viewport.body = rs(1) + point3(5, 5, 0) + rd(10.0) + rd(8.0) + rs(1);
+  image.entities = image.encode(viewport);
+  std::map<std::string, std::uint32_t> offsets;
+  image.tables[kVX] = {{1, "", rl(0) + rs(0)}, {0, "", rl(0xffffffffu) + rs(0)}};
+  image.build(&offsets);
+  image.tables[kVX][0].fields = rl(offsets["entities"]) + rs(0);
+  ASSERT_EQ(read(image.build()), -1);
+  const std::vector<QxDbObjectId> paper = entitiesOf(db_->getPaperSpaceId());
+  ASSERT_EQ(paper.size(), 1u);
+  QxDbObjectPtr vxTable = db_->getVXTableId().openObject();
+  auto* table = dynamic_cast<QxDbSymbolTable*>(vxTable.get());
+  ASSERT_TRUE(table);
+  std::vector<QxDbObjectId> vxIds;
+  for (QxSmartPtr<QxDbSymbolTableIterator> it = table->newIterator(); !it->done(); it->step())
+    vxIds.push_back(it->getRecordId());
+  vxTable = nullptr;
+  ASSERT_EQ(vxIds.size(), 2u);
+  QxSmartPtr<QxDbVXTableRecord> linked = open<QxDbVXTableRecord>(vxIds[0]);
+  EXPECT_EQ(linked->viewportId(), paper[0]);
+  EXPECT_EQ(voText(linked->getName()), u"1");
+  EXPECT_TRUE(open<QxDbVXTableRecord>(vxIds[1])->viewportId().isNull());
 }
 
 TEST_F(QxDwgR12FileLoaderTest, DamagedRecordsFailWithTheirCodes)
