@@ -1,7 +1,9 @@
 #include "dwg/core/QxDbClassesSection.h"
 
+#include "dwg/core/QxDbDwgClassList.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxProxyClass.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -66,6 +68,10 @@ QxDbDwgClassRecord qxDbDwgClassRecordOf(const QxRxClass* rxClass, int number, in
   const QxRxClass* entity = QxDbEntity::desc();
   record.itemClassId = entity && rxClass->isDerivedFrom(entity) ? kQxDwgEntityClassId : kQxDwgObjectClassId;
   record.instanceCount = 1;
+  if (const auto* proxy = dynamic_cast<const QxProxyClass*>(rxClass)) {
+    record.itemClassId = proxy->isEntityClass() ? kQxDwgEntityClassId : kQxDwgObjectClassId;
+    record.instanceCount = proxy->instanceCount();
+  }
   std::uint16_t maintenance = 0;
   record.dwgVersion = rxClass->classVersion(&maintenance);
   record.maintenanceVersion = maintenance;
@@ -104,4 +110,15 @@ void writeClassesSection(QxDbDwgFiler* filer, const std::vector<QxDbDwgClassReco
       filer->writeInt32(0);
     }
   }
+}
+
+std::vector<QxDbDwgClassRecord> qxDbDwgClassRecords(const QxDbDwgClassList& classes, int dwgVersion)
+{
+  std::vector<QxDbDwgClassRecord> records(classes.size());
+  for (std::uint32_t i = 0; i < classes.size(); ++i) {
+    const auto* rxClass = dynamic_cast<const QxRxClass*>(classes.at(i).rxClass.get());
+    if (rxClass)
+      records[i] = qxDbDwgClassRecordOf(rxClass, int(i) + kFirstClassNumber, dwgVersion);
+  }
+  return records;
 }

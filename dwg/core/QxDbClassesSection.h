@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QxDbDwgClassList;
 class QxDbDwgFiler;
 class QxRxClass;
 
@@ -38,10 +39,10 @@ inline constexpr std::uint16_t kQxDwgObjectClassId = 0x1F3;
 void readClassesSection(QxDbDwgFiler* filer, std::uint64_t endPosition,
                         const std::function<void(const QxDbDwgClassRecord&)>& loader);
 
-// The record of a registered class under `number`, as the writer files
-// it: the application name from the class's naming callback for
-// `dwgVersion` when it has one, entity or object by its parent chain, one
-// instance.
+// The record of a class under `number`, as the writer files it: the
+// application name from the class's naming callback for `dwgVersion` when
+// it has one, entity or object by its parent chain, one instance. A proxy
+// class keeps the kind and the instance count it was read with.
 QxDbDwgClassRecord qxDbDwgClassRecordOf(const QxRxClass* rxClass, int number, int dwgVersion);
 
 // Writes the records of a class list whose entry i holds class number
@@ -50,3 +51,6 @@ QxDbDwgClassRecord qxDbDwgClassRecordOf(const QxRxClass* rxClass, int number, in
 // not know is written as a zombie; R2004 and later write the highest
 // number that has a class first.
 void writeClassesSection(QxDbDwgFiler* filer, const std::vector<QxDbDwgClassRecord>& classes);
+
+// The records of a drawing's class list: entry i is class number i + 500.
+std::vector<QxDbDwgClassRecord> qxDbDwgClassRecords(const QxDbDwgClassList& classes, int dwgVersion);

@@ -208,6 +208,16 @@ QxDbBlockChangeRecorder* qxDbBlockChangeRecorder(QxDbBlockTableRecordImpl* block
   return block->changeRecorder.get();
 }
 
+void qxDbStartModelSpaceChangeRecorder(QxDbDatabase* database)
+{
+  const QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database);
+  if (!db || !(db->blockFlags & kQxDbIndexTracking))
+    return;
+  QxDbObjectPtr object = database->getModelSpaceId().openObject(QxDb::kForRead);
+  if (auto* block = dynamic_cast<QxDbBlockTableRecord*>(object.get()))
+    qxDbBlockChangeRecorder(block->blockImpl(), true);
+}
+
 void qxDbNoteChangedEntity(QxDbBlockChangeRecorder* recorder, const QxDbObjectId& entityId)
 {
   QxDbStub* stub = entityId.stub();

@@ -12,6 +12,7 @@
 
 class QxDbBlockTableRecord;
 class QxDbBlockTableRecordImpl;
+class QxDbDatabase;
 class QxDbObjectId;
 class QxDbStub;
 class QxDbEntity;
@@ -78,6 +79,9 @@ struct QxDbBlockChangeRecorder {
 // The block's recorder. Without one, `create` makes it while the
 // database maintains indexes; otherwise null.
 QxDbBlockChangeRecorder* qxDbBlockChangeRecorder(QxDbBlockTableRecordImpl* block, bool create);
+// A drawing being loaded while index tracking is on: the model-space
+// block gets its recorder before its entities are read.
+void qxDbStartModelSpaceChangeRecorder(QxDbDatabase* database);
 // Notes the entity of `entityId` unless its id stub is one the recorders
 // pass over (kQxStubNotLogged).
 void qxDbNoteChangedEntity(QxDbBlockChangeRecorder* recorder, const QxDbObjectId& entityId);

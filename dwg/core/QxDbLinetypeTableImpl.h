@@ -56,6 +56,9 @@ public:
   void composeRoundTripData(QxDbSymbolTableRecord* object, int format, int version) override;
   // After loading: the upright flags kept by such a save come back.
   void decomposeRoundTripData(QxDbSymbolTableRecord* object, QxAuditInfo* auditInfo = nullptr) override;
+  // The base resolution; then the dependent shape-file styles of the
+  // dashes that know no xref block take this linetype's.
+  void resolveXrefBlock(const QxDbSymbolTable* blockTable) override;
 
   std::uint32_t linetypeFlags = kPatternLengthKnown;
   double storedPatternLength = 0.0;

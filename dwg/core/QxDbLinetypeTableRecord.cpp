@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbTextStyleTableImpl.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/gi/QxGiTraits.h"
@@ -332,5 +333,23 @@ void QxDbLinetypeTableRecord::audit(QxDbAuditInfo* auditInfo)
     auditInfo->errorsFound(count);
     if (fix)
       auditInfo->errorsFixed(count);
+  }
+}
+
+void QxDbLinetypeTableRecordImpl::resolveXrefBlock(const QxDbSymbolTable* blockTable)
+{
+  QxDbSymbolTableRecordImpl::resolveXrefBlock(blockTable);
+  for (const QxGiLinetypeDashEntry& dash : dashes) {
+    if (dash.style.isNull())
+      continue;
+    QxDbObjectPtr object = dash.style.openObject(QxDb::kForRead);
+    auto* style = dynamic_cast<QxDbTextStyleTableRecord*>(object.get());
+    if (!style)
+      continue;
+    QxDbTextStyleTableRecordImpl* styleImpl = style->styleImpl();
+    if (!styleImpl->isShapeFile() || !(styleImpl->flagsByte() & kQxSymDependent) || !styleImpl->xrefBlockId().isNull())
+      continue;
+    style->upgradeOpen();
+    styleImpl->setXrefBlockId(xrefBlockId());
   }
 }

@@ -5,6 +5,8 @@
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxResBuf.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -88,6 +90,15 @@ void QxDbTextStyleTableRecordImpl::setFlags(std::uint8_t flags)
 QxString QxDbTextStyleTableRecordImpl::dxfName() const
 {
   return isShapeFile() ? QxString() : QxDbSymbolTableRecordImpl::dxfName();
+}
+
+void QxDbTextStyleTableRecordImpl::resolveXrefBlock(const QxDbSymbolTable* blockTable)
+{
+  QxDbSymbolTableRecordImpl::resolveXrefBlock(blockTable);
+  if (!xrefBlockId().isNull() || !isShapeFile())
+    return;
+  if (QxDbStub* stub = objectId().stub())
+    stub->setFlag(kQxStubErased);
 }
 
 // ---- table ------------------------------------------------------------------
@@ -395,4 +406,27 @@ QxSmartPtr<QxResBuf> qxNewResBufString(int code, const QxString& text)
   QxSmartPtr<QxResBuf> rb = QxResBuf::newRb(code);
   rb->setString(text);
   return rb;
+}
+
+void QxDbTextStyleTableRecord::appendToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMapping& idMap)
+{
+  auto* table = dynamic_cast<QxDbSymbolTable*>(owner);
+  if (!table || !isShapeFile()) {
+    QxDbSymbolTableRecord::appendToOwner(pair, owner, idMap);
+    return;
+  }
+  if (!isWriteEnabled())
+    upgradeOpen();
+  QxDbTextStyleTableRecordImpl* impl = styleImpl();
+  const QxDbObjectId xrefBlock = idMap.xrefBlockId();
+  if (!xrefBlock.isNull() && idMap.cloneContext() == QxDb::kCloneXrefAttach) {
+    impl->setXrefBlockIdRaw(xrefBlock);
+    impl->setFlags(static_cast<std::uint8_t>(impl->getFlags() | kQxSymDependent));
+    impl->setNameRaw(QxString(u"SHAPE|REF"));
+    impl->addClonedAndMarkResolved(pair, table, idMap, this);
+    return;
+  }
+  impl->setNameRaw(QxString());
+  table->add(this);
+  impl->invalidateOwnerOrder();
 }

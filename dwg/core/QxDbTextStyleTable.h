@@ -44,6 +44,12 @@ public:
   QxDbTextStyleTableRecord();
   ~QxDbTextStyleTableRecord() override;
 
+  // Shape-file entries carry no name of their own: a clone is added
+  // unnamed, without the duplicate-name rules, except that one attached
+  // from an external reference is named "SHAPE|REF". Named records clone
+  // as every record.
+  void appendToOwner(QxDbIdPair& pair, QxDbObject* owner, QxDbIdMapping& idMap) override;
+
   QxString fileName() const;
   void setFileName(const QxString& name);
   QxString bigFontFileName() const;

@@ -19,6 +19,9 @@ public:
   void setFlags(std::uint8_t flags) override;
   // Shape-file entries are written without a name.
   QxString dxfName() const override;
+  // The base resolution; a shape-file entry whose xref block is not found
+  // has its id marked erased (its file is not in the host drawing).
+  void resolveXrefBlock(const QxDbSymbolTable* blockTable) override;
 
   // A font file the drawing depends on through this style, listed in the
   // database's file dependencies under "Acad:Text" while registered.

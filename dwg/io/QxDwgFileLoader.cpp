@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbIndex.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbHeaderFiling.h"
@@ -353,6 +354,7 @@ void QxDwgFileLoader::startDbLoading(QxDbDatabase* database)
     audit->printInfo(qxDbAuditMessage(database->appServices(), kMsgRecoverStart));
   }
   loadDrawing();
+  qxDbStartModelSpaceChangeRecorder(database);
 }
 
 void QxDwgFileLoader::loadDrawing()

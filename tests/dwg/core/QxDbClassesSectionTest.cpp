@@ -4,6 +4,8 @@
 
 #include "../../support/VoKitTestHelpers.h"
 #include "dwg/core/QxDbClassesSection.h"
+#include "dwg/core/QxDbDwgClassList.h"
+#include "dwg/core/QxProxyClass.h"
 #include "dwg/core/QxDwgStream.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -96,6 +98,36 @@ TEST_F(ClassesSection, RecordsComeBackInEveryVersion)
     EXPECT_EQ(p.instanceCount, version >= 24 ? 7u : 0u);
     EXPECT_EQ(p.maintenanceVersion, version >= 24 ? 3u : 0u);
   }
+}
+
+TEST_F(ClassesSection, AClassListIsWrittenWithItsProxiesAsRead)
+{
+  QxProxyClass::rxInit();
+  {
+    QxDbDwgClassList list;
+    list.append(QxString(u"KnownThing"), newClass(u"KnownThing"));
+    QxSmartPtr<QxProxyClass> unknown = QxProxyClass::createObject();
+    unknown->setClassName(QxString(u"ThirdPartyThing"));
+    unknown->setAppName(QxString(u"ThirdPartyApp"));
+    unknown->setDxfName(QxString(u"THING"));
+    unknown->setItemClassId(498);
+    unknown->setInstanceCount(7);
+    unknown->setClassVersion(27, 3);
+    list.append(QxString(u"ThirdPartyThing"), unknown.get());
+    const std::vector<QxDbDwgClassRecord> back = roundTrip(qxDbDwgClassRecords(list, 33), 33);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].number, 500);
+    EXPECT_EQ(back[0].instanceCount, 1u);
+    EXPECT_FALSE(back[0].wasZombie);
+    EXPECT_EQ(back[1].number, 501);
+    EXPECT_TRUE(back[1].wasZombie);
+    EXPECT_EQ(voText(back[1].className), u"ThirdPartyThing");
+    EXPECT_EQ(back[1].itemClassId, kQxDwgEntityClassId);
+    EXPECT_EQ(back[1].instanceCount, 7u);
+    EXPECT_EQ(back[1].dwgVersion, 27u);
+    EXPECT_EQ(back[1].maintenanceVersion, 3u);
+  }
+  QxProxyClass::rxUninit();
 }
 
 TEST_F(ClassesSection, HighestNumberSkipsTrailingGaps)

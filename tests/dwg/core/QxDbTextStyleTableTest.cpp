@@ -2,6 +2,10 @@
 // entries, filing and the audit.
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbLinetypeTable.h"
+#include "dwg/core/QxDbLinetypeTableImpl.h"
+#include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbTextStyleTableImpl.h"
 #include "dwg/core/QxResBuf.h"
@@ -21,9 +25,11 @@ protected:
   {
     QxResBuf::rxInit();
     QxDbTextStyleTable::rxInit();
+    QxDbLinetypeTable::rxInit();
   }
   void unregisterMore() override
   {
+    QxDbLinetypeTable::rxUninit();
     QxDbTextStyleTable::rxUninit();
     QxResBuf::rxUninit();
   }
@@ -154,6 +160,84 @@ TEST_F(TextStyleTest, ShapeFileEntriesAreWalkedButNotFound)
   // A named record still needs its name in DXF.
   QxDbTextStyleTableRecordPtr unnamed = QxDbTextStyleTableRecord::createObject();
   EXPECT_EQ(voThrownCode([&] { dxfText(unnamed.get()); }), eInvalidSymbolTableName);
+}
+
+// A shape-file entry in the database, in no table, as a clone stands
+// before it is placed.
+QxDbTextStyleTableRecordPtr newShapeClone(QxDbDatabase* db, QxDbObjectId tableId)
+{
+  QxDbTextStyleTableRecordPtr clone = QxDbTextStyleTableRecord::createObject();
+  clone->setShapeFile(true);
+  clone->setName(QxString(u"Shapes"));
+  db->addObject(clone.get(), tableId);
+  return clone;
+}
+
+// Whether the table's walk meets `id` (shape files have no name index).
+bool walks(QxDbSymbolTable* table, QxDbObjectId id)
+{
+  for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+    if (it->getRecordId() == id)
+      return true;
+  return false;
+}
+
+TEST_F(TextStyleTest, ShapeFileClonesCarryNoNameOrTheXrefOne)
+{
+  QxDbSymbolTablePtr table = styles();
+  const QxDbObjectId block = table->add(newStyle(u"XR").get()); // stands in for the xref block
+  const QxDbObjectId source = db_->getObjectId(QxDbHandle(0x600), true);
+
+  // Mangling would number a named clone; a shape file takes no name.
+  QxDbIdMappingImpl wblock(db_.get(), db_.get(), QxDb::kCloneWblock, QxDb::kDuplicateMangle);
+  QxDbTextStyleTableRecordPtr plain = newShapeClone(db_.get(), table->objectId());
+  QxDbIdPair pair(source, plain->objectId(), true);
+  plain->appendToOwner(pair, table.get(), wblock);
+  EXPECT_TRUE(plain->getName().isEmpty());
+  EXPECT_TRUE(walks(table.get(), plain->objectId()));
+
+  QxDbIdMappingImpl attach(db_.get(), db_.get(), QxDb::kCloneXrefAttach, QxDb::kDuplicateIgnore);
+  attach.xrefBlock = block;
+  QxDbTextStyleTableRecordPtr attached = newShapeClone(db_.get(), table->objectId());
+  QxDbIdPair attachedPair(source, attached->objectId(), true);
+  attach.assign(attachedPair);
+  attached->appendToOwner(attachedPair, table.get(), attach);
+  EXPECT_EQ(std::string(attached->getName().ansiText()), "SHAPE|REF");
+  EXPECT_EQ(attached->styleImpl()->xrefBlockId(), block);
+  EXPECT_EQ(attached->styleImpl()->flagsByte() & (kQxSymDependent | kQxSymResolved), kQxSymDependent | kQxSymResolved);
+  EXPECT_TRUE(walks(table.get(), attached->objectId()));
+}
+
+TEST_F(TextStyleTest, DependentNamesFindTheirXrefBlock)
+{
+  QxDbSymbolTablePtr table = styles();
+  const QxDbObjectId block = table->add(newStyle(u"XR").get()); // the lookup table stands in for the blocks
+
+  // A shape-file entry whose block is not there leaves the drawing.
+  QxDbTextStyleTableRecordPtr orphan = QxDbTextStyleTableRecord::createObject();
+  orphan->setShapeFile(true);
+  table->add(orphan.get());
+  orphan->styleImpl()->setNameRaw(QxString(u"GONE|shapes"));
+  orphan->styleImpl()->resolveXrefBlock(table.get());
+  EXPECT_TRUE(orphan->objectId().stub()->hasFlag(kQxStubErased));
+
+  // A dash style of a dependent linetype takes the linetype's block.
+  QxDbTextStyleTableRecordPtr dashStyle = QxDbTextStyleTableRecord::createObject();
+  dashStyle->setShapeFile(true);
+  const QxDbObjectId dashStyleId = table->add(dashStyle.get());
+  dashStyle->styleImpl()->setFlags(static_cast<std::uint8_t>(dashStyle->styleImpl()->getFlags() | kQxSymDependent));
+  dashStyle = nullptr;
+  QxDbLinetypeTableRecordPtr linetype = QxDbLinetypeTableRecord::createObject();
+  QxDbLinetypeTableRecordImpl* impl = QxDbLinetypeTableRecordImpl::of(linetype.get());
+  impl->setNameRaw(QxString(u"XR|Fence"));
+  impl->dashes.resize(1);
+  impl->dashes[0].style = dashStyleId;
+  impl->resolveXrefBlock(table.get());
+  EXPECT_EQ(impl->xrefBlockId(), block);
+  QxDbTextStyleTableRecordPtr resolved = openStyle(dashStyleId, QxDb::kForRead);
+  EXPECT_EQ(resolved->styleImpl()->xrefBlockId(), block);
+  EXPECT_TRUE(resolved->styleImpl()->flagsByte() & kQxSymDependent);
+  EXPECT_FALSE(dashStyleId.stub()->hasFlag(kQxStubErased));
 }
 
 TEST_F(TextStyleTest, DxfGroupsAndFlags)

@@ -5,8 +5,10 @@
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbIndex.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbStub.h"
@@ -407,6 +409,21 @@ TEST_P(QxDwgSampleLoadTest, EveryLayoutReads)
     tabs[name] = layout->getTabOrder();
   }
   EXPECT_EQ(tabs, (std::map<std::string, int>{{"LAYOUT1", 1}, {"LAYOUT2", 2}, {"MODEL", 0}, {"MYLAYOUT", 3}}));
+}
+
+TEST_P(QxDwgSampleLoadTest, IndexTrackingGivesModelSpaceItsChangeRecorder)
+{
+  for (bool tracking : {false, true}) {
+    SCOPED_TRACE(tracking);
+    db_ = QxDbDatabase::createObject();
+    if (tracking)
+      db_->dbImpl()->blockFlags |= kQxDbIndexTracking;
+    std::string file = sample();
+    ASSERT_EQ(load(file, version()), eOk);
+    QxSmartPtr<QxDbBlockTableRecord> modelSpace = open<QxDbBlockTableRecord>(db_->getModelSpaceId());
+    ASSERT_TRUE(modelSpace);
+    EXPECT_EQ(qxDbBlockChangeRecorder(modelSpace->blockImpl(), false) != nullptr, tracking);
+  }
 }
 
 TEST_P(QxDwgSampleLoadTest, RecoveryReportsDamagedObjects)
