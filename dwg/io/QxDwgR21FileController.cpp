@@ -5,7 +5,6 @@
 #include "dwg/io/QxDwgR21Decompressor.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxFlatMemStream.h"
-#include "runtime/io/QxMemoryStream.h"
 
 #include <chrono>
 #include <cstring>
@@ -389,37 +388,38 @@ void QxDwgR21FileController::writeDataPage(QxDwgR21PagedStream& stream, QxDwgR21
 {
   const std::uint64_t crcSeed = header_.crcSeed;
   page.checksum = qxr21::pageChecksum(page.bytes.data(), page.dataSize, crcSeed);
-  std::vector<std::uint8_t> packed;
   const std::uint8_t* stored = page.bytes.data();
   std::uint64_t length = page.dataSize;
   if (stream.compress && length) {
-    compressor_->compress(page.bytes.data(), page.dataSize, packed);
-    if (!packed.empty() && packed.size() < page.dataSize) {
-      stored = packed.data();
-      length = packed.size();
+    compressor_->compress(page.bytes.data(), page.dataSize, packed_);
+    if (!packed_.empty() && packed_.size() < page.dataSize) {
+      stored = packed_.data();
+      length = packed_.size();
     }
   }
-  std::vector<std::uint8_t> body(roundUp(length, 8), 0);
-  std::memcpy(body.data(), stored, length);
+  // The stored bytes padded to 8 with zeros; the sequential code appends
+  // its parity bytes to them in the same buffer.
+  const std::uint64_t l8 = roundUp(length, 8);
+  const std::uint64_t blocks = (l8 + kPageData - 1) / kPageData;
+  const bool interleaved = stream.encoding == 4;
+  std::vector<std::uint8_t>& body = scratch_;
+  resizeOrThrow(body, interleaved ? l8 : l8 + 4 * blocks);
+  if (length)
+    std::memcpy(body.data(), stored, length);
+  std::fill(body.begin() + static_cast<std::ptrdiff_t>(length), body.end(), 0);
   if (stream.encrypted == 1)
     encryptPage(body.data(), length);
   page.compressedSize = length;
   page.crc = qxr21::crc64Jones(body.data(), length, ~qxr21::seedS(crcSeed + length));
 
-  const std::uint64_t l8 = body.size();
-  std::vector<std::uint8_t> encoded;
-  if (stream.encoding == 4) {
-    const std::uint64_t blocks = (l8 + kPageData - 1) / kPageData;
-    encoded.resize(blocks * 255);
-    dataCodec_.encodeInterleaved(encoded.data(), body.data(), l8, random_.padBlock(), QxDwgR21Random::kPadLength);
+  if (interleaved) {
+    resizeOrThrow(scratch2_, blocks * 255);
+    dataCodec_.encodeInterleaved(scratch2_.data(), body.data(), l8, random_.padBlock(), QxDwgR21Random::kPadLength);
+    page.pageId = appendPage(scratch2_.data(), scratch2_.size());
   } else {
-    const std::uint64_t blocks = (l8 + kPageData - 1) / kPageData;
-    encoded = body;
-    encoded.resize(l8 + 4 * blocks);
-    dataCodec_.encodeSequential(body.data(), l8, encoded.data() + l8, random_.padBlock(),
-                                QxDwgR21Random::kPadLength);
+    dataCodec_.encodeSequential(body.data(), l8, body.data() + l8, random_.padBlock(), QxDwgR21Random::kPadLength);
+    page.pageId = appendPage(body.data(), body.size());
   }
-  page.pageId = appendPage(encoded.data(), encoded.size());
   // A written page keeps only its entry for the section map.
   page.bytes.clear();
   page.bytes.shrink_to_fit();
@@ -435,30 +435,29 @@ bool QxDwgR21FileController::encryptPage(std::uint8_t*, std::size_t)
   return false;
 }
 
-std::vector<std::uint8_t> QxDwgR21FileController::writeSystemPage(QxStreamBuf& source, std::uint64_t targetSize,
-                                                                  std::uint64_t seed, SystemPageInfo& info)
+const std::vector<std::uint8_t>& QxDwgR21FileController::writeSystemPage(const std::vector<std::uint8_t>& raw,
+                                                                         std::uint64_t targetSize, std::uint64_t seed,
+                                                                         SystemPageInfo& info)
 {
-  source.rewind();
-  std::vector<std::uint8_t> raw;
-  resizeOrThrow(raw, source.length());
-  if (!raw.empty())
-    source.getBytes(raw.data(), static_cast<std::uint32_t>(raw.size()));
   info.uncompressedSize = raw.size();
   info.uncompressedCrc = qxr21::crc64Jones(raw.data(), raw.size(), ~qxr21::seedS(seed + raw.size()));
-  std::vector<std::uint8_t> packed;
-  compressor_->compress(raw.data(), raw.size(), packed);
-  const std::vector<std::uint8_t>& stored = (!packed.empty() && packed.size() < raw.size()) ? packed : raw;
+  compressor_->compress(raw.data(), raw.size(), packed_);
+  const std::vector<std::uint8_t>& stored = (!packed_.empty() && packed_.size() < raw.size()) ? packed_ : raw;
   info.compressedSize = stored.size();
   info.compressedCrc = qxr21::crc64Jones(stored.data(), stored.size(), ~qxr21::seedS(seed + stored.size()));
   const std::uint64_t l8 = std::max<std::uint64_t>(roundUp(stored.size(), 8), 8);
   info.correction = kSystemData * (targetSize / 255) / l8;
   if (!info.correction)
     throw QxError(eInvalidInput);
-  std::vector<std::uint8_t> copies(info.correction * l8, 0);
+  // As many copies of the stored bytes (padded to 8 with zeros) as fit.
+  std::vector<std::uint8_t>& copies = scratch_;
+  resizeOrThrow(copies, info.correction * l8);
+  std::fill(copies.begin(), copies.end(), 0);
   for (std::uint64_t c = 0; c < info.correction; ++c)
     std::memcpy(copies.data() + c * l8, stored.data(), stored.size());
   const std::uint64_t blocks = (copies.size() + kSystemData - 1) / kSystemData;
-  std::vector<std::uint8_t> page(targetSize);
+  std::vector<std::uint8_t>& page = scratch2_;
+  resizeOrThrow(page, targetSize);
   systemCodec_.encodeInterleaved(page.data(), copies.data(), copies.size(), random_.padBlock(),
                                  QxDwgR21Random::kPadLength);
   for (std::uint64_t at = blocks * 255; at < targetSize; at += QxDwgR21Random::kPadLength)
@@ -467,12 +466,13 @@ std::vector<std::uint8_t> QxDwgR21FileController::writeSystemPage(QxStreamBuf& s
   return page;
 }
 
-void QxDwgR21FileController::writeSectionInfo(QxDwgR21FileSection& section, QxStreamBuf& out)
+void QxDwgR21FileController::writeSectionInfo(QxDwgR21FileSection& section, std::vector<std::uint8_t>& out)
 {
   const int chars = section.name.length();
   const std::uint64_t nameLength = chars ? 2 * (static_cast<std::uint64_t>(chars) + 1) : 0;
-  std::vector<std::uint8_t> bytes(64 + nameLength + 56 * section.pages.size());
-  std::uint8_t* p = bytes.data();
+  const std::size_t start = out.size();
+  out.resize(start + 64 + nameLength + 56 * section.pages.size());
+  std::uint8_t* p = out.data() + start;
   for (std::uint64_t v : {section.size, section.pageSize, section.encrypted, section.hashCode, nameLength,
                           section.unknown, section.encoding, std::uint64_t(section.pages.size())}) {
     putWord(p, v);
@@ -483,8 +483,10 @@ void QxDwgR21FileController::writeSectionInfo(QxDwgR21FileSection& section, QxSt
     p[0] = static_cast<std::uint8_t>(name[i]);
     p[1] = static_cast<std::uint8_t>(name[i] >> 8);
   }
-  if (chars)
+  if (chars) {
+    p[0] = p[1] = 0;
     p += 2;
+  }
   for (const QxDwgR21Page& page : section.pages) {
     for (std::uint64_t v : {page.offset, page.pageSize, std::uint64_t(page.pageId), page.dataSize,
                             page.compressedSize, page.checksum, page.crc}) {
@@ -492,10 +494,9 @@ void QxDwgR21FileController::writeSectionInfo(QxDwgR21FileSection& section, QxSt
       p += 8;
     }
   }
-  out.putBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
-void QxDwgR21FileController::writeSectionMapEnd(QxStreamBuf& out)
+void QxDwgR21FileController::writeSectionMapEnd(std::vector<std::uint8_t>& out)
 {
   QxDwgR21FileSectionPtr end = QxDwgR21FileSection::create();
   end->pageSize = 0xF800;
@@ -505,16 +506,16 @@ void QxDwgR21FileController::writeSectionMapEnd(QxStreamBuf& out)
 
 void QxDwgR21FileController::writeSectionMap(const std::vector<QxDwgR21FileSectionPtr>& sections)
 {
-  QxMemoryStreamPtr map = QxMemoryStream::create();
+  std::vector<std::uint8_t> map;
   for (const QxDwgR21FileSectionPtr& s : sections)
     if (s->length())
-      writeSectionInfo(*s, *map);
-  writeSectionMapEnd(*map);
-  const std::uint64_t l8 = roundUp(map->length(), 8);
+      writeSectionInfo(*s, map);
+  writeSectionMapEnd(map);
+  const std::uint64_t l8 = roundUp(map.size(), 8);
   const std::uint64_t z = (2 * l8 + kSystemData - 1) / kSystemData * 255;
   const std::uint64_t target = z < 1024 ? 1024 : roundUp(z, 32);
   SystemPageInfo info;
-  const std::vector<std::uint8_t> page = writeSystemPage(*map, target, header_.sectionMapCrcSeed, info);
+  const std::vector<std::uint8_t>& page = writeSystemPage(map, target, header_.sectionMapCrcSeed, info);
   header_.sectionMapId = static_cast<std::uint64_t>(appendPage(page.data(), page.size()));
   header_.sectionMap2Id = static_cast<std::uint64_t>(appendPage(page.data(), page.size()));
   header_.sectionMapSizeCompressed = info.compressedSize;
@@ -557,15 +558,13 @@ void QxDwgR21FileController::writePageMap()
   header_.pageMaxId = static_cast<std::uint64_t>(second->id);
   header_.pageCount = pageMap_.size() - 1;
 
-  QxMemoryStreamPtr map = QxMemoryStream::create();
+  std::vector<std::uint8_t> map(16 * (pageMap_.size() - 1));
   for (std::size_t i = 1; i < pageMap_.size(); ++i) {
-    std::uint8_t entry[16];
-    putWord(entry, pageMap_[i].size);
-    putWord(entry + 8, static_cast<std::uint64_t>(pageMap_[i].id));
-    map->putBytes(entry, 16);
+    putWord(map.data() + 16 * (i - 1), pageMap_[i].size);
+    putWord(map.data() + 16 * (i - 1) + 8, static_cast<std::uint64_t>(pageMap_[i].id));
   }
   SystemPageInfo info;
-  const std::vector<std::uint8_t> page = writeSystemPage(*map, size, header_.pageMapCrcSeed, info);
+  const std::vector<std::uint8_t>& page = writeSystemPage(map, size, header_.pageMapCrcSeed, info);
   header_.pageMapSizeCompressed = info.compressedSize;
   header_.pageMapSizeUncompressed = info.uncompressedSize;
   header_.pageMapCrcCompressed = info.compressedCrc;
@@ -605,11 +604,10 @@ void QxDwgR21FileController::writeFileHeader()
   putWord(record + QxDwgR21FileHeader::kCrcOffset, written.headerCrc);
   header_.headerCrc = written.headerCrc;
 
-  std::vector<std::uint8_t> packed;
-  compressor_->compress(record, sizeof(record), packed);
-  const bool raw = packed.empty() || packed.size() >= sizeof(record);
-  const std::uint8_t* stored = raw ? record : packed.data();
-  const std::size_t storedLength = raw ? sizeof(record) : packed.size();
+  compressor_->compress(record, sizeof(record), packed_);
+  const bool raw = packed_.empty() || packed_.size() >= sizeof(record);
+  const std::uint8_t* stored = raw ? record : packed_.data();
+  const std::size_t storedLength = raw ? sizeof(record) : packed_.size();
   const std::uint64_t dataCrc = qxr21::crc64Ecma(stored, storedLength, ~qxr21::seedT(storedLength));
   const std::uint64_t key = random_.next64();
   std::uint8_t keyBytes[16];

@@ -77,14 +77,15 @@ public:
     std::uint64_t uncompressedCrc = 0;
     std::uint64_t correction = 0;
   };
-  // Encodes the whole of `source` as a system page of `targetSize` bytes:
-  // as many copies of the stored bytes as fit, Reed-Solomon coded.
-  std::vector<std::uint8_t> writeSystemPage(QxStreamBuf& source, std::uint64_t targetSize, std::uint64_t seed,
-                                            SystemPageInfo& info);
-  // Writes the description of `section` with its page entries to `out`.
-  void writeSectionInfo(QxDwgR21FileSection& section, QxStreamBuf& out);
-  // Writes the description that closes a section map.
-  void writeSectionMapEnd(QxStreamBuf& out);
+  // Encodes `raw` as a system page of `targetSize` bytes: as many copies
+  // of the stored bytes as fit, Reed-Solomon coded. The page is the
+  // controller's buffer, valid until its next write.
+  const std::vector<std::uint8_t>& writeSystemPage(const std::vector<std::uint8_t>& raw, std::uint64_t targetSize,
+                                                   std::uint64_t seed, SystemPageInfo& info);
+  // Appends the description of `section` with its page entries to `out`.
+  void writeSectionInfo(QxDwgR21FileSection& section, std::vector<std::uint8_t>& out);
+  // Appends the description that closes a section map.
+  void writeSectionMapEnd(std::vector<std::uint8_t>& out);
   // Writes the section map of `sections` (those not empty) as two pages
   // at the end of the file and records it in the header record.
   void writeSectionMap(const std::vector<QxDwgR21FileSectionPtr>& sections);
@@ -123,6 +124,8 @@ private:
   std::unique_ptr<QxDwgR21Compressor> compressor_;
   std::vector<PageMapEntry> pageMap_;
   std::vector<QxDwgR21FileSectionPtr> sections_;
+  // Page-sized buffers reused by every page read and written.
   std::vector<std::uint8_t> scratch_;
   std::vector<std::uint8_t> scratch2_;
+  std::vector<std::uint8_t> packed_;
 };

@@ -391,8 +391,9 @@ TEST(QxDwgR21PagedStream, WrittenPagesReadBack)
     ASSERT_EQ(out->pages.size(), (c.data.size() + 4095) / 4096);
     for (const QxDwgR21Page& p : out->pages) {
       EXPECT_GT(p.pageId, 0);
-      if (!c.compress || &c.data == &cases[3].data)
+      if (!c.compress || &c.data == &cases[3].data) {
         EXPECT_EQ(p.compressedSize, p.dataSize);
+      }
     }
 
     // Read back through a controller that knows the page map.
