@@ -50,3 +50,16 @@ function(vo_add_test_suite name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
+
+# vo_uses_rapidjson(file...)
+#   Sources that include rapidjson 1.1 (Debian 12): one of its templates
+#   assigns to a const member, which clang 19 rejects even when the
+#   template is never used; under clang 19 and later these files parse
+#   templates only when they are used. Call it where the files' target is
+#   made.
+function(vo_uses_rapidjson)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 19)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS
+                                "-fdelayed-template-parsing;-Wno-delayed-template-parsing-in-cxx20")
+  endif()
+endfunction()

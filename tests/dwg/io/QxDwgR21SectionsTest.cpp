@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -543,6 +544,65 @@ TEST(QxDwgR21WrittenImage, RawHeaderRecordNeedsBothMarks)
   EXPECT_EQ(readError(withRawHeader(image, h, -272, 0)), eInvalidInput);
   EXPECT_EQ(readError(withRawHeader(image, h, -271, -1)), eInvalidInput);
   EXPECT_EQ(readError(withRawHeader(image, h, 273, 0)), eInvalidInput);
+}
+
+// A written image whose page map gains a free page after the last one: its
+// negative id is kept under the id's absolute value when the highest page
+// id allows it, and is ".dwg file needs recovery" when it does not.
+TEST(QxDwgR21WrittenImage, FreePageIdsUpToTheHighest)
+{
+  WrittenImage w;
+  w.addSection("AcDb:Header", content(3000, 5), 0xF800, 4);
+  const Bytes image = w.finish();
+  const QxDwgR21FileHeader written = w.writer.fileHeader();
+  OpenDrawing probe(image);
+  probe.readMaps();
+  std::vector<QxDwgR21FileController::PageMapEntry> pages;
+  for (const auto& e : probe.controller.pageMap())
+    if (e.size)
+      pages.push_back(e);
+  std::sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+  const std::int64_t freeId = static_cast<std::int64_t>(written.pageMaxId) + 1;
+  Bytes map;
+  auto put = [&map](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+      map.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  std::uint64_t end = 0;
+  for (const auto& e : pages) {
+    put(e.size);
+    put(static_cast<std::uint64_t>(e.id));
+    end += e.size;
+  }
+  put(32);
+  put(static_cast<std::uint64_t>(-freeId));
+
+  QxDwgR21FileController encoder;
+  QxDwgR21FileController::SystemPageInfo info;
+  const Bytes page = encoder.writeSystemPage(map, probe.controller.pageMap()[written.pageMapId].size, 0, info);
+  for (const std::uint64_t highest : {written.pageMaxId + 1, written.pageMaxId}) {
+    SCOPED_TRACE(highest);
+    Bytes copy = image;
+    std::copy(page.begin(), page.end(), copy.begin() + static_cast<std::ptrdiff_t>(0x480 + written.pageMapOffset));
+    QxDwgR21FileHeader h = written;
+    h.pageMapSizeCompressed = info.compressedSize;
+    h.pageMapSizeUncompressed = info.uncompressedSize;
+    h.pageMapCrcCompressed = info.compressedCrc;
+    h.pageMapCrcUncompressed = info.uncompressedCrc;
+    h.pageMapCorrection = info.correction;
+    h.pageMaxId = highest;
+    OpenDrawing d(withRawHeader(copy, h, -272, -1));
+    if (highest == written.pageMaxId) {
+      EXPECT_EQ(voThrownCode([&] { d.readMaps(); }), eDwgNeedsRecovery);
+      continue;
+    }
+    ASSERT_NO_THROW(d.readMaps());
+    const auto& entry = d.controller.pageMap()[static_cast<std::size_t>(freeId)];
+    EXPECT_EQ(entry.id, -freeId);
+    EXPECT_EQ(entry.offset, end);
+    EXPECT_EQ(entry.size, 32u);
+    EXPECT_NO_THROW(d.readAllSections());
+  }
 }
 
 TEST(QxDwgR21FileHeader, PreReleaseFormReadsRaw)
