@@ -1,7 +1,9 @@
 #include "dwg/io/QxDwgR18FileController.h"
 
+#include "dwg/core/QxDwgStream.h"
 #include "dwg/io/QxDwgR18Compression.h"
 #include "dwg/io/QxDwgR18PagedStream.h"
+#include "dwg/io/QxDwgStreamIo.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxFlatMemStream.h"
 
@@ -10,18 +12,6 @@
 #include <new>
 
 namespace {
-
-std::uint32_t loadU32(const std::uint8_t* p)
-{
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-
-std::int32_t readI32(QxStreamBuf* stream)
-{
-  std::uint8_t bytes[4];
-  stream->getBytes(bytes, 4);
-  return static_cast<std::int32_t>(loadU32(bytes));
-}
 
 [[noreturn]] void needsRecovery() { throw QxError(eDwgNeedsRecovery); }
 
@@ -108,10 +98,7 @@ QxDwgR18FileController::WrittenPage QxDwgR18FileController::writeDataPage(const 
   const std::uint32_t recordSize = kDataPageHeaderSize + dataSize + padding;
 
   std::uint8_t header[kDataPageHeaderSize] = {};
-  auto store = [&](std::uint32_t at, std::uint64_t value, int count) {
-    for (int i = 0; i < count; ++i)
-      header[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-  };
+  auto store = [&](std::uint32_t at, std::uint64_t value, int count) { qxDwgStoreLittle(header + at, value, count); };
   store(0, kDataPageType, 4);
   store(4, sectionId, 4);
   store(8, dataSize, 4);
@@ -124,7 +111,7 @@ QxDwgR18FileController::WrittenPage QxDwgR18FileController::writeDataPage(const 
   const std::int64_t offset = placePage(gap);
   const std::uint32_t mask = kDataPageMask ^ static_cast<std::uint32_t>(offset);
   for (std::uint32_t i = 0; i < kDataPageHeaderSize; i += 4)
-    store(i, loadU32(header + i) ^ mask, 4);
+    store(i, qxDwgLoadLittle(header + i, 4) ^ mask, 4);
   file_->putBytes(header, sizeof header);
   file_->putBytes(data, dataSize);
   if (padding != 0) {
@@ -153,11 +140,11 @@ QxStreamBufPtr QxDwgR18FileController::readSystemPage(std::uint32_t type, std::i
   std::uint8_t header[kSystemPageHeaderSize];
   file_->seek(offset, SeekFromStart);
   file_->getBytes(header, sizeof header);
-  if (loadU32(header) != type)
+  if (qxDwgLoadLittle(header, 4) != type)
     needsRecovery();
-  const std::uint32_t decompressedSize = loadU32(header + 4);
-  const std::uint32_t compressedSize = loadU32(header + 8);
-  const std::uint32_t stored = loadU32(header + 16);
+  const std::uint32_t decompressedSize = qxDwgLoadLittle(header + 4, 4);
+  const std::uint32_t compressedSize = qxDwgLoadLittle(header + 8, 4);
+  const std::uint32_t stored = qxDwgLoadLittle(header + 16, 4);
   if (compressedSize > length - std::uint64_t(offset) - kSystemPageHeaderSize ||
       decompressedSize > length + kSystemPageSlack)
     needsRecovery();
@@ -188,7 +175,7 @@ void QxDwgR18FileController::readPageMap()
 void QxDwgR18FileController::readSectionMap()
 {
   QxStreamBufPtr map = readSystemPage(kSectionMapType, info_->pageOffset(info_->sectionMapId));
-  const std::int32_t count = readI32(map.get());
+  const std::int32_t count = qxReadInt32(map.get());
   map->seek(16, SeekFromCurrent);
   if (count < 0 || std::uint64_t(count) > (map->length() - map->tell()) / kDescriptionSize)
     needsRecovery();
@@ -212,12 +199,12 @@ std::uint32_t QxDwgR18FileController::readDataPageHeader(std::int32_t pageId, st
   file_->getBytes(header, kDataPageHeaderSize);
   const std::uint32_t mask = kDataPageMask ^ static_cast<std::uint32_t>(offset);
   for (std::uint32_t i = 0; i < kDataPageHeaderSize; i += 4) {
-    const std::uint32_t word = loadU32(header + i) ^ mask;
+    const std::uint32_t word = qxDwgLoadLittle(header + i, 4) ^ mask;
     for (int k = 0; k < 4; ++k)
       header[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
   }
-  const std::uint32_t dataSize = loadU32(header + 8);
-  if (loadU32(header) != kDataPageType || loadU32(header + 12) < dataSize ||
+  const std::uint32_t dataSize = qxDwgLoadLittle(header + 8, 4);
+  if (qxDwgLoadLittle(header, 4) != kDataPageType || qxDwgLoadLittle(header + 12, 4) < dataSize ||
       dataSize > length - std::uint64_t(offset) - kDataPageHeaderSize)
     needsRecovery();
   return dataSize;
@@ -233,7 +220,7 @@ std::uint32_t QxDwgR18FileController::loadDataPage(std::int32_t pageId, std::int
   file_->getBytes(data, dataSize);
 
   std::uint32_t dataChecksum = qxDwgR18PageChecksum(0, data, dataSize);
-  const std::uint32_t headerChecksum = loadU32(header + 0x18);
+  const std::uint32_t headerChecksum = qxDwgLoadLittle(header + 0x18, 4);
   std::memset(header + 0x18, 0, 4);
   if (qxDwgR18PageChecksum(dataChecksum, header, sizeof header) != headerChecksum)
     needsRecovery();
@@ -241,7 +228,7 @@ std::uint32_t QxDwgR18FileController::loadDataPage(std::int32_t pageId, std::int
     decryptData(data, dataSize);
     dataChecksum = qxDwgR18PageChecksum(0, data, dataSize);
   }
-  if (dataChecksum != loadU32(header + 0x1C))
+  if (dataChecksum != qxDwgLoadLittle(header + 0x1C, 4))
     needsRecovery();
 
   if (compression == kCompressed) {

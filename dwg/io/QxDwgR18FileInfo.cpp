@@ -1,8 +1,8 @@
 #include "dwg/io/QxDwgR18FileInfo.h"
 
+#include "dwg/core/QxDwgStream.h"
 #include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgR18PagedStream.h"
-#include "dwg/io/QxDwgCrc.h"
 #include "runtime/core/QxError.h"
 
 #include <cstring>
@@ -16,23 +16,6 @@ constexpr char kFileId[12] = "AcFssFcAJMB";
 // The gaps tree is unbalanced: a page map with more gaps than any real
 // file has would make building it quadratic.
 constexpr std::size_t kMaxGaps = 4096;
-
-std::int32_t loadI32(const std::uint8_t* p)
-{
-  return static_cast<std::int32_t>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                                   (std::uint32_t(p[3]) << 24));
-}
-
-std::int64_t loadI64(const std::uint8_t* p)
-{
-  return static_cast<std::int64_t>(std::uint32_t(loadI32(p)) | (std::uint64_t(std::uint32_t(loadI32(p + 4))) << 32));
-}
-
-void storeLittle(std::uint8_t* p, std::uint64_t value, int count)
-{
-  for (int i = 0; i < count; ++i)
-    p[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 [[noreturn]] void needsRecovery() { throw QxError(eDwgNeedsRecovery); }
 
@@ -60,25 +43,25 @@ void QxDwgR18FileInfo::parseHeaderBlock(std::uint8_t* block)
   applyMask(block, kHeaderBlockSize);
   if (std::memcmp(block, kFileId, sizeof kFileId) != 0)
     needsRecovery();
-  rootGapId = loadI32(block + 0x18);
-  leftGapId = loadI32(block + 0x1C);
-  rightGapId = loadI32(block + 0x20);
-  writerValue = loadI32(block + 0x24);
-  lastPageId = loadI32(block + 0x28);
-  lastPageEndAddress = loadI64(block + 0x2C);
-  secondHeaderAddress = loadI64(block + 0x34);
-  gapCount = loadI32(block + 0x3C);
-  pageCount = loadI32(block + 0x40);
-  pageMapId = loadI32(block + 0x50);
-  pageMapOffset = loadI64(block + 0x54) + kPagesStart;
-  sectionMapId = loadI32(block + 0x5C);
-  pageArraySize = loadI32(block + 0x60);
-  gapArraySize = loadI32(block + 0x64);
+  rootGapId = static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x18, 4));
+  leftGapId = static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x1C, 4));
+  rightGapId = static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x20, 4));
+  writerValue = static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x24, 4));
+  lastPageId = static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x28, 4));
+  lastPageEndAddress = static_cast<std::int64_t>(qxDwgLoadLittle(block + 0x2C, 8));
+  secondHeaderAddress = static_cast<std::int64_t>(qxDwgLoadLittle(block + 0x34, 8));
+  gapCount = static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x3C, 4));
+  pageCount = static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x40, 4));
+  pageMapId = static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x50, 4));
+  pageMapOffset = static_cast<std::int64_t>(qxDwgLoadLittle(block + 0x54, 8)) + kPagesStart;
+  sectionMapId = static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x5C, 4));
+  pageArraySize = static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x60, 4));
+  gapArraySize = static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x64, 4));
 
-  const std::uint32_t stored = static_cast<std::uint32_t>(loadI32(block + 0x68));
+  const std::uint32_t stored = static_cast<std::uint32_t>(static_cast<std::int32_t>(qxDwgLoadLittle(block + 0x68, 4)));
   std::memset(block + 0x68, 0, 4);
   const std::uint32_t crc = ~qxCrc32(0xFFFFFFFFu, block, kHeaderBlockSize);
-  storeLittle(block + 0x68, stored, 4);
+  qxDwgStoreLittle(block + 0x68, stored, 4);
   if (crc != stored)
     throw QxError(eDwgCRCError);
 }
@@ -88,26 +71,26 @@ std::array<std::uint8_t, QxDwgR18FileInfo::kHeaderBlockSize> QxDwgR18FileInfo::c
   std::array<std::uint8_t, kHeaderBlockSize> block{};
   std::uint8_t* b = block.data();
   std::memcpy(b, kFileId, sizeof kFileId);
-  storeLittle(b + 0x10, 0x6C, 4);
-  storeLittle(b + 0x14, 0x04, 4);
-  storeLittle(b + 0x18, std::uint32_t(rootGapId), 4);
-  storeLittle(b + 0x1C, std::uint32_t(leftGapId), 4);
-  storeLittle(b + 0x20, std::uint32_t(rightGapId), 4);
-  storeLittle(b + 0x24, std::uint32_t(writerValue), 4);
-  storeLittle(b + 0x28, std::uint32_t(lastPageId), 4);
-  storeLittle(b + 0x2C, std::uint64_t(lastPageEndAddress), 8);
-  storeLittle(b + 0x34, std::uint64_t(secondHeaderAddress), 8);
-  storeLittle(b + 0x3C, std::uint32_t(gapCount), 4);
-  storeLittle(b + 0x40, std::uint32_t(pageCount), 4);
-  storeLittle(b + 0x44, 0x20, 4);
-  storeLittle(b + 0x48, 0x80, 4);
-  storeLittle(b + 0x4C, 0x40, 4);
-  storeLittle(b + 0x50, std::uint32_t(pageMapId), 4);
-  storeLittle(b + 0x54, std::uint64_t(pageMapOffset - kPagesStart), 8);
-  storeLittle(b + 0x5C, std::uint32_t(sectionMapId), 4);
-  storeLittle(b + 0x60, std::uint32_t(pageArraySize), 4);
-  storeLittle(b + 0x64, std::uint32_t(gapArraySize), 4);
-  storeLittle(b + 0x68, ~qxCrc32(0xFFFFFFFFu, b, kHeaderBlockSize), 4);
+  qxDwgStoreLittle(b + 0x10, 0x6C, 4);
+  qxDwgStoreLittle(b + 0x14, 0x04, 4);
+  qxDwgStoreLittle(b + 0x18, std::uint32_t(rootGapId), 4);
+  qxDwgStoreLittle(b + 0x1C, std::uint32_t(leftGapId), 4);
+  qxDwgStoreLittle(b + 0x20, std::uint32_t(rightGapId), 4);
+  qxDwgStoreLittle(b + 0x24, std::uint32_t(writerValue), 4);
+  qxDwgStoreLittle(b + 0x28, std::uint32_t(lastPageId), 4);
+  qxDwgStoreLittle(b + 0x2C, std::uint64_t(lastPageEndAddress), 8);
+  qxDwgStoreLittle(b + 0x34, std::uint64_t(secondHeaderAddress), 8);
+  qxDwgStoreLittle(b + 0x3C, std::uint32_t(gapCount), 4);
+  qxDwgStoreLittle(b + 0x40, std::uint32_t(pageCount), 4);
+  qxDwgStoreLittle(b + 0x44, 0x20, 4);
+  qxDwgStoreLittle(b + 0x48, 0x80, 4);
+  qxDwgStoreLittle(b + 0x4C, 0x40, 4);
+  qxDwgStoreLittle(b + 0x50, std::uint32_t(pageMapId), 4);
+  qxDwgStoreLittle(b + 0x54, std::uint64_t(pageMapOffset - kPagesStart), 8);
+  qxDwgStoreLittle(b + 0x5C, std::uint32_t(sectionMapId), 4);
+  qxDwgStoreLittle(b + 0x60, std::uint32_t(pageArraySize), 4);
+  qxDwgStoreLittle(b + 0x64, std::uint32_t(gapArraySize), 4);
+  qxDwgStoreLittle(b + 0x68, ~qxCrc32(0xFFFFFFFFu, b, kHeaderBlockSize), 4);
   return block;
 }
 
@@ -127,8 +110,8 @@ void QxDwgR18FileInfo::parsePageMap(const std::uint8_t* data, std::size_t size)
   std::size_t gaps = 0;
   std::size_t pos = 0;
   while (size - pos >= 8) {
-    const std::int32_t id = loadI32(data + pos);
-    const std::int32_t pageSize = loadI32(data + pos + 4);
+    const std::int32_t id = static_cast<std::int32_t>(qxDwgLoadLittle(data + pos, 4));
+    const std::int32_t pageSize = static_cast<std::int32_t>(qxDwgLoadLittle(data + pos + 4, 4));
     pos += 8;
     if (pageSize < 0)
       needsRecovery();

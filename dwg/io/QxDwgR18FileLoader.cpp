@@ -3,21 +3,22 @@
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDwgStream.h"
+#include "dwg/io/QxDbCrypt.h"
 #include "dwg/io/QxDwgR18PagedStream.h"
+#include "dwg/io/QxDwgStreamIo.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
+#include "runtime/text/QxTimeStamp.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 QX_DEFINE_RX_MEMBERS_CTOR(QxDwgR18FileLoader, QxDwgFileLoader,
                           [] { return QxRxObjectPtr(QxDwgR18FileLoader::createObject()); })
 
 namespace {
-
-std::uint32_t loadU32(const std::uint8_t* p)
-{
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
 
 constexpr int kVersionAC1027 = 31;
 constexpr std::size_t kPlainHeaderSize = 0x80;
@@ -46,25 +47,50 @@ void QxDwgR18FileLoader::readFileHeader()
   in->seek(0, SeekFromStart);
   in->getBytes(head, sizeof head);
   int maintenance = head[0x0B];
-  previewOffset = static_cast<std::int32_t>(loadU32(head + 0x0D));
+  previewOffset = static_cast<std::int32_t>(qxDwgLoadLittle(head + 0x0D, 4));
   const std::uint16_t codePage = static_cast<std::uint16_t>(head[0x13] | (head[0x14] << 8));
-  securityFlags_ = loadU32(head + 0x18);
-  summaryInfoOffset_ = loadU32(head + 0x20);
-  vbaProjectOffset_ = loadU32(head + 0x24);
+  securityFlags_ = qxDwgLoadLittle(head + 0x18, 4);
+  summaryInfoOffset_ = qxDwgLoadLittle(head + 0x20, 4);
+  vbaProjectOffset_ = qxDwgLoadLittle(head + 0x24, 4);
   const int version = dwgVersion();
   if (version > kVersionAC1027) {
-    maintenance = static_cast<int>(loadU32(head + 0x3C));
+    maintenance = static_cast<int>(qxDwgLoadLittle(head + 0x3C, 4));
   }
   setFileVersion(version, maintenance);
   noteFileVersion(version, maintenance, codePage);
 
+  readFileLayout();
+
+  // The security section sets up the cipher of encrypted sections (no
+  // crypt service: 308); the signature is kept for checkSignature.
+  if (securityFlags_ != 0) {
+    if (QxDwgR18FileSection* security = sectionStream("AcDb:Security")) {
+      useSection(security, false);
+      readSecuritySection(this);
+    }
+  }
+  if (QxDwgR18FileSection* signature = sectionStream("AcDb:Signature")) {
+    useSection(signature, false);
+    readSignatureSection(this);
+  }
+  setStream(fileStream());
+}
+
+void QxDwgR18FileLoader::readFileLayout()
+{
   readHeaderBlock();
   readPageMap();
   readSectionMap();
+}
 
-  // No crypt service exists: a drawing whose sections are encrypted
-  // cannot be read.
-  if (securityFlags_ != 0 && sectionStream("AcDb:Security"))
+void QxDwgR18FileLoader::setPassword(const QxString& password) { record().params.password = password; }
+
+bool QxDwgR18FileLoader::hasSecurityContext() const { return record().crypt.get() != nullptr; }
+
+void QxDwgR18FileLoader::decryptData(std::uint8_t* data, std::uint32_t size)
+{
+  QxDbCrypt* crypt = record().crypt.get();
+  if (!crypt || !crypt->decryptData(data, size))
     throw QxError(eDecryptionError);
 }
 
@@ -96,11 +122,14 @@ void QxDwgR18FileLoader::readSection(const char* name, bool required, bool check
   }
   useSection(section, checked);
   try {
-    read();
+    read(section);
   } catch (const QxError&) {
     if (!auditInfo())
       throw;
-    reportDamage(problem, QxString(u"Removed"), true);
+    // The data storage is reported under its short name.
+    const bool dataStorage = std::strcmp(name, "AcDb:AcDsPrototype_1b") == 0;
+    reportDamage(dataStorage ? QxString(u"File section \"AcDb:AcDsPrototype\" has invalid data") : problem,
+                 QxString(u"Removed"), true);
   }
 }
 
@@ -111,25 +140,146 @@ void QxDwgR18FileLoader::loadDrawing()
   const bool recovering = auditInfo() != nullptr;
   setRecovering(recovering);
   const bool checked = !recovering;
+  using Section = QxDwgR18FileSection*;
 
-  readSection("AcDb:AuxHeader", false, false, [&] { readAuxHeader(); });
-  readSection("AcDb:Handles", true, checked, [&] { readObjectMap(); });
-  objects_ = sectionStream("AcDb:AcDbObjects");
-  if (!objects_) {
-    if (!auditInfo())
-      throw QxError(eDwgNeedsRecovery);
-    reportDamage(QxString(u"File section \"AcDb:AcDbObjects\" has invalid data"), QxString(u"Failed"), true);
-    throw QxError(eRecoveryFailed);
-  }
-  readSection("AcDb:Classes", true, checked, [&] { readClasses(); });
-  readSection("AcDb:Header", true, checked, [&] { readHeaderVariables(); });
-  readSection("AcDb:Template", false, false, [&] { readTemplate(); });
+  readSection("AcDb:AuxHeader", false, false, [&](Section) { readAuxHeader(); });
+  readSection("AcDb:Handles", true, checked, [&](Section) { readObjectMap(); });
+  // Objects are read on demand through the section kept here.
+  readSection("AcDb:AcDbObjects", true, checked, [&](Section section) { objects_ = section; });
+  readSection("AcDb:Classes", true, checked, [&](Section) { readClasses(); });
+  readSection("AcDb:Header", true, checked, [&](Section) { readHeaderVariables(); });
+  readSection("AcDb:Template", false, false, [&](Section) { readTemplate(); });
+  setStream(fileStream());
+  readPreview(previewHolder());
+  readSection("AcDb:SummaryInfo", false, false, [&](Section) { readSummaryInfo(); });
   // The free-space record is not a recoverable section: its errors pass.
   if (QxDwgR18FileSection* freeSpace = sectionStream("AcDb:ObjFreeSpace")) {
     useSection(freeSpace, false);
     readObjFreeSpace();
   }
+  readSection("AcDb:AcDsPrototype_1b", false, false, [&](Section) { readDataStorage(); });
   setStream(fileStream());
+}
+
+void QxDwgR18FileLoader::readDataStorage() {}
+
+QxSmartPtr<QxDbDatabase> QxDwgR18FileLoader::loadHeaderOnly(QxSmartPtr<QxDbDatabase> (*factory)())
+{
+  QxSmartPtr<QxDbDatabase> db = factory ? factory() : QxDbDatabase::createObject();
+  QxStreamBufPtr file(stream());
+  attachDatabase(db.get());
+  try {
+    setFileStream(file.get());
+    readFileHeader();
+    QxDwgR18FileSection* header = sectionStream("AcDb:Header");
+    if (!header)
+      throw QxError(eDwgNeedsRecovery);
+    useSection(header, true);
+    readHeaderVariables();
+  } catch (...) {
+    setStream(file.get());
+    attachDatabase(nullptr);
+    throw;
+  }
+  setStream(file.get());
+  attachDatabase(nullptr);
+  return db;
+}
+
+void QxDwgR18FileLoader::readVbaProject(std::uint32_t count, QxBinaryData& bytes)
+{
+  if (count == 0)
+    return;
+  QxDwgR18FileSection* vba = sectionStream("AcDb:VBAProject");
+  if (!vba)
+    throw QxError(eDwgNeedsRecovery);
+  QxStreamBufPtr saved(stream());
+  setStream(vba);
+  vba->seek(16, SeekFromStart);
+  try {
+    readSectionBytes(count);
+  } catch (...) {
+    setStream(saved.get());
+    throw;
+  }
+  setStream(saved.get());
+  bytes = sectionBuffer();
+}
+
+QxTimeStamp QxDwgR18FileLoader::readSummaryDate()
+{
+  QxTimeStamp date;
+  date.setJulian(0, 0);
+  setStream(fileStream());
+  readFileLayout();
+  QxDwgR18FileSection* summary = sectionStream("AcDb:SummaryInfo");
+  if (!summary)
+    return date;
+  useSection(summary, false);
+  try {
+    for (int i = 0; i < 8; ++i)
+      readText16();
+    std::int32_t values[6];
+    for (std::int32_t& value : values)
+      value = qxReadInt32(summary);
+    // Milliseconds of a whole day or more are the day's last one.
+    const std::uint32_t milliseconds = std::min<std::uint32_t>(static_cast<std::uint32_t>(values[5]), 86399999u);
+    date.setJulian(static_cast<std::uint32_t>(values[4]), milliseconds);
+  } catch (...) {
+    setStream(fileStream());
+    throw;
+  }
+  setStream(fileStream());
+  return date;
+}
+
+std::int32_t QxDwgR18FileLoader::checkSignature()
+{
+  setStream(fileStream());
+  readFileLayout();
+  QxDwgR18FileSection* signature = sectionStream("AcDb:Signature");
+  if (!signature)
+    return 1;
+  useSection(signature, false);
+  const bool read = readSignatureSection(this);
+  setStream(fileStream());
+  if (!read)
+    throw QxError(QxString(u"No service initialized to process digital signature!"));
+  std::vector<std::vector<std::uint8_t>> pages;
+  for (const auto& [name, section] : fileInfo().sections()) {
+    if (!section || section->sectionId() == 0 || section->sectionId() == signature->sectionId())
+      continue;
+    pages.clear();
+    section->readAllRawPages(pages);
+    for (const std::vector<std::uint8_t>& page : pages)
+      addDigestData(page.data(), static_cast<std::uint32_t>(page.size()));
+  }
+  std::int32_t status = 0;
+  verifySignature(status, nullptr);
+  return status;
+}
+
+void QxDwgR18FileLoader::readAppInfo()
+{
+  readText16();
+  qxReadInt32(stream());
+  readText16();
+  readText16();
+  readText16();
+}
+
+void QxDwgR18FileLoader::readAppHistory() {}
+
+void QxDwgR18FileLoader::readRevisionHistory()
+{
+  QxStreamBuf* in = stream();
+  for (int i = 0; i < 3; ++i)
+    qxReadInt32(in);
+  if (qxBytesLeft(in) == 0)
+    return;
+  QxDwgR18FileSection* history = sectionStream("AcDb:RevHistory");
+  if (history && history->length() > 16)
+    readSectionBytes(static_cast<std::int64_t>(history->length() - 16));
 }
 
 QxSmartPtr<QxDbObject> QxDwgR18FileLoader::loadObjectAt(std::int64_t offset)

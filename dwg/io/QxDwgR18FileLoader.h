@@ -4,11 +4,14 @@
 #pragma once
 
 #include "dwg/io/QxDwgFileLoader.h"
+#include "dwg/io/QxDwgFileSecurity.h"
 #include "dwg/io/QxDwgR18FileController.h"
 
 #include <string>
 
-class QxDwgR18FileLoader : public QxDwgFileLoader, public QxDwgR18FileController {
+class QxTimeStamp;
+
+class QxDwgR18FileLoader : public QxDwgFileLoader, public QxDwgR18FileController, public QxDwgFileSecurity {
   QX_DECLARE_RX_MEMBERS(QxDwgR18FileLoader);
 
 public:
@@ -17,9 +20,28 @@ public:
 
   void loadDrawing() override;
   QxSmartPtr<QxDbObject> loadObjectAt(std::int64_t offset) override;
+  // The file header, then the header variables alone ("AcDb:Header"
+  // required: 169).
+  QxSmartPtr<QxDbDatabase> loadHeaderOnly(QxSmartPtr<QxDbDatabase> (*factory)()) override;
+  void setPassword(const QxString& password) override;
 
-  // The plain file header, then the header block, page map and section map.
+  // The plain file header, then the header block, page map and section
+  // map, then the security section (when the flags ask for it) and the
+  // signature section.
   void readFileHeader();
+  // `count` bytes of the VBA project ("AcDb:VBAProject" from 16 on; 169
+  // without it) into `bytes`; nothing for a count of 0.
+  void readVbaProject(std::uint32_t count, QxBinaryData& bytes);
+  // The creation date kept in the summary information (0 without it).
+  QxTimeStamp readSummaryDate();
+  // Verifies the signature over the raw pages of every other section;
+  // 1 when the drawing is not signed.
+  std::int32_t checkSignature();
+  // The application information, history and revision records, read from
+  // the current stream and dropped (nothing calls them while loading).
+  virtual void readAppInfo();
+  virtual void readAppHistory();
+  virtual void readRevisionHistory();
   // The section of a name, or null when the file lacks it or it is empty.
   QxDwgR18FileSection* sectionStream(const char* name) const;
 
@@ -33,10 +55,18 @@ protected:
   // Reads the object at `offset` of the objects section, which is current:
   // through the object filer of the file's generation.
   virtual QxSmartPtr<QxDbObject> readSectionObject(std::int64_t offset);
+  // The drawing's cipher when the security section set one up.
+  bool hasSecurityContext() const override;
+  void decryptData(std::uint8_t* data, std::uint32_t size) override;
+  // "AcDb:AcDsPrototype_1b", the current stream: the data storage. The
+  // data-storage controller is not there yet, so nothing is read.
+  virtual void readDataStorage();
 
 private:
   // Makes a section current, wrapped in the CRC-16 stream unless recovering.
   void useSection(QxDwgR18FileSection* section, bool checked);
+  // The header block, page map and section map of the file stream.
+  void readFileLayout();
   // Reads one section with `read`; a missing required one fails (170 in
   // recovery, after an audit entry), an error while reading is reported
   // and dropped in recovery.

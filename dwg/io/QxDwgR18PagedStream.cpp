@@ -1,6 +1,7 @@
 #include "dwg/io/QxDwgR18PagedStream.h"
 
 #include "dwg/io/QxDwgR18FileController.h"
+#include "dwg/io/QxDwgStreamIo.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -11,18 +12,6 @@
 QX_DEFINE_RX_MEMBERS(QxDwgR18PagedStream, QxStreamBuf)
 
 namespace {
-
-std::uint64_t readLittle(QxStreamBuf* stream, int count)
-{
-  std::uint8_t bytes[8];
-  stream->getBytes(bytes, static_cast<std::uint32_t>(count));
-  std::uint64_t value = 0;
-  for (int i = count - 1; i >= 0; --i)
-    value = (value << 8) | bytes[i];
-  return value;
-}
-
-std::int32_t readI32(QxStreamBuf* stream) { return static_cast<std::int32_t>(readLittle(stream, 4)); }
 
 [[noreturn]] void needsRecovery() { throw QxError(eDwgNeedsRecovery); }
 [[noreturn]] void endOfFile() { throw QxError(eEndOfFile); }
@@ -48,13 +37,13 @@ QxSmartPtr<QxDwgR18FileSection> QxDwgR18FileSection::create(QxDwgR18FileControll
 
 void QxDwgR18PagedStream::buildFromDescription(QxStreamBuf* sectionMap)
 {
-  dataSize_ = static_cast<std::int64_t>(readLittle(sectionMap, 8));
-  const std::uint32_t entryCount = static_cast<std::uint32_t>(readLittle(sectionMap, 4));
-  const std::int32_t pageSize = readI32(sectionMap);
-  writerValue_ = static_cast<std::uint32_t>(readLittle(sectionMap, 4));
-  compression_ = static_cast<std::uint32_t>(readLittle(sectionMap, 4));
-  sectionId_ = static_cast<std::uint32_t>(readLittle(sectionMap, 4));
-  encryption_ = static_cast<std::uint32_t>(readLittle(sectionMap, 4));
+  dataSize_ = qxReadInt64(sectionMap);
+  const std::uint32_t entryCount = static_cast<std::uint32_t>(qxReadInt32(sectionMap));
+  const std::int32_t pageSize = qxReadInt32(sectionMap);
+  writerValue_ = static_cast<std::uint32_t>(qxReadInt32(sectionMap));
+  compression_ = static_cast<std::uint32_t>(qxReadInt32(sectionMap));
+  sectionId_ = static_cast<std::uint32_t>(qxReadInt32(sectionMap));
+  encryption_ = static_cast<std::uint32_t>(qxReadInt32(sectionMap));
   char name[64];
   sectionMap->getBytes(name, sizeof name);
   name_.assign(name, strnlen(name, sizeof name));
@@ -87,9 +76,9 @@ void QxDwgR18PagedStream::buildFromDescription(QxStreamBuf* sectionMap)
   };
   for (std::uint32_t i = 0; i < entryCount; ++i) {
     Page page;
-    page.id = readI32(sectionMap);
-    page.dataSize = readI32(sectionMap);
-    const std::int64_t start = static_cast<std::int64_t>(readLittle(sectionMap, 8));
+    page.id = qxReadInt32(sectionMap);
+    page.dataSize = qxReadInt32(sectionMap);
+    const std::int64_t start = qxReadInt64(sectionMap);
     if (start < 0)
       needsRecovery();
     addZeroPagesUpTo(static_cast<std::uint64_t>(start));

@@ -1,6 +1,7 @@
 #include "dwg/io/QxDwgR21FileLoader.h"
 
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDwgStream.h"
 #include "dwg/io/QxDbCrypt.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgStreamIo.h"
@@ -15,11 +16,6 @@ QX_DEFINE_RX_MEMBERS_CTOR(QxDwgR21FileLoader, QxDwgFileLoader,
                           [] { return QxRxObjectPtr(QxDwgR21FileLoader::createObject()); })
 
 namespace {
-
-std::uint32_t loadU32(const std::uint8_t* p)
-{
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
 
 constexpr std::size_t kPlainHeaderSize = 0x80;
 
@@ -82,11 +78,11 @@ void QxDwgR21FileLoader::readFileHeader()
   file->seek(0, SeekFromStart);
   file->getBytes(head, sizeof head);
   const int maintenance = head[0x0B];
-  previewOffset = static_cast<std::int32_t>(loadU32(head + 0x0D));
+  previewOffset = static_cast<std::int32_t>(qxDwgLoadLittle(head + 0x0D, 4));
   const std::uint16_t codePage = static_cast<std::uint16_t>(head[0x13] | (head[0x14] << 8));
-  securityFlags_ = loadU32(head + 0x18);
-  summaryInfoOffset_ = loadU32(head + 0x20);
-  vbaProjectOffset_ = loadU32(head + 0x24);
+  securityFlags_ = qxDwgLoadLittle(head + 0x18, 4);
+  summaryInfoOffset_ = qxDwgLoadLittle(head + 0x20, 4);
+  vbaProjectOffset_ = qxDwgLoadLittle(head + 0x24, 4);
   const int version = dwgVersion();
   setFileVersion(version, maintenance);
   noteFileVersion(version, maintenance, codePage);

@@ -20,6 +20,10 @@ public:
   // int64 object count (kept as the objects-section count), int64, a date,
   // then n pairs of int64.
   void readObjFreeSpace() override;
+  // The wider records of these generations, read and dropped.
+  void readAppInfo() override;
+  void readAppHistory() override;
+  void readRevisionHistory() override;
 
 protected:
   QxDwgR24FileLoader();

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,6 @@ std::string narrow(const QxString& text)
 struct DrawingSummary {
   std::vector<std::string> tables[6];
   std::vector<std::string> rootKeys;
-  std::vector<std::string> header;
 };
 
 std::vector<std::string> recordNames(QxDbObjectId tableId)
@@ -63,17 +61,6 @@ DrawingSummary summarize(QxDbDatabase* db)
   if (auto* root = dynamic_cast<QxDbDictionary*>(rootObject.get()))
     for (QxDbDictionaryIteratorPtr it = root->newIterator(); !it->done(); it->next())
       s.rootKeys.push_back(narrow(it->name()));
-  const QxDbHeaderVars& h = db->dbImpl()->header;
-  char line[256];
-  std::snprintf(line, sizeof line, "LTSCALE %g TEXTSIZE %g LUNITS %d LUPREC %d", h.m_LTSCALE, h.m_TEXTSIZE,
-                int(h.m_LUNITS), int(h.m_LUPREC));
-  s.header.push_back(line);
-  std::snprintf(line, sizeof line, "EXTMIN %g %g %g EXTMAX %g %g %g", h.m_EXTMIN.x, h.m_EXTMIN.y, h.m_EXTMIN.z,
-                h.m_EXTMAX.x, h.m_EXTMAX.y, h.m_EXTMAX.z);
-  s.header.push_back(line);
-  std::snprintf(line, sizeof line, "INSBASE %g %g %g HANDSEED %llx", h.m_INSBASE.x, h.m_INSBASE.y, h.m_INSBASE.z,
-                static_cast<unsigned long long>(db->dbImpl()->handseedFloor));
-  s.header.push_back(line);
   return s;
 }
 
@@ -200,6 +187,121 @@ TEST_F(QxDwgR24FileLoaderTest, DamagedCopiesFailCleanlyOrLoad)
     }
     std::string shortened = original.substr(0, size - 40);
     read(shortened);
+  }
+}
+
+} // namespace
+
+#include "QxDwgIoTestSupport.h"
+#include "dwg/core/QxDbSummaryInfo.h"
+#include "dwg/io/QxDwgR18FileInfo.h"
+#include "dwg/io/QxDwgR18PagedStream.h"
+#include "dwg/io/QxDwgR24FileLoader.h"
+#include "runtime/text/QxTimeStamp.h"
+
+namespace {
+
+// The loader driven directly, to reach what it keeps after a load.
+class QxDwgR24LoaderDirectTest : public VoDwgIoTest {
+protected:
+  void TearDown() override
+  {
+    if (loader_ && db_)
+      db_->dbImpl()->fileController = nullptr;
+    loader_ = nullptr;
+    VoDwgIoTest::TearDown();
+  }
+
+  QxSmartPtr<QxDwgR24FileLoader> open(std::string& bytes, int version)
+  {
+    stream_ = QxFlatMemStream::create(bytes.data(), bytes.size());
+    loader_ = QxDwgR24FileLoader::createObject();
+    loader_->setFileVersion(version);
+    loader_->setStream(stream_.get());
+    return loader_;
+  }
+
+  QxStreamBufPtr stream_;
+  QxSmartPtr<QxDwgR24FileLoader> loader_;
+};
+
+// The optional sections of an AC1032 drawing: preview, summary
+// information, and the single-piece entry points.
+TEST_F(QxDwgR24LoaderDirectTest, OptionalSectionsAndEntryPoints)
+{
+  std::string file = votest::readFile(votest::testDataPath("acadsharp/sample_AC1032.dwg"));
+  open(file, 33);
+  loader_->startDbLoading(db_.get());
+  loader_->endDbLoading();
+  EXPECT_EQ(loader_->preview().header.length(), 80u);
+  EXPECT_EQ(loader_->preview().png.length(), 1413u);
+  QxDbDatabaseSummaryInfoPtr info = qxDbSummaryInfoOf(db_.get());
+  EXPECT_EQ(voText(info->getLastSavedBy()), u"alber");
+
+  const QxTimeStamp date = loader_->readSummaryDate();
+  EXPECT_EQ(date.year(), 2025);
+  EXPECT_EQ(date.julianDay(), 2461012u);
+  // Not signed.
+  EXPECT_EQ(loader_->checkSignature(), 1);
+  QxBinaryData vba;
+  EXPECT_NO_THROW(loader_->readVbaProject(0, vba));
+  EXPECT_EQ(voThrownCode([&] { loader_->readVbaProject(4, vba); }), eDwgNeedsRecovery);
+
+  // The records nothing reads while loading read their whole sections
+  // (this drawing's application record ends after its comment).
+  struct Case {
+    const char* section;
+    void (QxDwgR24FileLoader::*read)();
+  } cases[] = {{"AcDb:AppInfo", &QxDwgR24FileLoader::readAppInfo},
+               {"AcDb:AppInfoHistory", &QxDwgR24FileLoader::readAppHistory},
+               {"AcDb:RevHistory", &QxDwgR24FileLoader::readRevisionHistory}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    QxDwgR18FileSection* section = loader_->sectionStream(c.section);
+    ASSERT_NE(section, nullptr);
+    section->rewind();
+    loader_->setStream(section);
+    EXPECT_EQ(voThrownCode([&] { (loader_.get()->*c.read)(); }), -1);
+    EXPECT_TRUE(section->isEof());
+  }
+  loader_->setStream(stream_.get());
+}
+
+TEST_F(QxDwgR24LoaderDirectTest, HeaderVariablesAlone)
+{
+  std::string file = votest::readFile(votest::testDataPath("acadsharp/sample_AC1027.dwg"));
+  open(file, 31);
+  QxSmartPtr<QxDbDatabase> db = loader_->loadHeaderOnly(nullptr);
+  ASSERT_TRUE(db);
+  EXPECT_DOUBLE_EQ(db->dbImpl()->header.m_TEXTSIZE, 0.5);
+  EXPECT_NEAR(db->dbImpl()->header.m_EXTMAX.x, 1852.19, 0.01);
+}
+
+// The free-space record of these generations: a count kept for writers,
+// an unused value, a date, then pairs.
+TEST_F(QxDwgR24LoaderDirectTest, FreeSpaceRecord)
+{
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    int code; // -1: read
+  } cases[] = {
+      {{7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0}, -1},
+      {{7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1,
+        1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8}, -1},
+      // Two pairs announced, one there.
+      {{7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 2,
+        1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8}, eDwgNeedsRecovery},
+  };
+  for (Case& c : cases) {
+    QxStreamBufPtr in = QxFlatMemStream::create(c.bytes.data(), c.bytes.size());
+    loader_ = QxDwgR24FileLoader::createObject();
+    loader_->setStream(in.get());
+    EXPECT_EQ(voThrownCode([&] { loader_->readObjFreeSpace(); }), c.code);
+    if (c.code == -1) {
+      EXPECT_EQ(loader_->fileInfo().objectCount, 7);
+      EXPECT_EQ(loader_->fileInfo().initialObjectCount, 7);
+      EXPECT_TRUE(in->isEof());
+    }
   }
 }
 
