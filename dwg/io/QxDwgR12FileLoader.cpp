@@ -388,15 +388,34 @@ void QxDwgR12FileLoader::readTable(int table)
   QxStreamBuf* in = stream();
   if (!seekSection(list.address, u"Table"))
     throw QxError(eEndOfFile);
+  // Every record holds at least its flags and name.
+  const std::uint64_t step = static_cast<std::uint64_t>(std::max(list.recordSize, 1 + kRecordNameSize));
+  const std::uint64_t room = in->length() - std::min<std::uint64_t>(in->length(), list.address);
+  std::uint32_t count = list.count;
+  if (count > room / step)
+    count = tableRunsPastFile(table, static_cast<std::uint32_t>(room / step));
   QxSmartPtr<QxDbSymbolTable> symbolTable = openTable(database(), table, QxDb::kForWrite);
   QxR12DwgFiler filer(in, this);
-  for (std::uint32_t i = 0; i < list.count; ++i) {
+  for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint64_t position = in->tell();
     readTableRecord(table, filer, symbolTable.get(), static_cast<int>(i));
     const std::uint64_t next = position + static_cast<std::uint64_t>(std::max(list.recordSize, 0));
     if (in->tell() < next)
       in->seek(static_cast<std::int64_t>(next), SeekFromStart);
   }
+}
+
+std::uint32_t QxDwgR12FileLoader::tableRunsPastFile(int, std::uint32_t) { throw QxError(eEndOfFile); }
+
+void QxDwgR12FileLoader::alignTableList(int table, std::size_t count)
+{
+  QxDwgR12TableList& list = tableList(table);
+  list.ids.resize(count);
+  list.names.resize(count);
+  list.flags.resize(count, 0);
+  list.used.resize(count, 0);
+  if (table == kBLOCK)
+    blockOffsets_.resize(count, 0);
 }
 
 void QxDwgR12FileLoader::readTableRecord(int table, QxR12DwgFiler& filer, QxDbSymbolTable* symbolTable, int index)
@@ -666,6 +685,7 @@ void QxDwgR12FileLoader::readEntities(QxDbObjectId paperOwner, QxDbObjectId mode
   QxStreamBuf* in = stream();
   jumpBase_ = base;
   rangeEnd_ = end;
+  jumpTargets_.clear();
   inBlock_ = paperOwner == modelOwner;
   while (in->tell() < rangeEnd_ && !in->isEof()) {
     insertHasAttributes = false;
@@ -782,6 +802,10 @@ bool QxDwgR12FileLoader::readEntity(QxSmartPtr<QxDbEntity>& result)
       rangeEnd_ = entitiesEnd_;
     }
     countdown_ -= entity_.length;
+    // A jump back to a place already jumped to would loop for ever.
+    if (std::find(jumpTargets_.begin(), jumpTargets_.end(), target) != jumpTargets_.end())
+      return false;
+    jumpTargets_.push_back(target);
     if (!seekSection(target, u"Entity NEXTLOCATION"))
       return false;
     return true;

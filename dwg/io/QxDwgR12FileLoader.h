@@ -124,6 +124,8 @@ public:
   // The block record whose definition is being read (null in the entity
   // list).
   QxDbObjectId currentBlock() const { return currentBlock_; }
+  // The end of the range being read.
+  std::uint32_t rangeEnd() const { return rangeEnd_; }
 
   virtual void readHeader();
   virtual void readTable(int table);
@@ -147,6 +149,10 @@ public:
   // Kinds whose class is not there: the record is left out and the host
   // told once at the end.
   void reportSkippedKind(int kind);
+  // The records of `table` that fit between its address and the end of
+  // the file are fewer than its count: eEndOfFile; a recovering loader
+  // reads those that fit.
+  virtual std::uint32_t tableRunsPastFile(int table, std::uint32_t fitting);
 
 protected:
   QxDwgR12FileLoader();
@@ -159,6 +165,10 @@ protected:
   bool readSubEntities(QxDbEntity* owner);
   void purgeTableRecords(int table);
 
+  // Brings the lists of `table` to `count` entries (null ids) after a
+  // record that failed.
+  void alignTableList(int table, std::size_t count);
+
 private:
   void readHeaderVariables(const std::vector<std::uint8_t>& bytes);
   void readCommonHead(QxR12DwgFiler& filer, QxDbSymbolTableRecord* record, int table, int index);
@@ -166,6 +176,7 @@ private:
   void resolveHeaderIndices();
   void appendToOwner(QxDbObjectId owner, QxDbEntity* entity);
 
+protected:
   int releaseCode_ = 0;
   std::uint32_t entitiesStart_ = 0;
   std::uint32_t entitiesEnd_ = 0;
@@ -186,6 +197,8 @@ private:
   std::uint32_t progressStep_ = 1;
   std::int64_t countdown_ = 1;
   std::vector<int> skippedKinds_;
+  // Jump targets met in the current range: a second visit ends it.
+  std::vector<std::int64_t> jumpTargets_;
 };
 
 // The plain loader the factory makes for these files; it checks CRCs.

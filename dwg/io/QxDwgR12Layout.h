@@ -85,6 +85,15 @@ constexpr int kEntitySentinelSize = 16;
 extern const std::uint8_t kEntitiesStartSentinel[16];
 extern const std::uint8_t kEntitiesEndSentinel[32];
 
+// The second file header: a copy of the section addresses and the table
+// descriptors after a 64-byte sentinel, closed by its CRC (seed 0, XOR
+// the mask) and a 16-byte sentinel. Its table numbers differ from the
+// loader's; secondHeaderTable maps them (0: not a table).
+extern const std::uint8_t kSecondHeaderSentinel[64];
+extern const std::uint8_t kSecondHeaderEndSentinel[16];
+constexpr std::uint16_t kSecondHeaderCrcMask = 0xa904;
+int secondHeaderTable(int number);
+
 // The DWG class name of entity kind `kind` (1 to 24); "" for the jump and
 // for kinds outside the table.
 const char16_t* kindClassName(int kind);

@@ -116,6 +116,24 @@ std::string Image::build(std::map<std::string, std::uint32_t>* offsets) const
   put(file, kEntitiesStartOffset,
       rl(entitiesStart) + rl(entitiesEnd) + rl(blocksStart) + rl(static_cast<std::uint32_t>(blocks.size()) | 0x40000000u) +
           rl(extraStart) + rl(extra.empty() ? 0x80000000u : static_cast<std::uint32_t>(extra.size())));
+  if (secondHeader) {
+    // The descriptors by the second header's own table numbers.
+    static const int kNumbers[kTableCount + 1] = {0, 1, 5, 2, 3, 6, 7, 8, 9, 10, 11};
+    file.append(reinterpret_cast<const char*>(kSecondHeaderSentinel), sizeof kSecondHeaderSentinel);
+    const std::uint32_t s = static_cast<std::uint32_t>(file.size());
+    std::string copy = rs(16) + rs(138) + rl(entitiesStart) + rl(entitiesEnd) + rl(blocksStart) + rl(s - 32) + rs(0) +
+                       std::string(8, '\0') + rs(kTableCount);
+    for (int t = 1; t <= kTableCount; ++t) {
+      const TableInfo* info = tableInfo(t);
+      const std::string descriptor = file.substr(static_cast<std::size_t>(info->descriptorOffset), kDescriptorSize);
+      // RS number, RS size, RS count, RL address.
+      copy += rs(kNumbers[t]) + descriptor.substr(0, 2) + descriptor.substr(2, 2) + descriptor.substr(6, 4);
+    }
+    copy += rl(s - 16);
+    copy += rs(crc16(0, copy) ^ kSecondHeaderCrcMask);
+    file += copy;
+    file.append(reinterpret_cast<const char*>(kSecondHeaderEndSentinel), sizeof kSecondHeaderEndSentinel);
+  }
   for (const auto& [offset, bytes] : headerPatches)
     put(file, static_cast<std::size_t>(offset), bytes);
   if (versionCode >= 14) {

@@ -59,6 +59,8 @@ struct Image {
   std::map<int, std::string> headerPatches;
   // XORed into the header CRC (damage).
   std::uint16_t headerCrcDamage = 0;
+  // A second header (the copy recovery reads) after the extra section.
+  bool secondHeader = false;
 
   std::string encode(const EntityRecord& record) const;
   // A jump record to `target` (the RL as stored).
