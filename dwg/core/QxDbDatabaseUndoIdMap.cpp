@@ -1,5 +1,7 @@
 // The recorded form of an id mapping (undo records and long transactions
 // keep mappings in it), and the id of the long transaction in progress.
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbIdMapping.h"
@@ -23,9 +25,15 @@ void qxDbWriteIdMapping(QxDbIdMapping* mapping, QxDbDwgFiler* filer)
 {
   filer->writeInt32(mapping->cloneContext());
   filer->writeInt32(mapping->duplicateRecordCloning());
-  // The name of the block whose id the mapping keeps: block table records
-  // are not part of the core yet, so no id opens to one.
-  filer->writeString(QxString());
+  // The name of the block whose id the mapping keeps; empty when it keeps
+  // none or the id opens to no block.
+  QxString blockName;
+  if (!mapping->xrefBlockId().isNull()) {
+    QxDbObjectPtr object = mapping->xrefBlockId().openObject(QxDb::kForRead);
+    if (const auto* block = dynamic_cast<const QxDbBlockTableRecord*>(object.get()))
+      blockName = block->getName();
+  }
+  filer->writeString(blockName);
   for (QxSmartPtr<QxDbIdMappingIter> it = mapping->newIterator(); !it->done(); it->next()) {
     QxDbIdPair pair;
     it->getPair(pair);
@@ -48,10 +56,17 @@ void qxDbReadIdMapping(QxSmartPtr<QxDbIdMapping>& mapping, QxDbDwgFiler* filer, 
   impl->context = static_cast<QxDb::CloneContext>(filer->readInt32());
   impl->duplicates = static_cast<QxDb::DuplicateRecordCloning>(filer->readInt32());
   impl->source = source ? source : destination;
-  // A block name is looked up in the destination's block table; without
-  // block table records in the core no name is found.
-  (void)filer->readString();
+  // The block is found by name in the destination's block table; a name
+  // the table does not hold leaves the mapping without block.
+  const QxString blockName = filer->readString();
   impl->xrefBlock = QxDbObjectId();
+  if (!blockName.isEmpty() && destination) {
+    QxDbObjectPtr object = destination->getBlockTableId().openObjectOrThrow(QxDb::kForRead);
+    const auto* blocks = dynamic_cast<const QxDbBlockTable*>(object.get());
+    if (!blocks)
+      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbBlockTable::desc());
+    impl->xrefBlock = blocks->getAt(blockName);
+  }
   for (QxDbHandle keyHandle = filer->readDbHandle(); !keyHandle.isNull(); keyHandle = filer->readDbHandle()) {
     const QxDbHandle valueHandle = filer->readDbHandle();
     const auto flags = static_cast<std::uint32_t>(filer->readInt32());

@@ -81,6 +81,8 @@ void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::int16_t value
 {
   if (rule.pointMode && ((value & ~0x60) < 0 || (value & ~0x60) > 4))
     refuse(rule);
+  if (rule.nonZero && value == 0)
+    refuse(rule);
   checkInteger(rule, value);
 }
 void checkValue(QxDbDatabase*, const QxDbHeaderVarRule& rule, std::int32_t value) { checkInteger(rule, value); }
@@ -332,6 +334,7 @@ QxDbHeaderVarRule qxDbHeaderVarRule(const char* name, QxHeaderVarCheckKind check
 {
   QxDbHeaderVarRule rule{name, qxHeaderVarFind(name), check, lower, upper, lower, upper, dimension, changing, changed};
   rule.pointMode = std::strcmp(name, "PDMODE") == 0;
+  rule.nonZero = std::strcmp(name, "SPLINESEGS") == 0;
   rule.mleaderScale = std::strcmp(name, "MLEADERSCALE") == 0;
   rule.annotativeLock = std::strcmp(name, "ANNOTATIVEDWG") == 0;
   for (const RuleAdjustment& adjustment : kAdjustments) {

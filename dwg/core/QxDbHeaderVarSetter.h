@@ -44,6 +44,8 @@ struct QxDbHeaderVarRule {
   bool nullAllowed = true;
   // PDMODE: 0..4, alone or plus 32, 64 or 96.
   bool pointMode = false;
+  // SPLINESEGS: every value but 0, negative ones included.
+  bool nonZero = false;
   // MLEADERSCALE: only 0 while the current multileader style is annotative.
   bool mleaderScale = false;
   // Colours of method None, transparencies of method 3: refused.

@@ -350,7 +350,7 @@ TEST_F(QxDbDatabaseUndoTest, IdMappingsReadBackFromTheirRecordedForm)
     bytes->seek(0, kQxSeekFromStart);
     bytes->writeInt32(8);
     bytes->writeInt32(1);
-    bytes->writeString(QxString(u"NoSuchBlock"));
+    bytes->writeString(QxString()); // block names: QxDbIdMappingRecordedFormTest
     bytes->writeDbHandle(a.handle());
     bytes->writeDbHandle(b.handle());
     bytes->writeInt32(0);

@@ -435,6 +435,7 @@ TEST_F(QxDbHeaderVarSetterTest, RefusedValuesReportTheRowsLimits)
       {"CELWEIGHT 1", [](QxDbDatabase* d) { d->setCELWEIGHT(1); }, {"CELWEIGHT"}},
       {"CECOLOR none", [](QxDbDatabase* d) { d->setCECOLOR(QxCmColor(QxCmEntityColor::kNone)); }, {"CECOLOR"}},
       {"CETRANSPARENCY method 3", [](QxDbDatabase* d) { d->setCETRANSPARENCY(0x03000000u); }, {"CETRANSPARENCY"}},
+      {"SPLINESEGS 0", [](QxDbDatabase* d) { d->setSPLINESEGS(0); }, {"SPLINESEGS"}},
   };
   QxTestLog log;
   AngleLog reactor(&log);
@@ -446,6 +447,8 @@ TEST_F(QxDbHeaderVarSetterTest, RefusedValuesReportTheRowsLimits)
   db()->setVSADRAFTANGLEHIGH(90.00000000005);
   db()->setLONGITUDE(-180.0);
   db()->setLAYERNOTIFY(-63);
+  db()->setSPLINESEGS(-4); // negative counts pass
+  EXPECT_EQ(db()->getSPLINESEGS(), -4);
   db()->setHPCOLOR(QxCmColor(QxCmEntityColor::kNone));
   db()->setHPTRANSPARENCY(0x03000000u);
   EXPECT_EQ(db()->getLATITUDE(), 90.00000000005);
