@@ -79,6 +79,11 @@ public:
   void recoverRootTables(QxDbDatabase* database, int first, int last);
   void recoverDictionaries(QxDbDatabase* database, int version);
   void recoverStandardRecords(QxDbDatabase* database, int version);
+  // A class the database's class list lacks is added (reported).
+  void ensureClass(QxDbDatabase* database, QxRxClass* rxClass);
+  // Block records named "*Paper_Space..." other than the paper space get
+  // a layout "Layout<n>" (the first free n) when they have none.
+  void layoutExtraPaperSpaces(QxDbDatabase* database);
 
   std::vector<Entry>& entries() { return entries_; }
   const std::vector<Entry>& entries() const { return entries_; }

@@ -11,15 +11,18 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbDwgClassList.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbPlaceHolder.h"
 #include "dwg/core/QxDbRegAppTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/entities/QxDbDatabaseObjectHelpers.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
+#include "dwg/entities/QxDbLayoutManager.h"
 #include "dwg/entities/QxDbMlineStyle.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -72,6 +75,9 @@ enum : int {
   kMsgPaperSpace = 835,
   kMsgModelSpace = 836,
   kMsgFailed = 783,
+  kMsgClassMissing = 812,
+  kMsgAddClass = 813,
+  kMsgLayoutName = 500,
 };
 
 template <class T>
@@ -101,12 +107,21 @@ QxString className(unsigned number, const char* fallback)
 
 void QxDbRecover::repairDatabase(QxDbDatabase* db, int version)
 {
+  if (version > kVersionR14) {
+    ensureClass(db, QxDbDictionaryWithDefault::desc());
+    ensureClass(db, qxDbBuiltInClass(80));
+    ensureClass(db, qxDbBuiltInClass(82));
+  }
   recoverRootTables(db, 0, 8);
   recoverDictionaries(db, version);
   recoverStandardRecords(db, version);
   // The viewport entity header table: files after R2000 do not name it.
-  if (errorCount() == 0 && version <= kVersionR15)
-    recoverRootTables(db, 9, 9);
+  if (errorCount() == 0) {
+    if (version <= kVersionR15)
+      recoverRootTables(db, 9, 9);
+  } else if (version > kVersionR14) {
+    layoutExtraPaperSpaces(db);
+  }
 }
 
 QxDbObjectId QxDbRecover::recreateRootObject(QxDbDatabase* db, QxDbObject* object, const QxString& name)
@@ -342,6 +357,59 @@ void QxDbRecover::recoverStandardRecords(QxDbDatabase* db, int version)
       own = QxDbObjectId();
       cached = blocks->add(record.get());
       own = cached;
+    }
+  }
+}
+
+void QxDbRecover::ensureClass(QxDbDatabase* db, QxRxClass* rxClass)
+{
+  if (!rxClass)
+    return;
+  QxDbDwgClassList& classes = db->dbImpl()->classList;
+  const QxString name = rxClass->name();
+  if (classes.find(name) >= 0)
+    return;
+  reportError(message(kMsgClassMissing, name.c_str()), kMsgAddClass);
+  classes.append(name, rxClass);
+}
+
+void QxDbRecover::layoutExtraPaperSpaces(QxDbDatabase* db)
+{
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  QxSmartPtr<QxDbBlockTable> blocks = openAs<QxDbBlockTable>(impl->idBlockTable);
+  if (!blocks)
+    return;
+  const QxDbObjectId paper = db->getPaperSpaceId();
+  const QxString prefix(u"*Paper_Space");
+  std::vector<QxDbObjectId> extra;
+  for (QxDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step()) {
+    const QxDbObjectId id = it->getRecordId();
+    QxSmartPtr<QxDbBlockTableRecord> block = openAs<QxDbBlockTableRecord>(id);
+    if (id == paper || !block)
+      continue;
+    const QxString name = block->getName();
+    if (name.length() >= prefix.length() && name.left(prefix.length()).compareNoCase(prefix) == 0)
+      extra.push_back(id);
+  }
+  blocks = nullptr;
+  for (const QxDbObjectId& id : extra) {
+    try {
+      QxSmartPtr<QxDbDictionary> layouts = openAs<QxDbDictionary>(db->getLayoutDictionaryId(true));
+      QxSmartPtr<QxDbBlockTableRecord> block = openAs<QxDbBlockTableRecord>(id);
+      if (!layouts || !block)
+        continue;
+      const QxDbObjectId layout = block->layoutId();
+      if (!layout.isNull() && layouts->has(layout) && opens(layout))
+        continue;
+      // The first free "Layout<n>", counting from the number of layouts.
+      int number = static_cast<int>(layouts->numEntries());
+      while (layouts->has(message(kMsgLayoutName, number)))
+        ++number;
+      layouts = nullptr;
+      block = nullptr;
+      qxCreateNumberedLayout(db, id, number);
+    } catch (const QxError&) {
+      // A paper space that cannot get a layout keeps none.
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbLayerTable.h"
@@ -12,10 +13,13 @@
 #include "dwg/core/QxDbRegAppTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/entities/QxDbDictionaryWithDefault.h"
+#include "dwg/entities/QxDbLayout.h"
 #include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgLoaderFactory.h"
 #include "dwg/io/QxDwgRecover.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
 #include "runtime/io/QxFlatMemStream.h"
 #include "tests/support/VoKitTestHelpers.h"
 #include "tests/support/VoRun.h"
@@ -198,6 +202,34 @@ TEST_P(QxDwgRecoverSampleTest, BrokenObjectMapIsRebuiltFromTheObjects)
   EXPECT_TRUE(loader_->objectMapRebuilt());
   EXPECT_TRUE(modelSpaceLoads());
   EXPECT_GT(loader_->entries().size(), 100u);
+
+  // The whole map overwritten: rebuilt the same way.
+  file = sample();
+  std::fill(file.begin() + mapAddress, file.begin() + mapAddress + mapSize, '\xFF');
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  EXPECT_TRUE(loader_->objectMapRebuilt());
+  EXPECT_TRUE(modelSpaceLoads());
+}
+
+TEST_P(QxDwgRecoverSampleTest, LostObjectDataIsReportedAndTheRestLoads)
+{
+  // 4 KiB of object data in the middle of the file lost (zeros), as from
+  // a bad sector: the objects there are reported, the others load.
+  std::string file = sample();
+  const std::size_t middle = locator(file, 2).first / 2;
+  std::fill(file.begin() + middle, file.begin() + middle + 4096, '\0');
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  EXPECT_TRUE(modelSpaceLoads());
+  std::size_t opened = 0;
+  for (const QxDbRecover::Entry& entry : std::vector<QxDbRecover::Entry>(loader_->entries()))
+    if (entry.id.openObject())
+      ++opened;
+  EXPECT_GT(opened, loader_->entries().size() / 2);
+  // Something besides the layouts the reader cannot read yet is reported.
+  EXPECT_TRUE(std::any_of(audit_->errors.begin(), audit_->errors.end(),
+                          [](const std::string& e) { return e.find("<AcDbLayout>") == std::string::npos; }))
+      << audit_->all();
+  EXPECT_TRUE(audit_->hasInfo("Total errors found during recover: " + std::to_string(loader_->errorCount()) + "."));
 }
 
 TEST_P(QxDwgRecoverSampleTest, LostLocatorsAreFoundBySentinelOrScan)
@@ -420,6 +452,39 @@ TEST_F(QxDwgRecoverTest, PagedDrawingsRecoverWithTheSameReport)
     EXPECT_FALSE(audit_->hasError("||Created")) << audit_->all();
     EXPECT_TRUE(modelSpaceLoads());
   }
+}
+
+TEST_F(QxDwgRecoverRepairTest, MissingClassesAndExtraPaperSpaceLayouts)
+{
+  // A class the list lacks is added once.
+  QxSmartPtr<QxDbDatabase> empty = QxDbDatabase::createObject();
+  const QxString name = QxDbDictionaryWithDefault::desc()->name();
+  loader_->ensureClass(empty.get(), QxDbDictionaryWithDefault::desc());
+  loader_->ensureClass(empty.get(), QxDbDictionaryWithDefault::desc());
+  EXPECT_GE(empty->dbImpl()->classList.find(name), 0);
+  EXPECT_EQ(std::count_if(audit_->errors.begin(), audit_->errors.end(),
+                          [](const std::string& e) { return e.find("is missing||Add class") != std::string::npos; }),
+            1)
+      << audit_->all();
+  empty = nullptr;
+
+  // A second paper space block without layout gets "Layout<n>".
+  QxDbObjectId extra;
+  {
+    QxDbObjectPtr object = db_->getBlockTableId().openObject(QxDb::kForWrite);
+    auto* blocks = dynamic_cast<QxDbBlockTable*>(object.get());
+    ASSERT_NE(blocks, nullptr);
+    QxDbBlockTableRecordPtr block = QxDbBlockTableRecord::createObject();
+    block->setName(QxString(u"*Paper_Space0"));
+    extra = blocks->add(block.get());
+  }
+  loader_->layoutExtraPaperSpaces(db_.get());
+  QxSmartPtr<QxDbBlockTableRecord> block = open<QxDbBlockTableRecord>(extra);
+  ASSERT_TRUE(block);
+  QxSmartPtr<QxDbLayout> layout = open<QxDbLayout>(block->layoutId());
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(std::string(layout->getLayoutName().ansiText()).rfind("Layout", 0), 0u);
+  EXPECT_EQ(layout->getBlockTableRecordId(), extra);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, QxDwgRecoverSampleTest, testing::Values("sample_AC1015.dwg", "sample_AC1014.dwg"));
