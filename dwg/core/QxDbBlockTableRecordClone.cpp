@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxFileDependencyManager.h"
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbIdPair.h"
 #include "runtime/core/QxError.h"
@@ -29,20 +30,12 @@ bool isXrefOrOverlay(const QxDbBlockTableRecordImpl* b)
 
 void QxDbBlockTableRecordImpl::addPathDependency()
 {
-  QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database());
-  if (db && !xrefPath.isEmpty())
-    db->fileDependencies.emplace_back(xrefFeature, xrefPath);
+  qxAddFileDependency(database(), xrefFeature, xrefPath);
 }
 
 void QxDbBlockTableRecordImpl::removePathDependency(const QxString& path)
 {
-  QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database());
-  if (!db || path.isEmpty())
-    return;
-  auto& list = db->fileDependencies;
-  const auto entry = std::find(list.begin(), list.end(), std::make_pair(xrefFeature, path));
-  if (entry != list.end())
-    list.erase(entry);
+  qxRemoveFileDependency(database(), xrefFeature, path);
 }
 
 void QxDbBlockTableRecordImpl::registerXrefPath(const QxString& path, bool immediate)

@@ -17,6 +17,8 @@ class QxDbUnitsFormatterImpl;
 class QxDbDatabaseReactor;
 class QxDbDimStyleTableRecord;
 class QxDbDictionaryVar;
+class QxDbGraph;
+class QxFileDependencyManager;
 class QxStreamBuf;
 struct QxSecurityParams;
 class QxDbHostAppServices;
@@ -198,6 +200,22 @@ public:
   // named by the "CANNOSCALE" variable, "1:1" or the first scale becomes
   // the current one; null when the drawing has no scales.
   QxSmartPtr<QxDbAnnotationScale> cannoscale() const;
+
+  // Purge: walks the drawing from the header down the ownership tree and
+  // removes from `ids` every id something hard-references (array order
+  // kept); what stays can be erased.
+  void purgeIds(QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>>& ids);
+  // The same for a graph of id nodes (QxDbObjectIdGraphNode): references
+  // between nodes are edges, so nodes referenced from outside the graph,
+  // and everything they reach, leave it; the nodes left can be erased.
+  void purgeGraph(QxDbGraph& graph);
+  // Adds to counts[i] the number of hard pointers and hard ownerships to
+  // ids[i]; nothing for null `counts`, eInvalidIndex when it is shorter
+  // than `ids`. Counters are never reset.
+  void countHardReferences(const QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>>& ids,
+                           QxArray<std::uint32_t, QxObjectsAllocator<std::uint32_t>>* counts);
+  // The list of outside files the drawing depends on, with a reference.
+  QxSmartPtr<QxFileDependencyManager> fileDependencyManager() const;
 
   // The number of ids the handle tree holds (progress meters size by it).
   std::uint32_t approxNumObjects() const;

@@ -158,8 +158,8 @@ public:
   // The anonymous block that stands for overlaid references met while
   // binding; null until first needed.
   QxDbObjectId overlayPlaceholderBlock;
-  // The file dependency list: {feature, path} entries in the order added.
-  std::vector<std::pair<QxString, QxString>> fileDependencies;
+  // The QxFileDependencyManager of the drawing, made on first need.
+  QxRxObjectPtr fileDependencyManager;
 
   // Values of the DWG header section that the database carries through
   // unchanged from the file read (new drawings: these defaults).

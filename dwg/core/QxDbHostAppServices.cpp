@@ -1,5 +1,6 @@
 #include "dwg/core/QxDbHostAppServices.h"
 
+#include "dwg/core/QxDbBaseDatabasePE.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxRxEventImpl.h"
@@ -13,6 +14,9 @@
 #include "dwg/entities/QxDbPlotSettingsValidator.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxSystemRegistry.h"
+#include "runtime/gi/QxGiTextStyleFonts.h"
 #include "runtime/io/QxFileStream.h"
 #include "runtime/io/QxSystemServices.h"
 
@@ -219,6 +223,23 @@ QxString QxDbHostAppServices::mappedFontName(const QxString&, int)
 {
   // No font map is loaded while the font-mapping file has no name.
   return QxString();
+}
+
+bool QxDbHostAppServices::findTrueTypeFontFile(const QxGiTextStyle& style, QxDbDatabase* database,
+                                               QxString& fileName)
+{
+  QxRxDictionary* registry = qxSystemRegistry();
+  if (!registry)
+    return false;
+  const QxRxObjectPtr entry = registry->getAt(qxFontServicesKey());
+  auto* services = dynamic_cast<QxFontServices*>(entry.get());
+  if (!services)
+    return false;
+  const QxString found = services->fontFilePath(style, qxBaseDatabase(database));
+  if (found.isEmpty())
+    return false;
+  fileName = found;
+  return true;
 }
 
 QxString QxDbHostAppServices::missingFontSubstitute(const QxString& fontName, int fontKind)

@@ -14,6 +14,7 @@
 class QxDbAppVars;
 class QxDbAuditInfo;
 class QxDbDatabase;
+class QxGiTextStyle;
 class QxDbObject;
 class QxDbObjectId;
 class QxPwdCache;
@@ -81,6 +82,10 @@ public:
   virtual QxString missingFontSubstitute(const QxString& fontName, int fontKind);
   // "*unsupported*".
   virtual QxString unsupportedFontName() const;
+  // The file of the TrueType font `style` names, asked of the font
+  // services of the system registry; false without them or when they find
+  // no file.
+  virtual bool findTrueTypeFontFile(const QxGiTextStyle& style, QxDbDatabase* database, QxString& fileName);
 
   // Width and height of a thumbnail from THUMBSIZE (64 to 2560 pixels).
   virtual void thumbnailBitmapSize(int& width, int& height);

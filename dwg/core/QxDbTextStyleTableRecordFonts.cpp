@@ -6,15 +6,17 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
-
-#include <algorithm>
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbTextFontDependency.h"
+#include "dwg/core/QxFileDependencyManager.h"
 
 namespace {
 
 const char16_t* const kTextFeature = u"Acad:Text";
 
-// A name without an extension of three letters gets ".shx".
-QxString withShxExtension(const QxString& name)
+} // namespace
+
+QxString qxShxFileName(const QxString& name)
 {
   const int length = name.length();
   if (name.isEmpty() || (length > 3 && name[length - 4] == u'.'))
@@ -22,42 +24,49 @@ QxString withShxExtension(const QxString& name)
   return name + u".shx";
 }
 
-} // namespace
+QxString qxBigFontDependencyName(const QxGiTextStyle& style)
+{
+  return qxShxFileName(style.bigFontFileName());
+}
+
+QxString qxFontDependencyName(const QxGiTextStyle& style, QxDbDatabase* database)
+{
+  if (style.faceName().isEmpty())
+    return qxShxFileName(style.fileName());
+  QxString found;
+  QxDbHostAppServices* host = database ? database->appServices() : nullptr;
+  if (host && host->findTrueTypeFontFile(style, database, found))
+    return found;
+  return style.fileName();
+}
 
 QxString QxDbTextStyleTableRecordImpl::fontDependencyName() const
 {
-  // A TrueType face depends on the file named for it as it stands.
-  return faceName().isEmpty() ? withShxExtension(fileName()) : fileName();
+  return qxFontDependencyName(*this, database());
 }
 
 QxString QxDbTextStyleTableRecordImpl::bigFontDependencyName() const
 {
-  return withShxExtension(bigFontFileName());
+  return qxBigFontDependencyName(*this);
 }
 
 void QxDbTextStyleTableRecordImpl::updateDependency(FontDependency& dependency, const QxString& name)
 {
   if (name.isEmpty() && dependency.name.isEmpty())
     return;
-  QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database());
+  QxDbDatabase* db = database();
   if (!db)
     return;
   removeDependencyEntry(dependency);
-  if (!name.isEmpty())
-    db->fileDependencies.emplace_back(QxString(kTextFeature), name);
+  qxAddFileDependency(db, QxString(kTextFeature), name);
   dependency.registered = true;
   dependency.name = name;
 }
 
 void QxDbTextStyleTableRecordImpl::removeDependencyEntry(const FontDependency& dependency)
 {
-  QxDbDatabaseImpl* db = QxDbDatabaseImpl::of(database());
-  if (!db || !dependency.registered || dependency.name.isEmpty())
-    return;
-  auto& list = db->fileDependencies;
-  const auto entry = std::find(list.begin(), list.end(), std::make_pair(QxString(kTextFeature), dependency.name));
-  if (entry != list.end())
-    list.erase(entry);
+  if (dependency.registered)
+    qxRemoveFileDependency(database(), QxString(kTextFeature), dependency.name);
 }
 
 void QxDbTextStyleTableRecordImpl::unregisterDependencies()

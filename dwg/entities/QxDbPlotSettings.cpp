@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbObjectNotify.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/core/QxFileDependencyManager.h"
 #include "dwg/entities/QxDbPlotSettingsImpl.h"
 #include "dwg/entities/QxDbVisualStyle.h"
 #include "runtime/core/QxError.h"
@@ -38,27 +39,6 @@ QxDbPlotSettingsImpl* writable(const QxDbPlotSettings* settings)
 
 // ---- file dependencies ----------------------------------------------------
 
-namespace {
-
-void addDependencyEntry(QxDbDatabase* database, const QxString& feature, const QxString& name)
-{
-  if (QxDbDatabaseImpl* db = database ? QxDbDatabaseImpl::of(database) : nullptr)
-    db->fileDependencies.emplace_back(feature, name);
-}
-
-void removeDependencyEntry(QxDbDatabase* database, const QxString& feature, const QxString& name)
-{
-  QxDbDatabaseImpl* db = database ? QxDbDatabaseImpl::of(database) : nullptr;
-  if (!db)
-    return;
-  auto& list = db->fileDependencies;
-  const auto entry = std::find(list.begin(), list.end(), std::make_pair(feature, name));
-  if (entry != list.end())
-    list.erase(entry);
-}
-
-} // namespace
-
 void QxDbPlotFileDependency::setFileName(const QxString& name, QxDbDatabase* database, bool update)
 {
   if (name.isEmpty() && fileName.isEmpty())
@@ -70,9 +50,9 @@ void QxDbPlotFileDependency::setFileName(const QxString& name, QxDbDatabase* dat
   }
   if (database) {
     if (registered && !fileName.isEmpty())
-      removeDependencyEntry(database, feature, fileName);
+      qxRemoveFileDependency(database, feature, fileName);
     if (!name.isEmpty())
-      addDependencyEntry(database, feature, name);
+      qxAddFileDependency(database, feature, name);
     registered = !name.isEmpty();
   }
   fileName = name;
@@ -82,7 +62,7 @@ void QxDbPlotFileDependency::registerIfNeeded(QxDbDatabase* database)
 {
   if (registered || fileName.isEmpty() || !database)
     return;
-  addDependencyEntry(database, feature, fileName);
+  qxAddFileDependency(database, feature, fileName);
   registered = true;
 }
 
@@ -91,9 +71,9 @@ void QxDbPlotFileDependency::onErase(bool erasing, QxDbDatabase* database)
   if (fileName.isEmpty() || !database || registered != erasing)
     return;
   if (erasing)
-    removeDependencyEntry(database, feature, fileName);
+    qxRemoveFileDependency(database, feature, fileName);
   else
-    addDependencyEntry(database, feature, fileName);
+    qxAddFileDependency(database, feature, fileName);
   registered = !erasing;
 }
 

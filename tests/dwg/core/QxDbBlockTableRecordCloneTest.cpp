@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbIdPair.h"
 #include "tests/dwg/core/QxDbBlockTableRecordTestSupport.h"
+#include "tests/dwg/core/QxFileDependencyTestSupport.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ using Dependencies = std::vector<std::pair<QxString, QxString>>;
 
 class QxDbBlockTableRecordCloneTest : public QxDbBlockTableRecordTest {
 protected:
-  Dependencies dependencies() const { return db_->dbImpl()->fileDependencies; }
+  Dependencies dependencies() const { return voFileDependencies(db_.get()); }
   static Dependencies xref(const char16_t* path) { return {{QxString(u"Acad:XRef"), QxString(path)}}; }
 };
 

@@ -12,6 +12,7 @@
 #include "runtime/gi/QxGiTextStyle.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "tests/dwg/core/QxDbSymbolTableTestSupport.h"
+#include "tests/dwg/core/QxFileDependencyTestSupport.h"
 
 #include <cmath>
 
@@ -364,7 +365,7 @@ TEST_F(TextStyleTest, FontFilesAreFileDependencies)
   using Entries = std::vector<std::pair<QxString, QxString>>;
   auto fonts = [&] {
     Entries found;
-    for (const auto& entry : db_->dbImpl()->fileDependencies)
+    for (const auto& entry : voFileDependencies(db_.get()))
       if (entry.first == QxString(u"Acad:Text"))
         found.push_back(entry);
     return found;

@@ -2,6 +2,7 @@
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbPlotSettingsImpl.h"
+#include "tests/dwg/core/QxFileDependencyTestSupport.h"
 #include "tests/dwg/entities/QxDbLayoutTestSupport.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ protected:
   }
   bool hasDependency(const char16_t* feature, const char16_t* name) const
   {
-    const auto& list = db_->dbImpl()->fileDependencies;
+    const auto list = voFileDependencies(db_.get());
     return std::find(list.begin(), list.end(), std::make_pair(QxString(feature), QxString(name))) != list.end();
   }
   std::vector<int> roundTripCodes(QxDbObject* object)
