@@ -619,7 +619,7 @@ void QxDwgR12FileLoader::purgeTableRecords(int table)
   for (std::size_t i = 0; i < list.ids.size(); ++i) {
     const bool unreferenced = (list.flags[i] & kRecordUnreferenced) && !list.used[i];
     const bool xrefRecord = !keepXrefRecords && (list.flags[i] & kRecordXrefDependent);
-    if (!unreferenced && !xrefRecord)
+    if ((!unreferenced && !xrefRecord) || list.ids[i].isNull())
       continue;
     if (QxDbObjectPtr record = list.ids[i].openObject(QxDb::kForWrite))
       record->erase(true);
@@ -648,7 +648,7 @@ void QxDwgR12FileLoader::readBlocks()
 {
   const QxDwgR12TableList& list = tables_[kBLOCK];
   for (std::size_t i = 0; i < list.ids.size() && i < blockOffsets_.size(); ++i) {
-    if (list.flags[i] & kRecordUnreferenced)
+    if ((list.flags[i] & kRecordUnreferenced) || list.ids[i].isNull())
       continue;
     if (!seekSection(std::int64_t{blocksStart_} + blockOffsets_[i], u"BlockRecord"))
       continue;
@@ -742,7 +742,7 @@ void QxDwgR12FileLoader::addEntity(QxDbEntity* entity, std::uint64_t handle)
   // A handle the drawing's own records already hold gets a new one.
   if (handle != 0 && !db->getObjectId(QxDbHandle(handle)).isNull())
     wanted = QxDbHandle();
-  db->addObject(entity, QxDbObjectId(), &wanted);
+  addedInRecord_ = db->addObject(entity, QxDbObjectId(), &wanted);
 }
 
 void QxDwgR12FileLoader::reportSkippedKind(int kind) { skippedKinds_.push_back(kind); }
@@ -839,7 +839,17 @@ bool QxDwgR12FileLoader::readEntity(QxSmartPtr<QxDbEntity>& result)
   if (!entity_.isErased) {
     QxStreamBufPtr memory = QxFlatMemStream::create(body_.data(), body_.size());
     QxR12DwgFiler filer(memory.get(), this);
-    result = qxDwgR12ReadEntityBody(*this, filer);
+    addedInRecord_ = QxDbObjectId();
+    try {
+      result = qxDwgR12ReadEntityBody(*this, filer);
+    } catch (const QxError&) {
+      // What the record put into the database before it failed goes again.
+      if (!addedInRecord_.isNull())
+        if (QxDbObjectPtr added = addedInRecord_.openObject(QxDb::kForWrite))
+          added->erase(true);
+      addedInRecord_ = QxDbObjectId();
+      throw;
+    }
   }
   if (version >= 14) {
     in->getBytes(word, 2);

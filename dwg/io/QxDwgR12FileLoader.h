@@ -197,6 +197,9 @@ protected:
   std::uint32_t progressStep_ = 1;
   std::int64_t countdown_ = 1;
   std::vector<int> skippedKinds_;
+  // The entity the current record put into the database, so that a
+  // record that fails half way leaves nothing behind.
+  QxDbObjectId addedInRecord_;
   // Jump targets met in the current range: a second visit ends it.
   std::vector<std::int64_t> jumpTargets_;
 };

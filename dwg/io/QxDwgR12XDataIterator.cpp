@@ -161,7 +161,7 @@ QxSmartPtr<QxXDataIterator> qxNewDwgR12XDataIterator(QxBinaryData* block, QxDwgR
   codec->block = block;
   codec->position = 0;
   codec->end = block ? static_cast<std::uint32_t>(block->length()) : 0;
-  return QxSmartPtr<QxXDataIterator>(new QxXDataIterator(std::move(codec)), kQxAttach);
+  return QxRxObjectImpl<QxXDataIterator>::createObject(std::move(codec));
 }
 
 void qxDwgR12ReadXData(QxDwgR12FileLoader& loader, QxDbEntity* entity)

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/entities/QxDbBlockReference.h"
 #include "dwg/io/QxDbIOModuleImpl.h"
 #include "dwg/io/QxDwgR12Layout.h"
 #include "runtime/core/QxRxDynamicLinker.h"
@@ -141,6 +142,25 @@ TEST_F(QxDwgR12RecoverTest, ADamagedEntityIsSkippedAndTheNextOneRead)
   ASSERT_EQ(recover(image.build()), -1);
   EXPECT_EQ(report_->count("Load entity"), 1);
   EXPECT_EQ(modelCount(), 1u);
+}
+
+TEST_F(QxDwgR12RecoverTest, ARecordThatEndsHalfWayLeavesNothing)
+{
+  Image image = drawing();
+  EntityRecord cut = insert(1.0);
+  cut.body = rs(0) + rd(1.0); // the body ends inside the insertion point
+  image.entities = image.encode(cut) + image.encode(insert(2.0));
+  ASSERT_EQ(recover(image.build()), -1);
+  EXPECT_EQ(report_->count("Load entity"), 1);
+  EXPECT_EQ(modelCount(), 1u);
+  // The half-read insert did not stay in the database.
+  int live = 0;
+  for (std::uint64_t h = 1; h < db_->handseed(); ++h) {
+    QxDbObjectId id = db_->getObjectId(QxDbHandle(h));
+    if (!id.isNull() && !id.isErased() && id.objectClass() == QxDbBlockReference::desc())
+      ++live;
+  }
+  EXPECT_EQ(live, 1);
 }
 
 TEST_F(QxDwgR12RecoverTest, TheSecondHeaderStandsInForALostFileHeader)
