@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDatabaseNotify.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbDictionaryVar.h"
 #include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityRecords.h"
@@ -447,8 +448,7 @@ QxSmartPtr<QxResBuf> getAnnoallvisible(QxDbDatabase* database)
 {
   if (tileMode(database))
     return int16Buffer(database->getANNOALLVISIBLE() ? 1 : 0);
-  openOfClass(qxDbCurrentLayoutId(database), u"QxDbLayout");
-  noSuchOperations();
+  return int16Buffer(qxDbOpenOrThrow<QxDbLayout>(qxDbCurrentLayoutId(database))->annoAllVisible() ? 1 : 0);
 }
 
 // The current dimension style is annotative when it carries the
@@ -490,23 +490,17 @@ QxSmartPtr<QxResBuf> getPointcloudclipframe(QxDbDatabase* database)
   return int16Buffer(database->getPOINTCLOUDCLIPFRAME());
 }
 
-// The entry "OLEFRAME" of the variable dictionary, or the null id.
-QxDbObjectId oleFrameEntry(QxDbDatabase* database)
+// The OLEFRAME variable of the variable dictionary; 2 without one or
+// with an empty text.
+int oleFrame(QxDbDatabase* database)
 {
-  const QxDbObjectId variables = namedObject(database, u"AcDbVariableDictionary");
-  if (variables.isNull())
-    return QxDbObjectId();
-  return qxDbOpenOrThrow<QxDbDictionary>(variables)->getIdAt(QxString(u"OLEFRAME"));
+  std::int32_t value = 2;
+  if (QxSmartPtr<QxDbDictionaryVar> variable = database->getDictionaryVar(QxString(u"OLEFRAME"), QxDb::kForRead))
+    variable->getIntValue(value);
+  return value;
 }
 
-QxSmartPtr<QxResBuf> getOleframe(QxDbDatabase* database)
-{
-  const QxDbObjectId entry = oleFrameEntry(database);
-  if (entry.isNull())
-    return int8Buffer(2);
-  openOfClass(entry, u"AcDbDictionaryVar");
-  noSuchOperations();
-}
+QxSmartPtr<QxResBuf> getOleframe(QxDbDatabase* database) { return int8Buffer(oleFrame(database)); }
 
 QxSmartPtr<QxResBuf> getTextstyle(QxDbDatabase* database) { return idBuffer(database->getTEXTSTYLE()); }
 QxSmartPtr<QxResBuf> getTextsize(QxDbDatabase* database) { return realBuffer(database->getTEXTSIZE()); }
@@ -701,8 +695,7 @@ void storeAnnoallvisible(QxDbDatabase* database, const QxResBuf* value)
     database->setANNOALLVISIBLE(on);
     return;
   }
-  openOfClass(qxDbCurrentLayoutId(database), u"QxDbLayout", QxDb::kForWrite);
-  noSuchOperations();
+  qxDbOpenOrThrow<QxDbLayout>(qxDbCurrentLayoutId(database), QxDb::kForWrite)->setAnnoAllVisible(on);
 }
 
 void storeDimunit(QxDbDatabase* database, const QxResBuf* value)
@@ -1160,14 +1153,16 @@ void qxDbApplyWipeoutFrame(QxDbDatabase* database, const QxResBuf* value)
 void qxDbApplyOleFrame(QxDbDatabase* database, const QxResBuf* value)
 {
   const int v = frameValue(value, u"OLEFRAME", true);
-  const QxDbObjectId entry = oleFrameEntry(database);
-  if (entry.isNull() && v == 2)
+  if (oleFrame(database) == v)
     return;
-  if (!entry.isNull())
-    openOfClass(entry, u"AcDbDictionaryVar");
-  else
-    qxCreateObjectByClassName(QxString(u"AcDbDictionaryVar"), QxString());
-  noSuchOperations();
+  if (v == 2) {
+    // The default is never stored: the entry goes.
+    const QxDbObjectId variables = namedObject(database, u"AcDbVariableDictionary");
+    if (!variables.isNull())
+      qxDbOpenOrThrow<QxDbDictionary>(variables, QxDb::kForWrite)->remove(QxString(u"OLEFRAME"));
+    return;
+  }
+  database->getDictionaryVar(QxString(u"OLEFRAME"), QxDb::kForWrite)->setIntValue(v);
 }
 
 QxSmartPtr<QxDbObject> qxDbWipeoutVariables(QxDbDatabase* database, bool forWrite)
