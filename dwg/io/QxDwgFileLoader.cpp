@@ -50,6 +50,8 @@ constexpr int kVersionR2007 = 27;
 constexpr int kVersionR2010 = 28;
 constexpr int kVersionClassesToEnd = 26;
 constexpr int kFirstClassNumber = 500;
+// Class records carry instance counts and class versions from here on.
+constexpr int kVersionClassCounts = 24;
 constexpr int kProxyEntityType = 498;
 constexpr int kProxyObjectType = 499;
 // Messages of a recovering load.
@@ -665,6 +667,13 @@ void QxDwgFileLoader::readClassRecords(QxDwgFileStream& reader, bool split)
       proxy->setProxyFlags(record.proxyFlags);
       proxy->setWasZombie(record.wasZombie);
       proxy->setItemClassId(record.itemClassId == kQxDwgEntityClassId ? kProxyEntityType : kProxyObjectType);
+      // From AC1018 on the record tells the instance count and the class's
+      // own version, which a save writes back.
+      if (version >= kVersionClassCounts) {
+        proxy->setInstanceCount(record.instanceCount);
+        proxy->setClassVersion(static_cast<std::uint16_t>(record.dwgVersion),
+                               static_cast<std::uint16_t>(record.maintenanceVersion));
+      }
       described = QxRxObjectPtr(proxy);
     }
     const std::uint32_t index = static_cast<std::uint32_t>(record.number - kFirstClassNumber);

@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
+#include "dwg/core/QxProxyClass.h"
 #include "dwg/io/QxDbIOModuleImpl.h"
 #include "runtime/core/QxRxDynamicLinker.h"
 #include "runtime/io/QxFlatMemStream.h"
@@ -145,6 +146,18 @@ TEST_F(QxDwgR24FileLoaderTest, SamplesOfEachGenerationLoad)
     EXPECT_NEAR(h.m_EXTMAX.x, 1852.19, 0.01);
     EXPECT_NEAR(h.m_EXTMIN.y, -566.169, 0.001);
     EXPECT_EQ(impl->classList.size(), 50u);
+    // Classes without an implementation keep the instance counts of their
+    // records.
+    int proxies = 0;
+    int counted = 0;
+    for (std::uint32_t i = 0; i < impl->classList.size(); ++i) {
+      if (auto* proxy = dynamic_cast<QxProxyClass*>(impl->classList.at(i).rxClass.get())) {
+        ++proxies;
+        counted += proxy->instanceCount() > 0 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(proxies, 37);
+    EXPECT_EQ(counted, 33);
   }
 }
 
