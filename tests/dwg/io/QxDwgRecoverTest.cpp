@@ -423,11 +423,12 @@ TEST_F(QxDwgRecoverRepairTest, TableIdsAndDictionaryEntriesAreRepaired)
   EXPECT_TRUE(open<QxDbLayerTable>(impl->idLayerTable)->has(QxString(u"0")));
 }
 
-// The paged generations recover through their own loaders, which run the
+// The paged generations (AC1018 to AC1032) recover through their own loaders, which run the
 // same repairs and report the same way.
 TEST_F(QxDwgRecoverTest, PagedDrawingsRecoverWithTheSameReport)
 {
-  for (const char* name : {"sample_AC1018.dwg", "sample_AC1021.dwg"}) {
+  for (const char* name : {"sample_AC1018.dwg", "sample_AC1021.dwg", "sample_AC1024.dwg", "sample_AC1027.dwg",
+                           "sample_AC1032.dwg", "empty_AC1032.dwg"}) {
     SCOPED_TRACE(name);
     std::string file = votest::readFile(votest::testDataPath(std::string("acadsharp/") + name));
     ASSERT_FALSE(file.empty());
