@@ -65,6 +65,24 @@ QxDwgR21FileSection* QxDwgR21FileLoader::requiredSection(const char16_t* name) c
   return section;
 }
 
+void QxDwgR21FileLoader::readVbaProject(std::uint32_t count, QxBinaryData& bytes)
+{
+  if (count == 0)
+    return;
+  QxDwgR21FileSection* vba = requiredSection(u"AcDb:VBAProject");
+  QxStreamBufPtr saved(stream());
+  setStream(vba);
+  try {
+    vba->seek(16, SeekFromStart);
+    readSectionBytes(count);
+  } catch (...) {
+    setStream(saved.get());
+    throw;
+  }
+  setStream(saved.get());
+  bytes = sectionBuffer();
+}
+
 void QxDwgR21FileLoader::readFileHeader()
 {
   // The page layer reads the file itself, not through the CRC wrapper.

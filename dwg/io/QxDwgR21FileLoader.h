@@ -35,6 +35,9 @@ public:
   void readFileHeader();
   // The section of a name, or null when the file lacks it or it is empty.
   QxDwgR21FileSection* sectionStream(const char16_t* name) const;
+  // `count` bytes of the VBA project from position 16 of "AcDb:VBAProject"
+  // (169 when the drawing has none); nothing for a count of 0.
+  void readVbaProject(std::uint32_t count, QxBinaryData& bytes);
 
   std::uint32_t securityFlags() const { return securityFlags_; }
   std::uint32_t summaryInfoOffset() const { return summaryInfoOffset_; }

@@ -231,6 +231,37 @@ TEST_F(QxDwgR21FileLoaderTest, HeaderVariablesOnly)
   EXPECT_EQ(loader->stream(), loader->fileStream());
 }
 
+// The VBA project bytes follow a 16-byte head of their section.
+TEST_F(QxDwgR21FileLoaderTest, VbaProjectBytes)
+{
+  const Bytes sample = sampleBytes();
+  const Bytes withVba = r21test::rewriteDrawing(sample, [](std::vector<r21test::SectionCopy>& sections) {
+    Bytes vba(16, 0xEE);
+    for (std::uint8_t b = 1; b <= 8; ++b)
+      vba.push_back(b);
+    sections.push_back({u"AcDb:VBAProject", vba, 0xF800, 4, 0x586E0544, 0});
+  });
+  struct Case {
+    const Bytes* drawing;
+    std::uint32_t count;
+    int error;
+  } cases[] = {{&sample, 0, -1}, {&sample, 4, eDwgNeedsRecovery}, {&withVba, 8, -1}, {&withVba, 9, eInvalidInput}};
+  for (const Case& c : cases) {
+    QxStreamBufPtr in = QxFlatMemStream::create(const_cast<std::uint8_t*>(c.drawing->data()), c.drawing->size());
+    QxSmartPtr<QxDwgR21FileLoader> loader = QxDwgR21FileLoader::createObject();
+    loader->setFileVersion(27);
+    loader->setStream(in.get());
+    ASSERT_TRUE(loader->loadHeaderOnly(nullptr));
+    QxBinaryData bytes;
+    EXPECT_EQ(voThrownCode([&] { loader->readVbaProject(c.count, bytes); }), c.error) << c.count;
+    EXPECT_EQ(bytes.length(), c.error == -1 ? c.count : 0u);
+    if (c.count == 8) {
+      EXPECT_TRUE(bytes.length() == 8 && bytes.data()[0] == 1 && bytes.data()[7] == 8);
+    }
+    EXPECT_EQ(loader->stream(), loader->fileStream());
+  }
+}
+
 // Without a crypt service an encrypted drawing cannot be read: its
 // encrypted pages, or its security section when the header flags ask.
 TEST_F(QxDwgR21FileLoaderTest, EncryptedDrawingsNeedACryptService)
