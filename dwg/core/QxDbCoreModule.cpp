@@ -24,6 +24,7 @@
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbFilteredBlockIterator.h"
 #include "dwg/core/QxDbGraph.h"
+#include "dwg/core/QxDbSelectionSet.h"
 #include "dwg/core/QxFileDependencyManager.h"
 #include "dwg/core/QxDbDeepCloneFiler.h"
 #include "dwg/core/QxDbIdMapping.h"
