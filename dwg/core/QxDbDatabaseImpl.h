@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -213,6 +214,20 @@ public:
   // Objects not in memory are loaded when opened (the loader sets this
   // when it leaves objects on file).
   bool loadsOnDemand = false;
+  // The objects to recompose after loading, from and to the
+  // "ACDB_RECOMPOSE_DATA" xrecord (QxDbFilerController).
+  std::set<QxDbObjectId> recomposeSet;
+  // Recorded when a load ends: model space's first entity, model space
+  // and the handle seed.
+  QxDbObjectId loadedFirstEntity;
+  QxDbObjectId loadedModelSpace;
+  std::uint64_t loadedHandseed = 0;
+  // The writer's release number and text from the kit signature of the
+  // file read; zeros and empty for files of other writers.
+  std::uint8_t writerRelease[4] = {0, 0, 0, 0};
+  QxString writerReleaseText;
+  // Cleared for drawings written by writer releases 4.3.1 and 4.3.2.
+  bool compatibilityFlag = true;
   // Running total of the counts of objects erased for good, kept while
   // `keepsKilledTotal` is set.
   bool keepsKilledTotal = false;

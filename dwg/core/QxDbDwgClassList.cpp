@@ -30,3 +30,15 @@ void QxDbDwgClassList::appendCopyOfFirst()
   copy.number = -1;
   items_.push_back(copy);
 }
+
+void QxDbDwgClassList::setAt(std::uint32_t position, const QxString& name, QxRxClass* rxClass)
+{
+  if (position >= items_.size())
+    items_.resize(std::size_t{position} + 1);
+  Item& item = items_[position];
+  const auto old = index_.find(item.name);
+  if (!item.name.isEmpty() && old != index_.end() && old->second == position)
+    index_.erase(old);
+  item = Item{name, QxRxObjectPtr(rxClass), -1};
+  index_[name] = position;
+}

@@ -32,6 +32,9 @@ public:
   std::int64_t find(const QxString& name) const;
   // Appends an item for `rxClass` under `name` and makes the name find it.
   void append(const QxString& name, QxRxClass* rxClass);
+  // Puts an item for `rxClass` at `position`, replacing what was there;
+  // positions before it that do not exist yet stay empty (no name, no class).
+  void setAt(std::uint32_t position, const QxString& name, QxRxClass* rxClass);
   // Appends a copy of the first item (the name keeps finding what it
   // found); eInvalidIndex for an empty list.
   void appendCopyOfFirst();

@@ -14,7 +14,10 @@ class QxAuditInfo;
 class QxDbDatabase;
 class QxDbDxfFiler;
 class QxDbDxfResolverHost;
+class QxDbHostAppServices;
+class QxDbHostProgressMeter;
 class QxDbObject;
+class QxRxClass;
 class QxStreamBuf;
 class QxString;
 enum QxDbReferenceKind : int;
@@ -57,9 +60,45 @@ public:
   // Objects are read only on demand, without progress texts.
   bool partialLoad() const { return partialLoad_; }
   void setPartialLoad(bool partial) { partialLoad_ = partial; }
-  // Completes the load of `database` when the database lets its loader go,
-  // and lets go of the input. The base releases the stream.
+  // Completes the load of `database` when the database lets its loader go
+  // (this controller): the end steps of a load run inside the database's
+  // loading state, the recompose set is read back (emptied after a partial
+  // load), the load state is recorded, and the stream is released.
   virtual void finishLoading(QxDbDatabase* database);
+
+  // A class read from a file's classes section: the application module of
+  // a class the run time does not know is loaded first (silently, when the
+  // host's DEMANDLOAD allows it), then the class takes position `index` of
+  // the database's class list, or is appended for an index below 0.
+  virtual void registerFileClass(QxRxClass* rxClass, int index);
+  // The module name of a file class's application name: the part before
+  // the first "|", without surrounding double quotes and white space.
+  static QxString applicationModuleName(const QxString& appName);
+
+  // Progress: a meter asked from the host services on the first start
+  // (none given: no progress), the text shown and the database's object
+  // count as the limit; ended and handed back by endProgress.
+  virtual void startProgress(QxDbDatabase* database, const QxString& text);
+  virtual void endProgress();
+  void setProgressLimit(int limit);
+  void meterProgress();
+  QxDbHostProgressMeter* progressMeter() const { return meter_; }
+
+  // The database's table names re-sorted when the drawing's code page
+  // (DWGCODEPAGE) is not the system's.
+  void refreshTablesForCodePage();
+
+  // The loader's marks (queued and referenced) off every stub of `database`.
+  static void clearReferenceMarks(QxDbDatabase* database);
+  // Records on the database implementation, after loading, model space's
+  // first entity, model space and the handle seed.
+  static void recordLoadState(QxDbDatabase* database);
+  // The recompose set and its "ACDB_RECOMPOSE_DATA" xrecord in the named
+  // objects dictionary: read back (and the xrecord dropped) after a load,
+  // written before a save.
+  static void readRecomposeData(QxDbDatabase* database);
+  static void writeRecomposeData(QxDbDatabase* database);
+  static bool isInRecomposeSet(QxDbDatabase* database, const QxDbObjectId& id);
   QxDbDatabase* database() const { return database_; }
 
   // The audit info of a recovering load (not owned); null otherwise.
@@ -87,6 +126,9 @@ protected:
 
 private:
   QxDbDatabase* database_ = nullptr;
+  QxDbHostProgressMeter* meter_ = nullptr;
+  // The host services that gave the meter, and take it back.
+  QxDbHostAppServices* meterHost_ = nullptr;
   QxSmartPtr<QxStreamBuf> stream_;
   QxAuditInfo* auditInfo_ = nullptr;
   bool partialLoad_ = false;

@@ -14,6 +14,7 @@
 class QxDbAppVars;
 class QxDbAuditInfo;
 class QxDbDatabase;
+class QxDbHostProgressMeter;
 class QxGiTextStyle;
 class QxDbObject;
 class QxDbObjectId;
@@ -134,6 +135,11 @@ public:
   // The drawing's ".history" companion file opened for reading and
   // writing, when it exists and may be opened so; null otherwise.
   virtual QxSmartPtr<QxStreamBuf> openHistoryFile(QxDbDatabase* database);
+
+  // A progress meter for a long operation, handed back through
+  // releaseProgressMeter when it is done. None here: nothing shows progress.
+  virtual QxDbHostProgressMeter* newProgressMeter();
+  virtual void releaseProgressMeter(QxDbHostProgressMeter* meter);
 
   // The application variables (the QX_APP_VAR rows of QxDbHeaderVars.def,
   // getPLOTTRANSPARENCYOVERRIDE ... getXREFREGAPPCTL, under their

@@ -1,8 +1,10 @@
 // The host services' part in reading drawings: the password cache, the
-// stream-reading entry point and the ".history" companion file.
+// stream-reading entry point, the ".history" companion file and the
+// progress meter.
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbHostProgressMeter.h"
 #include "dwg/core/QxPwdCache.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxStreamBuf.h"
@@ -61,3 +63,13 @@ QxSmartPtr<QxStreamBuf> QxDbHostAppServices::openHistoryFile(QxDbDatabase* datab
     return nullptr;
   return system->createFile(path, kReadWrite, kOthersMayRead, kOpenExisting);
 }
+
+QxDbHostProgressMeter* QxDbHostAppServices::newProgressMeter() { return nullptr; }
+
+void QxDbHostAppServices::releaseProgressMeter(QxDbHostProgressMeter* meter) { delete meter; }
+
+QxDbHostProgressMeter::~QxDbHostProgressMeter() = default;
+void QxDbHostProgressMeter::start(const QxString&) {}
+void QxDbHostProgressMeter::stop() {}
+void QxDbHostProgressMeter::meterProgress() {}
+void QxDbHostProgressMeter::setLimit(int) {}

@@ -19,7 +19,7 @@ void QxDbIOModuleImpl::uninitApp()
 }
 
 void QxDbIOModuleImpl::readFile(QxDbDatabase* database, QxStreamBuf* input, bool partialLoad,
-                                QxDbAuditInfo* auditInfo, const QxString& password, bool)
+                                QxDbAuditInfo* auditInfo, const QxString& password, bool allowCodePageConversion)
 {
   if (!database || !input)
     throw QxError(eInvalidInput);
@@ -29,7 +29,10 @@ void QxDbIOModuleImpl::readFile(QxDbDatabase* database, QxStreamBuf* input, bool
   if (!password.isEmpty())
     loader->setPassword(password);
   loader->startDbLoading(database);
+  loader->endProgress();
   loader->endDbLoading();
+  if (allowCodePageConversion)
+    loader->refreshTablesForCodePage();
   if (!partialLoad)
     database->finishLoading();
 }

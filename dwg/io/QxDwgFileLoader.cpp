@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbIndex.h"
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityExplode.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbHeaderFiling.h"
 #include "dwg/core/QxDbHostAppServices.h"
@@ -17,6 +18,8 @@
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxProxyClass.h"
 #include "dwg/io/QxDbRecover.h"
+#include "dwg/core/QxRxEvent.h"
+#include "dwg/core/QxRxEventImpl.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgStreamIo.h"
 #include "dwg/io/QxObjLoadResolver.h"
@@ -26,6 +29,7 @@
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxSystemRegistry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -58,6 +62,18 @@ constexpr int kProxyObjectType = 499;
 constexpr int kMsgRecoverStart = 774;
 constexpr int kMsgRecoveryFailed = 784;
 constexpr int kMsgTotalErrors = 789;
+
+// Host message texts of loading.
+constexpr int kPreLoadingMessage = 868;
+constexpr int kLoadingHandlesMessage = 869;
+constexpr int kLoadingDwgMessage = 870;
+constexpr int kLoadingFromMessage = 871;
+
+QxString hostMessage(QxDbDatabase* database, int code)
+{
+  QxDbHostAppServices* host = database ? database->appServices() : nullptr;
+  return host ? host->composeMessage(code) : QxString();
+}
 
 // The XOR of the file header CRC for each count of locator records.
 std::uint16_t locatorCrcMask(std::int32_t count)
@@ -357,6 +373,9 @@ void QxDwgFileLoader::startDbLoading(QxDbDatabase* database)
   }
   loadDrawing();
   qxDbStartModelSpaceChangeRecorder(database);
+  // Listeners hear of the drawing once its file-level structures are in.
+  const QxString fileName = database->getFilename();
+  qxDbFireEventReactors([&](QxRxEventReactor* reactor) { reactor->dwgFileOpened(database, fileName); });
 }
 
 void QxDwgFileLoader::loadDrawing()
@@ -365,15 +384,15 @@ void QxDwgFileLoader::loadDrawing()
   readObjectMap();
   readClasses();
   readHeaderVariables();
-  if (dwgVersion() <= kVersionR14)
+  if (dwgVersion() <= kVersionR14) {
+    if (!partialLoad())
+      startProgress(database(), hostMessage(database(), kPreLoadingMessage));
     resolveDimArrowNames();
-  if (templateOffset > 0 && templateSize != 0) {
-    QxStreamBuf* in = stream();
-    in->seek(templateOffset, SeekFromStart);
-    if (templateSize > 2)
-      skipBytes(in, templateSize - 2);
-    if (qxReadInt16(in) == 1)
-      database()->dbImpl()->header.m_MEASUREMENT = 1;
+    endProgress();
+  }
+  if (templateOffset > 0 && templateSize > 0) {
+    stream()->seek(templateOffset, SeekFromStart);
+    readTemplate(templateSize);
   }
   readPreview(preview_);
 }
@@ -402,7 +421,12 @@ void QxDwgFileLoader::resolveDimArrowNames()
   for (int i = 0; i < 3; ++i) {
     if (names[i].isEmpty() || names[i] == QxString(u"."))
       continue;
-    const QxDbObjectId block = table->getAt(names[i]);
+    QxDbObjectId block = table->getAt(names[i]);
+    // A standard arrow the drawing lacks is made by the entity module.
+    if (block.isNull()) {
+      if (QxSmartPtr<QxDbEntitiesModule> entities = qxDbEntitiesModule())
+        block = entities->createArrowheadBlock(names[i], db);
+    }
     if (!block.isNull())
       *targets[i] = block;
   }
@@ -430,12 +454,13 @@ void QxDwgFileLoader::readObjFreeSpace()
   skipBytes(in, std::int64_t{count} * 8);
 }
 
-void QxDwgFileLoader::readTemplate()
+void QxDwgFileLoader::readTemplate(std::int64_t size)
 {
   QxStreamBuf* in = stream();
-  const std::uint64_t left = qxBytesLeft(in);
-  if (left > 2)
-    skipBytes(in, static_cast<std::int64_t>(left - 2));
+  if (size < 0)
+    size = static_cast<std::int64_t>(qxBytesLeft(in));
+  if (size > 2)
+    skipBytes(in, size - 2);
   if (qxReadInt16(in) == 1)
     database()->dbImpl()->header.m_MEASUREMENT = 1;
 }
@@ -468,9 +493,24 @@ void QxDwgFileLoader::readSummaryInfo()
 
 void QxDwgFileLoader::endDbLoading()
 {
-  if (!database())
+  QxDbDatabase* db = database();
+  if (!db)
     return;
+  if (!partialLoad()) {
+    // The file's own name, after the last "/" or "\\".
+    QxString name = db->getFilename();
+    const int slash = std::max(name.reverseFind(u'/'), name.reverseFind(u'\\'));
+    if (slash >= 0)
+      name = name.mid(slash + 1);
+    QxDbHostAppServices* host = db->appServices();
+    const QxString text = !host ? QxString()
+                          : name.isEmpty() ? host->composeMessage(kLoadingDwgMessage)
+                                           : host->composeMessage(kLoadingFromMessage, name.c_str());
+    startProgress(db, text);
+  }
   loadPendingObjects();
+  if (!partialLoad())
+    endProgress();
   QxAuditInfo* audit = auditInfo();
   if (!audit)
     return;
@@ -591,6 +631,10 @@ void QxDwgFileLoader::readObjectMap()
   if (!sectionsAreStreams && (objectMapOffset <= 0 || static_cast<std::uint64_t>(objectMapOffset) >= in->length()))
     throw QxError(eDwgNeedsRecovery);
   in->seek(objectMapOffset, SeekFromStart);
+  if (!partialLoad())
+    startProgress(db, hostMessage(db, kLoadingHandlesMessage));
+  setProgressLimit(static_cast<int>(objectMapSize / kMapPageLimit) + 1);
+  std::int64_t pageSizes = 0;
   for (;;) {
     setCurrentCrc(kObjectCrcSeed);
     const std::uint8_t high = in->getByte();
@@ -598,6 +642,9 @@ void QxDwgFileLoader::readObjectMap()
     std::int64_t left = (std::int64_t{high} << 8 | low) - 2;
     if (left < 0 || left > kMapPageLimit)
       throw QxError(eDwgNeedsRecovery);
+    pageSizes += left + 2;
+    for (; pageSizes >= kMapPageLimit; pageSizes -= kMapPageLimit)
+      meterProgress();
     std::uint64_t handle = 0;
     std::int64_t offset = 0;
     while (left > 0) {
@@ -617,6 +664,7 @@ void QxDwgFileLoader::readObjectMap()
     if (offset == 0)
       break;
   }
+  endProgress();
   db->dbImpl()->loadsOnDemand = true;
 }
 
@@ -681,7 +729,7 @@ void QxDwgFileLoader::readClassRecords(QxDwgFileStream& reader, bool split)
     while (impl->classList.size() < index && impl->classList.size() > 0)
       impl->classList.appendCopyOfFirst();
     if (impl->classList.size() == index)
-      impl->classList.append(record.className, static_cast<QxRxClass*>(described.get()));
+      registerFileClass(static_cast<QxRxClass*>(described.get()), static_cast<int>(index));
   });
 }
 
@@ -800,6 +848,8 @@ QxSmartPtr<QxDbObject> QxDwgFileLoader::readObject(QxDwgFileSplitStream& splitte
     return result;
   }
   nextBuffer_ = bufferMark;
+  if (!partialLoad())
+    meterProgress();
   return result;
 }
 

@@ -104,7 +104,9 @@ public:
   // start (the later loaders decide when).
   void readAuxHeader();
   virtual void readObjFreeSpace();
-  void readTemplate();
+  // The template data of `size` bytes (the rest of the stream when below
+  // 0): its last int16 of 1 makes the drawing metric.
+  void readTemplate(std::int64_t size = -1);
   // The summary information of the drawing ("AcDb:SummaryInfo"): its texts
   // through readText16, so that the UTF-16 files read theirs through the
   // loader's own form.

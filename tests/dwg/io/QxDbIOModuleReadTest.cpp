@@ -5,7 +5,9 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbHostProgressMeter.h"
 #include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxRxEvent.h"
 #include "dwg/io/QxDbIOModuleImpl.h"
 #include "runtime/core/QxRxDynamicLinker.h"
 #include "runtime/io/QxFlatMemStream.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +97,60 @@ TEST_F(QxDbIOModuleReadTest, RecoveringReadsThroughTheRecoveryLoader)
   EXPECT_TRUE(host.recoverDrawingFile(path));
   recovered = nullptr;
   EXPECT_EQ(voThrownCode([&] { host.recoverDrawingFile(QxString(u"/nonexistent/drawing.dwg")); }), eFileNotFound);
+}
+
+// A host that writes down the progress texts shown.
+class ProgressLogServices : public QxDbHostAppServices2 {
+public:
+  std::vector<std::string> texts;
+  int steps = 0;
+  class Meter : public QxDbHostProgressMeter {
+  public:
+    explicit Meter(ProgressLogServices& host) : host_(host) {}
+    void start(const QxString& text) override { host_.texts.push_back(text.ansiText()); }
+    void meterProgress() override { ++host_.steps; }
+
+  private:
+    ProgressLogServices& host_;
+  };
+  QxDbHostProgressMeter* newProgressMeter() override { return new Meter(*this); }
+};
+
+class OpenedListener : public QxRxEventReactor {
+public:
+  std::vector<QxDbDatabase*> opened;
+  void dwgFileOpened(QxDbDatabase* database, const QxString&) override { opened.push_back(database); }
+};
+
+TEST_F(QxDbIOModuleReadTest, ProgressTextsAndTheOpenedEvent)
+{
+  std::string file = sample("sample_AC1015.dwg");
+  ASSERT_FALSE(file.empty());
+  QxStaticRxObject<ProgressLogServices> host;
+  QxStaticRxObject<OpenedListener> listener;
+  qxRxEvent()->addReactor(&listener);
+  for (bool partial : {false, true}) {
+    host.texts.clear();
+    host.steps = 0;
+    db_ = QxDbDatabase::createObject();
+    db_->dbImpl()->hostServices = &host;
+    db_->setFilename(QxString(u"C:\\drawings\\plan.dwg"));
+    QxStreamBufPtr stream = QxFlatMemStream::create(file.data(), file.size());
+    ASSERT_EQ(voThrownCode([&] { db_->readFile(stream.get(), partial, nullptr, QxString(), false); }), -1);
+    if (partial) {
+      EXPECT_TRUE(host.texts.empty());
+      EXPECT_EQ(host.steps, 0);
+      db_->finishLoading();
+    } else {
+      EXPECT_EQ(host.texts, (std::vector<std::string>{"Loading Handles...", "Loading from plan.dwg ..."}));
+      EXPECT_GT(host.steps, 0);
+    }
+    ASSERT_FALSE(listener.opened.empty());
+    EXPECT_EQ(listener.opened.back(), db_.get());
+    db_->dbImpl()->hostServices = nullptr;
+  }
+  EXPECT_EQ(listener.opened.size(), 2u);
+  qxRxEvent()->removeReactor(&listener);
 }
 
 TEST_F(QxDbIOModuleReadTest, UnknownVersionsAndLoadersNotThere)
