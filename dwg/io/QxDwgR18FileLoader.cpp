@@ -1,5 +1,10 @@
 #include "dwg/io/QxDwgR18FileLoader.h"
 
+#include "dwg/io/QxDsFileController.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxSystemRegistry.h"
+
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
@@ -161,7 +166,19 @@ void QxDwgR18FileLoader::loadDrawing()
   setStream(fileStream());
 }
 
-void QxDwgR18FileLoader::readDataStorage() {}
+void QxDwgR18FileLoader::readDataStorage()
+{
+  auto* rxClass = dynamic_cast<QxRxClass*>(qxClassDictionary()->getAt(QxString(u"QxDs::FileController")).get());
+  if (!rxClass)
+    throw QxError(eNotInitializedYet);
+  QxRxObjectPtr made = rxClass->create();
+  auto* store = dynamic_cast<QxDs::FileController*>(made.get());
+  if (!store)
+    throw QxError(eNotInitializedYet);
+  store->setDatabase(database());
+  store->setStream(stream());
+  store->read();
+}
 
 QxSmartPtr<QxDbDatabase> QxDwgR18FileLoader::loadHeaderOnly(QxSmartPtr<QxDbDatabase> (*factory)())
 {
