@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbHostProgressMeter.h"
+#include "dwg/core/QxDbPurge.h"
 #include "dwg/core/QxDbBlockIterator.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSymTabImpl.h"
@@ -261,10 +262,7 @@ void QxDbFilerController::refreshTablesForCodePage()
   }
 }
 
-void QxDbFilerController::clearReferenceMarks(QxDbDatabase* database)
-{
-  forEachStub(database, [](QxDbStub* stub) { stub->clearFlag(kQxStubQueued | kQxStubHardReferenced); });
-}
+void QxDbFilerController::clearReferenceMarks(QxDbDatabase* database) { qxClearReferenceMarks(database); }
 
 void QxDbFilerController::recordLoadState(QxDbDatabase* database)
 {

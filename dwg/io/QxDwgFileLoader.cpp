@@ -133,6 +133,21 @@ void QxDwgInController::readSectionBytes(std::int64_t count)
     in->getBytes(sectionBuffer_.data(), static_cast<std::uint32_t>(count));
 }
 
+void QxDwgInController::readVbaSection(QxStreamBuf* section, std::uint32_t count, QxBinaryData& bytes)
+{
+  QxStreamBufPtr saved(stream());
+  setStream(section);
+  try {
+    section->seek(16, SeekFromStart);
+    readSectionBytes(count);
+  } catch (...) {
+    setStream(saved.get());
+    throw;
+  }
+  setStream(saved.get());
+  bytes = sectionBuffer_;
+}
+
 void QxDwgInController::readPreview(QxThumbnailImage& preview)
 {
   preview.clear();

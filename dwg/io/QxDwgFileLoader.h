@@ -52,6 +52,9 @@ public:
   // 5 "Invalid input" when they are not all there.
   void readSectionBytes(std::int64_t count);
   QxBinaryData& sectionBuffer() { return sectionBuffer_; }
+  // Reads the `count` bytes of a paged drawing's VBA project section that
+  // follow its 16-byte header into `bytes`; the current stream is kept.
+  void readVbaSection(QxStreamBuf* section, std::uint32_t count, QxBinaryData& bytes);
 
 protected:
   QxDwgInController();

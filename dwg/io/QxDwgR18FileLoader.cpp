@@ -210,17 +210,7 @@ void QxDwgR18FileLoader::readVbaProject(std::uint32_t count, QxBinaryData& bytes
   QxDwgR18FileSection* vba = sectionStream("AcDb:VBAProject");
   if (!vba)
     throw QxError(eDwgNeedsRecovery);
-  QxStreamBufPtr saved(stream());
-  setStream(vba);
-  vba->seek(16, SeekFromStart);
-  try {
-    readSectionBytes(count);
-  } catch (...) {
-    setStream(saved.get());
-    throw;
-  }
-  setStream(saved.get());
-  bytes = sectionBuffer();
+  readVbaSection(vba, count, bytes);
 }
 
 QxTimeStamp QxDwgR18FileLoader::readSummaryDate()

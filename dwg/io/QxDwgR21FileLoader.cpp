@@ -69,18 +69,7 @@ void QxDwgR21FileLoader::readVbaProject(std::uint32_t count, QxBinaryData& bytes
 {
   if (count == 0)
     return;
-  QxDwgR21FileSection* vba = requiredSection(u"AcDb:VBAProject");
-  QxStreamBufPtr saved(stream());
-  setStream(vba);
-  try {
-    vba->seek(16, SeekFromStart);
-    readSectionBytes(count);
-  } catch (...) {
-    setStream(saved.get());
-    throw;
-  }
-  setStream(saved.get());
-  bytes = sectionBuffer();
+  readVbaSection(requiredSection(u"AcDb:VBAProject"), count, bytes);
 }
 
 void QxDwgR21FileLoader::readFileHeader()

@@ -1,5 +1,6 @@
 // Whole drawings read through the database and the input/output module:
 // the module picks the loader from the file's first bytes.
+#include "QxDwgIoTestSupport.h"
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbDatabase.h"
@@ -22,20 +23,8 @@
 
 namespace {
 
-class QxDbIOModuleReadTest : public VoStartedCoreTest {
+class QxDbIOModuleReadTest : public VoDbIoModuleTest {
 protected:
-  void SetUp() override
-  {
-    VoStartedCoreTest::SetUp();
-    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate), nullptr);
-  }
-  // The drawing goes before the run time that holds its classes.
-  void TearDown() override
-  {
-    db_ = nullptr;
-    VoStartedCoreTest::TearDown();
-  }
-
   // Reads `bytes` into a new database; the result code.
   int read(std::string& bytes, bool recovering = false)
   {
@@ -47,7 +36,6 @@ protected:
 
   static std::string sample(const char* name) { return votest::readFile(votest::testDataPath(std::string("acadsharp/") + name)); }
 
-  QxSmartPtr<QxDbDatabase> db_;
 };
 
 TEST_F(QxDbIOModuleReadTest, ReadsARelease15Drawing)

@@ -5,7 +5,9 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/io/QxDwgFileStream.h"
+#include "dwg/io/QxDbIOModuleImpl.h"
 #include "dwg/io/QxDwgIoClasses.h"
+#include "runtime/core/QxRxDynamicLinker.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
 
 // A controller whose version the test picks.
@@ -36,4 +38,23 @@ protected:
 
   QxSmartPtr<QxDbDatabase> db_;
   QxStaticRxObject<VoTestController> controller_;
+};
+
+// The started core with the input/output module loaded, so that
+// QxDbDatabase::readFile finds its loaders. The drawing goes before the run
+// time that holds its classes.
+class VoDbIoModuleTest : public VoStartedCoreTest {
+protected:
+  void SetUp() override
+  {
+    VoStartedCoreTest::SetUp();
+    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate), nullptr);
+  }
+  void TearDown() override
+  {
+    db_ = nullptr;
+    VoStartedCoreTest::TearDown();
+  }
+
+  QxSmartPtr<QxDbDatabase> db_;
 };

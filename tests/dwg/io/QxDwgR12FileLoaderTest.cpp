@@ -1,6 +1,7 @@
 // Release 12 drawings composed in test code and read through the database
 // and the input/output module: header variables, tables, entity records,
 // sequences and jumps, and damaged images that must fail cleanly.
+#include "QxDwgIoTestSupport.h"
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
@@ -34,19 +35,8 @@ using namespace QxDwgR12;
 
 namespace {
 
-class QxDwgR12FileLoaderTest : public VoStartedCoreTest {
+class QxDwgR12FileLoaderTest : public VoDbIoModuleTest {
 protected:
-  void SetUp() override
-  {
-    VoStartedCoreTest::SetUp();
-    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate), nullptr);
-  }
-  void TearDown() override
-  {
-    db_ = nullptr;
-    VoStartedCoreTest::TearDown();
-  }
-
   // Reads `bytes` into a new database; the result code (-1 when none).
   int read(std::string bytes)
   {
@@ -114,7 +104,6 @@ protected:
   }
 
   std::string bytes_;
-  QxSmartPtr<QxDbDatabase> db_;
 };
 
 TEST_F(QxDwgR12FileLoaderTest, ReadsHeaderTablesAndEntities)

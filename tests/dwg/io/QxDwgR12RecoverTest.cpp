@@ -1,5 +1,6 @@
 // Recovery of damaged release 12 drawings: every failure is counted and
 // reported, and the load goes on as far as the file allows.
+#include "QxDwgIoTestSupport.h"
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
@@ -50,19 +51,8 @@ private:
   static std::string text(const QxString& s) { return std::string(s.ansiText()); }
 };
 
-class QxDwgR12RecoverTest : public VoStartedCoreTest {
+class QxDwgR12RecoverTest : public VoDbIoModuleTest {
 protected:
-  void SetUp() override
-  {
-    VoStartedCoreTest::SetUp();
-    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate), nullptr);
-  }
-  void TearDown() override
-  {
-    db_ = nullptr;
-    VoStartedCoreTest::TearDown();
-  }
-
   int recover(std::string bytes)
   {
     bytes_ = std::move(bytes);
@@ -105,7 +95,6 @@ protected:
 
   std::string bytes_;
   std::unique_ptr<Report> report_;
-  QxSmartPtr<QxDbDatabase> db_;
 };
 
 TEST_F(QxDwgR12RecoverTest, AnUndamagedFileReportsATotalOfNone)
@@ -209,8 +198,9 @@ TEST_F(QxDwgR12RecoverTest, DamagedImagesLoadOrFailWithAReport)
   for (std::size_t cut = 0; cut < good.size(); cut += 89) {
     const int code = recover(good.substr(0, cut));
     // Past the version string, a failure closes the report.
-    if (code != -1 && cut > 24)
+    if (code != -1 && cut > 24) {
       EXPECT_TRUE(report_->hasInfo("Recovery failed.")) << cut << " " << code;
+    }
   }
   for (std::size_t at = 0; at < good.size(); at += 11) {
     std::string damaged = good;

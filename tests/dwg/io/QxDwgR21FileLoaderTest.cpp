@@ -1,5 +1,6 @@
 // 2007-format drawings loaded through the database: the sample drawing,
 // copies of it with sections left out or replaced, and damaged copies.
+#include "QxDwgIoTestSupport.h"
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbDatabase.h"
@@ -34,20 +35,8 @@ Bytes sampleBytes()
   return Bytes(file.begin(), file.end());
 }
 
-class QxDwgR21FileLoaderTest : public VoStartedCoreTest {
+class QxDwgR21FileLoaderTest : public VoDbIoModuleTest {
 protected:
-  void SetUp() override
-  {
-    VoStartedCoreTest::SetUp();
-    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate), nullptr);
-  }
-  // The drawing goes before the run time that holds its classes.
-  void TearDown() override
-  {
-    db_ = nullptr;
-    VoStartedCoreTest::TearDown();
-  }
-
   // Reads `bytes` into a new database through the input/output module;
   // -1 when it loads, else the error code.
   int read(const Bytes& bytes, bool recovering = false)
@@ -65,7 +54,6 @@ protected:
     return table && table->has(QxString(name));
   }
 
-  QxSmartPtr<QxDbDatabase> db_;
 };
 
 // The same drawing is in the AC1018 sample; the values are what both hold.

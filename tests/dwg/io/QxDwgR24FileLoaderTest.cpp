@@ -1,6 +1,7 @@
 // AC1024 to AC1032 drawings read through the database: the same sample
 // saved by each generation gives the same tables, dictionaries, classes
 // and header variables as its AC1018 copy; damaged copies fail cleanly.
+#include "QxDwgIoTestSupport.h"
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
@@ -65,19 +66,8 @@ DrawingSummary summarize(QxDbDatabase* db)
   return s;
 }
 
-class QxDwgR24FileLoaderTest : public VoStartedCoreTest {
+class QxDwgR24FileLoaderTest : public VoDbIoModuleTest {
 protected:
-  void SetUp() override
-  {
-    VoStartedCoreTest::SetUp();
-    ASSERT_NE(qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate), nullptr);
-  }
-  void TearDown() override
-  {
-    db_ = nullptr;
-    VoStartedCoreTest::TearDown();
-  }
-
   int read(std::string& bytes, QxDbAuditInfo* audit = nullptr)
   {
     db_ = QxDbDatabase::createObject();
@@ -90,7 +80,6 @@ protected:
     return votest::readFile(votest::testDataPath(std::string("acadsharp/") + name));
   }
 
-  QxSmartPtr<QxDbDatabase> db_;
 };
 
 const std::vector<std::string> kSampleLayers = {
@@ -205,7 +194,6 @@ TEST_F(QxDwgR24FileLoaderTest, DamagedCopiesFailCleanlyOrLoad)
 
 } // namespace
 
-#include "QxDwgIoTestSupport.h"
 #include "dwg/core/QxDbSummaryInfo.h"
 #include "dwg/io/QxDwgR18FileInfo.h"
 #include "dwg/io/QxDwgR18PagedStream.h"

@@ -172,11 +172,8 @@ TEST_P(QxDwgRecoverSampleTest, UndamagedFileRecoversWithoutErrors)
   std::string file = sample();
   ASSERT_FALSE(file.empty());
   ASSERT_EQ(recover(file), -1) << audit_->all();
-  // The layout reader still fails its file read on these drawings (the
-  // ordinary load leaves layouts out too): nothing else is reported.
-  for (const std::string& error : audit_->errors)
-    EXPECT_NE(error.find("<AcDbLayout>"), std::string::npos) << error;
-  EXPECT_EQ(static_cast<std::size_t>(loader_->errorCount()), audit_->errors.size());
+  EXPECT_TRUE(audit_->errors.empty()) << audit_->all();
+  EXPECT_EQ(loader_->errorCount(), 0);
   EXPECT_FALSE(loader_->objectMapRebuilt());
   EXPECT_TRUE(audit_->fixErrors());
   ASSERT_FALSE(audit_->infos.empty());
@@ -225,10 +222,7 @@ TEST_P(QxDwgRecoverSampleTest, LostObjectDataIsReportedAndTheRestLoads)
     if (entry.id.openObject())
       ++opened;
   EXPECT_GT(opened, loader_->entries().size() / 2);
-  // Something besides the layouts the reader cannot read yet is reported.
-  EXPECT_TRUE(std::any_of(audit_->errors.begin(), audit_->errors.end(),
-                          [](const std::string& e) { return e.find("<AcDbLayout>") == std::string::npos; }))
-      << audit_->all();
+  EXPECT_FALSE(audit_->errors.empty());
   EXPECT_TRUE(audit_->hasInfo("Total errors found during recover: " + std::to_string(loader_->errorCount()) + "."));
 }
 
