@@ -4,6 +4,8 @@
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -54,6 +56,23 @@ void QxDbLayerTable::rxUninit() { qxDbUnregisterSymbolTableClasses(kTableClass, 
 QxDbLayerTable::QxDbLayerTable() : QxDbSymbolTable(new LayerTableImpl) {}
 
 QxDbLayerTable::~QxDbLayerTable() = default;
+
+void QxDbLayerTable::generateUsageData()
+{
+  QxArray<QxDbObjectId, QxObjectsAllocator<QxDbObjectId>> ids;
+  auto setInUse = [](const QxDbObjectId& id, bool inUse) {
+    QxSmartPtr<QxDbLayerTableRecord> layer = qxDbOpenOrThrow<QxDbLayerTableRecord>(id);
+    QxDbLayerTableRecordImpl::of(layer.get())->inUse = inUse;
+  };
+  for (QxDbSymbolTableIteratorPtr it = newIterator(); !it->done(); it->step()) {
+    ids.append(it->getRecordId());
+    setInUse(it->getRecordId(), true);
+  }
+  if (QxDbDatabase* db = database())
+    db->purgeIds(ids);
+  for (const QxDbObjectId& id : ids)
+    setInUse(id, false);
+}
 
 void QxDbLayerTable::audit(QxDbAuditInfo* auditInfo)
 {

@@ -30,6 +30,10 @@ public:
   // The symbol table audit, then layer "0": created when missing and moved
   // to the front of the items when elsewhere (when the audit fixes).
   void audit(QxDbAuditInfo* auditInfo) override;
+  // Sets the in-use field of every live layer: true for those something in
+  // the drawing references, false for those a purge would remove. No undo,
+  // no notices. Throws when a layer does not open.
+  void generateUsageData();
 };
 
 class QxDbLayerTableRecord : public QxDbSymbolTableRecord {

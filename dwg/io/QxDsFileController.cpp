@@ -270,6 +270,14 @@ void FileController::readDataSegment(std::int32_t number,
   const std::int64_t areaSize = std::int64_t{segment.size} - 16 * std::int64_t{segment.offsetB};
   DataStorage* storage = qxDbDataStorage(database_);
   const bool onDemand = database_->dbImpl()->loadsOnDemand;
+  // Records and blob pieces may point at one stretch of the store many
+  // times over; what they hold together never exceeds the store itself.
+  std::uint64_t dataTotal = 0;
+  auto charge = [&](std::uint64_t bytes) {
+    dataTotal += bytes;
+    if (dataTotal > stream_->length())
+      throw QxError(eInvalidIndex);
+  };
   for (std::size_t i = 0; i < directory.size(); ++i) {
     const Entry& entry = directory[i];
     if (!entry.present)
@@ -291,6 +299,7 @@ void FileController::readDataSegment(std::int32_t number,
     if (first != kBlobReferenceTag && size >= std::int64_t{first} + 4) {
       if (first > qxBytesLeft(in))
         throw QxError(eInvalidIndex);
+      charge(first);
       locator = std::make_shared<DataInFileAsRecord>(stream_, recordStart + 4, first);
     } else if (first == kBlobReferenceTag) {
       qxReadInt64(in); // total size
@@ -302,6 +311,7 @@ void FileController::readDataSegment(std::int32_t number,
         const std::int32_t pieceSize = qxReadInt32(in);
         if (pieceSize < 0)
           throw QxError(eInvalidIndex);
+        charge(static_cast<std::uint64_t>(pieceSize));
         list.emplace_back(segmentStart(blobSegment), static_cast<std::uint32_t>(pieceSize));
       }
       locator = std::make_shared<DataInFileAsBlob>(stream_, std::move(list));

@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <string>
 

@@ -181,14 +181,13 @@ protected:
   // The object pass of endDbLoading: every object waiting on the
   // pending-reference list is read.
   void loadPendingObjects();
+  // Where the load keeps the preview it reads.
   QxThumbnailImage& previewImage() { return preview_; }
   // The database learns the version, maintenance release and code page
   // (when the file gives one) of the file it is read from.
   void noteFileVersion(int version, int maintenance, int codePage);
 
   std::int64_t objectLimit() const;
-  // Where the load keeps the preview it reads.
-  QxThumbnailImage& previewHolder() { return preview_; }
 
 private:
   void readClassRecords(QxDwgFileStream& reader, bool split);

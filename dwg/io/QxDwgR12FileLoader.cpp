@@ -41,6 +41,9 @@ using namespace QxDwgR12;
 
 namespace {
 
+// "Loading .dwg file..."
+constexpr int kLoadingDwgMessage = 870;
+
 // When a header value is in the file.
 enum class Holds { Read, Absent, Zero };
 
@@ -252,12 +255,17 @@ void QxDwgR12FileLoader::endDbLoading()
   QxDbDatabaseImpl* impl = db->dbImpl();
   const bool wasLoading = impl->isLoading;
   impl->isLoading = true;
+  QxDbHostAppServices* host = db->appServices();
+  startProgress(db, host ? host->composeMessage(kLoadingDwgMessage) : QxString());
+  setProgressLimit(100);
   try {
     readR12Drawing();
   } catch (...) {
+    endProgress();
     impl->isLoading = wasLoading;
     throw;
   }
+  endProgress();
   impl->isLoading = wasLoading;
 }
 
@@ -856,8 +864,10 @@ bool QxDwgR12FileLoader::readEntity(QxSmartPtr<QxDbEntity>& result)
     checkCrc(u"Object");
   }
   countdown_ -= entity_.length;
-  if (countdown_ <= 0)
+  if (countdown_ <= 0) {
     countdown_ = progressStep_ - countdown_;
+    meterProgress();
+  }
   return true;
 }
 

@@ -186,6 +186,10 @@ void qxDwgR12ReadXData(QxDwgR12FileLoader& loader, QxDbEntity* entity)
     tail = buffer.get();
   };
   while (!it->atEnd() && it->restype() == kApplicationCode) {
+    // The application's table index follows its code byte; a block that
+    // ends on the code byte has none.
+    if (it->position() + 3 > block.length())
+      throw QxError(eInvalidGroupCode);
     const QxDbObjectId appId = loader.recordIdByIndex(QxDwgR12::kAPPID, qxDwgLoadU16(block.data() + it->position() + 1));
     const QxString name = it->getString();
     if (appId.isNull() && name.isEmpty())

@@ -155,7 +155,7 @@ void QxDwgR18FileLoader::loadDrawing()
   readSection("AcDb:Header", true, checked, [&](Section) { readHeaderVariables(); });
   readSection("AcDb:Template", false, false, [&](Section) { readTemplate(); });
   setStream(fileStream());
-  readPreview(previewHolder());
+  readPreview(previewImage());
   readSection("AcDb:SummaryInfo", false, false, [&](Section) { readSummaryInfo(); });
   // The free-space record is not a recoverable section: its errors pass.
   if (QxDwgR18FileSection* freeSpace = sectionStream("AcDb:ObjFreeSpace")) {

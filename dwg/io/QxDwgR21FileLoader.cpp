@@ -150,7 +150,7 @@ void QxDwgR21FileLoader::loadDrawing()
     readTemplate();
   }
   setStream(fileStream());
-  readPreview(previewHolder());
+  readPreview(previewImage());
   if (QxDwgR21FileSection* summary = sectionStream(u"AcDb:SummaryInfo")) {
     useSection(summary, false);
     readSummaryInfo();

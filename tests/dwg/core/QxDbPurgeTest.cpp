@@ -1,6 +1,7 @@
 // Purge and hard-reference counting over a drawing whose xrecords refer
 // to each other with each kind of reference.
 #include "dwg/core/QxDbGraph.h"
+#include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbPurge.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
@@ -93,6 +94,24 @@ TEST_F(QxDbPurgeTest, StandardRecordsTheHeaderNamesAreNotPurgeable)
   for (const QxDbObjectId& id : candidates)
     EXPECT_NE(id, db_->getLayerZeroId());
   EXPECT_EQ(std::find(candidates.begin(), candidates.end(), db_->getRegAppAcadId()), candidates.end());
+}
+
+TEST_F(QxDbPurgeTest, LayerUsageMarksWhatAPurgeWouldKeep)
+{
+  QxSmartPtr<QxDbLayerTable> layers = open<QxDbLayerTable>(db_->getLayerTableId(), QxDb::kForWrite);
+  QxDbObjectId used;
+  QxDbObjectId loose;
+  for (auto [name, id] : {std::pair{u"USED", &used}, std::pair{u"LOOSE", &loose}}) {
+    QxDbLayerTableRecordPtr layer = QxDbLayerTableRecord::createObject();
+    layer->setName(QxString(name));
+    *id = layers->add(layer.get());
+  }
+  addXrecord(u"user", {{340, used}});
+  folder_ = nullptr;
+  layers->generateUsageData();
+  layers = nullptr;
+  for (auto [id, inUse] : {std::pair{db_->getLayerZeroId(), true}, std::pair{used, true}, std::pair{loose, false}})
+    EXPECT_EQ(open<QxDbLayerTableRecord>(id)->isInUse(), inUse);
 }
 
 TEST_F(QxDbPurgeTest, GraphNodesKeptOnlyByEachOtherStayPurgeable)

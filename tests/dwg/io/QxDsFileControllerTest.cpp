@@ -81,8 +81,8 @@ public:
 
 // Schemas 0 thumbnail, 1 solid data, 2 something else; three records in
 // one data segment: a solid blob (0x1A), a thumbnail inline (0x1B) and a
-// record of schema 2 (0x1C).
-std::string sampleStore()
+// record of schema 2 (0x1C). The blob lists its one piece `repeats` times.
+std::string sampleStore(int repeats = 1)
 {
   StoreImage image;
   std::size_t s = image.begin("schidx", 2);
@@ -138,14 +138,16 @@ std::string sampleStore()
   entryAt(0, 0x1A, 0);
   image.add32(static_cast<std::int32_t>(0xBB106BB1u));
   image.add64(static_cast<std::int64_t>(solid.size()));
-  image.add32(1);
+  image.add32(repeats);
   image.add32(8 + 32);
   image.add32(static_cast<std::int32_t>(solid.size()));
   image.add32(static_cast<std::int32_t>(solid.size()));
   image.add32(0);
   image.add32(0);
-  image.add32(5);
-  image.add32(static_cast<std::int32_t>(solid.size()));
+  for (int r = 0; r < repeats; ++r) {
+    image.add32(5);
+    image.add32(static_cast<std::int32_t>(solid.size()));
+  }
   entryAt(1, 0x1B, static_cast<std::int32_t>(image.bytes.size() - area));
   image.add32(5);
   image.append("thumb", 5);
@@ -221,6 +223,14 @@ TEST_F(QxDsFileControllerTest, DamagedPositionsAndCountsAreRefused)
   EXPECT_EQ(read(patched(36, 77)), eInvalidIndex);          // no such schema index segment
   EXPECT_EQ(read(patched(40, 0)), eInvalidIndex);           // entry 0 names no segment
   EXPECT_NE(read(good.substr(0, good.size() / 2)), -1);      // cut short
+  // One stretch of the store named by more pieces than the store could
+  // hold: refused before any copy is made.
+  const std::string repeated = sampleStore(200);
+  ASSERT_LT(repeated.size(), 200u * 17u);
+  EXPECT_EQ(read(repeated), eInvalidIndex);
+  db_->dbImpl()->dataStorage.reset();
+  ASSERT_EQ(read(sampleStore(2)), -1);
+  EXPECT_EQ(bytesOf(storage()->take(1, QxDbHandle(0x1A))), "solid-model bytessolid-model bytes");
   // Every single byte flipped: an error or a load, never a crash.
   for (std::size_t at = 0; at < good.size(); at += 7) {
     std::string copy = good;

@@ -7,6 +7,8 @@
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbHostProgressMeter.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbSymbolTable.h"
@@ -38,10 +40,12 @@ namespace {
 class QxDwgR12FileLoaderTest : public VoDbIoModuleTest {
 protected:
   // Reads `bytes` into a new database; the result code (-1 when none).
-  int read(std::string bytes)
+  int read(std::string bytes, QxDbHostAppServices* host = nullptr)
   {
     bytes_ = std::move(bytes);
     db_ = QxDbDatabase::createObject();
+    if (host)
+      db_->dbImpl()->hostServices = host;
     QxStreamBufPtr stream = QxFlatMemStream::create(bytes_.data(), bytes_.size());
     return voThrownCode([&] { db_->readFile(stream.get(), false, nullptr, QxString(), false); });
   }
@@ -278,6 +282,60 @@ TEST_F(QxDwgR12FileLoaderTest, AttributesFollowAnInsertUntilItsSequenceEnd)
   ASSERT_EQ(model.size(), 2u);
   QxDbBlockReferencePtr first = open<QxDbBlockReference>(model[0]);
   EXPECT_TRUE(first->openSequenceEnd(QxDb::kForRead));
+}
+
+// A host that counts what its progress meters show.
+class ProgressCountingServices : public QxDbHostAppServices2 {
+public:
+  std::vector<std::string> texts;
+  int steps = 0;
+  int stops = 0;
+  class Meter : public QxDbHostProgressMeter {
+  public:
+    explicit Meter(ProgressCountingServices& host) : host_(host) {}
+    void start(const QxString& text) override { host_.texts.push_back(text.ansiText()); }
+    void stop() override { ++host_.stops; }
+    void meterProgress() override { ++host_.steps; }
+
+  private:
+    ProgressCountingServices& host_;
+  };
+  QxDbHostProgressMeter* newProgressMeter() override { return new Meter(*this); }
+};
+
+TEST_F(QxDwgR12FileLoaderTest, TheLoadShowsItsProgress)
+{
+  Image image = smallDrawing();
+  std::string entities;
+  for (int i = 0; i < 40; ++i)
+    entities += image.encode(insert(0, i, 0.0));
+  image.entities = entities;
+  QxStaticRxObject<ProgressCountingServices> host;
+  ASSERT_EQ(read(image.build(), &host), -1);
+  db_->dbImpl()->hostServices = nullptr;
+  EXPECT_EQ(host.texts, std::vector<std::string>{"Loading .dwg file..."});
+  EXPECT_GT(host.steps, 0);
+  EXPECT_LE(host.steps, 101);
+  EXPECT_EQ(host.stops, 1);
+}
+
+TEST_F(QxDwgR12FileLoaderTest, ExtendedDataCutInsideTheApplicationIndexIsRefused)
+{
+  // The block ends on the application's code byte, or one byte into its
+  // index: nothing past the block is read and no data is attached.
+  for (const std::string& cut : {rc(1), rc(1) + rc(1)}) {
+    Image image = smallDrawing();
+    image.tables[kAPPID] = {{0x80, "ACAD", ""}, {0x80, "MYAPP", ""}};
+    EntityRecord tagged = insert(0, 1.0, 1.0);
+    tagged.flags |= kHasExtraFlags;
+    tagged.extraFlags = kHasXData;
+    tagged.xdata = cut;
+    image.entities = image.encode(tagged);
+    if (read(image.build()) != -1)
+      continue;
+    for (const QxDbObjectId& id : entitiesOf(db_->getModelSpaceId()))
+      EXPECT_FALSE(open<QxDbBlockReference>(id)->xData(QxString(u"MYAPP")));
+  }
 }
 
 TEST_F(QxDwgR12FileLoaderTest, ExtendedDataGoesToTheEntityUnderItsApplication)
