@@ -219,6 +219,11 @@ public:
 
   // The number of ids the handle tree holds (progress meters size by it).
   std::uint32_t approxNumObjects() const;
+  // The database's own progress meter: started with an empty message,
+  // stopped, advanced a step. Each does nothing when it has none.
+  void meterStart() const;
+  void meterStop() const;
+  void meterProgress() const;
   // The dictionary "ACAD_DATALINK" of the named objects dictionary opened
   // in `mode`. Missing: for write it is made, entered and returned open
   // for write; otherwise null and nothing is made.

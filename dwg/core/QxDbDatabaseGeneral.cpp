@@ -12,6 +12,7 @@
 #include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHandleTree.h"
+#include "dwg/core/QxDbHostProgressMeter.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
@@ -32,6 +33,24 @@ constexpr const char16_t* kDataLinkKey = u"ACAD_DATALINK";
 std::uint32_t QxDbDatabase::approxNumObjects() const
 {
   return dbImpl_->handleTree ? dbImpl_->handleTree->count() : 0;
+}
+
+void QxDbDatabase::meterStart() const
+{
+  if (QxDbHostProgressMeter* meter = dbImpl_->progressMeter)
+    meter->start(QxString());
+}
+
+void QxDbDatabase::meterStop() const
+{
+  if (QxDbHostProgressMeter* meter = dbImpl_->progressMeter)
+    meter->stop();
+}
+
+void QxDbDatabase::meterProgress() const
+{
+  if (QxDbHostProgressMeter* meter = dbImpl_->progressMeter)
+    meter->meterProgress();
 }
 
 QxDbObjectId QxDbDatabase::getDataLinkDictionaryId() const

@@ -24,6 +24,7 @@ class QxDbDatabase;
 class QxDbDatabaseReactor;
 class QxDbFilerController;
 class QxDbHostAppServices;
+class QxDbHostProgressMeter;
 class QxDbTransactionReactor;
 class QxDbUndoFiler;
 class QxHandleTree;
@@ -114,6 +115,9 @@ public:
   // what the file brings.
   bool isLoading = false;
   bool isReadingDxf = false;
+  // The database's progress meter, owned by whoever gives it; none by
+  // default.
+  QxDbHostProgressMeter* progressMeter = nullptr;
   // How the database was read: -1 not from a file, 0 DWG, 1 DXF.
   std::int32_t sourceFileKind = -1;
   // Version of the file the database was read from.

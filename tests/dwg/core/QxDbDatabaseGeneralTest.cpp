@@ -6,10 +6,14 @@
 #include "dwg/core/QxDbDatabaseHelpers.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbHostProgressMeter.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "runtime/core/QxError.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,28 @@ TEST_F(QxDbDatabaseGeneralTest, ApproxNumObjectsCountsTheIdsOfTheHandleTree)
   add(u"ONE");
   add(u"TWO");
   EXPECT_EQ(db_->approxNumObjects(), before + 2);
+}
+
+TEST_F(QxDbDatabaseGeneralTest, ProgressMeterCallsReachTheDatabasesMeterWhenItHasOne)
+{
+  // Without a meter nothing happens.
+  db_->meterStart();
+  db_->meterProgress();
+  db_->meterStop();
+
+  struct Meter : QxDbHostProgressMeter {
+    std::vector<std::string> calls;
+    void start(const QxString& text) override { calls.push_back("start:" + std::string(text.ansiText())); }
+    void stop() override { calls.push_back("stop"); }
+    void meterProgress() override { calls.push_back("step"); }
+  } meter;
+  db_->dbImpl()->progressMeter = &meter;
+  db_->meterStart();
+  db_->meterProgress();
+  db_->meterProgress();
+  db_->meterStop();
+  db_->dbImpl()->progressMeter = nullptr;
+  EXPECT_EQ(meter.calls, (std::vector<std::string>{"start:", "step", "step", "stop"}));
 }
 
 TEST_F(QxDbDatabaseGeneralTest, DataLinkDictionaryIsMadeOnlyForWrite)

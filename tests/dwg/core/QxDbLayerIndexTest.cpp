@@ -129,7 +129,8 @@ TEST_F(QxDbLayerIndexTest, IteratorWalksTheBuffersOfTheFilterLayers)
   ASSERT_TRUE(it);
   // A filtered block iterator: it answers both iterator classes.
   EXPECT_EQ(it->classDescriptor(), QxDbFilteredBlockIterator::desc());
-  EXPECT_TRUE(it->queryProtocol(QxDbBlockIterator::desc()));
+  // The answer comes with a reference of its own.
+  EXPECT_TRUE(QxRxObjectPtr(it->queryProtocol(QxDbBlockIterator::desc()), kQxAttach));
   std::vector<QxDbObjectId> walked;
   for (QxDbObjectId id = it->id(); !id.isNull(); it->next(), id = it->id())
     walked.push_back(id);
