@@ -1,8 +1,6 @@
 #include "dwg/io/QxDwgR18FileLoader.h"
 
 #include "dwg/io/QxDsFileController.h"
-#include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxSystemRegistry.h"
 
 #include "dwg/core/QxDbAuditInfo.h"
@@ -168,13 +166,7 @@ void QxDwgR18FileLoader::loadDrawing()
 
 void QxDwgR18FileLoader::readDataStorage()
 {
-  auto* rxClass = dynamic_cast<QxRxClass*>(qxClassDictionary()->getAt(QxString(u"QxDs::FileController")).get());
-  if (!rxClass)
-    throw QxError(eNotInitializedYet);
-  QxRxObjectPtr made = rxClass->create();
-  auto* store = dynamic_cast<QxDs::FileController*>(made.get());
-  if (!store)
-    throw QxError(eNotInitializedYet);
+  QxSmartPtr<QxDs::FileController> store = QxDs::FileController::createObject();
   store->setDatabase(database());
   store->setStream(stream());
   store->read();

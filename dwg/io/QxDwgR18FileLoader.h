@@ -58,8 +58,8 @@ protected:
   // The drawing's cipher when the security section set one up.
   bool hasSecurityContext() const override;
   void decryptData(std::uint8_t* data, std::uint32_t size) override;
-  // "AcDb:AcDsPrototype_1b", the current stream: the data storage. The
-  // data-storage controller is not there yet, so nothing is read.
+  // "AcDb:AcDsPrototype_1b", the current stream: the data storage, read
+  // by the data-storage file controller.
   virtual void readDataStorage();
 
 private:

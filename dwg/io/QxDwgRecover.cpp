@@ -294,7 +294,6 @@ bool QxDwgRecover::readSecondHeader(std::uint64_t address)
   QxDwgFileStream reader;
   reader.attachBytesBound(&sectionBuffer(), this);
   std::uint32_t addresses[6] = {};
-  std::uint32_t sizes[6] = {};
   if (static_cast<std::uint64_t>(static_cast<std::uint32_t>(reader.readInt32())) != address)
     return true;
   for (int i = 0; i < 6 + 5 + 2; ++i)
@@ -307,14 +306,11 @@ bool QxDwgRecover::readSecondHeader(std::uint64_t address)
   for (std::int32_t i = 0; i < count; ++i) {
     const int number = reader.readRawChar();
     const std::uint32_t at = static_cast<std::uint32_t>(reader.readInt32());
-    const std::uint32_t length = static_cast<std::uint32_t>(reader.readInt32());
-    if (number >= 0 && number < 6) {
+    reader.readInt32(); // the section's size: recovery goes by addresses
+    if (number >= 0 && number < 6)
       addresses[number] = at;
-      sizes[number] = length;
-    }
   }
   std::copy(addresses, addresses + 6, secondAddress_);
-  std::copy(sizes, sizes + 6, secondSize_);
   return true;
 }
 

@@ -75,7 +75,6 @@ private:
   std::uint64_t firstObjectAfter(std::uint64_t from, std::uint64_t end);
 
   std::uint32_t secondAddress_[6] = {};
-  std::uint32_t secondSize_[6] = {};
   std::unordered_map<std::uint64_t, std::size_t> entryAt_;
   // The entry whose object is being read (none: past the end).
   std::size_t currentEntry_ = SIZE_MAX;
