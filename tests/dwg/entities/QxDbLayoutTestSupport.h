@@ -4,15 +4,19 @@
 
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDatabaseReactor.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDwgStream.h"
+#include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbLayoutImpl.h"
 #include "runtime/memory/QxArray.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
+#include "tests/support/VoKitTestHelpers.h"
 
 #include <string>
+#include <vector>
 
 // A bit stream of a chosen filer type and file version. It names no
 // database (streams with one have no string code page yet): the objects
@@ -121,4 +125,41 @@ protected:
   }
 
   QxSmartPtr<QxDbDatabase> db_;
+};
+
+// Layouts with a database reactor that writes down the names of the header
+// variables changed, for the tests of system variables kept by viewports.
+class VoLayoutSysVarTest : public VoLayoutTest {
+protected:
+  class NameLog : public QxStaticRxObject<QxDbDatabaseReactor> {
+  public:
+    void onHeaderVarChanged(const QxDbDatabase*, const QxString& name) override
+    {
+      std::string text;
+      for (char16_t c : voText(name))
+        text += static_cast<char>(c);
+      log.push_back(text);
+    }
+    std::vector<std::string> log;
+  };
+
+  void SetUp() override
+  {
+    VoLayoutTest::SetUp();
+    db_->addReactor(&names_);
+  }
+  void TearDown() override
+  {
+    db_->removeReactor(&names_);
+    VoLayoutTest::TearDown();
+  }
+  // A 16-bit integer as the setters take it.
+  static QxSmartPtr<QxResBuf> int16(int value)
+  {
+    QxSmartPtr<QxResBuf> rb = QxResBuf::newRb(5003);
+    rb->setInt16(static_cast<std::int16_t>(value));
+    return rb;
+  }
+
+  NameLog names_;
 };

@@ -19,36 +19,8 @@
 
 namespace {
 
-class NameLog : public QxStaticRxObject<QxDbDatabaseReactor> {
-public:
-  void onHeaderVarChanged(const QxDbDatabase*, const QxString& name) override
-  {
-    std::string text;
-    for (char16_t c : voText(name))
-      text += static_cast<char>(c);
-    log.push_back(text);
-  }
-  std::vector<std::string> log;
-};
-
-class ViewportSysVarTest : public VoLayoutTest {
+class ViewportSysVarTest : public VoLayoutSysVarTest {
 protected:
-  void SetUp() override
-  {
-    VoLayoutTest::SetUp();
-    db_->addReactor(&names_);
-  }
-  void TearDown() override
-  {
-    db_->removeReactor(&names_);
-    VoLayoutTest::TearDown();
-  }
-  static QxSmartPtr<QxResBuf> int16(int value)
-  {
-    QxSmartPtr<QxResBuf> rb = QxResBuf::newRb(5003);
-    rb->setInt16(static_cast<std::int16_t>(value));
-    return rb;
-  }
   static QxSmartPtr<QxResBuf> point(double x, double y)
   {
     QxSmartPtr<QxResBuf> rb = QxResBuf::newRb(5002);
@@ -85,8 +57,6 @@ protected:
     QxSmartPtr<QxDbObject> object = qxDbActiveModelViewport(db_.get());
     return QxSmartPtr<QxDbViewportTableRecord>(dynamic_cast<QxDbViewportTableRecord*>(object.get()));
   }
-
-  NameLog names_;
 };
 
 TEST_F(ViewportSysVarTest, ModelSpaceSettingsLiveInTheActiveRecord)

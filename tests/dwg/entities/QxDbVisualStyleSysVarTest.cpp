@@ -22,36 +22,8 @@
 
 namespace {
 
-class NameLog : public QxStaticRxObject<QxDbDatabaseReactor> {
-public:
-  void onHeaderVarChanged(const QxDbDatabase*, const QxString& name) override
-  {
-    std::string text;
-    for (char16_t c : voText(name))
-      text += static_cast<char>(c);
-    log.push_back(text);
-  }
-  std::vector<std::string> log;
-};
-
-class VisualStyleSysVarTest : public VoLayoutTest {
+class VisualStyleSysVarTest : public VoLayoutSysVarTest {
 protected:
-  void SetUp() override
-  {
-    VoLayoutTest::SetUp();
-    db_->addReactor(&names_);
-  }
-  void TearDown() override
-  {
-    db_->removeReactor(&names_);
-    VoLayoutTest::TearDown();
-  }
-  static QxSmartPtr<QxResBuf> int16(int value)
-  {
-    QxSmartPtr<QxResBuf> rb = QxResBuf::newRb(5003);
-    rb->setInt16(static_cast<std::int16_t>(value));
-    return rb;
-  }
   static QxSmartPtr<QxResBuf> text(const char16_t* value)
   {
     QxSmartPtr<QxResBuf> rb = QxResBuf::newRb(5005);
@@ -109,8 +81,6 @@ protected:
     for (const auto& [number, value] : values)
       ASSERT_EQ(s->setTrait(number, std::int32_t(value)), eOk);
   }
-
-  NameLog names_;
 };
 
 TEST_F(VisualStyleSysVarTest, TheFirstChangeGivesTheViewportAnAnonymousCopy)
