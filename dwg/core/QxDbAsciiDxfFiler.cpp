@@ -253,7 +253,7 @@ void QxDbAsciiDxfFilerImpl::setLineNumber(std::uint64_t line)
 
 // ---------------------------------------------------------------- reading
 
-void QxDbAsciiDxfFilerImpl::readLine(std::string& line, std::size_t limit)
+void QxDbAsciiDxfFilerImpl::readLine(std::string& line, std::size_t limit, bool refuseLonger)
 {
   QxStreamBuf* s = stream();
   if (s->isEof())
@@ -271,9 +271,13 @@ void QxDbAsciiDxfFilerImpl::readLine(std::string& line, std::size_t limit)
       }
       return;
     }
-    line.push_back(static_cast<char>(c));
-    if (line.size() >= limit)
+    if (line.size() >= limit) {
+      if (refuseLonger)
+        throw QxError(eBadDxfFile);
+      s->seek(-1, SeekFromCurrent);
       return;
+    }
+    line.push_back(static_cast<char>(c));
   }
 }
 
@@ -302,7 +306,7 @@ void QxDbAsciiDxfFilerImpl::readGroup()
       power = static_cast<std::uint16_t>(power * 10);
     }
     code_ = static_cast<std::int16_t>(code);
-    readLine(value_, SIZE_MAX);
+    readLine(value_, kQxDxfValueLimit, true);
     ++lines_;
     if (code_ != 999)
       break;

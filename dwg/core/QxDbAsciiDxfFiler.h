@@ -90,7 +90,9 @@ public:
   void writeText(int code, const QxAnsiString& text);
 
 private:
-  void readLine(std::string& line, std::size_t limit);
+  // Reads one line into `line`. At `limit` bytes the line stops there, the
+  // rest staying in the stream, or, with `refuseLonger`, the read fails.
+  void readLine(std::string& line, std::size_t limit, bool refuseLonger = false);
   void readGroup();
   // The next group: the pending one, else one read from the stream.
   int fetch();

@@ -136,8 +136,11 @@ void QxDbBinaryDxfFilerImpl::readZeroTerminated(std::string& text)
 {
   QxStreamBuf* s = stream();
   text.clear();
-  for (std::uint8_t c = s->getByte(); c != 0; c = s->getByte())
+  for (std::uint8_t c = s->getByte(); c != 0; c = s->getByte()) {
+    if (text.size() >= kQxDxfValueLimit)
+      throw QxError(eBadDxfFile);
     text.push_back(static_cast<char>(c));
+  }
 }
 
 int QxDbBinaryDxfFilerImpl::nextItem()

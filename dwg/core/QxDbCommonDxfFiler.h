@@ -6,8 +6,16 @@
 
 #include "dwg/core/QxDbDxfFiler.h"
 
+#include <cstddef>
+
 enum QxCodePageId : int;
 class QxStreamBuf;
+
+// No legal DXF value comes near this many bytes (a string of the longest
+// kind, 65535 characters of up to three UTF-8 bytes each, stays below it).
+// A longer value line or zero-terminated value is a damaged file and is
+// refused with "Bad Dxf file" instead of growing without bound.
+constexpr std::size_t kQxDxfValueLimit = 256 * 1024;
 
 class QxDbCommonDxfFilerImpl : public QxDbDxfFiler {
   QX_DECLARE_RX_MEMBERS(QxDbCommonDxfFilerImpl);

@@ -907,6 +907,27 @@ void readAllGroups(QxDbDxfFiler& f)
   }
 }
 
+TEST(DxfFilers, ValuesLongerThanAnyLegalOneAreRefused)
+{
+  const std::string longest(kQxDxfValueLimit, 'x');
+  const std::string tooLong(kQxDxfValueLimit + 1, 'x');
+  VoDxfRig ascii(false);
+  ascii.load("  1\r\n" + longest + "\r\n  0\r\nEOF\r\n");
+  EXPECT_EQ(ascii.filer->nextItem(), 1);
+  EXPECT_EQ(ascii.filer->readString().length(), static_cast<int>(kQxDxfValueLimit));
+  EXPECT_EQ(ascii.filer->nextItem(), 0);
+  // Also a line that never ends.
+  for (const std::string& tail : {std::string("\r\n"), std::string()}) {
+    ascii.load("  1\r\n" + tooLong + tail);
+    EXPECT_EQ(voThrownCode([&] { ascii.filer->nextItem(); }), eBadDxfFile);
+  }
+  VoDxfRig binary(true);
+  binary.load(std::string("\x01\x00", 2) + longest + std::string("\0", 1));
+  EXPECT_EQ(binary.filer->nextItem(), 1);
+  binary.load(std::string("\x01\x00", 2) + tooLong + std::string("\0", 1));
+  EXPECT_EQ(voThrownCode([&] { binary.filer->nextItem(); }), eBadDxfFile);
+}
+
 TEST(DxfFilers, TruncatedAndScrambledInputFailsWithErrors)
 {
   for (bool binary : {false, true}) {
