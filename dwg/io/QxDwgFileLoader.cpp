@@ -263,6 +263,8 @@ void QxDwgFileLoader::crcMismatch(int) { throw QxError(eDwgCRCError); }
 
 QxDbObjectId QxDwgFileLoader::idForObject(const QxDbHandle& handle) { return database()->getObjectId(handle, false); }
 
+bool QxDwgFileLoader::keepDamagedObject(QxDbObject*, const QxError&) { return false; }
+
 std::int64_t QxDwgFileLoader::objectLimit() const
 {
   // Objects lie before the object map.
@@ -914,20 +916,29 @@ QxResult QxDwgFileLoader::loadObjectData(QxDwgFileSplitStream& splitter, QxSmart
   QxResult answer = eOk;
   try {
     answer = readObjectFields(splitter, object.get());
-  } catch (const QxError& error) {
-    object->impl()->setOpenMode(-1);
-    stub->setFlag(kQxStubLoaded);
-    id.killObject();
-    impl->isLoading = wasLoading;
-    throw qxMakeErrorWithId(error.code(), id, nullptr, rxClass->name());
-  }
-  if (answer != eOk) {
     // Objects that decline their data would become proxies, which do not
     // exist yet: the object is left out.
+    if (answer != eOk)
+      throw qxMakeErrorWithId(answer == 1 ? eDwgObjectImproperlyRead : answer, id, nullptr, rxClass->name());
+  } catch (const QxError& error) {
+    const QxError named = qxMakeErrorWithId(error.code(), id, nullptr, rxClass->name());
+    // Asked while the object is still open: the answer may describe it.
+    bool keep = false;
+    try {
+      keep = keepDamagedObject(object.get(), named);
+    } catch (const QxError&) {
+      keep = false;
+    }
+    object->impl()->setModified(false);
     object->impl()->setOpenMode(-1);
-    id.killObject();
+    stub->setFlag(kQxStubLoaded);
     impl->isLoading = wasLoading;
-    throw qxMakeErrorWithId(answer == 1 ? eDwgObjectImproperlyRead : answer, id, nullptr, rxClass->name());
+    if (keep) {
+      result = object;
+      return eOk;
+    }
+    id.killObject();
+    throw named;
   }
   object->impl()->setModified(false);
   object->impl()->setOpenMode(-1);

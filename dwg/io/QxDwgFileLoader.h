@@ -25,6 +25,7 @@
 class QxDbDatabase;
 class QxDbObject;
 class QxDwgFileSplitStream;
+class QxError;
 class QxDwgFileStream;
 class QxRxClass;
 
@@ -178,6 +179,9 @@ protected:
   virtual void crcMismatch(int part);
   // The id an object read from the file with `handle` belongs to.
   virtual QxDbObjectId idForObject(const QxDbHandle& handle);
+  // An object whose own fields failed to read part way: true keeps it as
+  // far as it was read (a recovering load may), false drops it.
+  virtual bool keepDamagedObject(QxDbObject* object, const QxError& error);
   // The object pass of endDbLoading: every object waiting on the
   // pending-reference list is read.
   void loadPendingObjects();

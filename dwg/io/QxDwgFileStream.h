@@ -71,8 +71,8 @@ public:
   virtual void writeObjectType(int type);
 
   // The database's id of a handle value: the null id for 0 and for a
-  // handle the database does not know (no stub is made).
-  QxDbObjectId idForHandle(std::uint64_t handle) const;
+  // handle the database does not know (no stub is made here).
+  virtual QxDbObjectId idForHandle(std::uint64_t handle) const;
 
 protected:
   // Reads and records one reference for the four id reads.

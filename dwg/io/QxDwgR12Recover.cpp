@@ -7,13 +7,16 @@
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
+#include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgStreamIo.h"
 #include "dwg/io/QxR12DwgFiler.h"
 #include "dwg/io/QxStreamWithCrc.h"
 #include "runtime/core/QxError.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 QX_DEFINE_RX_MEMBERS_CTOR(QxDwgR12Recover, QxDwgR12FileLoader,
                           [] { return QxRxObjectPtr(QxDwgR12Recover::createObject()); })
@@ -279,28 +282,26 @@ bool QxDwgR12Recover::nextEntity(std::uint32_t start, std::uint16_t length)
     return true;
   if (dwgVersion() <= 13)
     return false;
-  // Look for the next place where a whole record with a good CRC starts.
-  QxStreamWithCrc16* crc = crcStream();
+  // Look for the next place where a whole record with a good CRC starts:
+  // the range after the damaged record is read once and every candidate
+  // is checked in that buffer.
+  const bool checksCrc = crcStream() != nullptr;
   try {
-    std::uint64_t candidate = std::uint64_t{start} + 1;
+    const std::uint64_t first = std::uint64_t{start} + 1;
     const std::uint64_t end = std::min<std::uint64_t>(in->length(), std::max<std::uint32_t>(rangeEnd(), start));
-    for (; candidate < end; ++candidate) {
-      in->seek(static_cast<std::int64_t>(candidate), SeekFromStart);
-      const int kind = in->getByte();
-      if (!isValidKind(kind))
+    if (first >= end)
+      return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end - first));
+    in->seek(static_cast<std::int64_t>(first), SeekFromStart);
+    in->getBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    for (std::size_t at = 0; at + 4 <= bytes.size(); ++at) {
+      if (!isValidKind(bytes[at]))
         continue;
-      if (crc)
-        crc->setCrc(kEntityCrcSeed);
-      in->seek(static_cast<std::int64_t>(candidate), SeekFromStart);
-      in->getByte();
-      in->getByte();
-      const std::uint16_t recordLength = static_cast<std::uint16_t>(qxReadInt16(in));
-      if (recordLength <= 4 || candidate + recordLength > end)
+      const std::uint16_t recordLength = static_cast<std::uint16_t>(bytes[at + 2] | bytes[at + 3] << 8);
+      if (recordLength <= 4 || at + recordLength > bytes.size())
         continue;
-      std::vector<std::uint8_t> rest(recordLength - 4u);
-      in->getBytes(rest.data(), static_cast<std::uint32_t>(rest.size()));
-      if (!crc || crc->crc() == 0) {
-        in->seek(static_cast<std::int64_t>(candidate), SeekFromStart);
+      if (!checksCrc || qxCrc16(kEntityCrcSeed, bytes.data() + at, recordLength) == 0) {
+        in->seek(static_cast<std::int64_t>(first + at), SeekFromStart);
         return true;
       }
     }

@@ -8,8 +8,11 @@
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgStreamIo.h"
 #include "dwg/io/QxObjLoadResolver.h"
+#include "dwg/io/QxObjectDwgRecoverStream.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/io/QxStreamBuf.h"
 #include "runtime/text/QxString.h"
 
@@ -43,6 +46,7 @@ constexpr std::int32_t kSecondHeaderRecordLimit = 64;
 // Message numbers of the kit's message table.
 enum : int {
   kMsgRemoved = 568,
+  kMsgRecover = 809,
   kMsgHeaderLocator = 775,
   kMsgClassesLocator = 776,
   kMsgObjectMapLocator = 777,
@@ -127,6 +131,7 @@ void QxDwgRecover::endDbLoading()
   try {
     repairDatabase(database(), dwgVersion());
     loadPendingObjects();
+    eraseLostMadeUpIds();
   } catch (const QxError&) {
     printSummary();
     printInfo(message(kMsgRecoveryFailed));
@@ -144,11 +149,60 @@ void QxDwgRecover::reportDamage(const QxString& problem, const QxString& action,
 {
   objectDamaged_ = true;
   // A read that failed: the object is named, the failure given as the
-  // validation.
-  if (action == QxString(u"Removed") && currentEntry_ < entries().size())
-    reportError(message(kMsgInvalidData, entryName(currentEntry_).c_str()), problem, message(kMsgRemoved));
-  else
+  // validation. An object that was made and then dropped is "Removed"; a
+  // read that failed before any object was made is skipped.
+  if (action == QxString(u"Removed") && currentEntry_ < entries().size()) {
+    QxDbStub* stub = entries()[currentEntry_].id.stub();
+    if (stub && stub->hasFlag(kQxStubPermanentlyErased))
+      reportError(message(kMsgInvalidData, entryName(currentEntry_).c_str()), problem, message(kMsgRemoved));
+    else
+      reportError(message(kMsgObject, entryName(currentEntry_).c_str()), problem, message(kMsgSkip));
+  } else {
     reportError(problem, QxString(), action);
+  }
+}
+
+bool QxDwgRecover::keepDamagedObject(QxDbObject* object, const QxError& error)
+{
+  if (currentEntry_ >= entries().size() || !object)
+    return false;
+  // Classes whose objects are of no use half read; those not built yet
+  // are simply not found.
+  static const char16_t* const removed[] = {u"AcDbRegion",      u"AcDbMline",       u"AcDbOle2Frame",
+                                            u"AcDbXrecord",     u"AcDbProxyObject", u"AcDbProxyEntity",
+                                            u"AcDbSpatialIndex", u"AcDbLayerIndex"};
+  const QxSmartPtr<QxRxDictionary> classes = qxClassDictionary();
+  for (const char16_t* name : removed) {
+    auto* rxClass = dynamic_cast<QxRxClass*>(classes->getAt(QxString(name)).get());
+    if (rxClass && object->classDescriptor()->isDerivedFrom(rxClass))
+      return false;
+  }
+  objectDamaged_ = true;
+  reportError(message(kMsgInvalidData, qxDbObjectDescription(object).c_str()), error.description(),
+              message(kMsgRecover));
+  return true;
+}
+
+QxDbObjectId QxDwgRecover::madeUpId(const QxDbHandle& handle)
+{
+  QxDbDatabase* db = database();
+  if (!rebuilt_ || !db || handle.isNull())
+    return QxDbObjectId();
+  const QxDbDatabaseImpl* impl = db->dbImpl();
+  const std::uint64_t next = std::max<std::uint64_t>(impl->handleTree->nextHandle().value(), impl->handseedFloor);
+  if (handle.value() >= next)
+    return QxDbObjectId();
+  const QxDbObjectId id = db->getObjectId(handle, true);
+  madeUpIds_.push_back(id);
+  return id;
+}
+
+void QxDwgRecover::eraseLostMadeUpIds()
+{
+  for (const QxDbObjectId& id : madeUpIds_)
+    if (QxDbStub* stub = id.stub(); stub && !id.openObject())
+      stub->setFlag(kQxStubErased);
+  madeUpIds_.clear();
 }
 
 void QxDwgRecover::crcMismatch(int part)
@@ -661,7 +715,8 @@ QxSmartPtr<QxDbObject> QxDwgRecover::loadObjectAt(std::int64_t offset)
   objectDamaged_ = false;
   QxSmartPtr<QxDbObject> object;
   try {
-    object = QxDwgFileLoader::loadObjectAt(offset);
+    QxObjectDwgRecoverStream splitter(this);
+    object = readObject(splitter, offset);
   } catch (...) {
     currentEntry_ = outerEntry;
     objectDamaged_ = outerDamaged;

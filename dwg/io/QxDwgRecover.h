@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 class QxDwgRecover : public QxDwgFileLoader, public QxDbRecover {
   QX_DECLARE_RX_MEMBERS(QxDwgRecover);
@@ -32,6 +33,13 @@ public:
   // Whether the object map had to be rebuilt from the object data.
   bool objectMapRebuilt() const { return rebuilt_; }
 
+  // The id for a reference to a handle the database does not know: once
+  // the map was rebuilt, a handle below the next handle gets a made-up id
+  // (its object was not found); otherwise null. Made-up ids whose objects
+  // never turn up are erased at the end.
+  QxDbObjectId madeUpId(const QxDbHandle& handle);
+  const std::vector<QxDbObjectId>& madeUpIds() const { return madeUpIds_; }
+
   // The section locators of the second header (0 when it was not found):
   // header variables, classes, object map, free space, template, aux.
   std::uint32_t secondHeaderAddress(int record) const { return secondAddress_[record]; }
@@ -49,6 +57,10 @@ protected:
   void reportDamage(const QxString& problem, const QxString& action, bool fixed) override;
   void crcMismatch(int part) override;
   QxDbObjectId idForObject(const QxDbHandle& handle) override;
+  // Damaged objects are kept as far as read ("Recover"), except those
+  // nothing can use half read (extended records, proxies, indexes,
+  // regions, multilines, OLE frames), which are removed.
+  bool keepDamagedObject(QxDbObject* object, const QxError& error) override;
 
 private:
   // The address of a section: the file header's, the second header's,
@@ -74,7 +86,11 @@ private:
   // The first object between `from` and `end`; 170 when there is none.
   std::uint64_t firstObjectAfter(std::uint64_t from, std::uint64_t end);
 
+  // Made-up ids whose objects never turn up are erased.
+  void eraseLostMadeUpIds();
+
   std::uint32_t secondAddress_[6] = {};
+  std::vector<QxDbObjectId> madeUpIds_;
   std::unordered_map<std::uint64_t, std::size_t> entryAt_;
   // The entry whose object is being read (none: past the end).
   std::size_t currentEntry_ = SIZE_MAX;

@@ -13,6 +13,7 @@
 #include "dwg/core/QxDbRegAppTable.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbXrecord.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "dwg/entities/QxDbLayout.h"
 #include "dwg/io/QxDwgCrc.h"
@@ -99,6 +100,43 @@ void setLocatorAddress(std::string& file, int number, std::uint32_t address)
       for (int b = 0; b < 4; ++b)
         file[at + 1 + static_cast<std::size_t>(b)] = static_cast<char>(address >> (8 * b));
   }
+}
+
+// The object at `offset` loses its last `bytes` bytes: its size is cut, so
+// that its reader runs out of references part way (and its CRC no longer
+// matches).
+void cutObject(std::string& file, std::size_t offset, unsigned bytes)
+{
+  const unsigned size = static_cast<std::uint8_t>(file[offset]) | static_cast<std::uint8_t>(file[offset + 1]) << 8;
+  ASSERT_EQ(size & 0x8000u, 0u);
+  ASSERT_GT(size, bytes);
+  file[offset] = static_cast<char>((size - bytes) & 0xFF);
+  file[offset + 1] = static_cast<char>((size - bytes) >> 8);
+}
+
+// Flips the lowest bit of the own handle of the object at `offset` (after
+// its size: the type as a bit short, from R2000 on the data size as a raw
+// long, then the handle's code and length nibbles and its bytes, most
+// significant bit first).
+void flipObjectHandle(std::string& file, std::size_t offset, bool withDataSize)
+{
+  const std::size_t base = (offset + 2) * 8;
+  auto bits = [&](std::size_t at, int count) {
+    unsigned value = 0;
+    for (int i = 0; i < count; ++i) {
+      const std::size_t b = base + at + static_cast<std::size_t>(i);
+      value = value << 1 | ((static_cast<std::uint8_t>(file[b / 8]) >> (7 - b % 8)) & 1u);
+    }
+    return value;
+  };
+  const unsigned typeCode = bits(0, 2);
+  std::size_t at = 2 + (typeCode == 0 ? 16 : typeCode == 1 ? 8 : 0);
+  if (withDataSize)
+    at += 32;
+  const unsigned length = bits(at + 4, 4);
+  ASSERT_GT(length, 0u);
+  const std::size_t last = base + at + 8 + length * 8 - 1;
+  file[last / 8] = static_cast<char>(static_cast<std::uint8_t>(file[last / 8]) ^ (0x80u >> (last % 8)));
 }
 
 class QxDwgRecoverTest : public VoDwgIoTest {
@@ -278,6 +316,92 @@ TEST_P(QxDwgRecoverSampleTest, DamagedObjectIsReportedAndTheLoadGoesOn)
   EXPECT_GT(loader_->errorCount(), 0);
   EXPECT_TRUE(modelSpaceLoads());
   EXPECT_TRUE(audit_->hasInfo("Total errors found during recover:"));
+}
+
+TEST_P(QxDwgRecoverSampleTest, DamagedObjectsAreKeptAsReadOrRemovedByClass)
+{
+  std::string file = sample();
+  ASSERT_EQ(recover(file), -1);
+  // Ids die with their database: the handle is kept across recoveries.
+  const QxDbObjectId zero = db_->dbImpl()->idLayerZero;
+  const QxDbHandle handle = zero.handle();
+  const std::string zeroHandle(handle.toHexString().ansiText());
+  std::size_t zeroAt = 0;
+  std::size_t xrecordAt = 0;
+  std::string xrecordHandle;
+  for (const QxDbRecover::Entry& entry : loader_->entries()) {
+    if (entry.id == zero)
+      zeroAt = entry.offset;
+    if (!xrecordAt && entry.rxClass && entry.rxClass->isDerivedFrom(QxDbXrecord::desc())) {
+      xrecordAt = entry.offset;
+      xrecordHandle = entry.id.handle().toHexString().ansiText();
+    }
+  }
+  ASSERT_NE(zeroAt, 0u);
+
+  // Layer "0" loses the end of its references: it is kept as far as it
+  // was read, and counts as loaded with errors.
+  cutObject(file, zeroAt, 3);
+  if (xrecordAt)
+    cutObject(file, xrecordAt, 3);
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  EXPECT_TRUE(audit_->hasError("Object AcDbLayerTableRecord(" + zeroHandle + ") has invalid data|")) << audit_->all();
+  EXPECT_TRUE(audit_->hasError("|Recover")) << audit_->all();
+  EXPECT_FALSE(audit_->hasError("Layer Zero")) << audit_->all();
+  QxDbObjectPtr kept;
+  EXPECT_EQ(db_->getObjectId(handle, false).open(kept), eOk);
+  auto* layer = dynamic_cast<QxDbLayerTableRecord*>(kept.get());
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getName(), QxString(u"0"));
+  bool damagedAndLoaded = false;
+  for (const QxDbRecover::Entry& entry : loader_->entries())
+    if (entry.id.handle() == handle)
+      damagedAndLoaded = entry.loaded && entry.invalid;
+  EXPECT_TRUE(damagedAndLoaded);
+  EXPECT_TRUE(audit_->hasInfo("(with errors ")) << audit_->all();
+
+  // An extended record cannot be used half read: it is removed.
+  if (xrecordAt) {
+    EXPECT_TRUE(audit_->hasError("Object " + xrecordHandle + " has invalid data|")) << audit_->all();
+    EXPECT_TRUE(audit_->hasError("|Removed")) << audit_->all();
+  }
+}
+
+TEST_P(QxDwgRecoverSampleTest, ReferencesToLostHandlesGetMadeUpErasedIds)
+{
+  std::string file = sample();
+  ASSERT_EQ(recover(file), -1);
+  const QxDbObjectId zero = db_->dbImpl()->idLayerZero;
+  const QxDbHandle handle = zero.handle();
+  std::size_t zeroAt = 0;
+  for (const QxDbRecover::Entry& entry : loader_->entries())
+    if (entry.id == zero)
+      zeroAt = entry.offset;
+  ASSERT_NE(zeroAt, 0u);
+  flipObjectHandle(file, zeroAt, std::string(GetParam()) == "sample_AC1015.dwg");
+
+  // With the map intact the object stays on the map's id.
+  std::string withMap = file;
+  ASSERT_EQ(recover(withMap), -1) << audit_->all();
+  EXPECT_TRUE(audit_->hasError("has handle different from ObjectMap Handle")) << audit_->all();
+  EXPECT_TRUE(loader_->madeUpIds().empty());
+
+  // With the map rebuilt, nothing holds the layer's own handle any more:
+  // references to it keep a made-up id, erased at the end.
+  const auto [mapAddress, mapSize] = locator(file, 2);
+  std::fill(file.begin() + mapAddress, file.begin() + mapAddress + mapSize, '\xFF');
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  ASSERT_TRUE(loader_->objectMapRebuilt());
+  const QxDbObjectId madeUp = db_->getObjectId(handle, false);
+  ASSERT_FALSE(madeUp.isNull());
+  EXPECT_TRUE(madeUp.stub()->hasFlag(kQxStubErased));
+  EXPECT_TRUE(madeUp.isErased());
+  EXPECT_TRUE(loader_->madeUpIds().empty());
+  EXPECT_TRUE(modelSpaceLoads());
+  QxDbObjectPtr object = db_->getLayerTableId().openObject();
+  auto* layers = dynamic_cast<QxDbLayerTable*>(object.get());
+  ASSERT_NE(layers, nullptr);
+  EXPECT_TRUE(layers->has(QxString(u"0")));
 }
 
 TEST_P(QxDwgRecoverSampleTest, CutsAndFlipsNeverCrash)
