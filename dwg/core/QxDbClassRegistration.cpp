@@ -6,14 +6,15 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxProxyClass.h"
+#include "dwg/core/QxProxyStuff.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
 namespace {
 
-// Built-in classes 83 and 84: the proxy entity and the proxy object.
-constexpr unsigned kProxyEntityClass = 83;
-constexpr unsigned kProxyObjectClass = 84;
+// Built-in classes 83 and 84: the proxy object and the proxy entity.
+constexpr unsigned kProxyObjectClass = 83;
+constexpr unsigned kProxyEntityClass = 84;
 
 // The class itself when it is a proxy class, else a new proxy class that
 // describes it.
@@ -37,9 +38,11 @@ void QxDbDatabase::registerObjectClass(const QxDbObject* object)
   if (!rxClass || (builtIns && qxDbHasDwgTypeNumber(builtIns, rxClass)))
     return;
   if (builtIns && (rxClass == qxDbBuiltInClass(kProxyEntityClass) || rxClass == qxDbBuiltInClass(kProxyObjectClass))) {
-    // Hook: a proxy stands for the class its implementation keeps; the
-    // kit's proxies keep none yet.
-    throw QxError(eNoClassId);
+    // A proxy stands for the class its record keeps.
+    const QxProxyStuff* stuff = qxProxyStuffOf(object);
+    rxClass = stuff ? stuff->source() : nullptr;
+    if (!rxClass)
+      throw QxError(eNoClassId);
   }
   QxDbDatabaseImpl* db = dbImpl_;
   const QxString name = rxClass->name();

@@ -2,6 +2,7 @@
 
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbObject.h"
+#include "dwg/core/QxProxyStuff.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClassImpl.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -54,7 +55,10 @@ QxRxObjectPtr QxProxyClass::create() const
   auto* proxy = dynamic_cast<QxRxClass*>(proxyClass.get());
   if (!proxy)
     throw qxDbClassNotLoadedError(proxyName);
-  return proxy->create();
+  QxRxObjectPtr made = proxy->create();
+  if (QxProxyStuff* stuff = qxProxyStuffOf(dynamic_cast<QxDbObject*>(made.get())))
+    stuff->setSource(const_cast<QxProxyClass*>(this));
+  return made;
 }
 
 bool QxProxyClass::isDerivedFrom(const QxRxClass* other) const

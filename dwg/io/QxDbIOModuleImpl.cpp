@@ -5,16 +5,29 @@
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/io/QxDwgIoClasses.h"
 #include "dwg/io/QxDwgLoaderFactory.h"
+#include "dwg/io/QxProxyClasses.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
 
 void QxDbIOModuleImpl::initApp()
 {
   qxDwgIoRegisterClasses();
+  try {
+    qxProxyRegisterClasses();
+  } catch (...) {
+    qxDwgIoRemoveClasses();
+    throw;
+  }
 }
 
 void QxDbIOModuleImpl::uninitApp()
 {
+  try {
+    qxProxyRemoveClasses();
+  } catch (...) {
+    qxDwgIoRemoveClasses();
+    throw;
+  }
   qxDwgIoRemoveClasses();
 }
 

@@ -1,0 +1,23 @@
+#include "dwg/core/QxProxyStuff.h"
+
+#include "dwg/core/QxDbObject.h"
+#include "dwg/core/QxDbObjectImpl.h"
+#include "runtime/core/QxRxClass.h"
+
+QxProxyStuff::QxProxyStuff() = default;
+QxProxyStuff::~QxProxyStuff() = default;
+
+QxRxClass* QxProxyStuff::source() const { return static_cast<QxRxClass*>(sourceClass.get()); }
+
+void QxProxyStuff::setSource(QxRxClass* rxClass) { sourceClass = QxRxObjectPtr(rxClass); }
+
+QxProxyStuff* qxProxyStuffOf(const QxDbObject* object)
+{
+  return object ? dynamic_cast<QxProxyStuff*>(object->impl()) : nullptr;
+}
+
+void qxSetBitLength(QxBitBuffer& buffer, std::uint64_t bits)
+{
+  buffer.bitCount = bits;
+  buffer.bytes.resize(static_cast<std::uint32_t>((bits + 7) / 8));
+}

@@ -1,0 +1,261 @@
+// The proxy entity: its class, the proxy-flag gates and its filing.
+#include "dwg/io/QxDbProxyEntity.h"
+
+#include "dwg/core/QxDbCoreModuleClassMap.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbSymTabImpl.h"
+#include "dwg/io/QxDbProxyImpl.h"
+#include "dwg/io/QxProxyStuffDxf.h"
+#include "dwg/io/QxProxyStuffFiling.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+
+namespace {
+
+constexpr unsigned kProxyEntityClass = 84;
+// Stored graphics of at most this many bytes are an empty stream.
+constexpr std::uint32_t kEmptyGraphicsSize = 8;
+
+QxRxObjectPtr newProxyEntity() { return QxRxObjectPtr(new QxDbProxyEntity, kQxAttach); }
+
+QxDbProxyEntityImpl& recordOf(const QxDbEntity* entity) { return *static_cast<QxDbProxyEntityImpl*>(entity->impl()); }
+
+} // namespace
+
+QxRxClass* QxDbProxyEntity::desc() { return qxDbBuiltInClass(kProxyEntityClass); }
+
+QxRxClass* QxDbProxyEntity::classDescriptor() const { return desc(); }
+
+QxRxObject* QxDbProxyEntity::queryProtocol(const QxRxClass* asked) const
+{
+  if (!asked)
+    return nullptr;
+  if (QxRxObject* answer = qxQueryProtocolStep(this, asked, desc()))
+    return answer;
+  return QxDbEntity::queryProtocol(asked);
+}
+
+void QxDbProxyEntity::rxInit()
+{
+  qxDbRegisterBuiltInClassOnce(kProxyEntityClass, QxDbEntity::desc(), newProxyEntity, QxString(u"AcDbProxyEntity"),
+                                QxString(u"ACAD_PROXY_ENTITY"), 0, 0, 0, 3);
+}
+
+void QxDbProxyEntity::rxUninit() { qxDbUnregisterBuiltInClassOnce(kProxyEntityClass); }
+
+QxDbProxyEntityPtr QxDbProxyEntity::createObject()
+{
+  return qxDbCreateBuiltIn<QxDbProxyEntity>(kProxyEntityClass, "QxDbQxDbProxyEntity");
+}
+
+QxDbProxyEntity::QxDbProxyEntity() : QxDbEntity(new QxDbProxyEntityImpl) {}
+
+QxDbProxyEntity::~QxDbProxyEntity() = default;
+
+bool QxDbProxyEntity::allows(std::uint32_t flag) const { return (qxProxyFlags(recordOf(this)) & flag) != 0; }
+
+int QxDbProxyEntity::graphicsKind() const { return recordOf(this).graphicsKind; }
+
+int QxDbProxyEntity::sourceProxyFlags() const
+{
+  requireOpenForRead();
+  return static_cast<int>(qxProxyFlags(recordOf(this)));
+}
+
+QxString QxDbProxyEntity::sourceClassName() const
+{
+  requireOpenForRead();
+  return qxProxySourceName(recordOf(this));
+}
+
+QxString QxDbProxyEntity::sourceDxfName() const
+{
+  requireOpenForRead();
+  return qxProxySourceDxfName(recordOf(this));
+}
+
+QxString QxDbProxyEntity::sourceAppName() const
+{
+  requireOpenForRead();
+  return qxProxySourceAppName(recordOf(this));
+}
+
+QxProxyReferenceArray QxDbProxyEntity::sourceReferences() const
+{
+  requireOpenForRead();
+  return static_cast<const QxProxyStuff&>(recordOf(this)).references;
+}
+
+namespace {
+
+// After a read from a file: whether graphics are kept, and of which kind.
+void updateGraphicsKind(QxDbProxyEntityImpl& record, QxDbDatabase* database)
+{
+  if (record.graphicsData.length() <= kEmptyGraphicsSize)
+    record.graphicsKind = 0;
+  else
+    record.graphicsKind = database && database->getPROXYGRAPHICS() == 0 ? 1 : 2;
+}
+
+} // namespace
+
+QxResult QxDbProxyEntity::dwgInFields(QxDbDwgFiler* filer)
+{
+  const QxResult common = QxDbEntity::dwgInFields(filer);
+  if (common != eOk)
+    return common;
+  QxDbProxyEntityImpl& record = recordOf(this);
+  const QxResult result = qxProxyDwgInFields(record, filer);
+  if (filer->filerType() == kQxFileFiler)
+    updateGraphicsKind(record, filer->database() ? filer->database() : database());
+  return result;
+}
+
+void QxDbProxyEntity::dwgOutFields(QxDbDwgFiler* filer) const
+{
+  QxDbEntity::dwgOutFields(filer);
+  qxProxyDwgOutFields(recordOf(this), filer);
+}
+
+QxResult QxDbProxyEntity::dxfInFields(QxDbDxfFiler* filer)
+{
+  const QxResult common = QxDbEntity::dxfInFields(filer);
+  if (common != eOk)
+    return common;
+  QxDbProxyEntityImpl& record = recordOf(this);
+  const QxResult result = qxProxyDxfInFields(record, filer);
+  if (filer->filerType() == kQxFileFiler)
+    updateGraphicsKind(record, filer->database() ? filer->database() : database());
+  return result;
+}
+
+void QxDbProxyEntity::dxfOutFields(QxDbDxfFiler* filer) const
+{
+  // Release 12 files have no place for a proxy entity's groups.
+  if (filer->dwgVersion() <= kQxProxyLastR12Version)
+    return;
+  QxDbEntity::dxfOutFields(filer);
+  qxProxyDxfOutFields(recordOf(this), filer);
+}
+
+// ---- gated operations -----------------------------------------------------
+
+#define QX_PROXY_GATE(flag)                                                                                          \
+  if (!allows(flag))                                                                                                 \
+  return eNotAllowedForThisProxy
+
+QxResult QxDbProxyEntity::setColor(const QxCmColor& color, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyColorChangeAllowed);
+  return QxDbEntity::setColor(color, doSubents);
+}
+
+QxResult QxDbProxyEntity::setColorIndex(std::int16_t index, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyColorChangeAllowed);
+  return QxDbEntity::setColorIndex(index, doSubents);
+}
+
+QxResult QxDbProxyEntity::setColorId(QxDbObjectId colorId, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyColorChangeAllowed);
+  return QxDbEntity::setColorId(colorId, doSubents);
+}
+
+QxResult QxDbProxyEntity::setPlotStyleName(int type, QxDbObjectId id, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyPlotStyleNameChangeAllowed);
+  return QxDbEntity::setPlotStyleName(type, id, doSubents);
+}
+
+QxResult QxDbProxyEntity::setPlotStyleName(const QxString& name, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyPlotStyleNameChangeAllowed);
+  return QxDbEntity::setPlotStyleName(name, doSubents);
+}
+
+QxResult QxDbProxyEntity::setLayer(QxDbObjectId layerId, bool doSubents, bool allowHiddenLayer)
+{
+  QX_PROXY_GATE(kQxProxyLayerChangeAllowed);
+  return QxDbEntity::setLayer(layerId, doSubents, allowHiddenLayer);
+}
+
+QxResult QxDbProxyEntity::setLayer(const QxString& name, bool doSubents, bool allowHiddenLayer)
+{
+  QX_PROXY_GATE(kQxProxyLayerChangeAllowed);
+  return QxDbEntity::setLayer(name, doSubents, allowHiddenLayer);
+}
+
+QxResult QxDbProxyEntity::setLinetype(QxDbObjectId linetypeId, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyLinetypeChangeAllowed);
+  return QxDbEntity::setLinetype(linetypeId, doSubents);
+}
+
+QxResult QxDbProxyEntity::setLinetype(const QxString& name, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyLinetypeChangeAllowed);
+  return QxDbEntity::setLinetype(name, doSubents);
+}
+
+QxResult QxDbProxyEntity::setMaterial(QxDbObjectId materialId, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyMaterialChangeAllowed);
+  return QxDbEntity::setMaterial(materialId, doSubents);
+}
+
+QxResult QxDbProxyEntity::setMaterial(const QxString& name, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyMaterialChangeAllowed);
+  return QxDbEntity::setMaterial(name, doSubents);
+}
+
+QxResult QxDbProxyEntity::setLinetypeScale(double scale, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyLinetypeScaleChangeAllowed);
+  return QxDbEntity::setLinetypeScale(scale, doSubents);
+}
+
+QxResult QxDbProxyEntity::setLineWeight(int lineWeight, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyLineweightChangeAllowed);
+  return QxDbEntity::setLineWeight(lineWeight, doSubents);
+}
+
+QxResult QxDbProxyEntity::doSetVisibility(int visibility, bool doSubents)
+{
+  QX_PROXY_GATE(kQxProxyVisibilityChangeAllowed);
+  return QxDbEntity::doSetVisibility(visibility, doSubents);
+}
+
+QxResult QxDbProxyEntity::doErase(bool erasing)
+{
+  if (erasing)
+    QX_PROXY_GATE(kQxProxyEraseAllowed);
+  return QxDbEntity::doErase(erasing);
+}
+
+QxResult QxDbProxyEntity::doTransformBy(const QxGeMatrix3d&)
+{
+  QX_PROXY_GATE(kQxProxyTransformAllowed);
+  // Moving the recorded graphics needs the graphics recorder; until it
+  // exists a transform is refused rather than leaving the graphics behind.
+  return eNotImplementedYet;
+}
+
+#undef QX_PROXY_GATE
+
+QxDbObjectPtr QxDbProxyEntity::doDeepClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary) const
+{
+  if (!allows(kQxProxyCloningAllowed))
+    return QxDbObjectPtr();
+  return QxDbEntity::doDeepClone(owner, idMap, isPrimary);
+}
+
+QxDbObjectPtr QxDbProxyEntity::doWblockClone(QxDbObject* owner, QxDbIdMapping& idMap, bool isPrimary) const
+{
+  if (!qxProxyWblockCloneAllowed(recordOf(this), idMap))
+    throw qxProxyCloneRefused(recordOf(this), objectId());
+  return QxDbEntity::doWblockClone(owner, idMap, isPrimary);
+}

@@ -1,0 +1,57 @@
+#include "dwg/io/QxDbProxyImpl.h"
+
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbIdMapping.h"
+#include "dwg/core/QxDbObject.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/text/QxString.h"
+
+QxSmartPtr<QxDbObject> QxDbProxyEntityImpl::ownerObject() const { return objectId().openObject(QxDb::kForRead); }
+
+QxSmartPtr<QxDbObject> QxDbProxyObjectImpl::ownerObject() const { return objectId().openObject(QxDb::kForRead); }
+
+std::uint32_t qxProxyFlags(const QxProxyStuff& stuff) { return stuff.source() ? stuff.source()->proxyFlags() : 0; }
+
+QxString qxProxySourceName(const QxProxyStuff& stuff) { return stuff.source() ? stuff.source()->name() : QxString(); }
+
+QxString qxProxySourceDxfName(const QxProxyStuff& stuff)
+{
+  return stuff.source() ? stuff.source()->dxfName() : QxString();
+}
+
+QxString qxProxySourceAppName(const QxProxyStuff& stuff)
+{
+  return stuff.source() ? stuff.source()->applicationName() : QxString();
+}
+
+QxError qxProxyCloneRefused(const QxProxyStuff& stuff, QxDbObjectId id)
+{
+  const QxString text = qxProxySourceAppName(stuff) + u" - \"" + qxProxySourceName(stuff) + u"\"";
+  return qxMakeErrorWithId(eNotAllowedForThisProxy, id, &text);
+}
+
+bool qxProxyWblockCloneAllowed(const QxProxyStuff& stuff, QxDbIdMapping& idMap)
+{
+  if (qxProxyFlags(stuff) & kQxProxyCloningAllowed)
+    return true;
+  switch (idMap.cloneContext()) {
+  case QxDb::kCloneXrefBind:
+  case QxDb::kCloneXrefAttach:
+  case QxDb::kCloneInsert:
+  case QxDb::kCloneXrefInsert:
+  case QxDb::kCloneInsertCopy:
+    return true;
+  case QxDb::kCloneWblock:
+    if (auto* standard = dynamic_cast<QxDbIdMappingImpl*>(&idMap); standard && standard->extraFlag)
+      return true;
+    break;
+  default:
+    break;
+  }
+  // Long transactions check their objects in and out whatever the flags.
+  for (QxDbDatabase* db : {idMap.sourceDatabase(), idMap.destinationDatabase()})
+    if (db && !db->longTransactionId().isNull())
+      return true;
+  return false;
+}
