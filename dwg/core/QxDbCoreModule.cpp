@@ -54,6 +54,7 @@
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxProxyClass.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/core/QxDsSchema.h"
 #include "dwg/core/QxDbUnitsFormatter.h"
 #include "dwg/core/QxXDataIterator.h"
 #include "dwg/core/QxRxEventImpl.h"

@@ -2,6 +2,7 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDsSchema.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxStreamBuf.h"
 
@@ -71,6 +72,48 @@ bool DataStorage::has(std::uint32_t index, const QxDbHandle& handle) const
 {
   std::lock_guard<std::mutex> guard(lock_);
   return index < indexes_.size() && indexes_[index].count(handle.value()) != 0;
+}
+
+std::vector<std::pair<QxDbHandle, std::shared_ptr<DataLocator>>> DataStorage::entries(std::uint32_t index) const
+{
+  std::vector<std::pair<QxDbHandle, std::shared_ptr<DataLocator>>> found;
+  std::lock_guard<std::mutex> guard(lock_);
+  if (index >= indexes_.size())
+    return found;
+  for (auto it = indexes_[index].begin(); it != indexes_[index].end();
+       it = indexes_[index].upper_bound(it->first))
+    found.emplace_back(QxDbHandle(it->first), it->second);
+  return found;
+}
+
+void DataStorage::clear()
+{
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    indexes_.clear();
+  }
+  clearSchemas();
+  search_.clear();
+}
+
+void DataStorage::addSchema(QxSmartPtr<Schema> schema)
+{
+  if (!schema)
+    throw QxError(eNullObjectPointer);
+  schemas_.push_back(schema);
+  schemaMap_[schema->index] = std::move(schema);
+}
+
+Schema* DataStorage::schemaAt(std::int32_t index) const
+{
+  const auto found = schemaMap_.find(index);
+  return found == schemaMap_.end() ? nullptr : found->second.get();
+}
+
+void DataStorage::clearSchemas()
+{
+  schemaMap_.clear();
+  schemas_.clear();
 }
 
 } // namespace QxDs

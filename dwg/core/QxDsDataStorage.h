@@ -18,6 +18,20 @@ class QxStreamBuf;
 
 namespace QxDs {
 
+class Schema;
+
+// One entry of the store's search data: per schema, sorted ids and groups
+// of {key, ids} pairs. Kept as read so that a save writes it back.
+struct SearchEntry {
+  std::int32_t schema = 0;
+  std::vector<std::int64_t> ids;
+  struct Pair {
+    std::int64_t key = 0;
+    std::vector<std::int64_t> ids;
+  };
+  std::vector<std::vector<Pair>> groups;
+};
+
 // Where one object's data lives.
 class DataLocator {
 public:
@@ -55,10 +69,27 @@ public:
   QxSmartPtr<QxStreamBuf> take(std::uint32_t index, const QxDbHandle& handle);
   // Whether the index holds an entry for `handle`.
   bool has(std::uint32_t index, const QxDbHandle& handle) const;
+  // Every handle of the index in handle order with its first entry's
+  // locator (the data stays in the storage).
+  std::vector<std::pair<QxDbHandle, std::shared_ptr<DataLocator>>> entries(std::uint32_t index) const;
+  // Drops every entry, schema and the search data.
+  void clear();
+
+  // The schemas in the order they were added, and by schema index (one
+  // per index: a later schema of an index replaces the earlier one there).
+  void addSchema(QxSmartPtr<Schema> schema);
+  const std::vector<QxSmartPtr<Schema>>& schemas() const { return schemas_; }
+  Schema* schemaAt(std::int32_t index) const;
+  void clearSchemas();
+
+  std::vector<SearchEntry>& searchData() { return search_; }
 
 private:
   using Entries = std::multimap<std::uint64_t, std::shared_ptr<DataLocator>>;
   std::vector<Entries> indexes_;
+  std::vector<QxSmartPtr<Schema>> schemas_;
+  std::map<std::int32_t, QxSmartPtr<Schema>> schemaMap_;
+  std::vector<SearchEntry> search_;
   mutable std::mutex lock_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDsSchema.h"
+#include "dwg/io/QxDsSegments.h"
 #include "dwg/io/QxDwgStreamIo.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxMemoryStream.h"
@@ -18,6 +20,11 @@ constexpr int kSegmentIndexOffset = 6;
 constexpr int kSegmentCount = 8;
 constexpr int kSchemaIndexSegment = 9;
 constexpr int kDataIndexSegment = 10;
+constexpr int kSearchSegment = 11;
+constexpr std::int32_t kStoreSignature = 0x6472616A; // "jard"
+constexpr std::int32_t kHeaderBytes = 128;
+// Larger data goes to blob pieces.
+constexpr std::size_t kInlineLimit = 0x40000;
 constexpr std::uint64_t kSegmentHeaderSize = 48;
 // A blob segment's header is followed by total size, piece offset, piece
 // number, piece count and piece size before the piece's bytes.
@@ -25,31 +32,12 @@ constexpr std::uint64_t kBlobPieceStart = kSegmentHeaderSize + 8 + 8 + 4 + 4 + 8
 constexpr std::int32_t kDirectoryEntryTag = 20;
 constexpr std::uint32_t kBlobReferenceTag = 0xBB106BB1u;
 constexpr std::uint32_t kBlobChunk = 0xFFFB0;
-constexpr int kNameLimit = 255;
 
-void seekChecked(QxStreamBuf* stream, std::uint64_t position)
-{
-  if (position > stream->length())
-    throw QxError(eInvalidIndex);
-  stream->seek(static_cast<std::int64_t>(position), SeekFromStart);
-}
+void seekChecked(QxStreamBuf* stream, std::uint64_t position) { QxDs::seekInStore(stream, position); }
 
-// `count` entries of `entrySize` bytes fit in what is left of the stream.
 std::int32_t checkedCount(QxStreamBuf* stream, std::int32_t count, std::int64_t entrySize)
 {
-  if (count < 0 || static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(entrySize) > qxBytesLeft(stream))
-    throw QxError(eInvalidIndex);
-  return count;
-}
-
-QxString readName(QxStreamBuf* stream)
-{
-  std::string text;
-  for (std::uint8_t c = stream->getByte(); c != 0; c = stream->getByte()) {
-    if (text.size() < kNameLimit)
-      text.push_back(static_cast<char>(c));
-  }
-  return QxString(text.c_str());
+  return QxDs::checkedStoreCount(stream, count, entrySize);
 }
 
 QxSmartPtr<QxStreamBuf> copyOut(QxStreamBuf* from, std::uint64_t offset, std::uint32_t size, QxStreamBuf* into)
@@ -150,20 +138,11 @@ std::uint64_t FileController::segmentStart(std::int32_t number) const
   return start_ + static_cast<std::uint64_t>(segments_[number].first);
 }
 
-FileController::Segment FileController::readSegmentHeader(std::uint64_t start)
+FileSegment FileController::readSegmentHeader(std::uint64_t start)
 {
-  QxStreamBuf* in = stream_.get();
-  seekChecked(in, start);
-  Segment segment;
-  segment.start = start;
-  in->seek(8, SeekFromCurrent); // signature and name
-  segment.number = qxReadInt32(in);
-  qxReadInt32(in);
-  segment.size = qxReadInt32(in);
-  in->seek(12, SeekFromCurrent);
-  segment.offsetA = qxReadInt32(in);
-  segment.offsetB = qxReadInt32(in);
-  in->seek(8, SeekFromCurrent);
+  seekChecked(stream_.get(), start);
+  FileSegment segment;
+  segment.readHeader(stream_.get());
   return segment;
 }
 
@@ -180,7 +159,7 @@ void FileController::read()
   readSegmentIndex();
   readSchemaIndex();
   readDataIndexAndRecords();
-  // The search data serves look-ups this kit does not make; it is not read.
+  readSearchData();
 }
 
 void FileController::readSegmentIndex()
@@ -201,23 +180,39 @@ void FileController::readSegmentIndex()
 void FileController::readSchemaIndex()
 {
   QxStreamBuf* in = stream_.get();
-  const Segment segment = readSegmentHeader(segmentStart(header_[kSchemaIndexSegment]));
-  const std::int32_t count = checkedCount(in, qxReadInt32(in), 12);
-  qxReadInt32(in);
-  if (count == 0)
-    return;
-  std::vector<std::int32_t> numbers(static_cast<std::size_t>(count));
-  for (std::int32_t& number : numbers) {
-    number = qxReadInt32(in);
-    in->seek(8, SeekFromCurrent); // the schema's place in its data segment
+  seekChecked(in, segmentStart(header_[kSchemaIndexSegment]));
+  SchIdxSegment index;
+  index.read(in);
+  for (std::size_t k = 0; k < index.entries.size() && k < index.names.size(); ++k)
+    schemaNames_[index.entries[k].schema] = index.names[k];
+  // Each schema data segment the index names, once, in number order.
+  std::vector<std::int32_t> segments;
+  for (const SchIdxSegment::SchemaEntry& entry : index.entries)
+    if (entry.segment != 0)
+      segments.push_back(entry.segment);
+  std::sort(segments.begin(), segments.end());
+  segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
+  DataStorage* storage = qxDbDataStorage(database_);
+  for (std::int32_t number : segments) {
+    seekChecked(in, segmentStart(number));
+    SchDatSegment data;
+    data.number = number;
+    data.read(in, index);
+    for (QxSmartPtr<Schema>& schema : data.schemas)
+      storage->addSchema(schema);
   }
-  // The schema names follow in the segment's second part, in entry order.
-  if (segment.offsetA < 0)
-    throw QxError(eInvalidIndex);
-  seekChecked(in, segment.start + 16 * static_cast<std::uint64_t>(segment.offsetA));
-  const std::int32_t names = checkedCount(in, qxReadInt32(in), 1);
-  for (std::int32_t k = 0; k < names && k < count; ++k)
-    schemaNames_[numbers[static_cast<std::size_t>(k)]] = readName(in);
+}
+
+void FileController::readSearchData()
+{
+  // A store without search data names segment 0.
+  if (header_[kSearchSegment] == 0)
+    return;
+  QxStreamBuf* in = stream_.get();
+  seekChecked(in, segmentStart(header_[kSearchSegment]));
+  SearchSegment search;
+  search.read(in);
+  qxDbDataStorage(database_)->searchData() = std::move(search.entries);
 }
 
 void FileController::readDataIndexAndRecords()
@@ -243,7 +238,7 @@ void FileController::readDataSegment(std::int32_t number,
                                      const std::vector<std::pair<std::int32_t, std::int32_t>>& entries)
 {
   QxStreamBuf* in = stream_.get();
-  const Segment segment = readSegmentHeader(segmentStart(number));
+  const FileSegment segment = readSegmentHeader(segmentStart(number));
   if (segment.offsetB < 0 || segment.size < 0)
     throw QxError(eInvalidIndex);
   const std::uint64_t dataStart = segment.start + 16 * static_cast<std::uint64_t>(segment.offsetB);
@@ -323,6 +318,227 @@ void FileController::readDataSegment(std::int32_t number,
     else
       storage->putInMemory(static_cast<std::uint32_t>(slot), handle, locator->data());
   }
+}
+
+// ---- writing -------------------------------------------------------------------
+
+std::int32_t FileController::addSegment(std::uint64_t offset, std::int32_t size)
+{
+  const auto number = static_cast<std::int32_t>(segments_.size());
+  setSegment(number, offset, size);
+  return number;
+}
+
+void FileController::setSegment(std::int32_t number, std::uint64_t offset, std::int32_t size)
+{
+  if (segments_.size() <= static_cast<std::size_t>(number))
+    segments_.resize(static_cast<std::size_t>(number) + 1, {0, 0});
+  segments_[static_cast<std::size_t>(number)] = {static_cast<std::int64_t>(offset - start_), size};
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> FileController::writeBlob(QxStreamBuf* out,
+                                                                            const std::vector<std::uint8_t>& bytes)
+{
+  const std::uint64_t total = bytes.size();
+  const std::uint64_t count = std::max<std::uint64_t>(1, total / kBlobChunk);
+  std::vector<std::pair<std::int32_t, std::int32_t>> pieces;
+  std::uint64_t offset = 0;
+  for (std::uint64_t piece = 0; piece < count; ++piece) {
+    const std::uint64_t size = piece + 1 < count ? kBlobChunk : total - offset;
+    FileSegment segment("blob01");
+    // The number is taken now; the index entry follows once the size is known.
+    segment.number = addSegment(out->tell(), 0);
+    segment.isBlob = 1;
+    segment.offsetB = static_cast<std::int32_t>(piece);
+    segment.beginWrite(out);
+    qxWriteInt64(out, static_cast<std::int64_t>(total));
+    qxWriteInt64(out, static_cast<std::int64_t>(offset));
+    qxWriteInt32(out, static_cast<std::int32_t>(piece));
+    qxWriteInt32(out, static_cast<std::int32_t>(count));
+    qxWriteInt64(out, static_cast<std::int64_t>(size));
+    out->putBytes(bytes.data() + offset, static_cast<std::uint32_t>(size));
+    setSegment(segment.number, segment.start, segment.writeHeader(out));
+    pieces.emplace_back(segment.number, static_cast<std::int32_t>(size));
+    offset += size;
+  }
+  return pieces;
+}
+
+void FileController::writeSlot(QxStreamBuf* out, std::uint32_t slot, std::vector<DataIndexEntry>& dataIndex)
+{
+  DataStorage* storage = qxDbDataStorage(database_);
+  // The data index names the record's schema: the one of the slot's name
+  // when the storage has it, else the default schema of that number.
+  std::int32_t schemaNumber = static_cast<std::int32_t>(slot);
+  for (const QxSmartPtr<Schema>& schema : storage->schemas())
+    if (slotOfSchema(schema->name) == static_cast<int>(slot)) {
+      schemaNumber = schema->index;
+      break;
+    }
+
+  struct Pending {
+    QxDbHandle handle;
+    std::vector<std::uint8_t> bytes; // inline data
+    std::uint64_t total = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> pieces; // blob: {segment, size}
+  };
+  std::vector<Pending> records;
+  for (const auto& [handle, locator] : storage->entries(slot)) {
+    QxSmartPtr<QxStreamBuf> data = locator ? locator->data() : QxSmartPtr<QxStreamBuf>();
+    Pending record;
+    record.handle = handle;
+    if (data) {
+      data->rewind();
+      const std::uint64_t length = data->length();
+      if (length > 0xFFFFFFFFull)
+        throw QxError(eOutOfMemory);
+      record.bytes.resize(static_cast<std::size_t>(length));
+      if (length)
+        data->getBytes(record.bytes.data(), static_cast<std::uint32_t>(length));
+      data->rewind();
+    }
+    if (record.bytes.size() > kInlineLimit) {
+      record.total = record.bytes.size();
+      record.pieces = writeBlob(out, record.bytes);
+      record.bytes.clear();
+      record.bytes.shrink_to_fit();
+    }
+    records.push_back(std::move(record));
+  }
+
+  FileSegment segment("_data_");
+  segment.number = addSegment(out->tell(), 0);
+  segment.beginWrite(out);
+  const std::uint64_t directory = out->tell();
+  const std::size_t reserved = (20 * records.size() + 16) / 16 * 16;
+  for (std::size_t i = 0; i < reserved; ++i)
+    out->putByte('b');
+  const std::uint64_t area = out->tell();
+  segment.offsetB = static_cast<std::int32_t>((area - segment.start) / 16);
+  std::vector<std::int32_t> offsets;
+  for (const Pending& record : records) {
+    offsets.push_back(static_cast<std::int32_t>(out->tell() - area));
+    if (record.pieces.empty()) {
+      qxWriteInt32(out, static_cast<std::int32_t>(record.bytes.size()));
+      if (!record.bytes.empty())
+        out->putBytes(record.bytes.data(), static_cast<std::uint32_t>(record.bytes.size()));
+      continue;
+    }
+    const auto count = static_cast<std::int32_t>(record.pieces.size());
+    qxWriteInt32(out, static_cast<std::int32_t>(kBlobReferenceTag));
+    qxWriteInt64(out, static_cast<std::int64_t>(record.total));
+    qxWriteInt32(out, count);
+    qxWriteInt32(out, 8 * count + 32);
+    qxWriteInt32(out, record.pieces.front().second);
+    qxWriteInt32(out, record.pieces.back().second);
+    qxWriteInt32(out, 0);
+    qxWriteInt32(out, 0);
+    for (const auto& [number, size] : record.pieces) {
+      qxWriteInt32(out, number);
+      qxWriteInt32(out, size);
+    }
+  }
+  const std::uint64_t end = out->tell();
+  out->seek(static_cast<std::int64_t>(directory), SeekFromStart);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto position = static_cast<std::int32_t>(out->tell() - directory);
+    qxWriteInt32(out, kDirectoryEntryTag);
+    qxWriteInt32(out, 1);
+    qxWriteInt64(out, static_cast<std::int64_t>(records[i].handle.value()));
+    qxWriteInt32(out, offsets[i]);
+    dataIndex.push_back({segment.number, position, schemaNumber});
+  }
+  out->seek(static_cast<std::int64_t>(end), SeekFromStart);
+  setSegment(segment.number, segment.start, segment.writeHeader(out));
+}
+
+void FileController::write()
+{
+  if (!stream_ || !database_)
+    throw QxError(eInvalidInput);
+  DataStorage* storage = qxDbDataStorage(database_);
+  // Records are only found again through their schemas' names.
+  if (storage->schemas().empty())
+    buildDefaultSchemas(database_);
+
+  QxSmartPtr<QxMemoryStream> memory = QxMemoryStream::create(2048);
+  QxStreamBuf* out = memory.get();
+  start_ = out->tell();
+  const std::uint8_t zeros[kHeaderBytes] = {};
+  out->putBytes(zeros, sizeof zeros);
+  segments_.assign(2, {0, 0});
+  std::fill(std::begin(header_), std::end(header_), 0);
+
+  std::vector<DataIndexEntry> dataIndex;
+  writeSlot(out, kSolidDataSlot, dataIndex);
+  writeSlot(out, kThumbnailSlot, dataIndex);
+
+  FileSegment dataIndexSegment("datidx");
+  dataIndexSegment.number = addSegment(out->tell(), 0);
+  dataIndexSegment.beginWrite(out);
+  qxWriteInt32(out, static_cast<std::int32_t>(dataIndex.size()));
+  qxWriteInt32(out, 0);
+  for (const DataIndexEntry& entry : dataIndex) {
+    qxWriteInt32(out, entry.segment);
+    qxWriteInt32(out, entry.position);
+    qxWriteInt32(out, entry.schema);
+  }
+  setSegment(dataIndexSegment.number, dataIndexSegment.start, dataIndexSegment.writeHeader(out));
+
+  // One schema data segment with the storage's schemas; a schema whose
+  // index a later one took over is left out.
+  SchIdxSegment schemaIndex;
+  SchDatSegment schemaData;
+  for (const QxSmartPtr<Schema>& schema : storage->schemas())
+    if (storage->schemaAt(schema->index) == schema.get())
+      schemaData.schemas.push_back(schema);
+  schemaData.number = addSegment(out->tell(), 0);
+  schemaData.write(out, schemaIndex);
+  setSegment(schemaData.number, schemaData.start, schemaData.size);
+
+  schemaIndex.number = addSegment(out->tell(), 0);
+  schemaIndex.write(out);
+  setSegment(schemaIndex.number, schemaIndex.start, schemaIndex.size);
+
+  SearchSegment search;
+  search.entries = storage->searchData();
+  search.number = addSegment(out->tell(), 0);
+  search.write(out);
+  setSegment(search.number, search.start, search.size);
+
+  // The segment index comes last as segment 1 and lists itself.
+  FileSegment segmentIndex("segidx", 1);
+  const auto entries = static_cast<std::int32_t>(segments_.size());
+  const std::int32_t indexSize = (48 + 12 * entries + 63) / 64 * 64;
+  setSegment(1, out->tell(), indexSize);
+  segmentIndex.beginWrite(out);
+  for (const auto& [offset, size] : segments_) {
+    qxWriteInt64(out, offset);
+    qxWriteInt32(out, size);
+  }
+  segmentIndex.writeHeader(out);
+
+  const std::uint64_t end = out->tell();
+  const std::int32_t header[kHeaderValues] = {kStoreSignature,
+                                              kHeaderBytes,
+                                              2,
+                                              2,
+                                              0,
+                                              1,
+                                              static_cast<std::int32_t>(segments_[1].first),
+                                              0,
+                                              entries,
+                                              schemaIndex.number,
+                                              dataIndexSegment.number,
+                                              search.number,
+                                              0,
+                                              static_cast<std::int32_t>(end - start_)};
+  std::copy(std::begin(header), std::end(header), header_);
+  out->seek(static_cast<std::int64_t>(start_), SeekFromStart);
+  for (std::int32_t value : header)
+    qxWriteInt32(out, value);
+  out->seek(static_cast<std::int64_t>(start_), SeekFromStart);
+  out->copyDataTo(stream_.get());
 }
 
 } // namespace QxDs

@@ -18,6 +18,8 @@ class QxStreamBuf;
 
 namespace QxDs {
 
+class FileSegment;
+
 // Inline record data left in the file: `size` bytes at `offset`.
 class DataInFileAsRecord : public DataLocator {
 public:
@@ -65,10 +67,16 @@ public:
   // records left in the file are read from it later).
   void setStream(QxStreamBuf* stream);
 
-  // Reads the store into the database's data storage. Records of unknown
-  // schemas are skipped; positions and sizes outside the store fail with
-  // eInvalidIndex, a short stream with the stream's error.
+  // Reads the store into the database's data storage: its schemas, its
+  // records and its search data. Records of unknown schemas are skipped;
+  // positions and sizes outside the store fail with eInvalidIndex, a short
+  // stream with the stream's error.
   void read();
+  // Writes the database's data storage as a new store at the stream's
+  // position: solid-model records, then thumbnails, each inline or in
+  // blob pieces, the schemas (the default ones when the storage has none)
+  // and the search data. The store is built in memory first.
+  void write();
 
   // What the read found: the header values, and the schema names by
   // schema number.
@@ -79,17 +87,21 @@ protected:
   FileController();
 
 private:
-  struct Segment {
-    std::uint64_t start = 0;
-    std::int32_t number = 0;
-    std::int32_t size = 0;
-    std::int32_t offsetA = 0;
-    std::int32_t offsetB = 0;
-  };
   std::uint64_t segmentStart(std::int32_t number) const;
-  Segment readSegmentHeader(std::uint64_t start);
+  FileSegment readSegmentHeader(std::uint64_t start);
   void readSegmentIndex();
   void readSchemaIndex();
+  void readSearchData();
+  // Writing: the next segment number with its index entry.
+  std::int32_t addSegment(std::uint64_t offset, std::int32_t size);
+  void setSegment(std::int32_t number, std::uint64_t offset, std::int32_t size);
+  struct DataIndexEntry {
+    std::int32_t segment;
+    std::int32_t position;
+    std::int32_t schema;
+  };
+  void writeSlot(QxStreamBuf* out, std::uint32_t slot, std::vector<DataIndexEntry>& dataIndex);
+  std::vector<std::pair<std::int32_t, std::int32_t>> writeBlob(QxStreamBuf* out, const std::vector<std::uint8_t>& bytes);
   void readDataIndexAndRecords();
   void readDataSegment(std::int32_t number, const std::vector<std::pair<std::int32_t, std::int32_t>>& entries);
 

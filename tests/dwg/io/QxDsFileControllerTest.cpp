@@ -2,7 +2,9 @@
 // layout: records inline and in blobs, kept in memory or left in the file,
 // records of other schemas skipped, damaged positions refused.
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDsSchema.h"
 #include "dwg/io/QxDsFileController.h"
+#include "dwg/io/QxDsSegments.h"
 #include "runtime/io/QxMemoryStream.h"
 #include "tests/dwg/io/QxDwgIoTestSupport.h"
 #include "tests/support/VoKitTestHelpers.h"
@@ -235,6 +237,309 @@ TEST_F(QxDsFileControllerTest, DamagedPositionsAndCountsAreRefused)
   for (std::size_t at = 0; at < good.size(); at += 7) {
     std::string copy = good;
     copy[at] = static_cast<char>(copy[at] ^ 0xFF);
+    db_->dbImpl()->dataStorage.reset();
+    read(copy);
+  }
+}
+
+// ---- writing ------------------------------------------------------------------
+
+namespace {
+
+std::int32_t int32At(const std::string& bytes, std::size_t at)
+{
+  std::int32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+std::int64_t int64At(const std::string& bytes, std::size_t at)
+{
+  std::int64_t value = 0;
+  std::memcpy(&value, bytes.data() + at, 8);
+  return value;
+}
+
+QxSmartPtr<QxStreamBuf> streamOf(const std::string& bytes)
+{
+  QxSmartPtr<QxMemoryStream> stream = QxMemoryStream::create();
+  if (!bytes.empty())
+    stream->putBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  stream->rewind();
+  return QxSmartPtr<QxStreamBuf>(stream.get());
+}
+
+std::string patternOf(std::size_t size, int seed)
+{
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<char>((i * 31 + static_cast<std::size_t>(seed)) >> 3);
+  return bytes;
+}
+
+// The segments of a written store: {name, offset, size} by segment number.
+struct SegmentEntry {
+  std::string name;
+  std::int64_t offset;
+  std::int32_t size;
+};
+
+std::vector<SegmentEntry> segmentsOf(const std::string& store)
+{
+  std::vector<SegmentEntry> list;
+  const std::int32_t indexAt = int32At(store, 24);
+  const std::int32_t count = int32At(store, 32);
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::size_t at = static_cast<std::size_t>(indexAt) + 48 + 12 * static_cast<std::size_t>(k);
+    SegmentEntry entry{"", int64At(store, at), int32At(store, at + 8)};
+    if (k > 0)
+      entry.name = store.substr(static_cast<std::size_t>(entry.offset) + 2, 6);
+    list.push_back(entry);
+  }
+  return list;
+}
+
+class QxDsFileWriteTest : public QxDsFileControllerTest {
+protected:
+  // Writes the database's storage after `prefix` bytes of a destination
+  // stream; returns the store alone.
+  std::string write(std::size_t prefix = 0)
+  {
+    QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
+    const std::string head(prefix, 'x');
+    if (prefix)
+      out->putBytes(head.data(), static_cast<std::uint32_t>(prefix));
+    QxSmartPtr<QxDs::FileController> writer = QxDs::FileController::createObject();
+    writer->setDatabase(db_.get());
+    writer->setStream(out.get());
+    writer->write();
+    std::string all(static_cast<std::size_t>(out->length()), '\0');
+    out->rewind();
+    out->getBytes(all.data(), static_cast<std::uint32_t>(all.size()));
+    EXPECT_EQ(all.substr(0, prefix), head);
+    return all.substr(prefix);
+  }
+  // Reads a store into a fresh database.
+  QxSmartPtr<QxDbDatabase> readBack(const std::string& store)
+  {
+    QxSmartPtr<QxDbDatabase> fresh = QxDbDatabase::createObject();
+    QxSmartPtr<QxDs::FileController> reader = QxDs::FileController::createObject();
+    reader->setDatabase(fresh.get());
+    reader->setStream(streamOf(store).get());
+    reader->read();
+    return fresh;
+  }
+  void put(std::uint32_t slot, std::uint64_t handle, const std::string& bytes)
+  {
+    storage()->putInMemory(slot, QxDbHandle(handle), streamOf(bytes));
+  }
+};
+
+} // namespace
+
+TEST_F(QxDsFileWriteTest, AWrittenStoreReadsBackWithItsRecordsSchemasAndSearchData)
+{
+  const std::string small = "thumbnail bytes";
+  const std::string limit = patternOf(0x40000, 1);
+  const std::string oneBlob = patternOf(0x40001, 2);
+  const std::string threeBlobs = patternOf(3 * 0xFFFB0 + 5, 3);
+  put(0, 0x21, small);
+  put(0, 0x22, "");
+  put(1, 0x31, limit);
+  put(1, 0x33, threeBlobs);
+  put(1, 0x32, oneBlob);
+  QxDs::SearchEntry search;
+  search.schema = 1;
+  search.ids = {5, 6};
+  search.groups = {{{7, {8, 9}}}, {}};
+  storage()->searchData().push_back(search);
+
+  const std::string store = write(13);
+  QxSmartPtr<QxDbDatabase> back = readBack(store);
+  QxDs::DataStorage* read = qxDbDataStorage(back.get());
+  EXPECT_EQ(bytesOf(read->take(0, QxDbHandle(0x21))), small);
+  EXPECT_EQ(bytesOf(read->take(0, QxDbHandle(0x22))), "");
+  EXPECT_EQ(bytesOf(read->take(1, QxDbHandle(0x31))), limit);
+  EXPECT_EQ(bytesOf(read->take(1, QxDbHandle(0x32))), oneBlob);
+  EXPECT_EQ(bytesOf(read->take(1, QxDbHandle(0x33))), threeBlobs);
+  // The six default schemas came along, their properties named.
+  ASSERT_EQ(read->schemas().size(), 6u);
+  EXPECT_EQ(read->schemaAt(1)->name, QxString(u"AcDb3DSolid_ASM_Data"));
+  ASSERT_EQ(read->schemaAt(1)->properties.size(), 2u);
+  EXPECT_EQ(read->schemaAt(1)->properties[1].item.name, QxString(u"ASM_Data"));
+  EXPECT_EQ(read->schemaAt(0)->indexValues, (std::vector<std::int64_t>{4, 5}));
+  EXPECT_EQ(read->schemaAt(5)->properties[0].type(), QxDs::kUInt8);
+  ASSERT_EQ(read->searchData().size(), 1u);
+  EXPECT_EQ(read->searchData()[0].ids, search.ids);
+  ASSERT_EQ(read->searchData()[0].groups.size(), 2u);
+  EXPECT_EQ(read->searchData()[0].groups[0][0].key, 7);
+  EXPECT_EQ(read->searchData()[0].groups[0][0].ids, (std::vector<std::int64_t>{8, 9}));
+  // Writing what was read gives the same store.
+  db_ = readBack(store);
+  EXPECT_TRUE(write() == store);
+}
+
+TEST_F(QxDsFileWriteTest, TheStoreHasItsFixedLayout)
+{
+  put(1, 0x40, patternOf(0x40001, 4));
+  put(1, 0x41, patternOf(3 * 0xFFFB0 + 5, 5));
+  put(0, 0x50, "abc");
+  const std::string store = write();
+  const std::int32_t expectedHeader[] = {0x6472616A, 128, 2, 2, 0, 1};
+  for (int k = 0; k < 6; ++k)
+    EXPECT_EQ(int32At(store, 4 * k), expectedHeader[k]) << k;
+  EXPECT_EQ(int32At(store, 52), static_cast<std::int32_t>(store.size()));
+  EXPECT_EQ(store.substr(56, 72), std::string(72, '\0'));
+
+  const std::vector<SegmentEntry> segments = segmentsOf(store);
+  // Blobs before the data segment of their slot; solid data first.
+  std::vector<std::string> names;
+  for (const SegmentEntry& entry : segments)
+    names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"", "segidx", "blob01", "blob01", "blob01", "blob01", "_data_",
+                                             "_data_", "datidx", "schdat", "schidx", "search"}));
+  EXPECT_EQ(segments[0].offset, 0);
+  EXPECT_EQ(segments[1].offset + segments[1].size, static_cast<std::int64_t>(store.size()));
+  EXPECT_EQ(segments[1].size, (48 + 12 * 12 + 63) / 64 * 64);
+  EXPECT_EQ(int32At(store, 36), 10); // schidx
+  EXPECT_EQ(int32At(store, 40), 8);  // datidx
+  EXPECT_EQ(int32At(store, 44), 11); // search
+  for (std::size_t k = 1; k < segments.size(); ++k) {
+    SCOPED_TRACE(k);
+    const auto at = static_cast<std::size_t>(segments[k].offset);
+    EXPECT_EQ(segments[k].size % 64, 0);
+    EXPECT_EQ(static_cast<std::uint8_t>(store[at]), 0xAC);
+    EXPECT_EQ(static_cast<std::uint8_t>(store[at + 1]), 0xD5);
+    EXPECT_EQ(int32At(store, at + 8), static_cast<std::int32_t>(k));
+    const bool blob = segments[k].name == "blob01";
+    EXPECT_EQ(int32At(store, at + 12), blob ? 1 : 0);
+    EXPECT_EQ(int32At(store, at + 16), blob ? 48 : segments[k].size);
+    EXPECT_EQ(int32At(store, at + 24), 1);
+    EXPECT_EQ(store.substr(at + 40, 8), "UUUUUUUU");
+  }
+  // The pieces: 0x40001 bytes in one, the larger data in three.
+  const std::int64_t pieceSizes[] = {0x40001, 0xFFFB0, 0xFFFB0, 0xFFFB0 + 5};
+  const std::int32_t pieceNumbers[] = {0, 0, 1, 2};
+  for (int p = 0; p < 4; ++p) {
+    const auto at = static_cast<std::size_t>(segments[2 + p].offset);
+    EXPECT_EQ(int32At(store, at + 36), pieceNumbers[p]);
+    EXPECT_EQ(int64At(store, at + 48 + 24), pieceSizes[p]);
+    EXPECT_EQ(int32At(store, at + 48 + 16), pieceNumbers[p]);
+  }
+  // The thumbnail data segment: one record's directory takes 32 bytes,
+  // the rest of it stays "b"; its record is inline.
+  const auto data = static_cast<std::size_t>(segments[7].offset);
+  EXPECT_EQ(int32At(store, data + 36), (48 + 32) / 16);
+  EXPECT_EQ(int32At(store, data + 48), 20);
+  EXPECT_EQ(int64At(store, data + 48 + 8), 0x50);
+  EXPECT_EQ(store.substr(data + 48 + 20, 12), std::string(12, 'b'));
+  EXPECT_EQ(int32At(store, data + 80), 3);
+  EXPECT_EQ(store.substr(data + 84, 3), "abc");
+  EXPECT_EQ(store.substr(data + 87, 64 - 87 % 64), std::string(64 - 87 % 64, 'p'));
+  // The solid-model records are blob references.
+  const auto solid = static_cast<std::size_t>(segments[6].offset);
+  const std::size_t area = solid + 16 * static_cast<std::size_t>(int32At(store, solid + 36));
+  EXPECT_EQ(static_cast<std::uint32_t>(int32At(store, area)), 0xBB106BB1u);
+  const std::size_t second = area + static_cast<std::size_t>(int32At(store, solid + 48 + 20 + 16));
+  EXPECT_EQ(int32At(store, second + 12), 3);
+  EXPECT_EQ(int32At(store, second + 16), 8 * 3 + 32);
+  EXPECT_EQ(int32At(store, second + 20), 0xFFFB0);
+  EXPECT_EQ(int32At(store, second + 24), 0xFFFB0 + 5);
+  EXPECT_EQ(int32At(store, second + 36), 3); // segment of the first piece
+  // The data index: three entries, each {segment, directory position,
+  // schema number}.
+  const auto index = static_cast<std::size_t>(segments[8].offset);
+  EXPECT_EQ(int32At(store, index + 48), 3);
+  const std::int32_t entries[3][3] = {{6, 0, 1}, {6, 20, 1}, {7, 0, 0}};
+  for (int e = 0; e < 3; ++e)
+    for (int f = 0; f < 3; ++f)
+      EXPECT_EQ(int32At(store, index + 56 + 12 * e + 4 * f), entries[e][f]) << e << f;
+}
+
+TEST_F(QxDsFileWriteTest, AnEmptyStorageStillWritesEverySegment)
+{
+  const std::string store = write();
+  const std::vector<SegmentEntry> segments = segmentsOf(store);
+  ASSERT_EQ(segments.size(), 8u);
+  // A data segment without records reserves 16 "b" bytes and pads the
+  // rest of its 64.
+  const auto data = static_cast<std::size_t>(segments[2].offset);
+  EXPECT_EQ(segments[2].name, "_data_");
+  EXPECT_EQ(store.substr(data + 48, 16), std::string(16, 'b'));
+  EXPECT_EQ(segments[2].size, 64);
+  QxSmartPtr<QxDbDatabase> back = readBack(store);
+  EXPECT_EQ(qxDbDataStorage(back.get())->schemas().size(), 6u);
+}
+
+TEST_F(QxDsFileWriteTest, SegmentCodecs)
+{
+  // A body ending on 64 gets no padding; one byte more gets 63.
+  for (const auto& [body, size] : {std::pair<int, int>{16, 64}, {17, 128}}) {
+    QxSmartPtr<QxMemoryStream> stream = QxMemoryStream::create();
+    QxDs::FileSegment segment("search", 4);
+    segment.beginWrite(stream.get());
+    for (int i = 0; i < body; ++i)
+      stream->putByte('d');
+    EXPECT_EQ(segment.writeHeader(stream.get()), size);
+    EXPECT_EQ(stream->length(), static_cast<std::uint64_t>(size));
+  }
+  // Two schemas share a property name's entry; an index without schemas
+  // is written whole and reads back empty.
+  QxDs::buildDefaultSchemas(db_.get());
+  QxSmartPtr<QxMemoryStream> stream = QxMemoryStream::create();
+  QxDs::SchIdxSegment index;
+  QxDs::SchDatSegment schemas;
+  schemas.number = 2;
+  schemas.schemas = {storage()->schemaAt(0), storage()->schemaAt(1)};
+  schemas.keyRecords = {{11, 12, 99}};
+  schemas.write(stream.get(), index);
+  EXPECT_EQ(schemas.propertyNames.size(), 3u);
+  ASSERT_EQ(index.keys.size(), 1u);
+  EXPECT_EQ(index.keys[0].key, 99);
+  stream->rewind();
+  QxDs::SchDatSegment again;
+  again.number = 2;
+  again.read(stream.get(), index);
+  ASSERT_EQ(again.schemas.size(), 2u);
+  EXPECT_EQ(again.schemas[1]->properties[1].item.name, QxString(u"ASM_Data"));
+  EXPECT_EQ(again.keyRecords, schemas.keyRecords);
+
+  QxSmartPtr<QxMemoryStream> empty = QxMemoryStream::create();
+  QxDs::SchIdxSegment none;
+  none.write(empty.get());
+  EXPECT_EQ(empty->length(), 128u);
+  empty->rewind();
+  QxDs::SchIdxSegment noneBack;
+  noneBack.read(empty.get());
+  EXPECT_TRUE(noneBack.entries.empty());
+  EXPECT_TRUE(noneBack.names.empty());
+}
+
+TEST_F(QxDsFileWriteTest, DamagedSchemaAndSearchSegmentsAreRefused)
+{
+  put(0, 0x21, "thumb");
+  storage()->searchData().push_back(QxDs::SearchEntry{1, {1, 2}, {}});
+  const std::string good = write();
+  const std::vector<SegmentEntry> segments = segmentsOf(good);
+  auto patched = [&](std::size_t at, std::int32_t value) {
+    std::string copy = good;
+    std::memcpy(&copy[at], &value, 4);
+    return copy;
+  };
+  const auto schdat = static_cast<std::size_t>(segments[5].offset);
+  const auto schidx = static_cast<std::size_t>(segments[6].offset);
+  const auto search = static_cast<std::size_t>(segments[7].offset);
+  // A property's name index past the name table.
+  EXPECT_EQ(read(patched(schdat + 48 + 2 + 8 * 2 + 2 + 4, 500)), eInvalidIndex);
+  // A schema entry naming a segment that does not exist.
+  EXPECT_EQ(read(patched(schidx + 48 + 8 + 4, 70)), eInvalidIndex);
+  // More search ids than bytes.
+  EXPECT_EQ(read(patched(search + 48 + 8, 0x10000000)), eInvalidIndex);
+  EXPECT_EQ(read(good), -1);
+  // Every 5th byte flipped: an error or a load, never a crash.
+  for (std::size_t at = 0; at < good.size(); at += 5) {
+    std::string copy = good;
+    copy[at] = static_cast<char>(copy[at] ^ 0x5A);
     db_->dbImpl()->dataStorage.reset();
     read(copy);
   }

@@ -10,7 +10,11 @@
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxProxyClass.h"
+#include "dwg/core/QxDsDataStorage.h"
+#include "dwg/core/QxDsSchema.h"
 #include "dwg/io/QxDbIOModuleImpl.h"
+#include "dwg/io/QxDsFileController.h"
+#include "runtime/io/QxMemoryStream.h"
 #include "runtime/core/QxRxDynamicLinker.h"
 #include "runtime/io/QxFlatMemStream.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
@@ -23,6 +27,17 @@
 #include <vector>
 
 namespace {
+
+std::string bytesOf(QxSmartPtr<QxStreamBuf> stream)
+{
+  if (!stream)
+    return std::string();
+  std::string bytes(static_cast<std::size_t>(stream->length()), '\0');
+  stream->rewind();
+  if (!bytes.empty())
+    stream->getBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  return bytes;
+}
 
 std::string narrow(const QxString& text)
 {
@@ -266,6 +281,55 @@ TEST_F(QxDwgR24LoaderDirectTest, OptionalSectionsAndEntryPoints)
     EXPECT_TRUE(section->isEof());
   }
   loader_->setStream(stream_.get());
+}
+
+// The data store of a real drawing: its schemas and records read, write
+// into a new store and read back the same.
+TEST_F(QxDwgR24LoaderDirectTest, TheDataStoreWritesBackWhatItRead)
+{
+  std::string file = votest::readFile(votest::testDataPath("acadsharp/sample_AC1032.dwg"));
+  open(file, 33);
+  loader_->startDbLoading(db_.get());
+  loader_->endDbLoading();
+  QxDs::DataStorage* storage = qxDbDataStorage(db_.get());
+  ASSERT_EQ(storage->schemas().size(), 6u);
+  EXPECT_EQ(storage->schemaAt(5)->name, QxString(u"AcDb3DSolid_ASM_Data"));
+  EXPECT_EQ(storage->schemaAt(5)->properties.at(1).item.name, QxString(u"ASM_Data"));
+  EXPECT_EQ(storage->schemaAt(4)->properties.at(0).flags, 8);
+  EXPECT_EQ(storage->searchData().size(), 2u);
+  ASSERT_EQ(storage->entries(1).size(), 3u);
+  ASSERT_EQ(storage->entries(0).size(), 5u);
+
+  QxSmartPtr<QxMemoryStream> store = QxMemoryStream::create();
+  QxSmartPtr<QxDs::FileController> writer = QxDs::FileController::createObject();
+  writer->setDatabase(db_.get());
+  writer->setStream(store.get());
+  writer->write();
+  store->rewind();
+  QxSmartPtr<QxDbDatabase> copy = QxDbDatabase::createObject();
+  QxSmartPtr<QxDs::FileController> reader = QxDs::FileController::createObject();
+  reader->setDatabase(copy.get());
+  reader->setStream(store.get());
+  reader->read();
+  QxDs::DataStorage* back = qxDbDataStorage(copy.get());
+  ASSERT_EQ(back->schemas().size(), 6u);
+  for (std::size_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(back->schemas()[k]->name, storage->schemas()[k]->name);
+    EXPECT_EQ(back->schemas()[k]->index, storage->schemas()[k]->index);
+    EXPECT_EQ(back->schemas()[k]->properties.size(), storage->schemas()[k]->properties.size());
+  }
+  EXPECT_EQ(back->searchData().size(), 2u);
+  for (std::uint32_t slot : {0u, 1u}) {
+    const auto before = storage->entries(slot);
+    const auto after = back->entries(slot);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].first, before[i].first);
+      const std::string a = bytesOf(before[i].second->data());
+      EXPECT_FALSE(a.empty());
+      EXPECT_TRUE(bytesOf(after[i].second->data()) == a) << slot << " " << i;
+    }
+  }
 }
 
 TEST_F(QxDwgR24LoaderDirectTest, HeaderVariablesAlone)
