@@ -202,18 +202,26 @@ void convertColor(QxDbDatabase*, QxResBuf* value, int direction)
   setText(value, qxColorToText(color));
 }
 
+const char16_t* qxDbCodePageName(int number)
+{
+  return number >= 0 && number < kCodePageNameCount ? kCodePageNames[number] : nullptr;
+}
+
+int qxDbCodePageNumber(const QxString& text)
+{
+  QxString name = text;
+  name.makeLower();
+  for (int i = kCodePageNameCount - 1; i >= 0; --i) {
+    if (name.compare(kCodePageNames[i]) == 0)
+      return i;
+  }
+  return 0;
+}
+
 void convertCodePage(QxDbDatabase*, QxResBuf* value, int direction)
 {
   if (direction == 1) {
-    QxString name = value->getString();
-    name.makeLower();
-    int number = 0;
-    for (int i = kCodePageNameCount - 1; i >= 0; --i) {
-      if (name.compare(kCodePageNames[i]) == 0) {
-        number = i;
-        break;
-      }
-    }
+    const int number = qxDbCodePageNumber(value->getString());
     value->setRestype(5003);
     value->setInt16(std::int16_t(number));
     return;

@@ -13,6 +13,13 @@ class QxResBuf;
 class QxString;
 struct QxHeaderVarInfo;
 
+// The names of DWGCODEPAGE by number 0 to 45, lower case ("ansi_1252");
+// null above 45.
+const char16_t* qxDbCodePageName(int number);
+// The number of a name compared without regard to case, searched from the
+// last entry down; 0 for an unknown name.
+int qxDbCodePageNumber(const QxString& name);
+
 // The colour text forms: quotes around the text and letter case do not
 // matter; "." is None, "BYLAYER" and "BYBLOCK" themselves, "RGB:r,g,b" or
 // "r,g,b" a true colour, "RED" .. "WHITE" the indexes 1..7, else a colour
