@@ -5,9 +5,16 @@
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/io/QxDwgIoClasses.h"
 #include "dwg/io/QxDwgLoaderFactory.h"
+#include "dwg/io/QxDwgR12FileWriter.h"
 #include "dwg/io/QxProxyClasses.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
+
+namespace {
+
+constexpr std::int32_t kDwgFileType = 0;
+
+} // namespace
 
 void QxDbIOModuleImpl::initApp()
 {
@@ -50,9 +57,16 @@ void QxDbIOModuleImpl::readFile(QxDbDatabase* database, QxStreamBuf* input, bool
     database->finishLoading();
 }
 
-void QxDbIOModuleImpl::writeFile(QxDbDatabase*, QxStreamBuf*, std::int32_t, std::int32_t, bool, std::int32_t)
+void QxDbIOModuleImpl::writeFile(QxDbDatabase* database, QxStreamBuf* output, std::int32_t fileType,
+                                 std::int32_t version, bool, std::int32_t)
 {
-  throw QxError(eNotImplementedYet);
+  if (!database || !output)
+    throw QxError(eInvalidInput);
+  // Only release 12 DWG files can be written so far.
+  if (fileType != kDwgFileType || version != QxDwgR12::kLastVersion)
+    throw QxError(eNotImplementedYet);
+  QxSmartPtr<QxDwgR12FileWriter> writer = QxDwgR12FileWriter::createObject();
+  writer->writeFile(output, database);
 }
 
 QxRxModule* qxDbIOModuleCreate(const QxString& name)

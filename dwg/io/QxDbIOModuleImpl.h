@@ -16,7 +16,9 @@ public:
   // the database for objects read later.
   void readFile(QxDbDatabase* database, QxStreamBuf* input, bool partialLoad, QxDbAuditInfo* auditInfo,
                 const QxString& password, bool flag) override;
-  // Not available yet: "Not implemented yet".
+  // Writes DWG files of version AC1009 (`fileType` 0, `version` 16) with
+  // the release 12 writer; every other type and version is "Not
+  // implemented yet".
   void writeFile(QxDbDatabase* database, QxStreamBuf* output, std::int32_t fileType, std::int32_t version,
                  bool preview, std::int32_t dxfPrecision) override;
 };

@@ -6,6 +6,7 @@
 #include "dwg/io/QxDwgFileLoader.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgR12FileLoader.h"
+#include "dwg/io/QxDwgR12FileWriter.h"
 #include "dwg/io/QxDwgR12Recover.h"
 #include "dwg/io/QxDwgR18FileLoader.h"
 #include "dwg/io/QxDwgR24FileLoader.h"

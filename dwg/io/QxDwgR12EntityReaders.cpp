@@ -211,7 +211,10 @@ QxSmartPtr<QxDbEntity> qxDwgR12ReadEntityBody(QxDwgR12FileLoader& loader, QxR12D
       normal = validNormal(filer.readPoint3d());
     reference->setBlockTableRecord(loader.recordIdByIndex(kBLOCK, blockIndex));
     reference->setNormal(normal);
-    reference->setPosition(withElevation(position, h.elevation));
+    // The insertion point is stored in the plane of the extrusion.
+    QxGePoint3d inWorld = withElevation(position, h.elevation);
+    inWorld.transformBy(QxGeMatrix3d::planeToWorld(normal));
+    reference->setPosition(inWorld);
     reference->setRotation(rotation);
     reference->setScaleFactors(QxGeScale3d(validScale(scale[0]), validScale(scale[1]), validScale(scale[2])));
     if (h.flags & kInsertHasAttributes) {

@@ -175,22 +175,9 @@ template <class T> QxSmartPtr<T> openForWrite(QxDbObjectId id)
   return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
 }
 
-QxDbObjectId tableIdOf(QxDbDatabase* db, int table)
-{
-  switch (table) {
-#define QX_DWG_R12_TABLE(Number, Name, TableIdName, ClassNumber, ClassName, RecordSize, CrcMask, Offset, FirstVersion, Sentinel) \
-  case Number:                                                                                                               \
-    return db->get##TableIdName##Id();
-#include "dwg/io/QxDwgR12Tables.def"
-#undef QX_DWG_R12_TABLE
-  default:
-    return QxDbObjectId();
-  }
-}
-
 QxSmartPtr<QxDbSymbolTable> openTable(QxDbDatabase* db, int table, QxDb::OpenMode mode)
 {
-  QxDbObjectPtr object = tableIdOf(db, table).openObject(mode);
+  QxDbObjectPtr object = qxDwgR12TableId(db, table).openObject(mode);
   auto* symbolTable = dynamic_cast<QxDbSymbolTable*>(object.get());
   if (!symbolTable)
     throw QxError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, QxDbSymbolTable::desc());

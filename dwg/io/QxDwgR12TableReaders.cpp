@@ -335,3 +335,16 @@ void qxDwgR12CompleteActiveViewport(QxDwgR12FileLoader& loader)
   vport->setPerspectiveEnabled((v.viewMode & 1) != 0);
   vport->setFrontClipEnabled((v.viewMode & 2) != 0);
 }
+
+QxDbObjectId qxDwgR12TableId(QxDbDatabase* db, int table)
+{
+  switch (table) {
+#define QX_DWG_R12_TABLE(Number, Name, TableIdName, ClassNumber, ClassName, RecordSize, CrcMask, Offset, FirstVersion, Sentinel) \
+  case Number:                                                                                                               \
+    return db->get##TableIdName##Id();
+#include "dwg/io/QxDwgR12Tables.def"
+#undef QX_DWG_R12_TABLE
+  default:
+    return QxDbObjectId();
+  }
+}

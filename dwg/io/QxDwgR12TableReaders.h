@@ -2,6 +2,9 @@
 // common head, and the active viewport that the file header describes.
 #pragma once
 
+#include "dwg/core/QxDbObjectId.h"
+
+class QxDbDatabase;
 class QxDbSymbolTableRecord;
 class QxDwgR12FileLoader;
 class QxR12DwgFiler;
@@ -13,3 +16,6 @@ void qxDwgR12ReadTableFields(QxDwgR12FileLoader& loader, QxR12DwgFiler& filer, Q
 // Makes the "*Active" viewport record from the file header's values when
 // the file has none.
 void qxDwgR12CompleteActiveViewport(QxDwgR12FileLoader& loader);
+// The id of the database's symbol table that holds table `table` (1 to
+// 10); null outside.
+QxDbObjectId qxDwgR12TableId(QxDbDatabase* db, int table);

@@ -6,28 +6,49 @@
 #include "runtime/text/QxAnsiString.h"
 #include "runtime/text/QxCodePage.h"
 
+#include <algorithm>
 #include <vector>
 
-QxR12DwgFiler::QxR12DwgFiler(QxStreamBuf* stream, QxDwgR12FileLoader* loader) : loader_(loader)
+QxR12DwgFiler::QxR12DwgFiler(QxStreamBuf* stream, QxDwgFileController* controller) : controller_(controller)
 {
   attachStream(stream);
-  if (loader)
-    setDatabase(loader->database());
+  if (controller)
+    setDatabase(controller->database());
 }
 
 QxR12DwgFiler::~QxR12DwgFiler() = default;
 
-QxDbFilerController* QxR12DwgFiler::controller() const { return loader_; }
+QxDwgR12FileLoader* QxR12DwgFiler::loader() const { return dynamic_cast<QxDwgR12FileLoader*>(controller_); }
+
+QxDbFilerController* QxR12DwgFiler::controller() const { return controller_; }
+
+int QxR12DwgFiler::codePage() const
+{
+  const QxDbDatabase* db = database();
+  return db ? db->getDWGCODEPAGE() : 0;
+}
 
 QxString QxR12DwgFiler::toText(const char* bytes, int length) const
 {
   if (length <= 0)
     return QxString();
-  const QxDbDatabase* db = database();
-  const int codePage = db ? db->getDWGCODEPAGE() : 0;
-  if (codePage > 0)
-    return QxString(QxAnsiString(bytes, length, static_cast<QxCodePageId>(codePage)));
+  const int page = codePage();
+  if (page > 0)
+    return QxString(QxAnsiString(bytes, length, static_cast<QxCodePageId>(page)));
   return QxString(QxAnsiString(bytes, length));
+}
+
+std::string QxR12DwgFiler::toBytes(const QxString& text) const
+{
+  if (text.isEmpty())
+    return std::string();
+  const int page = codePage();
+  QxAnsiString narrow;
+  if (page > 0)
+    narrow = QxAnsiString(text, static_cast<QxCodePageId>(page));
+  else
+    narrow = text;
+  return std::string(narrow.c_str(), static_cast<std::size_t>(narrow.length()));
 }
 
 QxString QxR12DwgFiler::readString()
@@ -41,6 +62,16 @@ QxString QxR12DwgFiler::readString()
   return toText(text.data(), length);
 }
 
+void QxR12DwgFiler::writeString(const QxString& value)
+{
+  const std::string bytes = toBytes(value);
+  if (bytes.size() > 0x7fff)
+    throw QxError(eStringTooLong);
+  writeInt16(static_cast<std::int16_t>(bytes.size()));
+  if (!bytes.empty())
+    writeBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
 QxString QxR12DwgFiler::readFixedText(int size)
 {
   std::vector<char> text(static_cast<std::size_t>(size) + 1, '\0');
@@ -50,6 +81,17 @@ QxString QxR12DwgFiler::readFixedText(int size)
   while (length < size && text[static_cast<std::size_t>(length)] != '\0')
     ++length;
   return toText(text.data(), length);
+}
+
+bool QxR12DwgFiler::writeFixedText(const QxString& text, int size)
+{
+  if (size <= 0)
+    return text.isEmpty();
+  std::string bytes = toBytes(text);
+  const bool fits = bytes.size() <= static_cast<std::size_t>(size);
+  bytes.resize(static_cast<std::size_t>(size), '\0');
+  writeBytes(bytes.data(), static_cast<std::uint32_t>(size));
+  return fits;
 }
 
 // Release 12 records refer to table records by index, never by id.
