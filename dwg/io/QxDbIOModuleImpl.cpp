@@ -60,11 +60,11 @@ void QxDbIOModuleImpl::readFile(QxDbDatabase* database, QxStreamBuf* input, bool
 void QxDbIOModuleImpl::writeFile(QxDbDatabase* database, QxStreamBuf* output, std::int32_t fileType,
                                  std::int32_t version, bool, std::int32_t)
 {
-  if (!database || !output)
-    throw QxError(eInvalidInput);
   // Only release 12 DWG files can be written so far.
   if (fileType != kDwgFileType || version != QxDwgR12::kLastVersion)
     throw QxError(eNotImplementedYet);
+  if (!database || !output)
+    throw QxError(eInvalidInput);
   QxSmartPtr<QxDwgR12FileWriter> writer = QxDwgR12FileWriter::createObject();
   writer->writeFile(output, database);
 }
