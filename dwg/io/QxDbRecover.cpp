@@ -3,6 +3,8 @@
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbStub.h"
+#include "dwg/io/QxObjLoadResolver.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxStreamBuf.h"
 #include "runtime/io/QxSystemServices.h"
@@ -27,6 +29,15 @@ constexpr int kErrorsMessage = 789;
 
 QxDbRecover::QxDbRecover() = default;
 QxDbRecover::~QxDbRecover() = default;
+
+void QxDbRecover::releaseRecord(const QxDbObjectId& id)
+{
+  QxDbStub* stub = id.stub();
+  if (!stub || !stub->hasFlag(kQxStubPlaceholder) || !dynamic_cast<QxObjLoadResolver*>(stub->object))
+    return;
+  qxDbStubSetObject(stub, nullptr);
+  stub->clearFlag(kQxStubPlaceholder);
+}
 
 void QxDbRecover::attach(QxDbDatabase* database) { host_ = database ? database->appServices() : nullptr; }
 

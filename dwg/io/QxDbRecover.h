@@ -84,12 +84,25 @@ public:
   // Block records named "*Paper_Space..." other than the paper space get
   // a layout "Layout<n>" (the first free n) when they have none.
   void layoutExtraPaperSpaces(QxDbDatabase* database);
+  // The records table `row` lists (0 block ... 9 viewport entity header)
+  // that are of another record class are replaced, under the same ids, by
+  // records of the table's class with the same names.
+  void checkTableRecords(QxDbDatabase* database, int row);
+  // Entities of the file that nothing reached are put back into the blocks
+  // that own them (R2000 and older: their chain links dropped); other
+  // objects nothing reached are let go.
+  void attachEntities(QxDbDatabase* database, int version);
+  // Model and paper space get their layouts back: one of the layout
+  // dictionary that names the block, else a new one. Files after R14.
+  void checkLayouts(QxDbDatabase* database, int version);
 
   std::vector<Entry>& entries() { return entries_; }
   const std::vector<Entry>& entries() const { return entries_; }
 
 protected:
   QxDbHostAppServices* host() const { return host_; }
+  // Releases the loading record an id holds; its object is then lost.
+  static void releaseRecord(const QxDbObjectId& id);
 
 private:
   // Adds `object` to the database as a root object (reported created).

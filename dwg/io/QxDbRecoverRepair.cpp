@@ -5,6 +5,8 @@
 // recovery errors.
 #include "dwg/io/QxDbRecover.h"
 
+#include "dwg/core/QxDbBlockBegin.h"
+#include "dwg/core/QxDbBlockEnd.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
@@ -12,6 +14,8 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgClassList.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbPlaceHolder.h"
@@ -22,6 +26,7 @@
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/entities/QxDbDatabaseObjectHelpers.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
+#include "dwg/entities/QxDbLayout.h"
 #include "dwg/entities/QxDbLayoutManager.h"
 #include "dwg/entities/QxDbMlineStyle.h"
 #include "runtime/core/QxError.h"
@@ -37,19 +42,20 @@ struct TableRow {
   unsigned recordClass;
   QxDbObjectId QxDbDatabaseImpl::*id;
   const char* tableClassName;
+  const char* recordClassName;
 };
 
 const TableRow kTableRows[] = {
-    {48, 49, &QxDbDatabaseImpl::idBlockTable, "QxDbBlockTable"},
-    {50, 51, &QxDbDatabaseImpl::idLayerTable, "QxDbLayerTable"},
-    {52, 53, &QxDbDatabaseImpl::idTextStyleTable, "QxDbTextStyleTable"},
-    {56, 57, &QxDbDatabaseImpl::idLinetypeTable, "QxDbLinetypeTable"},
-    {60, 61, &QxDbDatabaseImpl::idViewTable, "QxDbViewTable"},
-    {62, 63, &QxDbDatabaseImpl::idUCSTable, "QxDbUCSTable"},
-    {64, 65, &QxDbDatabaseImpl::idViewportTable, "QxDbViewportTable"},
-    {66, 67, &QxDbDatabaseImpl::idRegAppTable, "QxDbRegAppTable"},
-    {68, 69, &QxDbDatabaseImpl::idDimStyleTable, "QxDbDimStyleTable"},
-    {70, 71, &QxDbDatabaseImpl::idVXTable, "QxDbVXTable"},
+    {48, 49, &QxDbDatabaseImpl::idBlockTable, "QxDbBlockTable", "QxDbBlockTableRecord"},
+    {50, 51, &QxDbDatabaseImpl::idLayerTable, "QxDbLayerTable", "QxDbLayerTableRecord"},
+    {52, 53, &QxDbDatabaseImpl::idTextStyleTable, "QxDbTextStyleTable", "QxDbTextStyleTableRecord"},
+    {56, 57, &QxDbDatabaseImpl::idLinetypeTable, "QxDbLinetypeTable", "QxDbLinetypeTableRecord"},
+    {60, 61, &QxDbDatabaseImpl::idViewTable, "QxDbViewTable", "QxDbViewTableRecord"},
+    {62, 63, &QxDbDatabaseImpl::idUCSTable, "QxDbUCSTable", "QxDbUCSTableRecord"},
+    {64, 65, &QxDbDatabaseImpl::idViewportTable, "QxDbViewportTable", "QxDbViewportTableRecord"},
+    {66, 67, &QxDbDatabaseImpl::idRegAppTable, "QxDbRegAppTable", "QxDbRegAppTableRecord"},
+    {68, 69, &QxDbDatabaseImpl::idDimStyleTable, "QxDbDimStyleTable", "QxDbDimStyleTableRecord"},
+    {70, 71, &QxDbDatabaseImpl::idVXTable, "QxDbVXTable", "QxDbVXTableRecord"},
 };
 
 constexpr int kVersionR14 = 21;
@@ -78,6 +84,9 @@ enum : int {
   kMsgClassMissing = 812,
   kMsgAddClass = 813,
   kMsgLayoutName = 500,
+  kMsgSkip = 780,
+  kMsgRemainsEntry = 811,
+  kMsgInvalidClass = 825,
 };
 
 template <class T>
@@ -117,10 +126,119 @@ void QxDbRecover::repairDatabase(QxDbDatabase* db, int version)
   recoverStandardRecords(db, version);
   // The viewport entity header table: files after R2000 do not name it.
   if (errorCount() == 0) {
-    if (version <= kVersionR15)
+    if (version <= kVersionR15) {
       recoverRootTables(db, 9, 9);
-  } else if (version > kVersionR14) {
+      checkTableRecords(db, 9);
+    }
+    return;
+  }
+  attachEntities(db, version);
+  checkLayouts(db, version);
+  if (version > kVersionR14)
     layoutExtraPaperSpaces(db);
+}
+
+void QxDbRecover::checkTableRecords(QxDbDatabase* db, int r)
+{
+  const TableRow& row = kTableRows[r];
+  QxRxClass* recordClass = qxDbBuiltInClass(row.recordClass);
+  const QxDbObjectId tableId = db->dbImpl()->*row.id;
+  QxArray<QxDbObjectId> ids;
+  if (QxSmartPtr<QxDbSymbolTable> table = openAs<QxDbSymbolTable>(tableId))
+    ids = QxDbSymbolTableImpl::of(table.get())->items;
+  if (!recordClass)
+    return;
+  for (std::uint32_t i = 0; i < ids.length(); ++i) {
+    const QxDbObjectId id = ids[i];
+    QxSmartPtr<QxDbSymbolTableRecord> record = openAs<QxDbSymbolTableRecord>(id);
+    if (!record || record->classDescriptor()->isDerivedFrom(recordClass))
+      continue;
+    // A record of another table: one of this table's class, with its
+    // name, takes its id.
+    const QxString recordName = recordClass->name();
+    reportError(message(kMsgInvalidClass, qxDbObjectDescription(record.get()).c_str()), recordName, recordName);
+    const QxString name = record->getName();
+    record = nullptr;
+    QxDbObjectPtr made = qxDbCreateBuiltInObject(row.recordClass, QxDbSymbolTableRecord::desc(), row.recordClassName);
+    auto* replacement = dynamic_cast<QxDbSymbolTableRecord*>(made.get());
+    if (!replacement)
+      throw QxError(eNotThatKindOfClass);
+    replacement->setName(name);
+    QxDbHandle handle = id.handle();
+    id.killObject();
+    db->addObject(replacement, tableId, &handle);
+  }
+}
+
+void QxDbRecover::attachEntities(QxDbDatabase*, int version)
+{
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry entry = entries_[i];
+    if (entry.loaded || entry.invalid || !entry.rxClass)
+      continue;
+    if (!entry.rxClass->isDerivedFrom(QxDbEntity::desc())) {
+      releaseRecord(entry.id);
+      continue;
+    }
+    try {
+      QxDbObjectPtr object = entry.id.openObjectOrThrow();
+      auto* entity = dynamic_cast<QxDbEntity*>(object.get());
+      if (!entity)
+        throw QxError(eNotThatKindOfClass);
+      // A block holds its begin and end apart from its entity list.
+      if (dynamic_cast<QxDbBlockBegin*>(entity) || dynamic_cast<QxDbBlockEnd*>(entity))
+        continue;
+      QxSmartPtr<QxDbBlockTableRecord> block = openAs<QxDbBlockTableRecord>(entity->ownerId(), QxDb::kForWrite);
+      // The block's own list first, while the chain links of old files
+      // still lead through it.
+      const QxArray<QxDbObjectId> listed = block ? block->entityIds() : QxArray<QxDbObjectId>();
+      if (version <= kVersionR15)
+        QxDbEntityImpl::of(entity)->setLinks(nullptr);
+      bool inList = false;
+      for (std::uint32_t k = 0; k < listed.length() && !inList; ++k)
+        inList = listed[k] == entry.id;
+      if (block && !inList)
+        block->addEntity(entity);
+    } catch (const QxError&) {
+      // An entity of a class the kit cannot make was left out when read
+      // (the host was told): nothing remains of it to attach.
+      const Entry& after = entries_[i];
+      if (after.loaded || after.invalid)
+        reportError(message(kMsgRemainsEntry), kMsgSkip);
+    }
+  }
+}
+
+void QxDbRecover::checkLayouts(QxDbDatabase* db, int version)
+{
+  if (version <= kVersionR14)
+    return;
+  const QxDbObjectId spaces[] = {db->getModelSpaceId(), db->getPaperSpaceId()};
+  for (const QxDbObjectId& space : spaces) {
+    try {
+      QxSmartPtr<QxDbBlockTableRecord> block = openAs<QxDbBlockTableRecord>(space, QxDb::kForWrite);
+      if (!block || openAs<QxDbLayout>(block->layoutId()))
+        continue;
+      // A layout of the dictionary that names this block.
+      QxDbObjectId found;
+      if (QxSmartPtr<QxDbDictionary> layouts = openAs<QxDbDictionary>(db->getLayoutDictionaryId(true))) {
+        for (QxDbDictionaryIteratorPtr it = layouts->newIterator(); !it->done() && found.isNull(); it->next())
+          if (QxSmartPtr<QxDbLayout> layout = openAs<QxDbLayout>(it->objectId()))
+            if (layout->getBlockTableRecordId() == space)
+              found = it->objectId();
+      }
+      if (!found.isNull()) {
+        block->setLayoutId(found);
+        continue;
+      }
+      block = nullptr;
+      if (space == db->getModelSpaceId())
+        qxCreateModelLayout(db, space);
+      else
+        qxCreateNumberedLayout(db, space, 1);
+    } catch (const QxError&) {
+      // A space that cannot get a layout keeps none.
+    }
   }
 }
 
@@ -272,7 +390,9 @@ void QxDbRecover::recoverDictionaries(QxDbDatabase* db, int version)
 void QxDbRecover::recoverStandardRecords(QxDbDatabase* db, int version)
 {
   QxDbDatabaseImpl* impl = db->dbImpl();
-
+  // Table rows: 0 block, 1 layer, 2 text style, 3 linetype, 4 view, 5 UCS,
+  // 6 viewport, 7 registered application, 8 dimension style.
+  checkTableRecords(db, 7);
   if (QxSmartPtr<QxDbRegAppTable> apps = openAs<QxDbRegAppTable>(impl->idRegAppTable, QxDb::kForWrite)) {
     if (!apps->has(QxString(u"ACAD"))) {
       reportError(message(kMsgRegAppAcad), kMsgCreated);
@@ -282,6 +402,8 @@ void QxDbRecover::recoverStandardRecords(QxDbDatabase* db, int version)
     }
   }
 
+  for (int row : {2, 5, 6, 4, 3})
+    checkTableRecords(db, row);
   if (QxSmartPtr<QxDbLinetypeTable> linetypes = openAs<QxDbLinetypeTable>(impl->idLinetypeTable, QxDb::kForWrite)) {
     struct Standard {
       QxDbObjectId QxDbDatabaseImpl::*id;
@@ -311,6 +433,7 @@ void QxDbRecover::recoverStandardRecords(QxDbDatabase* db, int version)
     }
   }
 
+  checkTableRecords(db, 1);
   if (QxSmartPtr<QxDbLayerTable> layers = openAs<QxDbLayerTable>(impl->idLayerTable, QxDb::kForWrite)) {
     if (!layers->has(QxString(u"0"))) {
       reportError(message(kMsgLayerZero), kMsgCreated);
@@ -327,6 +450,7 @@ void QxDbRecover::recoverStandardRecords(QxDbDatabase* db, int version)
     }
   }
 
+  checkTableRecords(db, 0);
   if (QxSmartPtr<QxDbBlockTable> blocks = openAs<QxDbBlockTable>(impl->idBlockTable, QxDb::kForWrite)) {
     struct Space {
       QxDbObjectId QxDbDatabaseImpl::*cached;
@@ -359,6 +483,7 @@ void QxDbRecover::recoverStandardRecords(QxDbDatabase* db, int version)
       own = cached;
     }
   }
+  checkTableRecords(db, 8);
 }
 
 void QxDbRecover::ensureClass(QxDbDatabase* db, QxRxClass* rxClass)

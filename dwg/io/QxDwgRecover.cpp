@@ -436,15 +436,6 @@ void QxDwgRecover::recoverAuxHeader()
 
 // ---- the object map -------------------------------------------------------
 
-void QxDwgRecover::releaseRecord(const QxDbObjectId& id)
-{
-  QxDbStub* stub = id.stub();
-  if (!stub || !stub->hasFlag(kQxStubPlaceholder) || !dynamic_cast<QxObjLoadResolver*>(stub->object))
-    return;
-  qxDbStubSetObject(stub, nullptr);
-  stub->clearFlag(kQxStubPlaceholder);
-}
-
 void QxDwgRecover::addEntry(const QxDbObjectId& id, std::uint64_t offset)
 {
   Entry entry;

@@ -75,8 +75,6 @@ private:
   // A new entry for `id` at `offset`; the id gets a loading record unless
   // it holds an object or a record already (then the entry is invalid).
   void addEntry(const QxDbObjectId& id, std::uint64_t offset);
-  // Releases the loading record an id holds; its object is then lost.
-  static void releaseRecord(const QxDbObjectId& id);
   // Reads the size, type and (with `handle`) the handle of the object at
   // the current position; the position is left after the object and its
   // CRC. Throws the result code of what fails.

@@ -8,6 +8,9 @@
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbRegAppTable.h"
@@ -16,6 +19,7 @@
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/entities/QxDbDictionaryWithDefault.h"
 #include "dwg/entities/QxDbLayout.h"
+#include "dwg/entities/QxEntityContainer.h"
 #include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgLoaderFactory.h"
 #include "dwg/io/QxDwgRecover.h"
@@ -485,7 +489,12 @@ TEST_F(QxDwgRecoverRepairTest, MissingStandardRecordsAreCreated)
   ASSERT_TRUE(continuous);
   EXPECT_EQ(continuous->getName(), QxString(u"Continuous"));
   EXPECT_EQ(continuous->comments(), QxString(u"Solid line"));
-  EXPECT_EQ(loader_->errorCount() - before, static_cast<int>(audit_->errors.size()));
+  // Each repair is counted; the blocks' own chain checks of the entities
+  // put back report to the audit info themselves.
+  const auto own = std::count_if(audit_->errors.begin(), audit_->errors.end(), [](const std::string& e) {
+    return e.find("in container") == std::string::npos;
+  });
+  EXPECT_EQ(loader_->errorCount() - before, static_cast<int>(own)) << audit_->all();
 }
 
 TEST_F(QxDwgRecoverRepairTest, RecordsTheirTableLostArePutBack)
@@ -604,6 +613,121 @@ TEST_F(QxDwgRecoverRepairTest, MissingClassesAndExtraPaperSpaceLayouts)
   ASSERT_TRUE(layout);
   EXPECT_EQ(std::string(layout->getLayoutName().ansiText()).rfind("Layout", 0), 0u);
   EXPECT_EQ(layout->getBlockTableRecordId(), extra);
+}
+
+TEST_F(QxDwgRecoverRepairTest, RecordsOfAnotherTableAreReplacedUnderTheirIds)
+{
+  // A layer record listed in the text style table.
+  QxDbDatabaseImpl* impl = db_->dbImpl();
+  QxDbObjectId stray;
+  {
+    QxDbLayerTableRecordPtr layer = QxDbLayerTableRecord::createObject();
+    layer->setName(QxString(u"Stray"));
+    stray = db_->addObject(layer.get(), impl->idTextStyleTable);
+  }
+  {
+    QxDbObjectPtr object = impl->idTextStyleTable.openObject(QxDb::kForWrite);
+    auto* styles = dynamic_cast<QxDbSymbolTable*>(object.get());
+    ASSERT_NE(styles, nullptr);
+    QxDbSymbolTableImpl* listing = QxDbSymbolTableImpl::of(styles);
+    std::uint32_t position = 0;
+    listing->find(QxString(u"Stray"), true, position);
+    listing->insertItem(stray, position);
+  }
+  const std::string handle(stray.handle().toHexString().ansiText());
+  loader_->checkTableRecords(db_.get(), 2);
+  EXPECT_TRUE(audit_->hasError("Invalid class type of AcDbLayerTableRecord(" + handle +
+                               ")|AcDbTextStyleTableRecord|AcDbTextStyleTableRecord"))
+      << audit_->all();
+  QxSmartPtr<QxDbTextStyleTableRecord> style = open<QxDbTextStyleTableRecord>(stray);
+  ASSERT_TRUE(style);
+  EXPECT_EQ(style->getName(), QxString(u"Stray"));
+  EXPECT_EQ(style->ownerId(), impl->idTextStyleTable);
+  EXPECT_EQ(open<QxDbTextStyleTable>(impl->idTextStyleTable)->getAt(QxString(u"Stray")), stray);
+
+  // Records of the right class are left alone.
+  audit_->errors.clear();
+  for (int row = 0; row < 9; ++row)
+    loader_->checkTableRecords(db_.get(), row);
+  EXPECT_TRUE(audit_->errors.empty()) << audit_->all();
+}
+
+TEST_F(QxDwgRecoverRepairTest, UnreachedEntitiesAreAttachedAndOtherObjectsLetGo)
+{
+  // An entity that its block no longer lists, as if nothing had reached
+  // it; and an object of the file nothing reached.
+  QxDbObjectId entityId;
+  QxDbObjectId blockId;
+  QxDbObjectId unreached;
+  for (QxDbRecover::Entry& entry : loader_->entries()) {
+    if (entry.invalid || !entry.rxClass)
+      continue;
+    const bool entity = entry.rxClass->isDerivedFrom(QxDbEntity::desc());
+    if (entity && entry.loaded && entityId.isNull()) {
+      QxSmartPtr<QxDbEntity> opened = open<QxDbEntity>(entry.id);
+      QxSmartPtr<QxDbBlockTableRecord> owner = opened ? open<QxDbBlockTableRecord>(opened->ownerId()) : nullptr;
+      const auto ids = owner ? owner->entityIds() : QxArray<QxDbObjectId>();
+      if (std::find(ids.begin(), ids.end(), entry.id) == ids.end())
+        continue;
+      entityId = entry.id;
+      blockId = opened->ownerId();
+      entry.loaded = false;
+    } else if (!entity && !entry.loaded && unreached.isNull() && entry.id.needsLoad()) {
+      unreached = entry.id;
+    }
+  }
+  ASSERT_FALSE(entityId.isNull());
+  {
+    QxDbObjectPtr object = blockId.openObject(QxDb::kForWrite);
+    ASSERT_TRUE(object);
+    object->impl()->entityContainer()->removeId(entityId);
+  }
+  auto listed = [&] {
+    QxSmartPtr<QxDbBlockTableRecord> block = open<QxDbBlockTableRecord>(blockId);
+    const auto ids = block->entityIds();
+    return std::count(ids.begin(), ids.end(), entityId);
+  };
+  ASSERT_EQ(listed(), 0);
+  loader_->attachEntities(db_.get(), 23);
+  EXPECT_EQ(listed(), 1);
+  EXPECT_FALSE(audit_->hasError("Remains entry")) << audit_->all();
+  if (!unreached.isNull())
+    EXPECT_FALSE(unreached.openObject());
+  // Once listed, an entity is not listed twice.
+  for (QxDbRecover::Entry& entry : loader_->entries())
+    if (entry.id == entityId)
+      entry.loaded = false;
+  loader_->attachEntities(db_.get(), 23);
+  EXPECT_EQ(listed(), 1);
+}
+
+TEST_F(QxDwgRecoverRepairTest, SpacesGetTheirLayoutsBack)
+{
+  QxDbObjectId paperLayout;
+  {
+    QxSmartPtr<QxDbBlockTableRecord> paper =
+        QxSmartPtr<QxDbBlockTableRecord>(dynamic_cast<QxDbBlockTableRecord*>(db_->getPaperSpaceId().openObject(QxDb::kForWrite).get()));
+    ASSERT_TRUE(paper);
+    paperLayout = paper->layoutId();
+    ASSERT_FALSE(paperLayout.isNull());
+    paper->setLayoutId(QxDbObjectId());
+    QxSmartPtr<QxDbBlockTableRecord> model =
+        QxSmartPtr<QxDbBlockTableRecord>(dynamic_cast<QxDbBlockTableRecord*>(db_->getModelSpaceId().openObject(QxDb::kForWrite).get()));
+    ASSERT_TRUE(model);
+    model->setLayoutId(QxDbObjectId());
+    QxSmartPtr<QxDbDictionary> layouts =
+        QxSmartPtr<QxDbDictionary>(dynamic_cast<QxDbDictionary*>(db_->getLayoutDictionaryId(false).openObject(QxDb::kForWrite).get()));
+    ASSERT_TRUE(layouts);
+    layouts->remove(QxString(u"Model"));
+  }
+  loader_->checkLayouts(db_.get(), 23);
+  // The paper space finds its layout in the dictionary; the model space,
+  // whose layout the dictionary lost, gets a new one.
+  EXPECT_EQ(open<QxDbBlockTableRecord>(db_->getPaperSpaceId())->layoutId(), paperLayout);
+  QxSmartPtr<QxDbLayout> model = open<QxDbLayout>(open<QxDbBlockTableRecord>(db_->getModelSpaceId())->layoutId());
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->getLayoutName(), QxString(u"Model"));
+  EXPECT_EQ(model->getBlockTableRecordId(), db_->getModelSpaceId());
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, QxDwgRecoverSampleTest, testing::Values("sample_AC1015.dwg", "sample_AC1014.dwg"));
