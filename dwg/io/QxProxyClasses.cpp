@@ -1,6 +1,7 @@
 #include "dwg/io/QxProxyClasses.h"
 
 #include "dwg/core/QxDbCoreModuleClassMap.h"
+#include "dwg/io/QxBagFiler.h"
 #include "dwg/io/QxDbProxyEntity.h"
 #include "dwg/io/QxDbProxyObject.h"
 #include "runtime/core/QxError.h"
@@ -15,6 +16,7 @@ struct ClassRow {
 };
 
 const ClassRow kClasses[] = {
+    {&QxBagFiler::rxInit, &QxBagFiler::rxUninit},
     {&QxDbProxyObject::rxInit, &QxDbProxyObject::rxUninit},
     {&QxDbProxyEntity::rxInit, &QxDbProxyEntity::rxUninit},
 };
