@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/io/QxDbProxyImpl.h"
+#include "dwg/io/QxProxyConversion.h"
 #include "dwg/io/QxProxyStuffDxf.h"
 #include "dwg/io/QxProxyStuffFiling.h"
 #include "runtime/core/QxError.h"
@@ -116,6 +117,19 @@ void QxDbProxyEntity::dwgOutFields(QxDbDwgFiler* filer) const
 {
   QxDbEntity::dwgOutFields(filer);
   qxProxyDwgOutFields(recordOf(this), filer);
+}
+
+void QxDbProxyEntity::dxfOut(QxDbDxfFiler* filer) const
+{
+  QxProxyStuff& stuff = recordOf(this);
+  qxProxyPrepareForFiler(stuff, filer, true);
+  try {
+    QxDbEntity::dxfOut(filer);
+  } catch (...) {
+    stuff.writeAsSource = false;
+    throw;
+  }
+  stuff.writeAsSource = false;
 }
 
 QxResult QxDbProxyEntity::dxfInFields(QxDbDxfFiler* filer)

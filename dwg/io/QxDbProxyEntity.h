@@ -37,6 +37,8 @@ public:
 
   QxResult dwgInFields(QxDbDwgFiler* filer) override;
   void dwgOutFields(QxDbDwgFiler* filer) const override;
+  // Decides first whether the data go out as the source object.
+  void dxfOut(QxDbDxfFiler* filer) const override;
   QxResult dxfInFields(QxDbDxfFiler* filer) override;
   void dxfOutFields(QxDbDxfFiler* filer) const override;
 

@@ -11,6 +11,16 @@ QxSmartPtr<QxDbObject> QxDbProxyEntityImpl::ownerObject() const { return objectI
 
 QxSmartPtr<QxDbObject> QxDbProxyObjectImpl::ownerObject() const { return objectId().openObject(QxDb::kForRead); }
 
+QxRxClass* QxDbProxyEntityImpl::dxfClass(QxRxClass* rxClass) const
+{
+  return writeAsSource && source() ? source() : rxClass;
+}
+
+QxRxClass* QxDbProxyObjectImpl::dxfClass(QxRxClass* rxClass) const
+{
+  return writeAsSource && source() ? source() : rxClass;
+}
+
 std::uint32_t qxProxyFlags(const QxProxyStuff& stuff) { return stuff.source() ? stuff.source()->proxyFlags() : 0; }
 
 QxString qxProxySourceName(const QxProxyStuff& stuff) { return stuff.source() ? stuff.source()->name() : QxString(); }

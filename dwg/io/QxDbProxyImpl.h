@@ -9,6 +9,8 @@ class QxDbProxyEntityImpl : public QxDbEntityImpl, public QxProxyStuff {
 public:
   QxDbEntityImpl* entityImpl() override { return this; }
   QxSmartPtr<QxDbObject> ownerObject() const override;
+  // The source class while the data go out as the source object.
+  QxRxClass* dxfClass(QxRxClass* rxClass) const override;
 
   // 0 no stored graphics, 1 bounding box, 2 full graphics.
   int graphicsKind = 0;
@@ -18,6 +20,7 @@ class QxDbProxyObjectImpl : public QxDbObjectImpl, public QxProxyStuff {
 public:
   QxDbEntityImpl* entityImpl() override { return nullptr; }
   QxSmartPtr<QxDbObject> ownerObject() const override;
+  QxRxClass* dxfClass(QxRxClass* rxClass) const override;
 };
 
 class QxDbIdMapping;

@@ -2,9 +2,11 @@
 #include "dwg/io/QxDbProxyObject.h"
 
 #include "dwg/core/QxDbCoreModuleClassMap.h"
+#include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/io/QxDbProxyImpl.h"
+#include "dwg/io/QxProxyConversion.h"
 #include "dwg/io/QxProxyStuffDxf.h"
 #include "dwg/io/QxProxyStuffFiling.h"
 #include "runtime/core/QxError.h"
@@ -92,6 +94,19 @@ void QxDbProxyObject::dwgOutFields(QxDbDwgFiler* filer) const
 {
   QxDbObject::dwgOutFields(filer);
   qxProxyDwgOutFields(recordOf(this), filer);
+}
+
+void QxDbProxyObject::dxfOut(QxDbDxfFiler* filer) const
+{
+  QxProxyStuff& stuff = recordOf(this);
+  qxProxyPrepareForFiler(stuff, filer, true);
+  try {
+    QxDbObject::dxfOut(filer);
+  } catch (...) {
+    stuff.writeAsSource = false;
+    throw;
+  }
+  stuff.writeAsSource = false;
 }
 
 QxResult QxDbProxyObject::dxfInFields(QxDbDxfFiler* filer)

@@ -7,6 +7,8 @@
 #include "dwg/core/QxDbDwgClassList.h"
 #include "dwg/core/QxProxyStuff.h"
 #include "dwg/io/QxDwgFileStream.h"
+#include "dwg/io/QxDwgProxyFiler.h"
+#include "dwg/io/QxProxyDxfFilers.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -168,11 +170,14 @@ void readOtherFiler(QxProxyStuff& stuff, QxDbDwgFiler* filer)
   stuff.references = references;
 }
 
-// The string bits of a file with a string stream, or none.
-QxDwgR21FileSplitStream* stringStreamOwner(QxDbDwgFiler* filer)
+// The separate string stream a writer keeps, or null.
+QxDwgStream* separateStringStream(QxDbDwgFiler* filer)
 {
-  auto* r21 = dynamic_cast<QxDwgR21FileSplitStream*>(filer);
-  return r21;
+  if (auto* r21 = dynamic_cast<QxDwgR21FileSplitStream*>(filer))
+    return &r21->stringStream();
+  if (auto* proxy = dynamic_cast<QxDwgProxyFiler*>(filer))
+    return proxy->stringStream();
+  return nullptr;
 }
 
 void readFileHeader(QxProxyStuff& stuff, QxDbDwgFiler* filer, int version, int maintenance)
@@ -333,7 +338,7 @@ QxResult qxProxyDwgInFields(QxProxyStuff& stuff, QxDbDwgFiler* filer)
     throw QxError(eNotThatKindOfClass);
   split->copyBitsOut(stuff.dataBits);
   stuff.stringBits = QxBitBuffer();
-  QxDwgR21FileSplitStream* r21 = stringStreamOwner(filer);
+  auto* r21 = dynamic_cast<QxDwgR21FileSplitStream*>(filer);
   if (r21 && r21->hasStringStream()) {
     r21->stringStream().copyBitsOut(stuff.stringBits);
   } else if (version >= kVersionR15Header && version <= kVersionEmbeddedStrings &&
@@ -373,14 +378,26 @@ void qxProxyDwgOutFields(QxProxyStuff& stuff, QxDbDwgFiler* filer)
   const int version = filer->dwgVersion();
   if (!stuff.writeAsSource)
     writeFileHeader(stuff, filer, version);
-  QxDwgR21FileSplitStream* r21 = stringStreamOwner(filer);
-  if (version <= kVersionEmbeddedStrings && stuff.sourceVersion > kVersionEmbeddedStrings) {
+  QxDwgStream* strings = separateStringStream(filer);
+  const bool hasStrings = stuff.stringBits.bitCount != 0;
+  if (stuff.isDxfData && hasStrings != (version > kVersionEmbeddedStrings)) {
+    // Stored DXF groups whose strings lie the other way than the file
+    // keeps them are encoded anew into the file's stream.
+    QxProxy2OrigDxfFiler reader;
+    reader.openForReading(filer->database(), &stuff);
+    QxProxy2ProxyDxfFiler writer;
+    writer.openForStream(stream);
+    while (!reader.atEndOfObject())
+      writer.copyItem(&reader);
+    reader.finish();
+    writer.finish();
+  } else if (version <= kVersionEmbeddedStrings && stuff.sourceVersion > kVersionEmbeddedStrings) {
     stream->copyBitsIn(qxMergeStringBits(stuff.dataBits, stuff.stringBits));
-  } else if (version > kVersionEmbeddedStrings && stuff.stringBits.bitCount) {
+  } else if (version > kVersionEmbeddedStrings && hasStrings) {
     stream->copyBitsIn(stuff.dataBits);
     // A stream without a string part keeps the strings behind the data.
-    if (r21)
-      r21->stringStream().copyBitsIn(stuff.stringBits);
+    if (strings)
+      strings->copyBitsIn(stuff.stringBits);
     else
       stream->copyBitsIn(qxMergeStringBits(QxBitBuffer(), stuff.stringBits));
   } else {

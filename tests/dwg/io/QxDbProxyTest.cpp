@@ -3,6 +3,7 @@
 // operations their class's proxy flags gate.
 #include "QxDwgIoTestSupport.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbStub.h"
@@ -11,6 +12,7 @@
 #include "dwg/io/QxDbProxyEntity.h"
 #include "dwg/io/QxDbProxyObject.h"
 #include "dwg/io/QxProxyClasses.h"
+#include "dwg/io/QxProxyConversion.h"
 #include "dwg/io/QxProxyDxfFilers.h"
 #include "dwg/io/QxProxyStuffDxf.h"
 #include "dwg/io/QxProxyStuffFiling.h"
@@ -609,6 +611,106 @@ TEST_F(QxDbProxyTest, MergeStyleAndCloneRefusal)
   EXPECT_FALSE(clone);
   QxDbIdMappingImpl insert(db_.get(), db_.get(), QxDb::kCloneInsert);
   EXPECT_EQ(voThrownCode([&] { object->deepClone(nullptr, insert, true); }), eNotAllowedForThisProxy);
+}
+
+} // namespace
+
+// ---- live objects to proxies and back ------------------------------------------
+
+namespace {
+
+class QxDbProxyConversionTest : public QxDbProxyTest {
+protected:
+  void SetUp() override
+  {
+    QxDbProxyTest::SetUp();
+    db_->initialize(0);
+  }
+};
+
+// A dictionary kept as a proxy for an older version holds its own data and
+// its entries as references; restored, it is a dictionary again under the
+// same id with the same entries.
+TEST_F(QxDbProxyConversionTest, DictionaryToProxyAndBack)
+{
+  for (int version : {23, 27}) {
+    SCOPED_TRACE(version);
+    QxDbDictionaryPtr dictionary = QxDbDictionary::createObject();
+    const QxDbObjectId dictionaryId = db_->addObject(dictionary.get());
+    QxDbObjectId entries[2];
+    for (int i = 0; i < 2; ++i) {
+      QxDbDictionaryPtr entry = QxDbDictionary::createObject();
+      entries[i] = dictionary->setAt(QxString(i == 0 ? u"First" : u"Second"), entry.get());
+    }
+    QxSmartPtr<QxDbObject> made = qxMakeProxyObject(dictionary.get(), version, 0);
+    dictionary->close();
+    dictionary = nullptr;
+    QxProxyStuff& stuff = *qxProxyStuffOf(made.get());
+    EXPECT_EQ(voText(stuff.source()->name()), u"AcDbDictionary");
+    EXPECT_EQ(stuff.sourceVersion, version);
+    EXPECT_FALSE(stuff.isDxfData);
+    EXPECT_GT(stuff.dataBits.bitCount, 0u);
+    // Strings (the entry names) go apart from version 26 on.
+    EXPECT_EQ(stuff.stringBits.bitCount != 0, version >= 26);
+    int owned = 0;
+    for (std::uint32_t i = 0; i < stuff.references.length(); ++i)
+      if (stuff.references[i].id == entries[0] || stuff.references[i].id == entries[1])
+        ++owned;
+    EXPECT_EQ(owned, 2);
+
+    // The proxy takes the dictionary's place, then turns back into one.
+    QxDbObjectPtr old = dictionaryId.openObject(QxDb::kForWrite);
+    old->transferIdentityTo(made.get(), true, true);
+    old = nullptr;
+    made->close();
+    {
+      QxDbObjectPtr proxy = dictionaryId.openObject(QxDb::kForWrite);
+      ASSERT_NE(qxProxyStuffOf(proxy.get()), nullptr);
+      EXPECT_EQ(qxRestoreFromProxy(proxy.get(), nullptr), eOk);
+    }
+    made = nullptr;
+    QxDbObjectPtr back = dictionaryId.openObject();
+    auto* restored = dynamic_cast<QxDbDictionary*>(back.get());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->numEntries(), 2u);
+    EXPECT_TRUE(restored->has(entries[1]));
+    EXPECT_TRUE(restored->has(QxString(u"Second")));
+  }
+}
+
+// The form of a write: a file filer of the data's kind whose version is the
+// data's (or, up to AC1014, newer).
+TEST_F(QxDbProxyTest, WriteAsSourceDecision)
+{
+  struct Case {
+    int sourceVersion;
+    bool dxfData;
+    int filerVersion;
+    bool dxfFiler;
+    bool asSource;
+  };
+  const Case cases[] = {
+      {25, false, 25, false, true}, {25, false, 23, false, false}, {23, false, 25, false, false},
+      {16, true, 21, true, true},   {21, true, 21, false, false},  {23, false, 23, true, false},
+  };
+  for (const Case& c : cases) {
+    controller_.setVersion(c.filerVersion);
+    QxDbProxyObjectPtr proxy = QxDbProxyObject::createObject();
+    QxProxyStuff& stuff = *qxProxyStuffOf(proxy.get());
+    stuff.sourceVersion = static_cast<std::int16_t>(c.sourceVersion);
+    stuff.isDxfData = c.dxfData;
+    QxDwgFileStream filer;
+    filer.setController(&controller_);
+    qxProxyPrepareForFiler(stuff, &filer, c.dxfFiler);
+    EXPECT_EQ(stuff.writeAsSource, c.asSource) << c.sourceVersion << " " << c.filerVersion;
+  }
+  // Copies never write the bare data.
+  QxDbProxyObjectPtr proxy = QxDbProxyObject::createObject();
+  QxProxyStuff& stuff = *qxProxyStuffOf(proxy.get());
+  stuff.sourceVersion = 33;
+  QxDwgStream copy;
+  qxProxyPrepareForFiler(stuff, &copy, false);
+  EXPECT_FALSE(stuff.writeAsSource);
 }
 
 } // namespace

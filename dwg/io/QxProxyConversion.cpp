@@ -1,0 +1,224 @@
+#include "dwg/io/QxProxyConversion.h"
+
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbCoreModuleClassMap.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxProxyStuff.h"
+#include "dwg/core/QxResBuf.h"
+#include "dwg/io/QxDbProxyEntity.h"
+#include "dwg/io/QxDbProxyObject.h"
+#include "dwg/io/QxDwgProxyFiler.h"
+#include "dwg/io/QxProxyDxfFilers.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxSystemRegistry.h"
+#include "runtime/text/QxString.h"
+
+namespace {
+
+constexpr int kLastR14Version = 21;
+constexpr int kFirstSeparateStrings = 26;
+constexpr int kNewestVersion = 33;
+// Messages of a failed restore.
+constexpr int kMsgCannotRestore = 839;
+constexpr int kMsgInvalid = 549;
+constexpr int kMsgRemoved = 568;
+constexpr int kMsgSkip = 780;
+
+// Fills the record of `proxy` from the live `object`.
+void captureObject(QxProxyStuff& stuff, const QxDbObject* object, QxDbObject* proxy, int version, int maintenance,
+                   bool entity)
+{
+  stuff.setSource(object->classDescriptor());
+  stuff.sourceVersion = static_cast<std::int16_t>(version);
+  stuff.sourceMaintenance = maintenance;
+  stuff.isDxfData = false;
+
+  QxDwgProxyFiler filer(object->database(), &stuff);
+  QxBitBuffer whole;
+  // The common part alone tells where the object's own data begin.
+  filer.openForWriting(whole, nullptr);
+  if (entity)
+    static_cast<const QxDbEntity*>(object)->QxDbEntity::dwgOutFields(&filer);
+  else
+    object->QxDbObject::dwgOutFields(&filer);
+  const std::uint64_t commonBits = filer.tellBits();
+  const std::uint32_t commonReferences = filer.references().length();
+  filer.closeWriteBuffer();
+
+  whole = QxBitBuffer();
+  stuff.stringBits = QxBitBuffer();
+  filer.openForWriting(whole, version >= kFirstSeparateStrings ? &stuff.stringBits : nullptr);
+  object->dwgOutFields(&filer);
+  filer.closeWriteBuffer();
+  if (version < kFirstSeparateStrings)
+    stuff.stringBits = QxBitBuffer();
+
+  QxDwgStream reader;
+  reader.attachBitBuffer(&whole);
+  reader.seek(static_cast<std::int64_t>(commonBits), kQxSeekFromStart);
+  reader.copyBitsOut(stuff.dataBits);
+  QxProxyReferenceArray own;
+  const QxProxyReferenceArray& all = filer.references();
+  for (std::uint32_t i = commonReferences; i < all.length(); ++i)
+    own.append(all[i]);
+  stuff.references = own;
+
+  if (QxSmartPtr<QxResBuf> xdata = object->xData())
+    proxy->impl()->replaceXData(xdata.get(), false, 0xFFFFFFFFu, false);
+}
+
+bool isProxyClass(const QxRxClass* rxClass)
+{
+  return rxClass && (rxClass == qxDbBuiltInClass(83) || rxClass == qxDbBuiltInClass(84));
+}
+
+// A failed restore is reported through the audit of the load, or the
+// host's warnings without one.
+void reportFailure(QxDbObject* proxy, const QxString& className, bool removable, QxDbFilerController* controller)
+{
+  QxDbDatabase* db = proxy->database();
+  QxDbHostAppServices* host = db ? db->appServices() : nullptr;
+  const QxString text = qxDbAuditMessage(host, kMsgCannotRestore, className.c_str());
+  QxAuditInfo* audit = controller ? controller->auditInfo() : nullptr;
+  if (audit) {
+    audit->printError(proxy, text, qxDbAuditMessage(host, kMsgInvalid),
+                      qxDbAuditMessage(host, removable ? kMsgRemoved : kMsgSkip));
+    audit->errorsFound(1);
+    if (audit->fixErrors())
+      audit->errorsFixed(1);
+  } else if (host) {
+    host->warning(text);
+  }
+}
+
+// The new object reads what the proxy stored.
+void convert(QxDbObject* proxy, QxProxyStuff& stuff, QxDbObject* made)
+{
+  QxDbDatabase* db = proxy->database();
+  const bool entity = stuff.entityImpl() != nullptr;
+  if (stuff.isDxfData) {
+    // The common part travels through a copy; the own groups come from
+    // the stored DXF data.
+    QxStaticRxObject<QxDwgStream> copy;
+    QxBinaryData bytes;
+    copy.openWriteBuffer(bytes);
+    if (entity)
+      static_cast<QxDbEntity*>(proxy)->QxDbEntity::dwgOutFields(&copy);
+    else
+      proxy->QxDbObject::dwgOutFields(&copy);
+    copy.closeWriteBuffer();
+    QxStaticRxObject<QxDwgStream> back;
+    back.attachForReading(&bytes);
+    if (entity)
+      static_cast<QxDbEntity*>(made)->QxDbEntity::dwgInFields(&back);
+    else
+      made->QxDbObject::dwgInFields(&back);
+    QxProxy2OrigDxfFiler reader;
+    reader.openForReading(db, &stuff);
+    const QxResult result = made->dxfInFields(&reader);
+    if (result != eOk)
+      throw QxError(result);
+    made->impl()->setExtensionDictionaryId(QxDbObjectId());
+    proxy->transferIdentityTo(made, true, true);
+    reader.finish();
+    return;
+  }
+  QxDwgProxyFiler filer(db, &stuff);
+  QxBitBuffer data;
+  filer.openForWriting(data, nullptr);
+  qxProxyPrepareForFiler(stuff, &filer, false);
+  proxy->dwgOutFields(&filer);
+  filer.closeWriteBuffer();
+  proxy->transferIdentityTo(made, true, true);
+  filer.openForReading(data, &stuff.stringBits);
+  const QxResult result = made->dwgInFields(&filer);
+  if (result != eOk)
+    throw QxError(result);
+}
+
+} // namespace
+
+QxSmartPtr<QxDbEntity> qxMakeProxyEntity(const QxDbEntity* entity, int version, int maintenance)
+{
+  if (!entity)
+    throw QxError(eNullObjectPointer);
+  QxDbProxyEntityPtr proxy = QxDbProxyEntity::createObject();
+  QxProxyStuff& stuff = *qxProxyStuffOf(proxy.get());
+  proxy->setPropertiesFrom(entity);
+  captureObject(stuff, entity, proxy.get(), version, maintenance, true);
+  // The graphics the entity keeps; recording them anew waits for the
+  // graphics recorder.
+  QxDbEntityImpl::of(proxy.get())->graphicsData = QxDbEntityImpl::of(entity)->graphicsData;
+  return QxSmartPtr<QxDbEntity>(proxy.get());
+}
+
+QxSmartPtr<QxDbObject> qxMakeProxyObject(const QxDbObject* object, int version, int maintenance)
+{
+  if (!object)
+    throw QxError(eNullObjectPointer);
+  QxDbProxyObjectPtr proxy = QxDbProxyObject::createObject();
+  captureObject(*qxProxyStuffOf(proxy.get()), object, proxy.get(), version, maintenance, false);
+  return QxSmartPtr<QxDbObject>(proxy.get());
+}
+
+void qxProxyPrepareForFiler(QxProxyStuff& stuff, const QxDbFiler* filer, bool dxfFiler)
+{
+  stuff.writeAsSource = false;
+  if (!filer || filer->filerType() != kQxFileFiler || dxfFiler != stuff.isDxfData)
+    return;
+  const int version = filer->dwgVersion();
+  stuff.writeAsSource = stuff.sourceVersion == version ||
+                        (stuff.sourceVersion < version && version <= kLastR14Version);
+}
+
+QxResult qxRestoreFromProxy(QxDbObject* proxy, QxDbFilerController* controller)
+{
+  QxProxyStuff* stuff = qxProxyStuffOf(proxy);
+  if (!stuff || !stuff->source() || stuff->sourceVersion > kNewestVersion)
+    return eOk;
+  const QxString className = stuff->source()->name();
+  QxRxObjectPtr registered = qxClassDictionary()->getAt(className);
+  auto* rxClass = dynamic_cast<QxRxClass*>(registered.get());
+  QxRxObjectPtr created;
+  try {
+    created = rxClass ? rxClass->create() : QxRxObjectPtr();
+  } catch (const QxError&) {
+    return eOk;
+  }
+  QxSmartPtr<QxDbObject> made(dynamic_cast<QxDbObject*>(created.get()));
+  if (!made)
+    return eOk;
+  if (QxProxyStuff* other = qxProxyStuffOf(made.get())) {
+    // A wrapper class makes another proxy: only the wrapper mark is news.
+    if (other->isWrapper)
+      stuff->isWrapper = true;
+    return eOk;
+  }
+  const bool entity = stuff->entityImpl() != nullptr;
+  if (entity != (dynamic_cast<QxDbEntity*>(made.get()) != nullptr))
+    return eOk;
+  const QxDbObjectId id = proxy->objectId();
+  try {
+    convert(proxy, *stuff, made.get());
+    if (auto* madeEntity = dynamic_cast<QxDbEntity*>(made.get()))
+      QxDbEntityImpl::of(madeEntity)->graphicsData = QxDbEntityImpl::of(static_cast<QxDbEntity*>(proxy))->graphicsData;
+    return eOk;
+  } catch (const QxError&) {
+    if (proxy->objectId().isNull() && !id.isNull() && made->objectId() == id)
+      made->transferIdentityTo(proxy, true, true);
+  }
+  // Built-in classes, scales and materials cannot stay as proxies.
+  const bool removable = (rxClass && qxDbDwgTypeNumber(qxDbBuiltInClassTable(), rxClass) >= 1) ||
+                         className == u"AcDbScale" || className == u"AcDbMaterial";
+  reportFailure(proxy, className, removable, controller);
+  if (!removable || id.isNull())
+    return eOk;
+  id.killObject();
+  return eObjectToBeDeleted;
+}

@@ -1,0 +1,34 @@
+// Between live objects and proxies: a proxy made from a live object for a
+// file version that cannot hold its class, a proxy turned back into an
+// object of its class, and the decision whether a proxy is filed as its
+// source object.
+#pragma once
+
+#include "runtime/core/QxResult.h"
+
+class QxDbEntity;
+class QxDbFiler;
+class QxDbFilerController;
+class QxDbObject;
+class QxProxyStuff;
+
+template <class T> class QxSmartPtr;
+
+// A new proxy holding the object's own data as its class writes them for
+// `version` and `maintenance`, its extended data and (entities) its common
+// properties and stored graphics. "QxDbQxDbProxyEntity is not loaded" /
+// "QxDbQxDbProxyObject is not loaded" while the proxy classes are missing.
+QxSmartPtr<QxDbEntity> qxMakeProxyEntity(const QxDbEntity* entity, int version, int maintenance);
+QxSmartPtr<QxDbObject> qxMakeProxyObject(const QxDbObject* object, int version, int maintenance);
+
+// Whether the proxy's stored data go out as its source object to `filer`:
+// a file filer of the data's kind (DXF or DWG) whose version is the data's,
+// or, up to AC1014, newer than the data's.
+void qxProxyPrepareForFiler(QxProxyStuff& stuff, const QxDbFiler* filer, bool dxfFiler);
+
+// Replaces a resident proxy by an object of its source class when that
+// class can be created now, the object taking the proxy's id. 0 when the
+// proxy was replaced or stays; eObjectToBeDeleted when the conversion
+// failed for a built-in class and the proxy was dropped. Errors of the
+// conversion are reported, never thrown.
+QxResult qxRestoreFromProxy(QxDbObject* proxy, QxDbFilerController* controller);
