@@ -53,13 +53,27 @@ std::int16_t viewMode(const QxDbAbstractViewTableRecord* view)
                                    (view->backClipEnabled() ? 4 : 0) | (view->frontClipAtEye() ? 16 : 0));
 }
 
+// A block of a space or layout, by record or by name (older files name
+// further paper spaces "*PAPER_SPACE0" ... without layouts).
+bool isSpaceBlock(QxDwgR12FileWriter& writer, QxDbBlockTableRecord* block)
+{
+  if (block->isLayout() || block->objectId() == writer.database()->getModelSpaceId() ||
+      block->objectId() == writer.database()->getPaperSpaceId())
+    return true;
+  const QxString name = block->getName();
+  for (const char16_t* prefix : {u"*Model_Space", u"*Paper_Space"}) {
+    const QxString start(prefix);
+    if (name.length() >= start.length() && name.left(start.length()).compareNoCase(start) == 0)
+      return true;
+  }
+  return false;
+}
+
 bool writeBlock(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, QxDbSymbolTableRecord* record)
 {
-  auto* block = static_cast<QxDbBlockTableRecord*>(record);
   // The spaces are the entity section; other layouts' blocks have no
   // place in a file of this release.
-  if (block->isLayout() || record->objectId() == writer.database()->getModelSpaceId() ||
-      record->objectId() == writer.database()->getPaperSpaceId())
+  if (isSpaceBlock(writer, static_cast<QxDbBlockTableRecord*>(record)))
     return false;
   writeCommonHead(writer, filer, record);
   writer.noteBlockOffset(record->objectId(), filer.tell());

@@ -20,6 +20,9 @@
 #include "dwg/core/QxDbViewParameters.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/entities/QxDbBlockReference.h"
+#include "dwg/entities/QxDbBlockReferenceImpl.h"
+#include "dwg/entities/QxDbSequenceEnd.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/entities/QxDbViewTableRecord.h"
 #include "dwg/entities/QxDbViewport.h"
 #include "dwg/io/QxDwgCrc.h"
@@ -30,6 +33,7 @@
 #include "runtime/io/QxMemoryStream.h"
 #include "tests/dwg/io/QxDwgR12TestImage.h"
 #include "tests/support/VoKitTestHelpers.h"
+#include "tests/support/VoRun.h"
 
 #include <gtest/gtest.h>
 
@@ -486,6 +490,73 @@ TEST_F(QxDwgR12FileWriterTest, EntityRecordsCarryOnlyWhatDiffersFromTheDefaults)
   }
 }
 
+TEST_F(QxDwgR12FileWriterTest, EveryWrittenRecordNameComesBack)
+{
+  buildDrawing();
+  ASSERT_EQ(readBack(write(db_.get())), -1);
+  // Names of every table but VX (whose records have none). The layouts'
+  // blocks are not records of the file; the spaces come back as the
+  // database's own.
+  for (int table = 1; table <= kTableCount; ++table) {
+    if (table == kVX)
+      continue;
+    QxDbObjectId ids[2];
+    for (int side = 0; side < 2; ++side) {
+      QxDbDatabase* db = side == 0 ? db_.get() : back_.get();
+      switch (table) {
+#define QX_DWG_R12_TABLE(Number, Name, TableIdName, ...) \
+  case Number:                                           \
+    ids[side] = db->get##TableIdName##Id();              \
+    break;
+#include "dwg/io/QxDwgR12Tables.def"
+#undef QX_DWG_R12_TABLE
+      }
+    }
+    QxSmartPtr<QxDbSymbolTable> written = open<QxDbSymbolTable>(ids[0]);
+    QxSmartPtr<QxDbSymbolTable> read = open<QxDbSymbolTable>(ids[1]);
+    ASSERT_TRUE(written && read) << table;
+    for (QxDbSymbolTableIteratorPtr it = written->newIterator(); !it->done(); it->step()) {
+      QxSmartPtr<QxDbSymbolTableRecord> record = open<QxDbSymbolTableRecord>(it->getRecordId());
+      if (auto* block = dynamic_cast<QxDbBlockTableRecord*>(record.get()); block && block->isLayout())
+        continue;
+      EXPECT_FALSE(read->getAt(record->getName()).isNull()) << tableInfo(table)->name << " " << record->getName().ansiText();
+    }
+  }
+}
+
+TEST_F(QxDwgR12FileWriterTest, AnInsertWithASequenceEndOpensASequence)
+{
+  db_ = newDrawing();
+  QxDbBlockTableRecordPtr door = QxDbBlockTableRecord::createObject();
+  door->setName(QxString(u"DOOR"));
+  door_ = addRecord(db_->getBlockTableId(), door.get());
+  door = nullptr;
+  QxDbBlockReferencePtr reference = QxDbBlockReference::createObject();
+  reference->setBlockTableRecord(door_);
+  const QxDbObjectId referenceId = addEntity(db_->getModelSpaceId(), reference.get());
+  QxDbSequenceEndPtr end = QxDbSequenceEnd::createObject();
+  db_->addObject(end.get(), referenceId);
+  static_cast<QxDbBlockReferenceImpl*>(reference->impl())->setSequenceEndId(end->objectId());
+  end = nullptr;
+  reference = nullptr;
+
+  const std::string file = write(db_.get());
+  const Record insert = firstEntity(file);
+  EXPECT_EQ(insert.flags & kInsertHasAttributes, kInsertHasAttributes);
+  // The sequence end follows and names the record that opened it.
+  const std::uint32_t insertAt = u32(file, kEntitiesStartOffset);
+  const std::uint32_t endAt = insertAt + insert.length;
+  EXPECT_EQ(static_cast<std::uint8_t>(file[endAt]), 17);
+  const std::uint16_t endLength = u16(file, endAt + 2);
+  EXPECT_EQ(u32(file, endAt + endLength - 6), insertAt);
+
+  ASSERT_EQ(readBack(file), -1);
+  const std::vector<QxDbObjectId> model = entitiesOf(back_->getModelSpaceId());
+  ASSERT_EQ(model.size(), 1u);
+  QxDbBlockReferencePtr back = open<QxDbBlockReference>(model[0]);
+  EXPECT_TRUE(back->openSequenceEnd(QxDb::kForRead));
+}
+
 TEST_F(QxDwgR12FileWriterTest, SentinelsAndCrcsAreInPlace)
 {
   buildDrawing();
@@ -672,5 +743,47 @@ TEST_F(QxDwgR12FileWriterTest, ALoadedImageWritesBackTheSame)
   EXPECT_EQ(reference->position(), QxGePoint3d(5.0, 6.0, 0.0));
   EXPECT_DOUBLE_EQ(reference->scaleFactors().sx, 2.0);
 }
+
+} // namespace
+
+namespace {
+
+// Real drawings of later releases saved as release 12 files: everything
+// the kit can represent in such a file reads back.
+class QxDwgR12FileWriterSampleTest : public QxDwgR12FileWriterTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(QxDwgR12FileWriterSampleTest, SavesAsRelease12AndReadsBack)
+{
+  std::string original = votest::readFile(votest::testDataPath(std::string("acadsharp/") + GetParam()));
+  ASSERT_FALSE(original.empty());
+  db_ = QxDbDatabase::createObject();
+  QxStreamBufPtr stream = QxFlatMemStream::create(original.data(), original.size());
+  ASSERT_EQ(voThrownCode([&] { db_->readFile(stream.get(), false, nullptr, QxString(), false); }), -1);
+  ASSERT_EQ(readBack(write(db_.get())), -1);
+  // Every layer and every plain block comes back, and model space holds as
+  // many inserts as before.
+  for (QxDbObjectId (QxDbDatabase::*tableOf)() const : {&QxDbDatabase::getLayerTableId, &QxDbDatabase::getBlockTableId}) {
+    QxSmartPtr<QxDbSymbolTable> written = open<QxDbSymbolTable>((db_.get()->*tableOf)());
+    QxSmartPtr<QxDbSymbolTable> read = open<QxDbSymbolTable>((back_.get()->*tableOf)());
+    for (QxDbSymbolTableIteratorPtr it = written->newIterator(); !it->done(); it->step()) {
+      QxSmartPtr<QxDbSymbolTableRecord> record = open<QxDbSymbolTableRecord>(it->getRecordId());
+      auto* block = dynamic_cast<QxDbBlockTableRecord*>(record.get());
+      // Spaces, layouts and anonymous blocks do not keep their names.
+      if (block && record->getName().c_str()[0] == u'*')
+        continue;
+      EXPECT_FALSE(read->getAt(record->getName()).isNull()) << record->getName().ansiText();
+    }
+  }
+  auto insertsIn = [this](QxDbDatabase* db) {
+    int count = 0;
+    for (const QxDbObjectId& id : entitiesOf(db->getModelSpaceId()))
+      count += open<QxDbBlockReference>(id) ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(insertsIn(back_.get()), insertsIn(db_.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, QxDwgR12FileWriterSampleTest,
+                         testing::Values("sample_AC1014.dwg", "sample_AC1018.dwg", "sample_AC1032.dwg"));
 
 } // namespace
