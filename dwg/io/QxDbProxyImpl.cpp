@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbObject.h"
+#include "dwg/io/QxProxyRoundTrip.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
@@ -19,6 +20,38 @@ QxRxClass* QxDbProxyEntityImpl::dxfClass(QxRxClass* rxClass) const
 QxRxClass* QxDbProxyObjectImpl::dxfClass(QxRxClass* rxClass) const
 {
   return writeAsSource && source() ? source() : rxClass;
+}
+
+namespace {
+
+// Release 12 files keep no proxy entities.
+constexpr int kLastR12Version = 18;
+
+} // namespace
+
+void QxDbProxyEntityImpl::composeRoundTripData(QxDbObject* object, int format, int version)
+{
+  QxDbEntityImpl::composeRoundTripData(object, format, version);
+  if (version > kLastR12Version)
+    qxProxyComposeForSave(*this, object, format, version);
+}
+
+void QxDbProxyEntityImpl::decomposeRoundTripData(QxDbObject* object, int format, int version)
+{
+  QxDbEntityImpl::decomposeRoundTripData(object, format, version);
+  qxProxyComposeAfterLoad(*this, object, format, version);
+}
+
+void QxDbProxyObjectImpl::composeRoundTripData(QxDbObject* object, int format, int version)
+{
+  QxDbObjectImpl::composeRoundTripData(object, format, version);
+  qxProxyComposeForSave(*this, object, format, version);
+}
+
+void QxDbProxyObjectImpl::decomposeRoundTripData(QxDbObject* object, int format, int version)
+{
+  QxDbObjectImpl::decomposeRoundTripData(object, format, version);
+  qxProxyComposeAfterLoad(*this, object, format, version);
 }
 
 std::uint32_t qxProxyFlags(const QxProxyStuff& stuff) { return stuff.source() ? stuff.source()->proxyFlags() : 0; }

@@ -11,6 +11,10 @@ public:
   QxSmartPtr<QxDbObject> ownerObject() const override;
   // The source class while the data go out as the source object.
   QxRxClass* dxfClass(QxRxClass* rxClass) const override;
+  // The entity part, then (for files that can hold proxies) the proxy's
+  // save preparation.
+  void composeRoundTripData(QxDbObject* object, int format, int version) override;
+  void decomposeRoundTripData(QxDbObject* object, int format, int version) override;
 
   // 0 no stored graphics, 1 bounding box, 2 full graphics.
   int graphicsKind = 0;
@@ -21,6 +25,8 @@ public:
   QxDbEntityImpl* entityImpl() override { return nullptr; }
   QxSmartPtr<QxDbObject> ownerObject() const override;
   QxRxClass* dxfClass(QxRxClass* rxClass) const override;
+  void composeRoundTripData(QxDbObject* object, int format, int version) override;
+  void decomposeRoundTripData(QxDbObject* object, int format, int version) override;
 };
 
 class QxDbIdMapping;

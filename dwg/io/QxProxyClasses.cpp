@@ -3,7 +3,9 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/io/QxBagFiler.h"
 #include "dwg/io/QxDbProxyEntity.h"
+#include "dwg/io/QxDbProxyEntityData.h"
 #include "dwg/io/QxDbProxyObject.h"
+#include "dwg/io/QxProxyWrapperClasses.h"
 #include "runtime/core/QxError.h"
 
 #include <optional>
@@ -19,6 +21,8 @@ const ClassRow kClasses[] = {
     {&QxBagFiler::rxInit, &QxBagFiler::rxUninit},
     {&QxDbProxyObject::rxInit, &QxDbProxyObject::rxUninit},
     {&QxDbProxyEntity::rxInit, &QxDbProxyEntity::rxUninit},
+    {&QxDbProxyEntityData::rxInit, &QxDbProxyEntityData::rxUninit},
+    {&qxProxyWrapperClassesInit, &qxProxyWrapperClassesUninit},
 };
 
 constexpr int kClassCount = static_cast<int>(sizeof(kClasses) / sizeof(kClasses[0]));

@@ -1,5 +1,5 @@
 // Registration of the proxy classes (the bag filer, proxy object, proxy
-// entity), done by the input/output module when it starts, after the file
+// entity, pending proxy transform, zombie and wrapper classes), done by the input/output module when it starts, after the file
 // classes, and undone before them. They need the started DWG core (the built-in class
 // table): without it both do nothing.
 #pragma once

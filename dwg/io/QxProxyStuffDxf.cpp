@@ -1,6 +1,8 @@
 #include "dwg/io/QxProxyStuffDxf.h"
 
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDwgClassList.h"
 #include "dwg/core/QxDbDxfFiler.h"
@@ -27,6 +29,10 @@ constexpr int kProxyObjectClassId = 499;
 // An empty graphics stream: its total size 8 and no records.
 constexpr std::uint8_t kEmptyGraphics[8] = {8, 0, 0, 0, 0, 0, 0, 0};
 
+constexpr int kMsgNameAndNumber = 579;
+constexpr int kMsgInvalid = 549;
+constexpr int kMsgSkip = 780;
+
 enum class Target { None, Graphics, Data, Strings };
 
 bool isEntityProxy(QxProxyStuff& stuff) { return stuff.entityImpl() != nullptr; }
@@ -38,6 +44,22 @@ QxRxClass* classOfName(QxDbDatabase* db, const QxString& name)
   const QxDbDwgClassList& list = db->dbImpl()->classList;
   const std::int64_t at = list.find(name);
   return at < 0 ? nullptr : dynamic_cast<QxRxClass*>(list.at(static_cast<std::uint32_t>(at)).rxClass.get());
+}
+
+// A class number the class map lacks, told to the audit of a recovering
+// read.
+void reportUnknownClassNumber(QxDbDxfFiler* filer, int number)
+{
+  QxAuditInfo* audit = qxFilerAuditInfo(filer);
+  if (!audit)
+    return;
+  QxDbDatabase* db = filer->database();
+  QxDbHostAppServices* host = db ? db->appServices() : nullptr;
+  audit->printError(QxString(u"Proxy"),
+                    qxDbAuditMessage(host, kMsgNameAndNumber, u"Proxy Class Id", number),
+                    qxDbAuditMessage(host, kMsgInvalid), qxDbAuditMessage(host, kMsgSkip));
+  audit->errorsFound(1);
+  audit->errorsFixed(1);
 }
 
 // The bytes read under a size group; the bit count never reaches past
@@ -101,8 +123,10 @@ QxResult readProxyGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
     case 91: {
       const std::int32_t number = filer->readInt32() & 0xFFFF;
       QxRxClass* rxClass = qxProxyClassOfNumber(db, number);
-      if (!rxClass)
+      if (!rxClass) {
+        reportUnknownClassNumber(filer, number);
         return eNoClassId;
+      }
       stuff.setSource(rxClass);
       break;
     }

@@ -2,6 +2,7 @@
 // generation, their DXF groups, the encoded DXF data filers and the
 // operations their class's proxy flags gate.
 #include "QxDwgIoTestSupport.h"
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntityImpl.h"
@@ -9,7 +10,9 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxProxyClass.h"
 #include "dwg/core/QxProxyStuff.h"
+#include "dwg/core/QxResBuf.h"
 #include "dwg/io/QxDbProxyEntity.h"
+#include "dwg/io/QxDbProxyEntityData.h"
 #include "dwg/io/QxDbProxyObject.h"
 #include "dwg/io/QxProxyClasses.h"
 #include "dwg/io/QxProxyConversion.h"
@@ -18,6 +21,8 @@
 #include "dwg/io/QxProxyStuffFiling.h"
 #include "geometry/QxGeBasics.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxSystemRegistry.h"
 #include "tests/support/VoKitTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -538,6 +543,19 @@ TEST_F(QxDbProxyTest, DxfProxyGroupEdgeCases)
   rig.load(rig.bytes());
   QxDbProxyObjectPtr unknown = QxDbProxyObject::createObject();
   EXPECT_EQ(qxProxyDxfInFields(*qxProxyStuffOf(unknown.get()), rig.filer.get()), eNoClassId);
+
+  // An unknown class number is told to the audit of a recovering read.
+  rig.reset();
+  rig.filer->writeSubclassMarker(QxString(u"AcDbProxyObject"));
+  rig.filer->writeInt32(91, 777);
+  rig.filer->writeInt16(0, 0);
+  rig.load(rig.bytes());
+  QxAuditInfo audit;
+  rig.controller.setAuditInfo(&audit);
+  QxDbProxyObjectPtr numbered = QxDbProxyObject::createObject();
+  EXPECT_EQ(qxProxyDxfInFields(*qxProxyStuffOf(numbered.get()), rig.filer.get()), eNoClassId);
+  EXPECT_EQ(audit.numErrorsFound(), 1);
+  rig.controller.setAuditInfo(nullptr);
 }
 
 // ---- what the proxy flags allow ----------------------------------------------
@@ -711,6 +729,116 @@ TEST_F(QxDbProxyTest, WriteAsSourceDecision)
   QxDwgStream copy;
   qxProxyPrepareForFiler(stuff, &copy, false);
   EXPECT_FALSE(stuff.writeAsSource);
+}
+
+} // namespace
+
+// ---- pending transforms, zombies, wrappers and round-trip data ----------------
+
+namespace {
+
+TEST_F(QxDbProxyTest, ProxyEntityDataFiling)
+{
+  QxDbProxyEntityDataPtr data = QxDbProxyEntityData::createObject();
+  EXPECT_EQ(voText(data->classDescriptor()->dxfName()), u"ACDB_PROXY_ENTITY_DATA");
+  QxGeMatrix3d matrix;
+  for (int i = 0; i < 16; ++i)
+    matrix.entry[i / 4][i % 4] = 0.5 * i;
+  data->setMatrix(matrix);
+
+  QxBinaryData bytes;
+  QxDwgStream out;
+  out.openWriteBuffer(bytes);
+  data->dwgOutFields(&out);
+  out.closeWriteBuffer();
+  QxDbProxyEntityDataPtr copy = QxDbProxyEntityData::createObject();
+  QxDwgStream in;
+  in.attachForReading(&bytes);
+  ASSERT_EQ(copy->dwgInFields(&in), eOk);
+  EXPECT_EQ(copy->matrix().entry[3][2], 7.0);
+
+  // DXF: groups 41 to 56, those from 50 on in degrees.
+  VoDxfRig rig(false, 23);
+  data->dxfOutFields(rig.filer.get());
+  rig.filer->writeInt16(0, 0);
+  std::string text;
+  for (char c : rig.bytes())
+    if (c != ' ' && c != '\r')
+      text += c;
+  EXPECT_NE(text.find("\n41\n0.0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n50\n257.8"), std::string::npos) << text;
+  rig.load(rig.bytes());
+  QxDbProxyEntityDataPtr back = QxDbProxyEntityData::createObject();
+  ASSERT_EQ(back->dxfInFields(rig.filer.get()), eOk);
+  EXPECT_NEAR(back->matrix().entry[2][1], 4.5, 1e-9);
+  EXPECT_NEAR(back->matrix().entry[3][3], 7.5, 1e-9);
+
+  EXPECT_EQ(voThrownCode([] { QxDbProxyEntityData::rxInit(); }), eExtendedError);
+}
+
+// The zombie and wrapper classes make proxies marked as such.
+TEST_F(QxDbProxyTest, ZombieAndWrapperClassesMakeProxies)
+{
+  struct Case {
+    const char16_t* name;
+    bool entity;
+    bool wrapper;
+  };
+  for (const Case c : {Case{u"AcDbDxfZombieEntity", true, false}, Case{u"AcDbDxfZombieObject", false, false},
+                       Case{u"AcDbProxyEntityWrapper", true, true}, Case{u"AcDbProxyObjectWrapper", false, true}}) {
+    auto* rxClass = dynamic_cast<QxRxClass*>(qxClassDictionary()->getAt(QxString(c.name)).get());
+    ASSERT_NE(rxClass, nullptr);
+    QxRxObjectPtr made = rxClass->create();
+    auto* object = dynamic_cast<QxDbObject*>(made.get());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(dynamic_cast<QxDbProxyEntity*>(object) != nullptr, c.entity);
+    QxProxyStuff* stuff = qxProxyStuffOf(object);
+    ASSERT_NE(stuff, nullptr);
+    EXPECT_EQ(stuff->isWrapper, c.wrapper);
+    EXPECT_EQ(stuff->isZombie, !c.wrapper);
+    EXPECT_EQ(stuff->source(), c.wrapper ? rxClass : nullptr);
+  }
+}
+
+// Saved to a generation older than its data, a proxy is filed as a wrapper
+// with its class, version and format in round-trip items; loading takes
+// them back out.
+TEST_F(QxDbProxyConversionTest, RoundTripItemsForOlderFiles)
+{
+  QxSmartPtr<QxProxyClass> thing = addClass(db_.get(), u"VoThing", false);
+  QxDbProxyObjectPtr proxy = QxDbProxyObject::createObject();
+  QxProxyStuff& stuff = *qxProxyStuffOf(proxy.get());
+  stuff.setSource(thing.get());
+  stuff.sourceVersion = 23;
+  stuff.sourceMaintenance = 6;
+  db_->addObject(proxy.get());
+
+  // Same generation or newer: nothing changes.
+  proxy->impl()->composeRoundTripData(proxy.get(), 0, 23);
+  EXPECT_FALSE(proxy->xData(QxString(u"ACAD")));
+  EXPECT_FALSE(stuff.isWrapper);
+
+  proxy->impl()->composeRoundTripData(proxy.get(), 0, 21);
+  EXPECT_TRUE(stuff.isWrapper);
+  ASSERT_NE(stuff.source(), nullptr);
+  EXPECT_EQ(voText(stuff.source()->name()), u"AcDbProxyObjectWrapper");
+  EXPECT_GE(db_->dbImpl()->classList.find(QxString(u"AcDbProxyObjectWrapper")), 0);
+  QxSmartPtr<QxResBuf> acad = proxy->xData(QxString(u"ACAD"));
+  ASSERT_TRUE(acad);
+  std::vector<int> found;
+  for (QxResBuf* at = acad.get(); at; at = at->next())
+    found.push_back(at->restype());
+  EXPECT_EQ(found, (std::vector<int>{1001, 1000, 1071, 1071, 1070}));
+  EXPECT_EQ(acad->next()->next()->getInt32(), 500);
+  EXPECT_EQ(acad->next()->next()->next()->getInt32(), (6 << 16) | 23);
+
+  proxy->impl()->decomposeRoundTripData(proxy.get(), 0, 21);
+  EXPECT_FALSE(stuff.isWrapper);
+  EXPECT_EQ(stuff.source(), thing.get());
+  EXPECT_EQ(stuff.sourceVersion, 23);
+  EXPECT_EQ(stuff.sourceMaintenance, 6);
+  QxSmartPtr<QxResBuf> left = proxy->xData(QxString(u"ACAD"));
+  EXPECT_TRUE(!left || !left->next());
 }
 
 } // namespace

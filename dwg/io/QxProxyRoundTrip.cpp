@@ -1,0 +1,150 @@
+#include "dwg/io/QxProxyRoundTrip.h"
+
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDwgClassList.h"
+#include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbObject.h"
+#include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxProxyStuff.h"
+#include "dwg/core/QxResBuf.h"
+#include "dwg/io/QxProxyStuffFiling.h"
+#include "dwg/io/QxProxyWrapperClasses.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/text/QxString.h"
+
+namespace {
+
+constexpr int kLastR14Version = 21;
+constexpr int kFirstStringStreamVersion = 26;
+constexpr int kMsgUnexpectedFormat = 841;
+constexpr int kMsgInvalid = 549;
+constexpr int kMsgSkip = 780;
+const char16_t kAcad[] = u"ACAD";
+const char16_t kRoundTripName[] = u"AcadProxyRoundTripData";
+
+QxSmartPtr<QxResBuf> item(int code)
+{
+  return QxResBuf::newRb(code);
+}
+
+// The class number of `rxClass` in the class map, 0 when it has none of
+// that name.
+int classNumberByName(QxDbDatabase* db, const QxRxClass* rxClass)
+{
+  if (!db || !rxClass)
+    return 0;
+  const std::int64_t at = db->dbImpl()->classList.find(rxClass->name());
+  return at < 0 ? 0 : static_cast<int>(at) + QxDbDwgClassList::kFirstNumber;
+}
+
+void appendRoundTripItems(QxProxyStuff& stuff, QxDbObject* object)
+{
+  QxSmartPtr<QxResBuf> chain = object->xData(QxString(kAcad));
+  if (!chain) {
+    chain = item(1001);
+    chain->setString(QxString(kAcad));
+  }
+  QxSmartPtr<QxResBuf> name = item(1000);
+  name->setString(QxString(kRoundTripName));
+  QxSmartPtr<QxResBuf> number = item(1071);
+  number->setInt32(classNumberByName(object->database(), stuff.source()));
+  QxSmartPtr<QxResBuf> version = item(1071);
+  version->setInt32(static_cast<std::int32_t>((static_cast<std::uint32_t>(stuff.sourceMaintenance) << 16) |
+                                              static_cast<std::uint16_t>(stuff.sourceVersion)));
+  QxSmartPtr<QxResBuf> format = item(1070);
+  format->setInt16(stuff.isDxfData ? 1 : 0);
+  name->setNext(number.get());
+  number->setNext(version.get());
+  version->setNext(format.get());
+  QxResBuf::last(chain.get())->setNext(name.get());
+  object->setXData(chain.get());
+}
+
+// Reads and removes the round-trip items; false when they are not there
+// whole.
+bool takeRoundTripItems(QxProxyStuff& stuff, QxDbObject* object)
+{
+  QxSmartPtr<QxResBuf> chain = object->xData(QxString(kAcad));
+  QxResBuf* before = chain.get();
+  for (QxResBuf* at = chain ? chain->next() : nullptr; at; before = at, at = at->next()) {
+    if (at->restype() != 1000 || at->getString() != QxString(kRoundTripName))
+      continue;
+    QxResBuf* number = at->next();
+    QxResBuf* version = number ? number->next() : nullptr;
+    QxResBuf* format = version ? version->next() : nullptr;
+    if (!number || number->restype() != 1071 || !version || version->restype() != 1071 || !format ||
+        format->restype() != 1070)
+      return false;
+    QxRxClass* rxClass = qxProxyClassOfNumber(object->database(), number->getInt32());
+    if (!rxClass)
+      return false;
+    stuff.setSource(rxClass);
+    const auto packed = static_cast<std::uint32_t>(version->getInt32());
+    stuff.sourceVersion = static_cast<std::int16_t>(packed & 0xFFFF);
+    stuff.sourceMaintenance = static_cast<std::int32_t>(packed >> 16);
+    stuff.isDxfData = format->getInt16() != 0;
+    stuff.isWrapper = false;
+    stuff.isZombie = false;
+    QxSmartPtr<QxResBuf> rest(format->next());
+    before->setNext(rest.get());
+    object->setXData(chain.get());
+    return true;
+  }
+  return false;
+}
+
+void reportUnexpectedFormat(QxDbObject* object)
+{
+  QxDbDatabase* db = object->database();
+  QxDbHostAppServices* host = db ? db->appServices() : nullptr;
+  const QxString text = qxDbAuditMessage(host, kMsgUnexpectedFormat);
+  QxAuditInfo* audit = db && db->dbImpl()->fileController ? db->dbImpl()->fileController->auditInfo() : nullptr;
+  if (audit) {
+    audit->printError(object, text, qxDbAuditMessage(host, kMsgInvalid), qxDbAuditMessage(host, kMsgSkip));
+    audit->errorsFound(1);
+    audit->errorsFixed(1);
+  } else if (host) {
+    host->warning(text);
+  }
+}
+
+} // namespace
+
+void qxProxyComposeForSave(QxProxyStuff& stuff, QxDbObject* object, int format, int version)
+{
+  if (version < stuff.sourceVersion && version <= kLastR14Version) {
+    appendRoundTripItems(stuff, object);
+    QxRxClass* wrapper = qxProxyWrapperClass(stuff.entityImpl() != nullptr);
+    stuff.isWrapper = true;
+    if (wrapper) {
+      stuff.setSource(wrapper);
+      QxDbDatabase* db = object->database();
+      // The saved file lists the wrapper among its classes.
+      if (db && db->dbImpl()->classList.find(wrapper->name()) < 0)
+        db->dbImpl()->classList.append(wrapper->name(), wrapper);
+    }
+  }
+  for (std::uint32_t i = 0; i < stuff.references.length(); ++i) {
+    const QxProxyReference& reference = stuff.references[i];
+    if (!(reference.kind & kQxSoftOwnershipRef) || reference.id.isNull())
+      continue;
+    QxDbObjectPtr owned = reference.id.openObject(QxDb::kForWrite);
+    if (owned)
+      owned->impl()->composeRoundTripData(owned.get(), format, version);
+  }
+}
+
+void qxProxyComposeAfterLoad(QxProxyStuff& stuff, QxDbObject* object, int, int version)
+{
+  if (stuff.isWrapper || stuff.isZombie)
+    takeRoundTripItems(stuff, object);
+  if (stuff.sourceVersion > kFirstStringStreamVersion && version <= kLastR14Version && !stuff.stringBits.bitCount &&
+      !stuff.isDxfData) {
+    if (!qxSplitStringBits(stuff.dataBits, stuff.stringBits))
+      reportUnexpectedFormat(object);
+  }
+}
