@@ -9,6 +9,8 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
+#include "dwg/core/QxDbHeaderVarInfo.h"
+#include "dwg/core/QxDbHeaderVars.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbSummaryInfo.h"
 #include "dwg/core/QxDbSymbolTable.h"
@@ -530,6 +532,8 @@ struct QxDxfHeaderReader::State {
   void readValue(Kind kind, Value& v);
   void apply(Row id, const RowInfo& row, const Value& v);
   void applyHand(Row id, const Value& v);
+  template <class Field>
+  void store(const char* variable, Field& field, const Value& v);
   void report(const QxString& variable, const QxString& reason);
   void reportUnknown(const QxString& variable);
   QxDbDatabaseSummaryInfo* summaryInfo();
@@ -655,21 +659,51 @@ QxString refusalReason(const QxError& error)
 
 } // namespace
 
+// A value read goes into the header record directly: while a file loads,
+// the drawing is not complete enough for the setters' announcements. The
+// checks of the variable's table row still apply; a refused value is
+// reported and the variable keeps its value.
+template <class Field>
+void QxDxfHeaderReader::State::store(const char* variable, Field& field, const Value& v)
+{
+  using T = std::remove_cvref_t<Field>;
+  if constexpr (std::is_arithmetic_v<T>) {
+    const double number = std::is_floating_point_v<T> ? v.real : static_cast<double>(v.integer);
+    const QxHeaderVarInfo* info = qxHeaderVarFind(variable);
+    if (info && !qxHeaderVarNumberAccepted(*info, number)) {
+      QxString reason;
+      if (info->check != QxHeaderVarCheckKind::Range)
+        reason = qxResultMessage(549);
+      else if (std::is_floating_point_v<T>)
+        reason.format(qxResultMessage(545).c_str(), info->lower, info->upper);
+      else
+        reason.format(qxResultMessage(544).c_str(), static_cast<int>(info->lower), static_cast<int>(info->upper));
+      report(QxString(variable), reason);
+      return;
+    }
+  } else if constexpr (std::is_same_v<T, QxCmColor>) {
+    if (static_cast<std::uint16_t>(v.integer) > 256) {
+      QxString reason;
+      reason.format(qxResultMessage(544).c_str(), 0, 256);
+      report(QxString(variable), reason);
+      return;
+    }
+  }
+  field = as<T>(db, v);
+}
+
 void QxDxfHeaderReader::State::apply(Row id, const RowInfo& row, const Value& v)
 {
   const QxString variable = QxString(row.name).mid(1);
   try {
     switch (id) {
 #define QX_DXF_R_Var(Name, Var, K)                                                                  \
-  if constexpr (Kind::K == Kind::Color) {                                                       \
-    if (static_cast<std::uint16_t>(v.integer) > 256) {                                             \
-      QxString reason;                                                                             \
-      reason.format(qxResultMessage(544).c_str(), 0, 256);                                         \
-      report(variable, reason);                                                                    \
-      break;                                                                                       \
-    }                                                                                              \
-  }                                                                                                \
-  db->set##Var(as<std::remove_cvref_t<decltype(db->get##Var())>>(db, v))
+  store(#Var, [](auto& h) -> auto& {                                                               \
+    if constexpr (requires { h.m_##Var; })                                                         \
+      return h.m_##Var;                                                                            \
+    else                                                                                           \
+      return h.dimVars.m_##Var;                                                                    \
+  }(db->dbImpl()->header), v)
 #define QX_DXF_R_Set QX_DXF_R_Var
 #define QX_DXF_R_Direct(Name, Var, K)                                                            \
   db->dbImpl()->header.m_##Var = as<std::remove_cvref_t<decltype(db->dbImpl()->header.m_##Var)>>(db, v)
@@ -765,13 +799,13 @@ void QxDxfHeaderReader::State::applyHand(Row id, const Value& v)
     summaryInfo()->addCustomSummaryInfo(pendingTag, v.text);
     break;
   case Row::kINSBASE:
-    db->setINSBASE(v.point);
+    header.m_INSBASE = v.point;
     break;
   case Row::kEXTMIN:
-    db->setEXTMIN(v.point);
+    header.m_EXTMIN = v.point;
     break;
   case Row::kEXTMAX:
-    db->setEXTMAX(v.point);
+    header.m_EXTMAX = v.point;
     break;
   case Row::kCELTYPE:
   case Row::kDIMBLK:
@@ -807,7 +841,7 @@ void QxDxfHeaderReader::State::applyHand(Row id, const Value& v)
   }
   case Row::kMEASUREMENT:
     if (v.integer == 0 || v.integer == 1)
-      db->setMEASUREMENT(static_cast<std::int32_t>(v.integer));
+      header.m_MEASUREMENT = static_cast<std::int32_t>(v.integer);
     break;
   case Row::kCEPSNID:
     header.m_CEPSNID = as<QxDbObjectId>(db, v);

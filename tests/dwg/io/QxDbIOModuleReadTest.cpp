@@ -147,8 +147,13 @@ TEST_F(QxDbIOModuleReadTest, UnknownVersionsAndLoadersNotThere)
   EXPECT_EQ(read(unknown), eInvalidFileVersion);
   std::string shortFile = "AC10";
   EXPECT_EQ(read(shortFile), eInvalidFileVersion);
+  // DXF goes to the DXF loader: a header without $ACADVER is release 12,
+  // a file cut before EOF fails.
   std::string dxf = "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n";
-  EXPECT_EQ(read(dxf), eUnknownFileType);
+  EXPECT_EQ(read(dxf), -1);
+  EXPECT_EQ(db_->dbImpl()->fileVersion, 16);
+  std::string cut = "  0\nSECTION\n  2\nHEADER\n";
+  EXPECT_EQ(read(cut), eEndOfFile);
 }
 
 } // namespace

@@ -152,9 +152,12 @@ TEST_F(QxDwgLoaderFactoryTest, UnknownVersionsAndMissingLoaders)
     EXPECT_EQ(voThrownCode([&] { qxDwgLoaderFactory(streamOf(text).get(), false); }), eInvalidFileVersion) << text;
   // Two bytes only.
   EXPECT_EQ(voThrownCode([&] { qxDwgLoaderFactory(streamOf("AC", 2).get(), false); }), eInvalidFileVersion);
-  // DXF of either kind: no DXF loader yet.
-  EXPECT_EQ(voThrownCode([&] { qxDwgLoaderFactory(streamOf("  0\nSECTION\n").get(), false); }), eUnknownFileType);
-  EXPECT_EQ(voThrownCode([&] { qxDwgLoaderFactory(streamOf("", 0).get(), false); }), eUnknownFileType);
+  // Anything else is DXF, read by the DXF loader.
+  for (const char* text : {"  0\nSECTION\n", ""}) {
+    QxSmartPtr<QxDbFilerController> loader = qxDwgLoaderFactory(streamOf(text).get(), false);
+    ASSERT_TRUE(loader) << text;
+    EXPECT_EQ(voText(loader->classDescriptor()->name()), u"QxDbDxfLoader") << text;
+  }
   EXPECT_EQ(voThrownCode([] { qxDwgLoaderFactory(nullptr, false); }), eInvalidInput);
 }
 

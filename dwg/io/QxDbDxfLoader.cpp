@@ -1,0 +1,705 @@
+#include "dwg/io/QxDbDxfLoader.h"
+
+#include "dwg/core/QxDbAsciiDxfFiler.h"
+#include "dwg/core/QxDbAuditInfo.h"
+#include "dwg/core/QxDbBinaryDxfFiler.h"
+#include "dwg/core/QxDbBlockBegin.h"
+#include "dwg/core/QxDbBlockEnd.h"
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbVersion.h"
+#include "dwg/io/QxDxfHeaderSection.h"
+#include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/core/QxRxDictionary.h"
+#include "runtime/core/QxRxSystemRegistry.h"
+#include "runtime/io/QxStreamBuf.h"
+
+#include <algorithm>
+#include <string>
+
+QX_DEFINE_RX_MEMBERS_CTOR(QxDbDxfLoader, QxDbFilerController,
+                          [] { return QxRxObjectPtr(QxDbDxfLoader::createObject()); })
+
+namespace {
+
+// A $HANDSEED this close to the top of the handle range is not used: new
+// handles counted from it would wrap to 0.
+constexpr std::uint64_t kLargestUsableSeed = 0xFFFFFFFFFF000000ull;
+
+QxString upper(QxString text)
+{
+  text.makeUpper();
+  return text;
+}
+
+bool is(const QxString& value, const char16_t* text)
+{
+  return value.compareNoCase(text) == 0;
+}
+
+// Common entity groups that an entity may leave behind; tolerated between
+// the entities of the ENTITIES section.
+bool isStrayEntityGroup(int code)
+{
+  switch (code) {
+  case 5: case 6: case 8: case 38: case 39: case 48: case 60: case 62: case 67: case 284:
+  case 347: case 348: case 370: case 390: case 410: case 420: case 430:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+QxDbDxfLoader::QxDbDxfLoader()
+{
+  setDwgVersion(33, 55);
+  // Every class with a DXF name, later ones replacing earlier ones.
+  if (QxSmartPtr<QxRxDictionary> dictionary = qxClassDictionary()) {
+    for (QxSmartPtr<QxRxDictionaryIterator> it = dictionary->newIterator(); it && !it->done(); it->next()) {
+      auto* rxClass = dynamic_cast<QxRxClass*>(it->object().get());
+      if (rxClass && rxClass->dxfName().length() > 0)
+        classes_[upper(rxClass->dxfName())] = rxClass;
+    }
+  }
+  if (QxRxClass* line = classes_.count(QxString(u"LINE")) ? classes_[QxString(u"LINE")] : nullptr)
+    classes_[QxString(u"3DLINE")] = line;
+}
+
+QxDbDxfLoader::~QxDbDxfLoader() = default;
+
+QxSmartPtr<QxDbDxfLoader> QxDbDxfLoader::createObject()
+{
+  return QxRxObjectImpl<QxDbDxfLoader>::createObject();
+}
+
+void QxDbDxfLoader::setFiler(std::unique_ptr<QxDbCommonDxfFilerImpl> filer)
+{
+  filer_ = std::move(filer);
+  if (filer_)
+    filer_->setController(this);
+}
+
+QxRxClass* QxDbDxfLoader::dxfClass(const QxString& dxfName) const
+{
+  const auto found = classes_.find(upper(dxfName));
+  return found == classes_.end() ? nullptr : found->second;
+}
+
+void QxDbDxfLoader::setDxfNameClass(const QxString& dxfName, QxRxClass* rxClass)
+{
+  classes_[upper(dxfName)] = rxClass;
+}
+
+void QxDbDxfLoader::warn(const QxString& text)
+{
+  if (QxDbDatabase* db = database())
+    if (QxDbHostAppServices* host = db->appServices())
+      host->warning(text);
+}
+
+void QxDbDxfLoader::startDbLoading(QxDbDatabase* database)
+{
+  QxStreamBuf* in = stream();
+  if (!in || !database)
+    throw QxError(eInvalidInput);
+  if (!filer_) {
+    // The encoding from the first bytes.
+    std::uint8_t first[kQxBinaryDxfSentinelLength + 2] = {};
+    in->seek(0, SeekFromStart);
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof first, in->length()));
+    if (count)
+      in->getBytes(first, static_cast<std::uint32_t>(count));
+    in->seek(0, SeekFromStart);
+    if (qxIsBinaryDxf(first, count)) {
+      auto binary = std::make_unique<QxDbBinaryDxfFilerImpl>();
+      binary->setCodeWidth(qxBinaryDxfCodeWidth(first, count));
+      in->seek(static_cast<std::int64_t>(kQxBinaryDxfSentinelLength), SeekFromStart);
+      setFiler(std::move(binary));
+    } else {
+      setFiler(std::make_unique<QxDbAsciiDxfFilerImpl>());
+    }
+  }
+  QxDbFilerController::startDbLoading(database);
+}
+
+void QxDbDxfLoader::endDbLoading()
+{
+  QxDbDatabase* db = database();
+  if (!db)
+    return;
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  const bool wasLoading = impl->isLoading;
+  impl->isLoading = true;
+  try {
+    loadDrawing();
+  } catch (...) {
+    impl->isLoading = wasLoading;
+    throw;
+  }
+  impl->isLoading = wasLoading;
+  if (!skipped_.empty()) {
+    QxString text(u"Objects left out (class not available):");
+    for (const QxString& name : skipped_)
+      text += QxString(u" ") + name;
+    warn(text);
+  }
+}
+
+void QxDbDxfLoader::loadDrawing()
+{
+  QxDbDatabase* db = database();
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  const bool fresh = db->getBlockTableId().isNull();
+
+  const std::uint64_t start = f->tell();
+  const std::uint64_t startLine = f->lineNumber();
+  QxDxfHeaderScan scan;
+  try {
+    qxDxfScanHeader(f, scan);
+  } catch (const QxError&) {
+    QxString text;
+    text.format(u"Error in drawing header on line/offset %d.", static_cast<int>(f->lineNumber()));
+    warn(text);
+    throw;
+  }
+  f->seek(static_cast<std::int64_t>(start), kQxSeekFromStart);
+  f->setLineNumber(startLine);
+  if (scan.version == kQxDwgVersionUnknown)
+    throw QxError(eInvalidFileVersion);
+  setDwgVersion(scan.version, 0);
+  if (scan.hasHandseed && static_cast<std::uint64_t>(scan.handseed) < kLargestUsableSeed)
+    handseed_ = scan.handseed;
+
+  header_ = std::make_unique<QxDxfHeaderReader>();
+  if (fresh) {
+    impl->fileVersion = scan.version;
+    impl->fileMaintenanceVersion = 0;
+    impl->handseedFloor = static_cast<std::uint64_t>(handseed_);
+    // Release 12 files bring no standard records of their own.
+    if (scan.version <= 16)
+      db->initialize(0);
+    if (scan.found) {
+      const std::int32_t codePage = impl->header.m_DWGCODEPAGE;
+      f->seek(static_cast<std::int64_t>(scan.position), kQxSeekFromStart);
+      f->setLineNumber(scan.line);
+      try {
+        header_->read(db, f, auditInfo());
+      } catch (const QxError&) {
+        QxString text;
+        text.format(u"Error in drawing header on line/offset %d.", static_cast<int>(f->lineNumber()));
+        warn(text);
+        throw;
+      }
+      if (impl->header.m_DWGCODEPAGE < 2)
+        impl->header.m_DWGCODEPAGE = codePage;
+      if (header_->maintenanceRelease() >= 0)
+        impl->fileMaintenanceVersion = header_->maintenanceRelease();
+      f->seek(static_cast<std::int64_t>(start), kQxSeekFromStart);
+      f->setLineNumber(startLine);
+    }
+  }
+
+  try {
+    readSections(fresh && scan.version <= 16);
+  } catch (const QxError& error) {
+    if (error.code() == eEndOfFile && auditInfo()) {
+      auditInfo()->printError(QxString(u".dwg file"), QxString(u"File too short"), QxString(), QxString());
+      auditInfo()->errorsFound(1);
+      auditInfo()->errorsFixed(1);
+    } else {
+      QxString text;
+      text.format(u"Syntax error or premature end of file on line/offset %d.", static_cast<int>(f->lineNumber()));
+      warn(text);
+      throw;
+    }
+  }
+
+  if (fresh) {
+    // A newer file brings its own tables and dictionaries; one without
+    // them gets the default contents.
+    if (scan.version > 16 && db->getBlockTableId().isNull())
+      db->initialize(0);
+    header_->resolve(db);
+  }
+  runResolvers();
+}
+
+QxString QxDbDxfLoader::nextSection()
+{
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  for (;;) {
+    if (f->nextItem() != 0)
+      continue;
+    const QxString value = f->readString();
+    if (is(value, u"EOF"))
+      return QxString();
+    if (!is(value, u"SECTION"))
+      continue;
+    if (f->nextItem() != 2)
+      throw QxError(eBadDxfSequence);
+    return f->readString();
+  }
+}
+
+void QxDbDxfLoader::skipSection()
+{
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  for (;;) {
+    if (f->nextItem() != 0)
+      continue;
+    const QxString value = f->readString();
+    if (is(value, u"ENDSEC"))
+      return;
+    if (is(value, u"EOF") || is(value, u"SECTION")) {
+      f->pushBackItem();
+      return;
+    }
+  }
+}
+
+void QxDbDxfLoader::skipToNextObject()
+{
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  while (f->nextItem() != 0) {
+  }
+  f->pushBackItem();
+}
+
+void QxDbDxfLoader::readSections(bool r12)
+{
+  (void)r12; // the standard records were made before the sections
+  for (;;) {
+    const QxString name = nextSection();
+    if (name.length() == 0)
+      return;
+    if (name == u"CLASSES")
+      readClasses();
+    else if (name == u"TABLES")
+      readTables();
+    else if (name == u"BLOCKS")
+      readBlocks();
+    else if (name == u"ENTITIES")
+      readEntities();
+    else if (name == u"OBJECTS")
+      readObjects();
+    else
+      skipSection(); // HEADER (read already), THUMBNAILIMAGE, ACDSDATA, unknown ones
+  }
+}
+
+void QxDbDxfLoader::readClasses()
+{
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  for (;;) {
+    if (f->nextItem() != 0)
+      throw QxError(eInvalidGroupCode);
+    const QxString value = f->readString();
+    if (is(value, u"ENDSEC"))
+      return;
+    if (!is(value, u"CLASS"))
+      throw QxError(eBadDxfSequence);
+    QxString dxfName, className;
+    for (;;) {
+      const int code = f->nextItem();
+      if (code == 0) {
+        f->pushBackItem();
+        break;
+      }
+      if (code == 1)
+        dxfName = f->readString();
+      else if (code == 2)
+        className = f->readString();
+    }
+    // A class the kit has under the record's class name serves the name.
+    if (dxfName.length() > 0 && !dxfClass(dxfName))
+      if (QxRxClass* known = qxClassDictionaryPointer() ? dynamic_cast<QxRxClass*>(
+                                                               qxClassDictionaryPointer()->getAt(className).get())
+                                                         : nullptr)
+        setDxfNameClass(dxfName, known);
+  }
+}
+
+QxDbHandle QxDbDxfLoader::newHandle()
+{
+  const std::uint64_t next = static_cast<std::uint64_t>(database()->handseed());
+  return QxDbHandle(std::max(next, static_cast<std::uint64_t>(handseed_)));
+}
+
+// The handle of the object whose name was just read; groups stay unread.
+QxDbHandle QxDbDxfLoader::findHandle()
+{
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  QxDbHandle handle;
+  if (dwgVersion() > 16) {
+    const int code = f->nextItem();
+    if (code == 5 || code == 105)
+      handle = f->readHandle();
+    else
+      f->pushBackItem();
+  } else if (!handseed_.isNull()) {
+    const std::uint64_t at = f->tell();
+    const std::uint64_t line = f->lineNumber();
+    while (!f->atSubclassDataEnd()) {
+      const int code = f->nextItem();
+      if (code == 5 || code == 105) {
+        handle = f->readHandle();
+        break;
+      }
+    }
+    f->seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
+    f->setLineNumber(line);
+    QxDbObjectId id = database()->getObjectId(handle, false);
+    if (!id.isNull() && id.stub() && id.stub()->object)
+      handle = QxDbHandle();
+  }
+  return handle;
+}
+
+QxSmartPtr<QxDbObject> QxDbDxfLoader::readDxfObject(QxDbDxfFiler*)
+{
+  return loadObject();
+}
+
+QxString QxDbDxfLoader::peekString(int wanted)
+{
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  const std::uint64_t at = f->tell();
+  const std::uint64_t line = f->lineNumber();
+  QxString value;
+  while (!f->atSubclassDataEnd()) {
+    if (f->nextItem() == wanted) {
+      value = f->readString();
+      break;
+    }
+  }
+  f->seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
+  f->setLineNumber(line);
+  return value;
+}
+
+QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerByName)
+{
+  QxDbDatabase* db = database();
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  if (f->nextItem() != 0)
+    throw QxError(eInvalidGroupCode);
+  const QxString dxfName = f->readString();
+  if (ownerByName) {
+    // Release 12 blocks name their record only by name: a record of that
+    // name owns the new block begin.
+    const QxString name = peekString(2);
+    QxDbObjectPtr tableHolder = db->getBlockTableId().openObject();
+    if (auto* table = dynamic_cast<QxDbSymbolTable*>(tableHolder.get()); table && name.length() > 0)
+      owner = table->getAt(name);
+  }
+  QxDbHandle handle = findHandle();
+  QxRxClass* rxClass = dxfClass(dxfName);
+  QxRxObjectPtr made;
+  if (rxClass) {
+    try {
+      made = rxClass->create();
+    } catch (const QxError&) {
+      made = nullptr;
+    }
+  }
+  QxSmartPtr<QxDbObject> object(dynamic_cast<QxDbObject*>(made.get()));
+  if (!object) {
+    skipped_.insert(upper(dxfName));
+    skipToNextObject();
+    return QxSmartPtr<QxDbObject>();
+  }
+  // Ids may exist already for handles that earlier objects referred to. A
+  // handle that an object holds already: the later object gets a new
+  // handle and keeps its own type.
+  QxDbObjectId id = handle.isNull() ? QxDbObjectId() : db->getObjectId(handle, true);
+  if (!id.isNull() && id.stub()->object)
+    id = QxDbObjectId();
+  if (id.isNull()) {
+    handle = newHandle();
+    id = db->getObjectId(handle, true);
+  }
+  QxDbStub* stub = id.stub();
+  id.bindObject(object.get());
+  stub->clearFlag(kQxStubPlaceholder);
+  object->impl()->setOpenMode(1);
+  QxResult answer = eOk;
+  try {
+    if (!owner.isNull())
+      object->setOwnerId(owner);
+    answer = object->dxfIn(f);
+  } catch (const QxError&) {
+    object->impl()->setModified(false);
+    object->impl()->setOpenMode(-1);
+    id.killObject();
+    throw;
+  }
+  object->impl()->setModified(false);
+  object->impl()->setOpenMode(-1);
+  stub->setFlag(kQxStubLoaded);
+  if (answer != eOk) {
+    // Invalid data: the object is dropped.
+    if (QxAuditInfo* audit = auditInfo()) {
+      audit->printError(dxfName, QxString(u"Object has invalid data"), QxString(u"Invalid"), QxString(u"Skip"));
+      audit->errorsFound(1);
+      audit->errorsFixed(1);
+    } else {
+      QxString text;
+      text.format(u"Object %ls has invalid data", dxfName.c_str());
+      warn(text);
+    }
+    id.killObject();
+    skipToNextObject();
+    return QxSmartPtr<QxDbObject>();
+  }
+  // What the object left unread of its groups.
+  skipToNextObject();
+  // Handed back open for write, as a table or block takes its members.
+  object = nullptr;
+  return id.openObject(QxDb::kForWrite);
+}
+
+void QxDbDxfLoader::readTables()
+{
+  QxDbDatabase* db = database();
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  struct Slot {
+    const char16_t* name;
+    QxDbObjectId QxDbDatabaseImpl::*id;
+    const char16_t* className;
+  };
+  static const Slot kSlots[] = {
+      {u"VPORT", &QxDbDatabaseImpl::idViewportTable, u"AcDbViewportTable"},
+      {u"LTYPE", &QxDbDatabaseImpl::idLinetypeTable, u"AcDbLinetypeTable"},
+      {u"LAYER", &QxDbDatabaseImpl::idLayerTable, u"AcDbLayerTable"},
+      {u"STYLE", &QxDbDatabaseImpl::idTextStyleTable, u"AcDbTextStyleTable"},
+      {u"VIEW", &QxDbDatabaseImpl::idViewTable, u"AcDbViewTable"},
+      {u"UCS", &QxDbDatabaseImpl::idUCSTable, u"AcDbUCSTable"},
+      {u"APPID", &QxDbDatabaseImpl::idRegAppTable, u"AcDbRegAppTable"},
+      {u"DIMSTYLE", &QxDbDatabaseImpl::idDimStyleTable, u"AcDbDimStyleTable"},
+      {u"BLOCK_RECORD", &QxDbDatabaseImpl::idBlockTable, u"AcDbBlockTable"},
+  };
+  for (;;) {
+    if (f->nextItem() != 0)
+      throw QxError(eInvalidGroupCode);
+    const QxString value = f->readString();
+    if (is(value, u"ENDSEC"))
+      return;
+    if (!is(value, u"TABLE"))
+      throw QxError(eBadDxfSequence);
+    while (f->nextItem() != 2) {
+    }
+    const QxString tableName = upper(f->readString());
+    const Slot* slot = nullptr;
+    for (const Slot& s : kSlots)
+      if (tableName == s.name)
+        slot = &s;
+    QxDbHandle handle = findHandle();
+    if (!slot) {
+      if (QxAuditInfo* audit = auditInfo()) {
+        QxString text;
+        text.format(u"Unknown Symbol Table %ls", tableName.c_str());
+        audit->printError(QxString(u"Database"), text, QxString(u"Invalid"), QxString(u"Ignored"));
+        audit->errorsFound(1);
+        audit->errorsFixed(1);
+      }
+      for (;;) {
+        if (f->nextItem() == 0 && is(f->readString(), u"ENDTAB"))
+          break;
+      }
+      continue;
+    }
+    QxDbObjectId& tableId = impl->*(slot->id);
+    QxSmartPtr<QxDbObject> table;
+    if (!tableId.isNull()) {
+      table = tableId.openObject(QxDb::kForWrite);
+    } else {
+      QxRxObjectPtr made = qxCreateObject(QxString(slot->className));
+      table = QxSmartPtr<QxDbObject>(dynamic_cast<QxDbObject*>(made.get()));
+      if (table) {
+        QxDbObjectId id = handle.isNull() ? QxDbObjectId() : db->getObjectId(handle, true);
+        if (!id.isNull() && id.stub()->object)
+          id = QxDbObjectId();
+        if (id.isNull())
+          id = db->getObjectId(newHandle(), true);
+        id.bindObject(table.get());
+        id.stub()->clearFlag(kQxStubPlaceholder);
+        id.stub()->setFlag(kQxStubLoaded);
+        tableId = id;
+        table->impl()->setOpenMode(1);
+      }
+    }
+    if (!table) {
+      for (;;) {
+        if (f->nextItem() == 0 && is(f->readString(), u"ENDTAB"))
+          break;
+      }
+      continue;
+    }
+    // The table's own groups, then its records up to ENDTAB.
+    QxResult result = dwgVersion() <= 16 ? table->dxfInFields_R12(f) : table->dxfInFields(f);
+    if (result == eOk) {
+      if (f->atExtendedData())
+        table->readXDataDxf(f, true);
+      while (f->nextItem() != 0) {
+      }
+      f->pushBackItem();
+      result = table->dxfIn(f);
+    }
+    if (!tableId.isNull() && table->impl())
+      table->impl()->setModified(false);
+    table = nullptr;
+    if (result != eOk)
+      throw QxError(result);
+  }
+}
+
+QxDbObjectId QxDbDxfLoader::spaceId(bool paper)
+{
+  QxDbDatabase* db = database();
+  return paper ? db->getPaperSpaceId() : db->getModelSpaceId();
+}
+
+void QxDbDxfLoader::appendEntity(const QxDbObjectId& blockId, QxDbObject* object)
+{
+  auto* entity = dynamic_cast<QxDbEntity*>(object);
+  if (!entity)
+    return;
+  QxDbObjectPtr holder = blockId.openObject(QxDb::kForWrite);
+  auto* block = dynamic_cast<QxDbBlockTableRecord*>(holder.get());
+  if (!block)
+    return;
+  QxDbObjectPtr open = object->objectId().openObject(QxDb::kForWrite);
+  try {
+    // The owner the groups named gives way to the block it is read in.
+    if (entity->ownerId() != blockId)
+      entity->setOwnerId(QxDbObjectId());
+    block->addEntity(entity);
+  } catch (const QxError& error) {
+    if (error.code() != eIllegalEntityType)
+      throw;
+    QxString text;
+    text.format(u"Invalid subentity type %ls", qxDbObjectDescription(entity).c_str());
+    if (QxAuditInfo* audit = auditInfo()) {
+      audit->printError(block, text, QxString(u"Invalid"), QxString(u"Removed"));
+      audit->errorsFound(1);
+      audit->errorsFixed(1);
+    } else {
+      warn(text);
+    }
+  }
+}
+
+void QxDbDxfLoader::readBlocks()
+{
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  for (;;) {
+    if (f->nextItem() != 0)
+      continue;
+    const QxString value = f->readString();
+    if (is(value, u"ENDSEC") || is(value, u"EOF")) {
+      if (is(value, u"EOF"))
+        f->pushBackItem();
+      return;
+    }
+    if (!is(value, u"BLOCK"))
+      continue;
+    f->pushBackItem();
+    QxSmartPtr<QxDbObject> begin = loadObject(QxDbObjectId(), dwgVersion() <= 16);
+    QxDbObjectId blockId = begin ? begin->ownerId() : QxDbObjectId();
+    QxDbObjectPtr holder = blockId.openObject(QxDb::kForWrite);
+    auto* block = dynamic_cast<QxDbBlockTableRecord*>(holder.get());
+    if (!block)
+      throw QxError(eBadDxfSequence);
+    block->blockImpl()->blockBeginId = begin->objectId();
+    holder = nullptr;
+    for (;;) {
+      if (f->nextItem() != 0)
+        throw QxError(eInvalidGroupCode);
+      const QxString name = f->readString();
+      f->pushBackItem();
+      if (is(name, u"ENDBLK")) {
+        QxSmartPtr<QxDbObject> end = loadObject();
+        if (end) {
+          QxDbObjectPtr again = blockId.openObject(QxDb::kForWrite);
+          if (auto* record = dynamic_cast<QxDbBlockTableRecord*>(again.get()))
+            record->blockImpl()->blockEndId = end->objectId();
+        }
+        break;
+      }
+      if (is(name, u"BLOCK") || is(name, u"ENDSEC") || is(name, u"EOF"))
+        break;
+      QxSmartPtr<QxDbObject> entity = loadObject();
+      if (entity)
+        appendEntity(blockId, entity.get());
+    }
+  }
+}
+
+void QxDbDxfLoader::readEntities()
+{
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  const QxDbObjectId model = spaceId(false);
+  const QxDbObjectId paper = spaceId(true);
+  for (;;) {
+    const int code = f->nextItem();
+    if (code != 0) {
+      if (!isStrayEntityGroup(code))
+        throw QxError(eInvalidGroupCode);
+      continue;
+    }
+    if (is(f->readString(), u"ENDSEC"))
+      return;
+    f->pushBackItem();
+    QxSmartPtr<QxDbObject> object = loadObject();
+    if (!object)
+      continue;
+    if (!dynamic_cast<QxDbEntity*>(object.get()))
+      throw QxError_NotThatKindOfClass(object->classDescriptor(), QxDbEntity::desc());
+    const QxDbObjectId owner = object->ownerId();
+    QxDbObjectId target = owner == paper && !paper.isNull() ? paper : model;
+    if (owner != model && owner != paper && !owner.isNull()) {
+      if (QxAuditInfo* audit = auditInfo()) {
+        audit->printError(object.get(), QxString(u"Owner Id"), QxString(u"Invalid"), QxString(u"Set to model space"));
+        audit->errorsFound(1);
+        audit->errorsFixed(1);
+      } else {
+        warn(QxString(u"Invalid owner Object"));
+      }
+    }
+    appendEntity(target, object.get());
+  }
+}
+
+void QxDbDxfLoader::readObjects()
+{
+  QxDbDatabase* db = database();
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  for (;;) {
+    if (f->nextItem() != 0)
+      throw QxError(eInvalidGroupCode);
+    if (is(f->readString(), u"ENDSEC"))
+      return;
+    f->pushBackItem();
+    QxSmartPtr<QxDbObject> object = loadObject();
+    // The first object becomes the root dictionary, when it is one.
+    if (!rootDictionaryRead_ && object) {
+      rootDictionaryRead_ = true;
+      if (dynamic_cast<QxDbDictionary*>(object.get()))
+        db->dbImpl()->idNamedObjectsDictionary = object->objectId();
+    }
+  }
+}

@@ -1,0 +1,83 @@
+// QxDbDxfLoader: reads a DXF file, ASCII or binary, into a database. It
+// owns the DXF filer and reads objects generically: each object's DXF
+// name gives its class, the object reads its own groups, and the loader
+// decides where the object goes (tables, blocks, model and paper space,
+// the root dictionary).
+#pragma once
+
+#include "dwg/core/QxDbDxfLoadResolver.h"
+#include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbHandle.h"
+#include "dwg/core/QxDbObjectId.h"
+
+#include "dwg/core/QxDbCommonDxfFiler.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+class QxDxfHeaderReader;
+class QxRxClass;
+
+class QxDbDxfLoader : public QxDbFilerController, public QxDbDxfResolverList {
+  QX_DECLARE_RX_MEMBERS(QxDbDxfLoader);
+
+public:
+  static QxSmartPtr<QxDbDxfLoader> createObject();
+  ~QxDbDxfLoader() override;
+
+  // Keeps the filer and becomes its controller. Without one, the stream's
+  // first bytes choose the encoding when the load starts.
+  void setFiler(std::unique_ptr<QxDbCommonDxfFilerImpl> filer);
+  QxDbCommonDxfFilerImpl* filer() const { return filer_.get(); }
+
+  // The class of a DXF name (case ignored); null when none.
+  QxRxClass* dxfClass(const QxString& dxfName) const;
+  void setDxfNameClass(const QxString& dxfName, QxRxClass* rxClass);
+
+  // The whole load: header, sections, completion of the drawing.
+  void startDbLoading(QxDbDatabase* database) override;
+  void endDbLoading() override;
+
+  // Reads one object from its group 0; null when it is skipped.
+  // `owner`, when given, is the object's owner before it reads its groups;
+  // with `ownerByName` the block record named by the object's group 2.
+  QxSmartPtr<QxDbObject> loadObject(QxDbObjectId owner = QxDbObjectId(), bool ownerByName = false);
+  // Records of table sections come through here.
+  QxSmartPtr<QxDbObject> readDxfObject(QxDbDxfFiler* filer) override;
+  QxDbDxfResolverHost* resolverHost() override { return this; }
+
+  // The DXF names read over because the kit has no class for them.
+  const std::set<QxString>& skippedNames() const { return skipped_; }
+
+protected:
+  QxDbDxfLoader();
+
+private:
+  void loadDrawing();
+  void readSections(bool r12);
+  // The name of the next section; empty at EOF.
+  QxString nextSection();
+  void skipSection();
+  void skipToNextObject();
+  void readClasses();
+  void readTables();
+  void readBlocks();
+  void readEntities();
+  void readObjects();
+  QxDbHandle findHandle();
+  // The value of the object's first group `code` up to the end of its
+  // first subclass data; groups stay unread.
+  QxString peekString(int code);
+  QxDbHandle newHandle();
+  QxDbObjectId spaceId(bool paper);
+  void appendEntity(const QxDbObjectId& blockId, QxDbObject* entity);
+  void warn(const QxString& text);
+
+  std::unique_ptr<QxDbCommonDxfFilerImpl> filer_;
+  std::map<QxString, QxRxClass*> classes_; // upper-case DXF names
+  std::set<QxString> skipped_;
+  std::unique_ptr<QxDxfHeaderReader> header_;
+  QxDbHandle handseed_;
+  bool rootDictionaryRead_ = false;
+};

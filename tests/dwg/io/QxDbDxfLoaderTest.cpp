@@ -1,0 +1,171 @@
+// Whole DXF files read through the database and the input/output module:
+// the ezdxf fixtures in both encodings, files without a header, unknown
+// versions, duplicate handles and damaged files.
+#include "QxDwgIoTestSupport.h"
+#include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbLayerTable.h"
+#include "runtime/core/QxRxClass.h"
+#include "runtime/io/QxFlatMemStream.h"
+#include "tests/support/VoKitTestHelpers.h"
+#include "tests/support/VoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class QxDbDxfLoaderTest : public VoDbIoModuleTest {
+protected:
+  // Reads `bytes` into a new database; the result code (-1: no error).
+  int read(std::string bytes)
+  {
+    bytes_ = std::move(bytes);
+    db_ = QxDbDatabase::createObject();
+    QxStreamBufPtr stream = QxFlatMemStream::create(bytes_.data(), bytes_.size());
+    try {
+      db_->readFile(stream.get(), false, nullptr, QxString(), false);
+    } catch (const QxError& error) {
+      lastError_ = error.description().ansiText();
+      return error.code();
+    }
+    return -1;
+  }
+
+  static std::string fixture(const std::string& name) { return votest::readFile(votest::testDataPath("dxf/" + name)); }
+
+  bool hasLayer(const char16_t* name)
+  {
+    QxDbObjectPtr layers = db_->getLayerTableId().openObject();
+    auto* table = dynamic_cast<QxDbLayerTable*>(layers.get());
+    return table && table->has(QxString(name));
+  }
+
+  std::string bytes_;
+  std::string lastError_;
+};
+
+TEST_F(QxDbDxfLoaderTest, EzdxfFixturesLoadInBothEncodings)
+{
+  struct Case {
+    const char* file;
+    int version;
+  };
+  const Case cases[] = {{"r12_ascii.dxf", 16},  {"r12_binary.dxf", 16},  {"r2000_ascii.dxf", 23},
+                        {"r2000_binary.dxf", 23}, {"r2018_ascii.dxf", 33}, {"r2018_binary.dxf", 33}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(read(fixture(c.file)), -1) << lastError_;
+    EXPECT_EQ(db_->dbImpl()->fileVersion, c.version);
+    EXPECT_DOUBLE_EQ(db_->getLTSCALE(), 2.5);
+    EXPECT_TRUE(hasLayer(u"Walls"));
+    EXPECT_TRUE(hasLayer(u"Notes"));
+    QxDbObjectPtr blocks = db_->getBlockTableId().openObject();
+    auto* table = dynamic_cast<QxDbBlockTable*>(blocks.get());
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->has(QxString(u"MARK")));
+    EXPECT_FALSE(db_->getModelSpaceId().isNull());
+  }
+}
+
+TEST_F(QxDbDxfLoaderTest, VersionsComeFromTheHeader)
+{
+  // No HEADER section: release 12.
+  EXPECT_EQ(read("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"), -1);
+  EXPECT_EQ(db_->dbImpl()->fileVersion, 16);
+  EXPECT_FALSE(db_->getBlockTableId().isNull());
+  EXPECT_EQ(read("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1099\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"),
+            eInvalidFileVersion);
+  // A file that stops before EOF.
+  EXPECT_EQ(read("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"), eEndOfFile);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QxDbDxfLoaderTest, SampleDrawingsLoad)
+{
+  struct Case {
+    const char* file;
+    int version;
+  };
+  const Case cases[] = {{"sample_AC1009_ascii.dxf", 16}, {"sample_AC1009_binary.dxf", 16},
+                        {"sample_AC1015_ascii.dxf", 23}, {"sample_AC1015_binary.dxf", 23},
+                        {"sample_AC1032_ascii.dxf", 33}, {"sample_AC1032_binary.dxf", 33}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(read(votest::readFile(votest::testDataPath(std::string("acadsharp/") + c.file))), -1) << lastError_;
+    EXPECT_EQ(db_->dbImpl()->fileVersion, c.version);
+    EXPECT_FALSE(db_->getModelSpaceId().isNull());
+  }
+}
+
+} // namespace
+
+namespace {
+
+std::string groups(std::initializer_list<std::pair<int, const char*>> list)
+{
+  std::string out;
+  for (const auto& [code, value] : list)
+    out += std::to_string(code) + "\r\n" + value + "\r\n";
+  return out;
+}
+
+const std::string kHeader2000 = groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
+
+TEST_F(QxDbDxfLoaderTest, HandlesReadTwiceOrTooLargeStaySound)
+{
+  // The second object under handle 7A keeps its own type and gets a new
+  // handle.
+  const std::string twice = kHeader2000 +
+                            groups({{0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "7A"}, {0, "XRECORD"},
+                                    {5, "7A"}, {100, "AcDbXrecord"}, {1, "kept"}, {0, "ENDSEC"}, {0, "EOF"}});
+  ASSERT_EQ(read(twice), -1) << lastError_;
+  QxDbObjectPtr first = db_->getObjectId(QxDbHandle(0x7A)).openObject();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(voText(first->classDescriptor()->name()), u"AcDbDictionary");
+  int xrecords = 0;
+  for (std::uint64_t h = 1; h < static_cast<std::uint64_t>(db_->handseed()); ++h) {
+    QxDbObjectPtr object = db_->getObjectId(QxDbHandle(h)).openObject();
+    if (object && voText(object->classDescriptor()->name()) == u"AcDbXrecord")
+      ++xrecords;
+  }
+  EXPECT_EQ(xrecords, 1);
+
+  // The first object of OBJECTS becomes the root dictionary only when it
+  // is a dictionary.
+  const std::string notFirst = kHeader2000 + groups({{0, "SECTION"}, {2, "OBJECTS"}, {0, "XRECORD"}, {5, "7B"},
+                                                     {100, "AcDbXrecord"}, {0, "ENDSEC"}, {0, "EOF"}});
+  ASSERT_EQ(read(notFirst), -1) << lastError_;
+  QxDbObjectPtr root = db_->getNamedObjectsDictionaryId().openObject();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(voText(root->classDescriptor()->name()), u"AcDbDictionary");
+
+  // A handle seed at the top of the range is not used for new handles.
+  const std::string top = groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"},
+                                  {5, "FFFFFFFFFFFFFFFF"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"},
+                                  {0, "DICTIONARY"}, {0, "DICTIONARY"}, {0, "ENDSEC"}, {0, "EOF"}});
+  ASSERT_EQ(read(top), -1) << lastError_;
+  EXPECT_LT(static_cast<std::uint64_t>(db_->handseed()), 0x10000u);
+}
+
+TEST_F(QxDbDxfLoaderTest, ObjectsWithoutAClassAreReadOver)
+{
+  const std::string file = kHeader2000 + groups({{0, "SECTION"}, {2, "ENTITIES"}, {0, "NOSUCHENTITY"}, {5, "90"},
+                                                 {10, "1.0"}, {20, "2.0"}, {62, "1"}, {0, "ENDSEC"},
+                                                 {0, "SECTION"}, {2, "EXTRA"}, {1, "anything"}, {0, "ENDSEC"},
+                                                 {0, "EOF"}});
+  ASSERT_EQ(read(file), -1) << lastError_;
+  EXPECT_TRUE(db_->getObjectId(QxDbHandle(0x90)).isNull());
+  // A stray group that no entity leaves behind.
+  const std::string stray = kHeader2000 + groups({{0, "SECTION"}, {2, "ENTITIES"}, {10, "1.0"}, {0, "ENDSEC"},
+                                                  {0, "EOF"}});
+  EXPECT_EQ(read(stray), eInvalidGroupCode);
+}
+
+} // namespace
