@@ -23,8 +23,9 @@ bool isRegistered(const QxString& className)
 } // namespace
 
 void readClassesSection(QxDbDwgFiler* filer, std::uint64_t endPosition,
-                        const std::function<void(const QxDbDwgClassRecord&)>& loader)
+                        const std::function<void(const QxDbDwgClassRecord&)>& loader, QxDbDwgClassRecord* current)
 {
+  QxDbDwgClassRecord local;
   const int version = filer->dwgVersion();
   int last = 0x7FFF;
   if (hasR2004Fields(version)) {
@@ -32,7 +33,8 @@ void readClassesSection(QxDbDwgFiler* filer, std::uint64_t endPosition,
     filer->readBool();
   }
   while (filer->tell() < endPosition) {
-    QxDbDwgClassRecord record;
+    QxDbDwgClassRecord& record = current ? *current : local;
+    record = QxDbDwgClassRecord();
     record.number = std::uint16_t(filer->readInt16());
     record.proxyFlags = std::uint16_t(filer->readInt16());
     record.applicationName = filer->readString();

@@ -35,9 +35,11 @@ inline constexpr std::uint16_t kQxDwgObjectClassId = 0x1F3;
 // Reads records until the filer reaches `endPosition` (in the filer's
 // units) or the record numbered as the section's last (R2004 and later)
 // has been read; each goes to `loader`. A read past the data throws the
-// filer's error.
+// filer's error. With `current`, each record is read into it, so that a
+// reader that fails keeps what was read of the record it failed in.
 void readClassesSection(QxDbDwgFiler* filer, std::uint64_t endPosition,
-                        const std::function<void(const QxDbDwgClassRecord&)>& loader);
+                        const std::function<void(const QxDbDwgClassRecord&)>& loader,
+                        QxDbDwgClassRecord* current = nullptr);
 
 // The record of a class under `number`, as the writer files it: the
 // application name from the class's naming callback for `dwgVersion` when

@@ -714,39 +714,42 @@ void QxDwgFileLoader::readClassRecords(QxDwgFileStream& reader, bool split)
     end = std::min<std::uint64_t>(end, reader.bitLength());
   }
   QxDbDatabaseImpl* impl = database()->dbImpl();
-  readClassesSection(&reader, end, [&](const QxDbDwgClassRecord& record) {
+  auto load = [&](const QxDbDwgClassRecord& record) {
     if (record.number < kFirstClassNumber || record.number > 0xFFFF)
       throw QxError(eDwgNeedsRecovery);
-    // The class the run time knows by that name, else a proxy class that
-    // describes the record.
-    QxRxObjectPtr known = qxClassDictionary()->getAt(record.className);
-    QxRxObjectPtr described;
-    if (dynamic_cast<QxRxClass*>(known.get())) {
-      described = known;
-    } else {
-      QxSmartPtr<QxProxyClass> proxy = QxProxyClass::createObject();
-      proxy->setClassName(record.className);
-      proxy->setAppName(record.applicationName);
-      proxy->setDxfName(record.dxfName);
-      proxy->setProxyFlags(record.proxyFlags);
-      proxy->setWasZombie(record.wasZombie);
-      proxy->setItemClassId(record.itemClassId == kQxDwgEntityClassId ? kProxyEntityType : kProxyObjectType);
-      // From AC1018 on the record tells the instance count and the class's
-      // own version, which a save writes back.
-      if (version >= kVersionClassCounts) {
-        proxy->setInstanceCount(record.instanceCount);
-        proxy->setClassVersion(static_cast<std::uint16_t>(record.dwgVersion),
-                               static_cast<std::uint16_t>(record.maintenanceVersion));
-      }
-      described = QxRxObjectPtr(proxy);
-    }
+    QxRxObjectPtr described = describeClass(record);
     const std::uint32_t index = static_cast<std::uint32_t>(record.number - kFirstClassNumber);
     // Numbers are dense in files; a gap repeats the first class.
     while (impl->classList.size() < index && impl->classList.size() > 0)
       impl->classList.appendCopyOfFirst();
     if (impl->classList.size() == index)
       registerFileClass(static_cast<QxRxClass*>(described.get()), static_cast<int>(index));
-  });
+  };
+  readClassesSection(&reader, end, load, classInProgress);
+}
+
+QxRxObjectPtr QxDwgFileLoader::describeClass(const QxDbDwgClassRecord& record) const
+{
+  // The class the run time knows by that name, else a proxy class that
+  // describes the record.
+  QxRxObjectPtr known = qxClassDictionary()->getAt(record.className);
+  if (dynamic_cast<QxRxClass*>(known.get()))
+    return known;
+  QxSmartPtr<QxProxyClass> proxy = QxProxyClass::createObject();
+  proxy->setClassName(record.className);
+  proxy->setAppName(record.applicationName);
+  proxy->setDxfName(record.dxfName);
+  proxy->setProxyFlags(record.proxyFlags);
+  proxy->setWasZombie(record.wasZombie);
+  proxy->setItemClassId(record.itemClassId == kQxDwgEntityClassId ? kProxyEntityType : kProxyObjectType);
+  // From AC1018 on the record tells the instance count and the class's
+  // own version, which a save writes back.
+  if (dwgVersion() >= kVersionClassCounts) {
+    proxy->setInstanceCount(record.instanceCount);
+    proxy->setClassVersion(static_cast<std::uint16_t>(record.dwgVersion),
+                           static_cast<std::uint16_t>(record.maintenanceVersion));
+  }
+  return QxRxObjectPtr(proxy);
 }
 
 void QxDwgFileLoader::readHeaderVariables()

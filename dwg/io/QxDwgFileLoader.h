@@ -24,6 +24,7 @@
 
 class QxDbDatabase;
 class QxDbObject;
+struct QxDbDwgClassRecord;
 class QxDwgFileSplitStream;
 class QxError;
 class QxDwgFileStream;
@@ -166,6 +167,13 @@ protected:
   // Set by the loaders of paged files, whose sections are streams of their
   // own that start at 0: the section positions then stay 0.
   bool sectionsAreStreams = false;
+  // When set, the classes reader reads each record into it (recovery keeps
+  // what was read of a record the section breaks in).
+  QxDbDwgClassRecord* classInProgress = nullptr;
+
+  // The run-time class a class record names, else a proxy class that
+  // describes the record.
+  QxRxObjectPtr describeClass(const QxDbDwgClassRecord& record) const;
 
   // Reads the object of an attached split stream into `result`; answers
   // a result code (0 read, 21 skipped).

@@ -1,5 +1,6 @@
 #include "dwg/io/QxDwgRecover.h"
 
+#include "dwg/core/QxDbClassesSection.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbHandleTree.h"
@@ -370,13 +371,32 @@ bool QxDwgRecover::readSecondHeader(std::uint64_t address)
 
 void QxDwgRecover::recoverClasses()
 {
+  QxDbDwgClassRecord record;
+  classInProgress = &record;
   try {
     classesOffset = static_cast<std::int32_t>(locateSection(static_cast<std::uint32_t>(classesOffset),
                                                             secondAddress_[1], kMsgClasses, kClassesStart));
     readClasses();
   } catch (const QxError&) {
     reportError(message(kMsgClassesList), kMsgSkip);
+    // The record the section broke in still counts once both its names
+    // were read; a lost DXF name is the class name without its
+    // four-letter prefix.
+    if (!record.applicationName.isEmpty() && !record.className.isEmpty()) {
+      record.wasZombie = false;
+      record.itemClassId = kQxDwgObjectClassId;
+      if (record.dxfName.isEmpty())
+        record.dxfName = record.className.mid(4);
+      try {
+        QxRxObjectPtr described = describeClass(record);
+        registerFileClass(static_cast<QxRxClass*>(described.get()),
+                          static_cast<int>(database()->dbImpl()->classList.size()));
+      } catch (const QxError&) {
+        // A class that cannot be described stays out of the list.
+      }
+    }
   }
+  classInProgress = nullptr;
 }
 
 void QxDwgRecover::recoverHeaderVariables()

@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbDwgClassList.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbTextStyleTable.h"
@@ -406,6 +407,34 @@ TEST_P(QxDwgRecoverSampleTest, ReferencesToLostHandlesGetMadeUpErasedIds)
   auto* layers = dynamic_cast<QxDbLayerTable*>(object.get());
   ASSERT_NE(layers, nullptr);
   EXPECT_TRUE(layers->has(QxString(u"0")));
+}
+
+TEST_P(QxDwgRecoverSampleTest, AClassRecordTheSectionBreaksInIsKeptWhenItsNamesWereRead)
+{
+  std::string file = sample();
+  ASSERT_EQ(recover(file), -1);
+  const std::uint32_t count = db_->dbImpl()->classList.size();
+  ASSERT_GT(count, 1u);
+  const QxString lastName = db_->dbImpl()->classList.at(count - 1).name;
+  // The classes section's size, after its sentinel, cut by more and more
+  // bytes: the last record breaks in its DXF name or the fields after it.
+  const std::size_t sizeAt = locator(file, 1).first + 16;
+  const std::uint32_t size = le32(file, sizeAt);
+  int kept = 0;
+  for (std::uint32_t cut = 1; cut < 48; ++cut) {
+    SCOPED_TRACE(cut);
+    std::string bytes = file;
+    for (int b = 0; b < 4; ++b)
+      bytes[sizeAt + static_cast<std::size_t>(b)] = static_cast<char>((size - cut) >> (8 * b));
+    ASSERT_EQ(recover(bytes), -1) << audit_->all();
+    const QxDbDwgClassList& classes = db_->dbImpl()->classList;
+    if (!audit_->hasError("Classes list||Skip"))
+      continue;
+    EXPECT_GE(classes.size() + 1, count);
+    if (classes.size() == count && classes.at(count - 1).name == lastName)
+      ++kept;
+  }
+  EXPECT_GT(kept, 0);
 }
 
 TEST_P(QxDwgRecoverSampleTest, CutsAndFlipsNeverCrash)
