@@ -372,6 +372,39 @@ TEST_P(QxDwgRecoverSampleTest, DamagedObjectsAreKeptAsReadOrRemovedByClass)
   }
 }
 
+TEST_P(QxDwgRecoverSampleTest, AnObjectOfEveryClassCutShortRecovers)
+{
+  // One object of each class the drawing holds loses the end of its data:
+  // whatever is kept of it, the drawing recovers and every object opens
+  // or reports without harm.
+  const std::string file = sample();
+  std::string bytes = file;
+  ASSERT_EQ(recover(bytes), -1);
+  std::vector<std::size_t> offsets;
+  std::vector<QxRxClass*> seen;
+  for (const QxDbRecover::Entry& entry : loader_->entries()) {
+    if (!entry.loaded || !entry.rxClass || std::find(seen.begin(), seen.end(), entry.rxClass) != seen.end())
+      continue;
+    seen.push_back(entry.rxClass);
+    offsets.push_back(entry.offset);
+  }
+  ASSERT_GT(offsets.size(), 10u);
+  for (std::size_t offset : offsets) {
+    SCOPED_TRACE(offset);
+    bytes = file;
+    const unsigned size = static_cast<std::uint8_t>(bytes[offset]) | static_cast<std::uint8_t>(bytes[offset + 1]) << 8;
+    if ((size & 0x8000u) || size < 12)
+      continue;
+    cutObject(bytes, offset, 3);
+    ASSERT_EQ(recover(bytes), -1) << audit_->all();
+    EXPECT_TRUE(audit_->hasError("CRC does not match in Object")) << audit_->all();
+    EXPECT_TRUE(modelSpaceLoads());
+    for (const QxDbRecover::Entry& entry : std::vector<QxDbRecover::Entry>(loader_->entries()))
+      entry.id.openObject();
+    EXPECT_EQ(audit_->infos.back(), "Total errors found during recover: " + std::to_string(loader_->errorCount()) + ".");
+  }
+}
+
 TEST_P(QxDwgRecoverSampleTest, ReferencesToLostHandlesGetMadeUpErasedIds)
 {
   std::string file = sample();
