@@ -14,6 +14,7 @@
 #include "dwg/core/QxRxEventImpl.h"
 #include "dwg/core/QxProxyClass.h"
 #include "dwg/core/QxDsDataStorage.h"
+#include "dwg/core/QxTraceStorage.h"
 #include "dwg/entities/QxEntityContainer.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"

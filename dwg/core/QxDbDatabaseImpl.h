@@ -27,7 +27,9 @@ class QxDbHostAppServices;
 class QxDbHostProgressMeter;
 class QxDbTransactionReactor;
 class QxDbUndoFiler;
+class QxDwgR18FileInfo;
 class QxHandleTree;
+class QxTraceStorage;
 class QxTransChangesFlusher;
 namespace QxDs {
 class DataStorage;
@@ -154,6 +156,11 @@ public:
   // Large object data kept outside the object records (qxDbDataStorage),
   // made on first use.
   std::unique_ptr<QxDs::DataStorage> dataStorage;
+  // The bytes of the trace section of the file read, kept for its next save.
+  QxSmartPtr<QxTraceStorage> traceStorage;
+  // The page map, gaps and section dictionary of the paged file read (R18
+  // layout), shared with its loader, kept for saving in place.
+  std::shared_ptr<QxDwgR18FileInfo> fileInfo;
   // Raised by a save that stores layout previews as xrecords; cleared at
   // the start of every save.
   bool saveThumbnailXrecords = false;

@@ -209,6 +209,14 @@ private:
 // the schema class is not registered.
 void buildDefaultSchemas(QxDbDatabase* database, const std::vector<QxDbHandle>* ids = nullptr);
 
+// Keeps the store in objects for a file form without one: in the named
+// objects dictionary "AcDsDecomposeData" (a dictionary carrying "ACAD"
+// extended data 1070 = 2) with the dictionaries "AcDsRecords" and
+// "AcDsSchemas"; the latter holds six xrecords named from the time (seconds
+// since 1970; the current time when negative), which receive the default
+// schemas in their decomposed form.
+void decomposeStore(QxDbDatabase* database, std::int64_t secondsSince1970 = -1);
+
 // Names of the two kinds of record data and the storage slots they go to.
 inline constexpr std::uint32_t kSolidDataSlot = 1;
 inline constexpr std::uint32_t kThumbnailSlot = 0;

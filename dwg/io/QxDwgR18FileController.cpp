@@ -23,18 +23,18 @@ constexpr std::uint64_t kDescriptionSize = 8 + 6 * 4 + 64;
 
 } // namespace
 
-QxDwgR18FileController::QxDwgR18FileController() : info_(std::make_unique<QxDwgR18FileInfo>()) {}
+QxDwgR18FileController::QxDwgR18FileController() : info_(std::make_shared<QxDwgR18FileInfo>()) {}
 
-QxDwgR18FileController::~QxDwgR18FileController() = default;
+QxDwgR18FileController::~QxDwgR18FileController()
+{
+  // The record may outlive the controller in a database: its sections must
+  // not reach back into a controller that is gone.
+  for (auto& entry : info_->sections())
+    if (entry.second)
+      entry.second->detachController(this);
+}
 
 void QxDwgR18FileController::setFileStream(QxStreamBuf* stream) { file_ = stream; }
-
-std::unique_ptr<QxDwgR18FileInfo> QxDwgR18FileController::takeFileInfo()
-{
-  auto info = std::move(info_);
-  info_ = std::make_unique<QxDwgR18FileInfo>();
-  return info;
-}
 
 std::uint64_t QxDwgR18FileController::fileLength() { return file_->length(); }
 

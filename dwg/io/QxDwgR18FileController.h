@@ -35,7 +35,9 @@ public:
   const QxDwgR18FileInfo& fileInfo() const { return *info_; }
   // Hands the file information record over (to the database at the end of
   // a load); the controller starts a fresh one.
-  std::unique_ptr<QxDwgR18FileInfo> takeFileInfo();
+  // The record shared, for the database to keep after loading. The
+  // controller's sections stop using the controller when it goes.
+  std::shared_ptr<QxDwgR18FileInfo> sharedFileInfo() const { return info_; }
 
   // Set while a damaged file is being recovered: pages that fail to load
   // then become gaps of the page map.
@@ -98,7 +100,7 @@ private:
   std::int64_t placePage(IncSaveNamespace::GapsTree::Node* gap);
 
   QxStreamBufPtr file_;
-  std::unique_ptr<QxDwgR18FileInfo> info_;
+  std::shared_ptr<QxDwgR18FileInfo> info_;
   std::vector<std::uint8_t> compressed_;
   std::vector<std::uint8_t> systemData_;
   bool recovering_ = false;

@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDwgStream.h"
+#include "dwg/core/QxTraceStorage.h"
 #include "dwg/io/QxDbCrypt.h"
 #include "dwg/io/QxDwgR18PagedStream.h"
 #include "dwg/io/QxDwgStreamIo.h"
@@ -152,6 +153,7 @@ void QxDwgR18FileLoader::loadDrawing()
   readSection("AcDb:Classes", true, checked, [&](Section) { readClasses(); });
   readSection("AcDb:Header", true, checked, [&](Section) { readHeaderVariables(); });
   readSection("AcDb:Template", false, false, [&](Section) { readTemplate(); });
+  readSection("*1AcDb:Trace", false, false, [&](Section) { readTrace(); });
   setStream(fileStream());
   readPreview(previewImage());
   readSection("AcDb:SummaryInfo", false, false, [&](Section) { readSummaryInfo(); });
@@ -162,6 +164,34 @@ void QxDwgR18FileLoader::loadDrawing()
   }
   readSection("AcDb:AcDsPrototype_1b", false, false, [&](Section) { readDataStorage(); });
   setStream(fileStream());
+  // The database keeps the page map, gaps and sections for saving in place.
+  database()->dbImpl()->fileInfo = sharedFileInfo();
+}
+
+void QxDwgR18FileLoader::readTrace()
+{
+  QxStreamBuf* in = stream();
+  const std::uint64_t length = in->length();
+  if (length > 0x7FFFFFFFu)
+    throw QxError(eDwgNeedsRecovery);
+  // Read in pieces: a length the section map overstates ends at the last
+  // page (46) before it costs memory.
+  constexpr std::uint64_t kPiece = 0x10000;
+  std::vector<std::uint8_t> read;
+  while (read.size() < length) {
+    const std::size_t at = read.size();
+    const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(kPiece, length - at));
+    read.resize(at + n);
+    in->getBytes(read.data() + at, n);
+  }
+  QxBinaryData bytes;
+  bytes.resize(static_cast<std::uint32_t>(read.size()));
+  if (!read.empty())
+    std::memcpy(bytes.data(), read.data(), read.size());
+  QxDbDatabaseImpl* impl = database()->dbImpl();
+  if (!impl->traceStorage)
+    impl->traceStorage = QxTraceStorage::create();
+  impl->traceStorage->setData(bytes);
 }
 
 void QxDwgR18FileLoader::readDataStorage()

@@ -42,6 +42,10 @@ public:
   virtual void readAppInfo();
   virtual void readAppHistory();
   virtual void readRevisionHistory();
+  // The whole current stream ("*1AcDb:Trace") into the database's trace
+  // storage, made through its class when the database has none (255 when
+  // the class is not registered).
+  void readTrace();
   // The section of a name, or null when the file lacks it or it is empty.
   QxDwgR18FileSection* sectionStream(const char* name) const;
 

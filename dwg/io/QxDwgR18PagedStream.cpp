@@ -30,6 +30,19 @@ QxDwgR18PagedStream::QxDwgR18PagedStream(QxDwgR18FileController* controller) : c
 
 QxDwgR18PagedStream::~QxDwgR18PagedStream() = default;
 
+void QxDwgR18PagedStream::detachController(const QxDwgR18FileController* controller)
+{
+  if (controller_ == controller)
+    controller_ = nullptr;
+}
+
+QxDwgR18FileController& QxDwgR18PagedStream::controller() const
+{
+  if (!controller_)
+    throw QxError(eNotApplicable);
+  return *controller_;
+}
+
 QxSmartPtr<QxDwgR18FileSection> QxDwgR18FileSection::create(QxDwgR18FileController* controller)
 {
   return QxRxObjectImpl<QxDwgR18FileSection, QxDwgR18FileSection>::createObject(controller);
@@ -52,7 +65,7 @@ void QxDwgR18PagedStream::buildFromDescription(QxStreamBuf* sectionMap)
   // entries must lie in the map, and the data size and the zero pages that
   // fill holes must stay within what the file can stand for.
   const std::uint64_t fileLength =
-      controller_ && controller_->fileStream() ? controller_->fileStream()->length() : 0;
+      controller_ && controller().fileStream() ? controller().fileStream()->length() : 0;
   if (pageSize <= 0 || std::uint32_t(pageSize) > kMaxPageSize || dataSize_ < 0 ||
       std::uint64_t(dataSize_) > kMaxExpansion * fileLength + std::uint64_t(pageSize) ||
       entryCount > (sectionMap->length() - sectionMap->tell()) / kPageEntrySize)
@@ -107,17 +120,17 @@ void QxDwgR18PagedStream::loadPage(std::size_t index)
     return;
   }
   try {
-    page.valid = controller_->loadDataPage(page.id, page.dataSize, compression_, encryption_, buffer.get(),
+    page.valid = controller().loadDataPage(page.id, page.dataSize, compression_, encryption_, buffer.get(),
                                            pageSize_);
   } catch (const QxError&) {
-    if (controller_->isRecovering()) {
+    if (controller().isRecovering()) {
       // The page is lost: step back so that a retry starts before it, and
       // give its place in the file back as free space.
       if (current_ > 0 && current_ == index) {
         --current_;
         position_ = 0;
       }
-      controller_->freePage(page.id);
+      controller().freePage(page.id);
     }
     throw;
   }
@@ -219,7 +232,7 @@ std::size_t QxDwgR18PagedStream::readAllRawPages(std::vector<std::vector<std::ui
     if (page.id == 0)
       continue;
     pages.emplace_back();
-    controller_->readRawPage(page.id, pages.back());
+    controller().readRawPage(page.id, pages.back());
     ++count;
   }
   return count;
@@ -263,7 +276,7 @@ void QxDwgR18PagedStream::writeCurrentPage()
 {
   Page& page = pages_[current_];
   const auto written =
-      controller_->writeDataPage(page.buffer.get(), pageSize_, compression_, encryption_, sectionId_, page.start);
+      controller().writeDataPage(page.buffer.get(), pageSize_, compression_, encryption_, sectionId_, page.start);
   page.id = written.id;
   page.dataSize = written.dataSize;
   if (freesWrittenPages_)
@@ -341,6 +354,6 @@ void QxDwgR18PagedStream::writeDescription(QxStreamBuf* target)
 void QxDwgR18PagedStream::freeAllPages()
 {
   for (Page& page : pages_)
-    if (page.id != 0 && controller_->freePage(page.id))
+    if (page.id != 0 && controller().freePage(page.id))
       page.id = 0;
 }

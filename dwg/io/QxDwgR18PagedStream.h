@@ -44,6 +44,10 @@ public:
   void writeDescription(QxStreamBuf* target);
   // Turns every page of the section into a gap of the page map.
   void freeAllPages();
+  // Forgets `controller` when it is the stream's: page reads and writes
+  // then fail with eNotApplicable instead of reaching a controller that is
+  // gone.
+  void detachController(const QxDwgR18FileController* controller);
 
   bool isEof() override;
   std::uint64_t tell() override;
@@ -80,6 +84,7 @@ private:
   void appendPage();
   // Writes the current page to the file; the next write appends a page.
   void writeCurrentPage();
+  QxDwgR18FileController& controller() const;
 
   QxDwgR18FileController* controller_;
   std::int64_t dataSize_ = 0;

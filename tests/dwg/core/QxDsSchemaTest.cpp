@@ -372,3 +372,81 @@ TEST_F(QxDsSchemaTest, SchemaAndRecordClassesAreMadeByName)
   EXPECT_EQ(voThrownCode([&] { QxDs::buildDefaultSchemas(db.get()); }), eNotInitializedYet);
   QxDs::Schema::rxInit();
 }
+
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbXrecord.h"
+
+namespace {
+
+class QxDsDecomposeTest : public VoInitializedDrawingTest {
+protected:
+  QxDbDictionary* open(QxDbObjectPtr& holder, const QxDbObjectId& id)
+  {
+    holder = id.openObject();
+    return dynamic_cast<QxDbDictionary*>(holder.get());
+  }
+};
+
+} // namespace
+
+TEST_F(QxDsDecomposeTest, TheStoreGoesIntoSixXrecordsNamedFromTheTime)
+{
+  // Schemas the store held before give way to the default ones.
+  QxSmartPtr<QxDs::Schema> mine = QxDs::Schema::createObject();
+  mine->index = 0;
+  mine->name = QxString(u"Mine");
+  mine->apply(db_.get());
+  QxDs::decomposeStore(db_.get(), 0x12345677);
+
+  QxDbObjectPtr rootHolder;
+  QxDbDictionary* root = open(rootHolder, db_->getNamedObjectsDictionaryId());
+  ASSERT_NE(root, nullptr);
+  QxDbObjectPtr topHolder;
+  QxDbDictionary* top = open(topHolder, root->getIdAt(QxString(u"AcDsDecomposeData")));
+  ASSERT_NE(top, nullptr);
+  QxResBufPtr xdata = top->xData(QxString(u"ACAD"));
+  ASSERT_TRUE(xdata);
+  ASSERT_TRUE(xdata->next());
+  EXPECT_EQ(xdata->next()->restype(), 1070);
+  EXPECT_EQ(xdata->next()->getInt16(), 2);
+  EXPECT_TRUE(top->has(QxString(u"AcDsRecords")));
+  QxDbObjectPtr schemasHolder;
+  QxDbDictionary* schemas = open(schemasHolder, top->getIdAt(QxString(u"AcDsSchemas")));
+  ASSERT_NE(schemas, nullptr);
+  ASSERT_EQ(schemas->numEntries(), 6u);
+
+  const std::int64_t stamp = 0x12345677 & 0xFFFFF8;
+  std::vector<QxDbObjectId> ids;
+  for (int k = 0; k < 6; ++k) {
+    const std::string name = std::to_string(stamp + 0x7FFFF000010LL + 0x10LL * k);
+    ids.push_back(schemas->getIdAt(QxString(name.c_str())));
+    ASSERT_FALSE(ids.back().isNull()) << name;
+  }
+  QxDs::DataStorage* store = qxDbDataStorage(db_.get());
+  ASSERT_EQ(store->schemas().size(), 6u);
+  EXPECT_EQ(store->schemaAt(0)->name, QxString(u"AcDb_Thumbnail_Schema"));
+  // The attribute records point at the xrecords of their schemas.
+  EXPECT_EQ(store->schemaAt(1)->attributes[0].objectReference, ids[2].handle().value());
+  EXPECT_EQ(store->schemaAt(1)->attributes[3].objectReference, ids[5].handle().value());
+
+  // Xrecord 1: the solid-model schema's name, its own attributes with the
+  // reference to the xrecord of their schema, then the properties.
+  QxDbObjectPtr xrecordHolder = ids[1].openObject();
+  auto* xrecord = dynamic_cast<QxDbXrecord*>(xrecordHolder.get());
+  ASSERT_NE(xrecord, nullptr);
+  std::vector<int> codes;
+  std::vector<QxResBufPtr> items;
+  for (QxDbXrecordIteratorPtr it = xrecord->newIterator(); !it->done(); it->next()) {
+    items.push_back(it->getCurResbuf());
+    codes.push_back(it->restype());
+  }
+  ASSERT_GE(codes.size(), 4u);
+  EXPECT_EQ(codes[0], 1);
+  EXPECT_EQ(items[0]->getString(), QxString(u"AcDb3DSolid_ASM_Data"));
+  EXPECT_EQ(items[1]->getString(), QxString(u"{ATTRRECORD"));
+  EXPECT_EQ(codes[2], 341);
+  EXPECT_EQ(items[2]->getHandle(), ids[2].handle());
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 102), 8);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 91), 2);
+  EXPECT_EQ(items.back()->restype(), 91);
+}

@@ -162,3 +162,68 @@ TEST_F(QxDwgR18FileLoaderTest, DamagedCopiesNeverCrash)
 }
 
 } // namespace
+
+#include "dwg/core/QxTraceStorage.h"
+#include "dwg/io/QxDwgR18FileInfo.h"
+#include "runtime/io/QxMemoryStream.h"
+
+namespace {
+
+TEST_F(QxDwgR18FileLoaderTest, TheFileInformationStaysWithTheDatabase)
+{
+  std::string file = votest::readFile(votest::testDataPath("acadsharp/sample_AC1018.dwg"));
+  ASSERT_EQ(load(file), eOk);
+  std::shared_ptr<QxDwgR18FileInfo> info = db_->dbImpl()->fileInfo;
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info.get(), &loader_->fileInfo());
+  EXPECT_NE(info->section("AcDb:Header"), nullptr);
+  // The sample has no trace section.
+  EXPECT_FALSE(db_->dbImpl()->traceStorage);
+  // A section nothing read while loading, once its loader is gone, fails
+  // to read instead of reaching the loader.
+  QxDwgR18FileSection* unread = info->section("AcDb:AppInfo");
+  ASSERT_NE(unread, nullptr);
+  db_->dbImpl()->fileController = nullptr;
+  loader_ = nullptr;
+  unread->rewind();
+  EXPECT_EQ(voThrownCode([&] { unread->getByte(); }), eNotApplicable);
+}
+
+TEST_F(QxDwgR18FileLoaderTest, TraceBytesGoToTheDatabasesTraceStorage)
+{
+  loader_ = QxDwgR18FileLoader::createObject();
+  loader_->attachDatabase(db_.get());
+  auto readTrace = [&](const std::string& bytes) {
+    QxSmartPtr<QxMemoryStream> in = QxMemoryStream::create();
+    if (!bytes.empty())
+      in->putBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    in->rewind();
+    loader_->setStream(in.get());
+    const int code = voThrownCode([&] { loader_->readTrace(); });
+    loader_->setStream(nullptr);
+    return code;
+  };
+  auto traced = [&] {
+    const QxBinaryData& data = db_->dbImpl()->traceStorage->data();
+    return data.length() ? std::string(reinterpret_cast<const char*>(data.data()), data.length()) : std::string();
+  };
+  std::string big(0x25000, 'x');
+  big[0x24FFF] = 'y';
+  ASSERT_EQ(readTrace(big), -1);
+  QxTraceStorage* storage = db_->dbImpl()->traceStorage.get();
+  ASSERT_NE(storage, nullptr);
+  EXPECT_TRUE(traced() == big);
+  // A second section replaces the bytes in the same storage.
+  ASSERT_EQ(readTrace("trace"), -1);
+  EXPECT_EQ(db_->dbImpl()->traceStorage.get(), storage);
+  EXPECT_EQ(traced(), "trace");
+  EXPECT_EQ(storage->position(), 0u);
+  // Without the storage class no storage can be made.
+  db_->dbImpl()->traceStorage = nullptr;
+  QxTraceStorage::rxUninit();
+  EXPECT_EQ(readTrace("trace"), eNotInitializedYet);
+  QxTraceStorage::rxInit();
+  loader_->attachDatabase(nullptr);
+}
+
+} // namespace
