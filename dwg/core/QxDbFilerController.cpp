@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 
 #include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbEntityRecords.h"
@@ -15,6 +16,7 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxDsDataStorage.h"
 #include "dwg/core/QxResBuf.h"
@@ -57,6 +59,34 @@ void clearLoadMarks(QxDbDatabase* database)
   });
 }
 
+// The block steps after a load: files up to AC1015 link their entities
+// in a chain, which every block now turns into its list; then every block
+// takes back a dynamic block name kept by an older save. Chain faults go
+// to the host even in a recovery: its report is summed up by then.
+void completeBlocks(QxDbDatabase* database, int version)
+{
+  constexpr int kLastChainedVersion = 23; // AC1015
+  QxDbObjectPtr opened = database->dbImpl()->idBlockTable.openObject(QxDb::kForRead);
+  auto* blocks = dynamic_cast<QxDbSymbolTable*>(opened.get());
+  if (!blocks)
+    return;
+  QxArray<QxDbObjectId> ids;
+  for (QxDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
+    ids.append(it->getRecordId());
+  if (version <= kLastChainedVersion) {
+    for (const QxDbObjectId& id : ids) {
+      QxDbObjectPtr object = id.openObject(QxDb::kForWrite);
+      if (auto* record = dynamic_cast<QxDbBlockTableRecord*>(object.get()))
+        QxDbBlockTableRecordImpl::of(record)->resolvePendingChain();
+    }
+  }
+  for (const QxDbObjectId& id : ids) {
+    QxDbObjectPtr object = id.openObject(QxDb::kForWrite);
+    if (auto* record = dynamic_cast<QxDbBlockTableRecord*>(object.get()))
+      QxDbBlockTableRecordImpl::of(record)->restoreDynamicBlockName(blocks);
+  }
+}
+
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
 
 } // namespace
@@ -93,6 +123,7 @@ void QxDbFilerController::finishLoading(QxDbDatabase* database)
     const bool wasLoading = impl->isLoading;
     impl->isLoading = true;
     try {
+      completeBlocks(database, version_);
       if (partialLoad_) {
         // What a partial load cannot complete is dropped rather than kept
         // half known.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class QxAuditInfo;
 class QxDbAuditInfo;
 class QxDbDictionary;
 class QxDbDwgFiler;
@@ -227,9 +228,11 @@ public:
   QxDbObjectId fieldDictionaryId() const;
   bool hasFields() const;
 
-  // Runs the record's decomposeRoundTripData once for the id (the stub's
+  // The post-load step the loaders run on every object they read (format
+  // 0 DWG, the file's version code, the recovery's audit info or null):
+  // the record's decomposeRoundTripData, once for the id (the stub's
   // decomposed mark).
-  void decomposeRoundTripDataOnce(int format, int version);
+  virtual void decomposeRoundTripDataOnce(int format, int version, QxAuditInfo* auditInfo = nullptr);
 
   // Through the properties overrules; the base answers eNotImplementedYet.
   QxResult propertiesQuery(QxRxObject* query) const;

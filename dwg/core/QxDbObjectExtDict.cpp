@@ -161,7 +161,7 @@ void QxDbObjectImpl::decomposeRoundTripData(QxDbObject*, int format, int version
   opened->impl()->decomposeRoundTripData(opened.get(), format, version);
 }
 
-void QxDbObject::decomposeRoundTripDataOnce(int format, int version)
+void QxDbObject::decomposeRoundTripDataOnce(int format, int version, QxAuditInfo*)
 {
   QxDbStub* stub = requireOpenForRead()->stub();
   if (stub) {

@@ -60,6 +60,10 @@ public:
   void dxfOutFields(QxDbDxfFiler* filer) const override;
   void dxfOutFields_R12(QxDbDxfFiler* filer) const override;
 
+  // The object's step (the extension dictionary), then the record's own
+  // (names, dependence, kept long names), once for the id.
+  void decomposeRoundTripDataOnce(int format, int version, QxAuditInfo* auditInfo = nullptr) override;
+
   QxDbSymbolTableRecordImpl* recordImpl() const;
 
 protected:

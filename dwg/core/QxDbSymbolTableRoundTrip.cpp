@@ -187,6 +187,18 @@ void QxDbSymbolTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* ob
   data.finish();
 }
 
+void QxDbSymbolTableRecord::decomposeRoundTripDataOnce(int format, int version, QxAuditInfo* auditInfo)
+{
+  QxDbStub* stub = requireOpenForRead()->stub();
+  if (stub) {
+    if (stub->hasFlag(kQxStubDecomposed))
+      return;
+    stub->setFlag(kQxStubDecomposed);
+  }
+  impl()->decomposeRoundTripData(this, format, version);
+  recordImpl()->decomposeRoundTripData(this, auditInfo);
+}
+
 void QxDbSymbolTableImpl::composeRoundTripData(QxDbSymbolTable* table, int format, int version)
 {
   for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {

@@ -528,8 +528,14 @@ void QxDwgFileLoader::endDbLoading()
   if (!partialLoad())
     endProgress();
   QxAuditInfo* audit = auditInfo();
-  if (!audit)
+  if (!audit) {
+    // A drawing whose block table did not read is of no use without a
+    // recovery.
+    QxDbObjectPtr blocks = db->getBlockTableId().openObject(QxDb::kForRead);
+    if (!dynamic_cast<QxDbSymbolTable*>(blocks.get()))
+      throw QxError(eDwgNeedsRecovery);
     return;
+  }
   // A recovering load repairs the database as the R13-R15 recovery does;
   // its repairs add to the errors the load found.
   QxDbRecover repair;
@@ -867,9 +873,30 @@ QxSmartPtr<QxDbObject> QxDwgFileLoader::readObject(QxDwgFileSplitStream& splitte
     return result;
   }
   nextBuffer_ = bufferMark;
+  if (bufferMark == 0)
+    runDeferredPostLoads();
   if (!partialLoad())
     meterProgress();
   return result;
+}
+
+void QxDwgFileLoader::runDeferredPostLoads()
+{
+  if (runningDeferred_)
+    return;
+  runningDeferred_ = true;
+  // Steps that read further objects add to the list as it is worked off.
+  for (std::size_t i = 0; i < deferredPostLoads_.size(); ++i) {
+    const QxDbObjectId id = deferredPostLoads_[i];
+    if (QxDbObjectPtr object = id.openObject(QxDb::kForWrite)) {
+      runPostLoad(object.get());
+      object->impl()->setModified(false);
+    }
+    if (QxDbStub* stub = id.stub())
+      stub->setFlag(kQxStubLoaded);
+  }
+  deferredPostLoads_.clear();
+  runningDeferred_ = false;
 }
 
 QxResult QxDwgFileLoader::loadObjectData(QxDwgFileSplitStream& splitter, QxSmartPtr<QxDbObject>& result)
@@ -943,6 +970,12 @@ QxResult QxDwgFileLoader::loadObjectData(QxDwgFileSplitStream& splitter, QxSmart
     id.killObject();
     throw named;
   }
+  // An object read while another one is being read waits: its post-load
+  // step could open that one half read.
+  if (nextBuffer_ > 1)
+    deferredPostLoads_.push_back(id);
+  else
+    runPostLoad(object.get());
   object->impl()->setModified(false);
   object->impl()->setOpenMode(-1);
   stub->setFlag(kQxStubLoaded);
@@ -958,6 +991,20 @@ QxResult QxDwgFileLoader::loadObjectData(QxDwgFileSplitStream& splitter, QxSmart
   impl->isLoading = wasLoading;
   result = object;
   return eOk;
+}
+
+void QxDwgFileLoader::runPostLoad(QxDbObject* object)
+{
+  // The object itself was read whole: a failure to restore its round-trip
+  // data keeps it as read (a recovery ignores it, a plain load warns).
+  try {
+    object->decomposeRoundTripDataOnce(0, dwgVersion(), auditInfo());
+  } catch (const QxError& error) {
+    if (auditInfo())
+      return;
+    if (QxDbHostAppServices* host = database()->appServices())
+      host->warnAboutObject(nullptr, error.code(), object->objectId());
+  }
 }
 
 QxResult QxDwgFileLoader::readObjectFields(QxDwgFileSplitStream& splitter, QxDbObject* object)

@@ -12,6 +12,7 @@
 // demand until the database lets it go.
 #pragma once
 
+#include "dwg/core/QxDbObjectId.h"
 #include "dwg/core/QxThumbnailImage.h"
 #include "dwg/io/QxDwgFileController.h"
 #include "dwg/io/QxStreamWithCrc.h"
@@ -179,6 +180,11 @@ protected:
   // a result code (0 read, 21 skipped).
   QxResult loadObjectData(QxDwgFileSplitStream& stream, QxSmartPtr<QxDbObject>& result);
   QxResult readObjectFields(QxDwgFileSplitStream& stream, QxDbObject* object);
+  // The post-load step of an object just read (still open for write).
+  void runPostLoad(QxDbObject* object);
+  // The post-load steps of the objects read inside another object's read,
+  // once the outermost read is over.
+  void runDeferredPostLoads();
   // Reports one damaged item to the audit object in recovery: one error
   // found (and fixed when `fixed`).
   virtual void reportDamage(const QxString& problem, const QxString& action, bool fixed);
@@ -210,6 +216,8 @@ private:
   // moves the buffer an outer read is still reading from.
   std::deque<QxBinaryData> objectBuffers_;
   std::size_t nextBuffer_ = 0;
+  std::vector<QxDbObjectId> deferredPostLoads_;
+  bool runningDeferred_ = false;
   // Held here too, so that it lives while another stream is current.
   QxSmartPtr<QxStreamWithCrc16> crcStream_;
   QxThumbnailImage preview_;

@@ -1,5 +1,6 @@
 // Block data kept for older file versions and restored after reading them.
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbFilerController.h"
 #include "dwg/entities/QxDbIdBuffer.h"
 #include "tests/dwg/core/QxDbBlockTableRecordTestSupport.h"
 
@@ -207,4 +208,14 @@ TEST_F(QxDbBlockTableRecordRoundTripTest, DynamicBlockDefinitionsGoOutAnonymousA
   openBlock(plain)->setName(QxString(u"Door2"));
   restore(plain);
   EXPECT_EQ(trueNameOf(plain), u"Door2");
+
+  // The end of a load does it for every block.
+  openBlock(plain)->setName(QxString(u"Window"));
+  EXPECT_EQ(nameOf(id).substr(0, 2), u"*U");
+  QxSmartPtr<QxDbFilerController> controller = QxRxObjectImpl<QxDbFilerController>::createObject();
+  controller->attachDatabase(db_.get());
+  db_->dbImpl()->fileController = controller;
+  db_->finishLoading();
+  EXPECT_EQ(nameOf(id), u"Door1");
+  EXPECT_EQ(trueNameOf(plain), u"Window");
 }

@@ -3,11 +3,15 @@
 #include "QxDwgIoTestSupport.h"
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbBlockTable.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbHostProgressMeter.h"
 #include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxRxEvent.h"
 #include "dwg/io/QxDbIOModuleImpl.h"
 #include "runtime/core/QxRxDynamicLinker.h"
@@ -52,6 +56,33 @@ TEST_F(QxDbIOModuleReadTest, ReadsARelease15Drawing)
   EXPECT_TRUE(table->has(QxString(u"*Model_Space")));
   QxDbObjectPtr layers = db_->getLayerTableId().openObject();
   ASSERT_NE(dynamic_cast<QxDbLayerTable*>(layers.get()), nullptr);
+}
+
+TEST_F(QxDbIOModuleReadTest, ObjectsRunTheirPostLoadStepAndBlocksCompleteTheirLists)
+{
+  for (const char* name : {"sample_AC1014.dwg", "sample_AC1015.dwg", "sample_AC1018.dwg"}) {
+    SCOPED_TRACE(name);
+    std::string file = sample(name);
+    ASSERT_EQ(read(file), -1);
+    // Every object read ran its post-load step (the stub's decomposed mark).
+    for (QxDbObjectId id : {db_->getLayerTableId(), db_->getModelSpaceId(), db_->getNamedObjectsDictionaryId()}) {
+      ASSERT_TRUE(id.openObject());
+      EXPECT_TRUE(id.stub()->hasFlag(kQxStubDecomposed));
+    }
+    // No block keeps an older file's entity chain pending after the load.
+    QxDbObjectPtr blocks = db_->getBlockTableId().openObject();
+    auto* table = dynamic_cast<QxDbBlockTable*>(blocks.get());
+    ASSERT_NE(table, nullptr);
+    int count = 0;
+    for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+      QxDbObjectPtr object = it->getRecordId().openObject();
+      auto* record = dynamic_cast<QxDbBlockTableRecord*>(object.get());
+      ASSERT_NE(record, nullptr);
+      EXPECT_FALSE(record->blockImpl()->hasPendingChain());
+      ++count;
+    }
+    EXPECT_GE(count, 2);
+  }
 }
 
 // Counts what a recovering read reports.

@@ -386,9 +386,11 @@ TEST_P(QxDwgSampleLoadTest, ObjectsAreReadWhenFirstOpened)
   EXPECT_FALSE(stub->hasFlag(kQxStubLoaded));
   QxSmartPtr<QxDbLayerTable> layers = open<QxDbLayerTable>(db_->getLayerTableId());
   ASSERT_TRUE(layers);
-  EXPECT_TRUE(layers->has(QxString(u"0")));
   EXPECT_FALSE(stub->hasFlag(kQxStubPlaceholder | kQxStubBeingLoaded));
+  // (A record's post-load step that changes it clears its owners' loaded
+  // marks, as any change does.)
   EXPECT_TRUE(stub->hasFlag(kQxStubLoaded));
+  EXPECT_TRUE(layers->has(QxString(u"0")));
 }
 
 TEST_P(QxDwgSampleLoadTest, EveryLayoutReads)

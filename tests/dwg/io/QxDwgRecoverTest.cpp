@@ -255,16 +255,23 @@ TEST_P(QxDwgRecoverSampleTest, LostObjectDataIsReportedAndTheRestLoads)
 {
   // 4 KiB of object data in the middle of the file lost (zeros), as from
   // a bad sector: the objects there are reported, the others load.
+  auto openedEntries = [&] {
+    std::size_t opened = 0;
+    for (const QxDbRecover::Entry& entry : std::vector<QxDbRecover::Entry>(loader_->entries()))
+      if (entry.id.openObject())
+        ++opened;
+    return opened;
+  };
+  // (Post-load steps erase the round-trip objects they take back: the
+  // intact file is the measure.)
   std::string file = sample();
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  const std::size_t intact = openedEntries();
   const std::size_t middle = locator(file, 2).first / 2;
   std::fill(file.begin() + middle, file.begin() + middle + 4096, '\0');
   ASSERT_EQ(recover(file), -1) << audit_->all();
   EXPECT_TRUE(modelSpaceLoads());
-  std::size_t opened = 0;
-  for (const QxDbRecover::Entry& entry : std::vector<QxDbRecover::Entry>(loader_->entries()))
-    if (entry.id.openObject())
-      ++opened;
-  EXPECT_GT(opened, loader_->entries().size() / 2);
+  EXPECT_GT(openedEntries(), intact / 2);
   EXPECT_FALSE(audit_->errors.empty());
   EXPECT_TRUE(audit_->hasInfo("Total errors found during recover: " + std::to_string(loader_->errorCount()) + "."));
 }
