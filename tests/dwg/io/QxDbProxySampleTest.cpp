@@ -8,6 +8,7 @@
 #include "dwg/io/QxDbProxyEntity.h"
 #include "dwg/io/QxDbProxyObject.h"
 #include "dwg/io/QxProxyStuffDxf.h"
+#include "dwg/io/QxProxyStuffFiling.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/io/QxFlatMemStream.h"
@@ -45,6 +46,43 @@ protected:
         found.push_back(id);
     }
     return found;
+  }
+
+  // The proxy data of `object` written as a proxy record of `version` and
+  // read into a new proxy that learns its class from the header.
+  void roundTripThroughDwg(QxDbObject* object, int version)
+  {
+    QxStaticRxObject<VoTestController> controller;
+    controller.setVersion(version);
+    controller.attachDatabase(db_.get());
+    QxProxyStuff& stuff = *qxProxyStuffOf(object);
+    const bool strings = version >= 27;
+    QxDwgFileSplitStream plainOut, plainIn;
+    QxDwgR21FileSplitStream wideOut, wideIn;
+    QxDwgFileSplitStream& out = strings ? wideOut : plainOut;
+    QxDwgFileSplitStream& in = strings ? wideIn : plainIn;
+    QxBinaryData bytes;
+    out.openSplitWriting(bytes, &controller);
+    out.reserveBitSize();
+    qxProxyDwgOutFields(stuff, &out);
+    out.closeWriteBuffer();
+    in.attachBytesBound(&bytes, &controller);
+    in.setOwnId(object->objectId());
+    in.splitStream();
+    QxDbObjectPtr copy = stuff.entityImpl() ? QxDbObjectPtr(QxDbProxyEntity::createObject())
+                                            : QxDbObjectPtr(QxDbProxyObject::createObject());
+    QxProxyStuff& read = *qxProxyStuffOf(copy.get());
+    ASSERT_EQ(qxProxyDwgInFields(read, &in), eOk);
+    EXPECT_EQ(read.source(), stuff.source());
+    EXPECT_EQ(read.sourceVersion, stuff.sourceVersion);
+    EXPECT_EQ(read.dataBits.bitCount, stuff.dataBits.bitCount);
+    ASSERT_EQ(read.dataBits.bytes.length(), stuff.dataBits.bytes.length());
+    EXPECT_EQ(std::memcmp(read.dataBits.bytes.data(), stuff.dataBits.bytes.data(), read.dataBits.bytes.length()), 0);
+    EXPECT_EQ(read.stringBits.bitCount, stuff.stringBits.bitCount);
+    ASSERT_EQ(read.references.length(), stuff.references.length());
+    for (std::uint32_t i = 0; i < read.references.length(); ++i)
+      EXPECT_EQ(read.references[i].id, stuff.references[i].id);
+    controller.attachDatabase(nullptr);
   }
 
   // The proxy groups of `object` written for `version` and read into a
@@ -107,6 +145,7 @@ TEST_F(QxDbProxySampleTest, CustomClassesLoadAsProxies)
         EXPECT_GE(entity->graphicsKind(), 0);
       }
       roundTripThroughDxf(object.get(), c.version);
+      roundTripThroughDwg(object.get(), c.version);
     }
     EXPECT_EQ(classes["AcDbMLeaderStyle"], 2);
     EXPECT_EQ(classes["AcDbRasterVariables"], 1);
