@@ -245,8 +245,8 @@ QxResult QxDbProxyEntity::doSetVisibility(int visibility, bool doSubents)
 
 QxResult QxDbProxyEntity::doErase(bool erasing)
 {
-  if (erasing)
-    QX_PROXY_GATE(kQxProxyEraseAllowed);
+  if (erasing && !allows(kQxProxyEraseAllowed))
+    return eNotAllowedForThisProxy;
   return QxDbEntity::doErase(erasing);
 }
 

@@ -73,11 +73,6 @@ void captureObject(QxProxyStuff& stuff, const QxDbObject* object, QxDbObject* pr
     proxy->impl()->replaceXData(xdata.get(), false, 0xFFFFFFFFu, false);
 }
 
-bool isProxyClass(const QxRxClass* rxClass)
-{
-  return rxClass && (rxClass == qxDbBuiltInClass(83) || rxClass == qxDbBuiltInClass(84));
-}
-
 // A failed restore is reported through the audit of the load, or the
 // host's warnings without one.
 void reportFailure(QxDbObject* proxy, const QxString& className, bool removable, QxDbFilerController* controller)

@@ -24,6 +24,11 @@
 
 namespace {
 
+bool sameBytes(const QxBinaryData& a, const QxBinaryData& b)
+{
+  return a.length() == b.length() && (a.length() == 0 || std::memcmp(a.data(), b.data(), a.length()) == 0);
+}
+
 class QxDbProxySampleTest : public VoDbIoModuleTest {
 protected:
   int read(std::string& bytes)
@@ -77,7 +82,7 @@ protected:
     EXPECT_EQ(read.sourceVersion, stuff.sourceVersion);
     EXPECT_EQ(read.dataBits.bitCount, stuff.dataBits.bitCount);
     ASSERT_EQ(read.dataBits.bytes.length(), stuff.dataBits.bytes.length());
-    EXPECT_EQ(std::memcmp(read.dataBits.bytes.data(), stuff.dataBits.bytes.data(), read.dataBits.bytes.length()), 0);
+    EXPECT_TRUE(sameBytes(read.dataBits.bytes, stuff.dataBits.bytes));
     EXPECT_EQ(read.stringBits.bitCount, stuff.stringBits.bitCount);
     ASSERT_EQ(read.references.length(), stuff.references.length());
     for (std::uint32_t i = 0; i < read.references.length(); ++i)
@@ -102,7 +107,7 @@ protected:
     EXPECT_EQ(read.source(), stuff.source());
     EXPECT_EQ(read.dataBits.bitCount, stuff.dataBits.bitCount);
     ASSERT_EQ(read.dataBits.bytes.length(), stuff.dataBits.bytes.length());
-    EXPECT_EQ(std::memcmp(read.dataBits.bytes.data(), stuff.dataBits.bytes.data(), read.dataBits.bytes.length()), 0);
+    EXPECT_TRUE(sameBytes(read.dataBits.bytes, stuff.dataBits.bytes));
     EXPECT_EQ(read.stringBits.bitCount, stuff.stringBits.bitCount);
     ASSERT_EQ(read.references.length(), stuff.references.length());
     for (std::uint32_t i = 0; i < read.references.length(); ++i) {
