@@ -81,23 +81,26 @@ struct HeaderPut {
   QxDwgR12FileWriter& writer;
   QxR12DwgFiler& filer;
 
-  void at(int offset) { filer.stream()->seek(offset, SeekFromStart); }
-  void Real(int offset, double value) { at(offset), filer.writeDouble(value); }
-  void Short(int offset, std::int64_t value) { at(offset), filer.writeInt16(static_cast<std::int16_t>(value)); }
+  QxR12DwgFiler& at(int offset)
+  {
+    filer.stream()->seek(offset, SeekFromStart);
+    return filer;
+  }
+  void Real(int offset, double value) { at(offset).writeDouble(value); }
+  void Short(int offset, std::int64_t value) { at(offset).writeInt16(static_cast<std::int16_t>(value)); }
   void Bool16(int offset, bool value) { Short(offset, value ? 1 : 0); }
-  void Bool8(int offset, bool value) { at(offset), filer.writeUInt8(value ? 1 : 0); }
-  void Byte(int offset, std::int64_t value) { at(offset), filer.writeUInt8(static_cast<std::uint8_t>(value)); }
-  void Point2d(int offset, const QxGePoint2d& value) { at(offset), filer.writePoint2d(value); }
-  void Point3d(int offset, const QxGePoint3d& value) { at(offset), filer.writePoint3d(value); }
+  void Bool8(int offset, bool value) { at(offset).writeUInt8(value ? 1 : 0); }
+  void Byte(int offset, std::int64_t value) { at(offset).writeUInt8(static_cast<std::uint8_t>(value)); }
+  void Point2d(int offset, const QxGePoint2d& value) { at(offset).writePoint2d(value); }
+  void Point3d(int offset, const QxGePoint3d& value) { at(offset).writePoint3d(value); }
   void Color(int offset, const QxCmColor& value) { Short(offset, value.colorIndex()); }
   void Date(int offset, const QxTimeStamp& value)
   {
-    at(offset);
-    filer.writeInt32(static_cast<std::int32_t>(value.julianDay()));
+    at(offset).writeInt32(static_cast<std::int32_t>(value.julianDay()));
     filer.writeInt32(static_cast<std::int32_t>(value.msecsPastMidnight()));
   }
-  void Handle(int offset, std::uint64_t value) { at(offset), filer.writeInt64(static_cast<std::int64_t>(value)); }
-  void Text(int offset, const QxString& value, int size) { at(offset), writer.writeFixedString(filer, value, size); }
+  void Handle(int offset, std::uint64_t value) { at(offset).writeInt64(static_cast<std::int64_t>(value)); }
+  void Text(int offset, const QxString& value, int size) { writer.writeFixedString(at(offset), value, size); }
   void Text15(int offset, const QxString& value) { Text(offset, value, 15); }
   void Text16(int offset, const QxString& value) { Text(offset, value, 16); }
   void Text31(int offset, const QxString& value) { Text(offset, value, 31); }

@@ -2,6 +2,7 @@
 // header variables, tables, blocks with inserts, viewports and extended
 // data; the file's sentinels and CRCs; and the writer's errors.
 #include "QxDwgIoTestSupport.h"
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
@@ -609,6 +610,37 @@ TEST_F(QxDwgR12FileWriterTest, SentinelsAndCrcsAreInPlace)
   const std::size_t crcAt = s + 32 + kTableCount * 10 + 4;
   EXPECT_EQ(u16(file, crcAt), qxCrc16(0, file.data() + s, crcAt - s) ^ kSecondHeaderCrcMask);
   EXPECT_EQ(std::memcmp(file.data() + crcAt + 2, kSecondHeaderEndSentinel, 16), 0);
+}
+
+// An audit that counts the errors recovery reports.
+class CountingAudit : public QxDbAuditInfo {
+public:
+  int errors = 0;
+  using QxDbAuditInfo::printError;
+  void printError(const QxString&, const QxString&, const QxString&, const QxString&) override { ++errors; }
+};
+
+TEST_F(QxDwgR12FileWriterTest, RecoveryFindsTheEntitiesThroughTheSecondHeader)
+{
+  buildDrawing();
+  const std::string file = write(db_.get());
+  // Intact: nothing to report. With the header's section addresses gone,
+  // the second header still gives them.
+  for (bool damaged : {false, true}) {
+    std::string bytes = file;
+    if (damaged)
+      std::memset(bytes.data() + kEntitiesStartOffset, 0, 12);
+    CountingAudit audit;
+    back_ = QxDbDatabase::createObject();
+    QxStreamBufPtr stream = QxFlatMemStream::create(bytes.data(), bytes.size());
+    ASSERT_EQ(voThrownCode([&] { back_->readFile(stream.get(), false, &audit, QxString(), false); }), -1) << damaged;
+    if (!damaged)
+      EXPECT_EQ(audit.errors, 0);
+    const std::vector<QxDbObjectId> model = entitiesOf(back_->getModelSpaceId());
+    ASSERT_EQ(model.size(), 1u) << damaged;
+    EXPECT_EQ(model[0].handle().value(), outerHandle_) << damaged;
+    back_ = nullptr;
+  }
 }
 
 TEST_F(QxDwgR12FileWriterTest, LongTextsAreCutWithOneWarning)
