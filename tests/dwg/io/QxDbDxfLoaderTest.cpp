@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbLayerTable.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/io/QxFlatMemStream.h"
 #include "tests/support/VoKitTestHelpers.h"
@@ -92,15 +93,24 @@ TEST_F(QxDbDxfLoaderTest, SampleDrawingsLoad)
   struct Case {
     const char* file;
     int version;
+    int layers;
   };
-  const Case cases[] = {{"sample_AC1009_ascii.dxf", 16}, {"sample_AC1009_binary.dxf", 16},
-                        {"sample_AC1015_ascii.dxf", 23}, {"sample_AC1015_binary.dxf", 23},
-                        {"sample_AC1032_ascii.dxf", 33}, {"sample_AC1032_binary.dxf", 33}};
+  // Every layer record of the file arrives.
+  const Case cases[] = {{"sample_AC1009_ascii.dxf", 16, 21}, {"sample_AC1009_binary.dxf", 16, 21},
+                        {"sample_AC1015_ascii.dxf", 23, 21}, {"sample_AC1015_binary.dxf", 23, 21},
+                        {"sample_AC1032_ascii.dxf", 33, 19}, {"sample_AC1032_binary.dxf", 33, 19}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     ASSERT_EQ(read(votest::readFile(votest::testDataPath(std::string("acadsharp/") + c.file))), -1) << lastError_;
     EXPECT_EQ(db_->dbImpl()->fileVersion, c.version);
     EXPECT_FALSE(db_->getModelSpaceId().isNull());
+    QxDbObjectPtr layers = db_->getLayerTableId().openObject();
+    auto* table = dynamic_cast<QxDbSymbolTable*>(layers.get());
+    ASSERT_NE(table, nullptr);
+    int count = 0;
+    for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+      ++count;
+    EXPECT_EQ(count, c.layers);
   }
 }
 
