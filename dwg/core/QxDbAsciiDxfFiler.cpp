@@ -706,6 +706,7 @@ void QxDbAsciiDxfFilerImpl::writeHandle(int code, const QxDbHandle& handle)
 void QxDbAsciiDxfFilerImpl::writeObjectId(int code, const QxDbObjectId& id)
 {
   writeHandle(code, id.isNull() ? QxDbHandle() : id.handle());
+  noteOwnerReference(code, id);
 }
 
 void QxDbAsciiDxfFilerImpl::writeAngle(int code, double radians, int precision)

@@ -562,6 +562,7 @@ void QxDbBinaryDxfFilerImpl::writeHandle(int code, const QxDbHandle& handle)
 void QxDbBinaryDxfFilerImpl::writeObjectId(int code, const QxDbObjectId& id)
 {
   writeHandle(code, id.isNull() ? QxDbHandle() : id.handle());
+  noteOwnerReference(code, id);
 }
 
 void QxDbBinaryDxfFilerImpl::writeAngle(int code, double radians, int)

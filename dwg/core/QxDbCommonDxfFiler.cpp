@@ -1,9 +1,11 @@
 #include "dwg/core/QxDbCommonDxfFiler.h"
 
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDxfOwnedObjectSink.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHandle.h"
 #include "dwg/core/QxDbObjectId.h"
+#include "dwg/core/QxResBuf.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxStreamBuf.h"
 #include "runtime/text/QxCodePage.h"
@@ -61,6 +63,17 @@ QxStreamBuf* QxDbCommonDxfFilerImpl::stream() const
   if (!s)
     throw QxError(eNullObjectPointer);
   return s;
+}
+
+void QxDbCommonDxfFilerImpl::noteOwnerReference(int code, const QxDbObjectId& id) const
+{
+  if (id.isNull())
+    return;
+  const QxDxfValueType type = qxDxfCodeType(code);
+  if (type != kDxfSoftOwnershipId && type != kDxfHardOwnershipId)
+    return;
+  if (auto* sink = dynamic_cast<QxDbDxfOwnedObjectSink*>(controller_))
+    sink->addOwnedObject(id);
 }
 
 bool QxDbCommonDxfFilerImpl::isR12() const

@@ -48,6 +48,9 @@ protected:
   QxCodePageId databaseCodePage() const;
   // Whether the file version is 16 or older.
   bool isR12() const;
+  // Hands an owner reference (group codes 350-369) to a controller that
+  // collects owned objects (the DXF writer); nothing for other codes.
+  void noteOwnerReference(int code, const QxDbObjectId& id) const;
   // Radians to degrees and back, as the files hold angles.
   static double toDegrees(double radians);
   static double toRadians(double degrees);

@@ -20,8 +20,9 @@ public:
   // given only for a recovering read.
   virtual void readFile(QxDbDatabase* database, QxStreamBuf* input, bool partialLoad, QxDbAuditInfo* auditInfo,
                         const QxString& password, bool flag) = 0;
-  // Writes `database` as DWG (`fileType` 0) or DXF (1) of `version`;
-  // `preview` asks for a preview image to be made and stored.
+  // Writes `database` as DWG (`fileType` 0), ASCII DXF (1) or binary DXF
+  // (2) of `version`; `preview` asks for a preview image to be made and
+  // stored.
   virtual void writeFile(QxDbDatabase* database, QxStreamBuf* output, std::int32_t fileType, std::int32_t version,
                          bool preview, std::int32_t dxfPrecision) = 0;
 };

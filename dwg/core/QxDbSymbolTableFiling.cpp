@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
@@ -83,10 +84,21 @@ QxDbObjectId fileId(const QxDbSymbolTable* table, QxDbObjectId id, FiledItems fi
 }
 
 // Group 0 with the object's DXF name, then its fields.
+// A table's or record's groups in the form of the filer's version, with
+// its extended data.
 void writeObjectDxf(const QxDbObject* object, QxDbDxfFiler* filer)
 {
   filer->writeName(0, object->dxfClass()->dxfName());
-  object->dxfOutFields(filer);
+  const int version = filer->dwgVersion();
+  if (version <= kVersionR12)
+    object->dxfOutFields_R12(filer);
+  else
+    object->dxfOutFields(filer);
+  const QxDbObjectImpl* impl = object->impl();
+  if (impl && impl->hasXDataForVersion(version)) {
+    filer->writeXDataStart();
+    impl->dxfOutXData(filer);
+  }
 }
 
 // Reads and drops the groups of the current object up to the next group 0.

@@ -2,6 +2,7 @@
 
 #include "dwg/io/QxDbCrypt.h"
 #include "dwg/io/QxDbDxfLoader.h"
+#include "dwg/io/QxDbDxfWriter.h"
 #include "dwg/io/QxDsFileController.h"
 #include "dwg/io/QxDwgFileController.h"
 #include "dwg/io/QxDwgFileLoader.h"

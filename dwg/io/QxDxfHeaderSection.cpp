@@ -87,11 +87,9 @@ void putAngle(QxDbDxfFiler* f, int group, double v) { f->writeAngle(group, v); }
 void putPt2(QxDbDxfFiler* f, int group, const QxGePoint2d& v) { f->writePoint2d(group, v); }
 void putPt3(QxDbDxfFiler* f, int group, const QxGePoint3d& v) { f->writePoint3d(group, v); }
 void putStr(QxDbDxfFiler* f, int group, const QxString& v) { f->writeString(group, v); }
-void putId(QxDbDxfFiler* f, int group, const QxDbObjectId& v)
-{
-  if (!v.isNull())
-    f->writeObjectId(group, v);
-}
+// A null id is written as handle 0: the variable's name is already out and
+// must not stand without a value.
+void putId(QxDbDxfFiler* f, int group, const QxDbObjectId& v) { f->writeObjectId(group, v); }
 void putColor(QxDbDxfFiler* f, int group, const QxCmColor& v) { f->writeInt16(group, v.colorIndex()); }
 
 // The name of the symbol table record behind `id`; empty when it does

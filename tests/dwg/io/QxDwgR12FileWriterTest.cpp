@@ -685,7 +685,7 @@ TEST_F(QxDwgR12FileWriterTest, OtherVersionsAndTypesAreNotWritten)
   struct Case {
     std::int32_t fileType;
     std::int32_t version;
-  } cases[] = {{0, 33}, {0, 15}, {1, 16}};
+  } cases[] = {{0, 33}, {0, 15}, {3, 16}};
   for (const Case& c : cases) {
     int code = 0;
     write(db_.get(), &code, c.fileType, c.version);
