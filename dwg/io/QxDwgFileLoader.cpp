@@ -20,6 +20,7 @@
 #include "dwg/io/QxDbRecover.h"
 #include "dwg/core/QxRxEvent.h"
 #include "dwg/core/QxRxEventImpl.h"
+#include "dwg/io/QxDwgFileSecurity.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgStreamIo.h"
 #include "dwg/io/QxObjLoadResolver.h"
@@ -28,6 +29,8 @@
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxSystemRegistry.h"
+#include "runtime/text/QxAnsiString.h"
+#include "runtime/text/QxCodePage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +53,10 @@ constexpr std::int64_t kMapPageLimit = 2032;
 // classes run to the end of their data.
 constexpr int kVersionR14 = 21;
 constexpr int kVersionR2007 = 27;
+// The 2007 format and its pre-release.
+constexpr int kFirstUtf16Version = 26;
+constexpr int kVersionAC1027 = 31;
+constexpr std::size_t kPlainHeaderSize = 0x80;
 constexpr int kVersionR2010 = 28;
 constexpr int kVersionClassesToEnd = 26;
 constexpr int kFirstClassNumber = 500;
@@ -633,6 +640,44 @@ void QxDwgFileLoader::readFileHeader()
   noteFileVersion(version, maintenance, codePage);
 }
 
+int QxDwgFileLoader::parsePlainHeader(QxStreamBuf* file)
+{
+  std::uint8_t head[kPlainHeaderSize];
+  file->seek(0, SeekFromStart);
+  file->getBytes(head, sizeof head);
+  int maintenance = head[0x0B];
+  previewOffset = static_cast<std::int32_t>(qxDwgLoadLittle(head + 0x0D, 4));
+  const std::uint16_t codePage = static_cast<std::uint16_t>(qxDwgLoadLittle(head + 0x13, 2));
+  securityFlags_ = static_cast<std::uint32_t>(qxDwgLoadLittle(head + 0x18, 4));
+  summaryInfoOffset_ = static_cast<std::uint32_t>(qxDwgLoadLittle(head + 0x20, 4));
+  vbaProjectOffset_ = static_cast<std::uint32_t>(qxDwgLoadLittle(head + 0x24, 4));
+  const int version = dwgVersion();
+  if (version > kVersionAC1027)
+    maintenance = static_cast<int>(qxDwgLoadLittle(head + 0x3C, 4));
+  noteFileVersion(version, maintenance, codePage);
+  return maintenance;
+}
+
+void QxDwgFileLoader::readSecuritySections(QxDwgFileSecurity& security, QxStreamBuf* securitySection,
+                                           QxStreamBuf* signatureSection)
+{
+  auto use = [this](QxStreamBuf* section) {
+    section->rewind();
+    setStream(section);
+    stopCrcChecks();
+  };
+  // The security section sets up the cipher of encrypted sections (no
+  // crypt service: 308); the signature is kept for checkSignature.
+  if (securityFlags_ != 0 && securitySection) {
+    use(securitySection);
+    security.readSecuritySection(this);
+  }
+  if (signatureSection) {
+    use(signatureSection);
+    security.readSignatureSection(this);
+  }
+}
+
 void QxDwgFileLoader::noteFileVersion(int version, int maintenance, int codePage)
 {
   QxDbDatabase* db = database();
@@ -692,11 +737,14 @@ void QxDwgFileLoader::readObjectMap()
 
 void QxDwgFileLoader::readClasses()
 {
+  if (dwgVersion() >= kFirstUtf16Version) {
+    QxDwgR21FileSplitStream splitter;
+    readClassRecords(splitter, true);
+    return;
+  }
   QxDwgFileStream reader;
   readClassRecords(reader, false);
 }
-
-void QxDwgFileLoader::readClassesInto(QxDwgFileSplitStream& splitter) { readClassRecords(splitter, true); }
 
 void QxDwgFileLoader::readClassRecords(QxDwgFileStream& reader, bool split)
 {
@@ -760,8 +808,24 @@ QxRxObjectPtr QxDwgFileLoader::describeClass(const QxDbDwgClassRecord& record) c
 
 void QxDwgFileLoader::readHeaderVariables()
 {
+  if (dwgVersion() >= kFirstUtf16Version) {
+    QxDwgR21FileSplitStream splitter;
+    readHeaderSection(splitter);
+    return;
+  }
   QxDwgFileSplitStream splitter;
   readHeaderSection(splitter);
+}
+
+QxString QxDwgFileLoader::readText16()
+{
+  return dwgVersion() >= kFirstUtf16Version ? readUtf16Text16() : QxDwgInController::readText16();
+}
+
+QxAnsiString QxDwgFileLoader::readText32()
+{
+  return dwgVersion() >= kFirstUtf16Version ? QxAnsiString(readUtf16Text32(), CP_UTF_8)
+                                            : QxDwgInController::readText32();
 }
 
 void QxDwgFileLoader::readHeaderSection(QxDwgFileSplitStream& splitter)

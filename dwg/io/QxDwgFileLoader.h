@@ -28,6 +28,7 @@ class QxDbObject;
 struct QxDbDwgClassRecord;
 class QxDwgFileSplitStream;
 class QxError;
+class QxDwgFileSecurity;
 class QxDwgFileStream;
 class QxRxClass;
 
@@ -94,11 +95,14 @@ public:
 
   // The R13 to R15 loading sequence.
   virtual void loadDrawing();
+  // From the 2007 format on the header and the classes are split streams
+  // with their texts in a string stream.
   virtual void readHeaderVariables();
   virtual void readClasses();
-  // The classes through `stream`, which is split before the records are
-  // read (the files that keep their texts in a string stream).
-  void readClassesInto(QxDwgFileSplitStream& stream);
+  // From the 2007 format on the texts of the file-level sections are
+  // UTF-16 (the 32-bit form kept as UTF-8).
+  QxString readText16() override;
+  QxAnsiString readText32() override;
 
   // Creates a database through `factory` (without defaults), attaches it
   // and reads the file header and the header variables only.
@@ -139,6 +143,11 @@ public:
 
   // The preview read by the load (the database keeps none of its own yet).
   const QxThumbnailImage& preview() const { return preview_; }
+
+  // What the plain header of a paged file holds (0 for other files).
+  std::uint32_t securityFlags() const { return securityFlags_; }
+  std::uint32_t summaryInfoOffset() const { return summaryInfoOffset_; }
+  std::uint32_t vbaProjectOffset() const { return vbaProjectOffset_; }
 
   // Modular chars of the object map and object records: 7 value bits per
   // byte, least significant first; 169 past 10 bytes (unsigned) or 6
@@ -207,6 +216,18 @@ protected:
 
   std::int64_t objectLimit() const;
 
+  // The plain 0x80-byte header at the start of a paged file (AC1018 on):
+  // the preview offset, the security flags and the summary-information and
+  // VBA-project offsets are kept, and the database learns the version,
+  // maintenance release and code page. Answers the maintenance release
+  // (after AC1027 the wider field at 0x3C).
+  int parsePlainHeader(QxStreamBuf* file);
+  // The security section (when the plain header's flags ask for it) and
+  // the signature section of a paged file, each read from its start as
+  // the current stream without CRC checks; a missing one (null) is passed
+  // over.
+  void readSecuritySections(QxDwgFileSecurity& security, QxStreamBuf* securitySection, QxStreamBuf* signatureSection);
+
 private:
   void readClassRecords(QxDwgFileStream& reader, bool split);
   QxBinaryData& nextObjectBuffer();
@@ -217,6 +238,9 @@ private:
   std::deque<QxBinaryData> objectBuffers_;
   std::size_t nextBuffer_ = 0;
   std::vector<QxDbObjectId> deferredPostLoads_;
+  std::uint32_t securityFlags_ = 0;
+  std::uint32_t summaryInfoOffset_ = 0;
+  std::uint32_t vbaProjectOffset_ = 0;
   bool runningDeferred_ = false;
   // Held here too, so that it lives while another stream is current.
   QxSmartPtr<QxStreamWithCrc16> crcStream_;

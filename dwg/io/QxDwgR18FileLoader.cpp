@@ -24,9 +24,6 @@ QX_DEFINE_RX_MEMBERS_CTOR(QxDwgR18FileLoader, QxDwgFileLoader,
 
 namespace {
 
-constexpr int kVersionAC1027 = 31;
-constexpr std::size_t kPlainHeaderSize = 0x80;
-
 } // namespace
 
 QxDwgR18FileLoader::QxDwgR18FileLoader() { sectionsAreStreams = true; }
@@ -46,37 +43,10 @@ QxDwgR18FileSection* QxDwgR18FileLoader::sectionStream(const char* name) const
 
 void QxDwgR18FileLoader::readFileHeader()
 {
-  QxStreamBuf* in = fileStream();
-  std::uint8_t head[kPlainHeaderSize];
-  in->seek(0, SeekFromStart);
-  in->getBytes(head, sizeof head);
-  int maintenance = head[0x0B];
-  previewOffset = static_cast<std::int32_t>(qxDwgLoadLittle(head + 0x0D, 4));
-  const std::uint16_t codePage = static_cast<std::uint16_t>(head[0x13] | (head[0x14] << 8));
-  securityFlags_ = qxDwgLoadLittle(head + 0x18, 4);
-  summaryInfoOffset_ = qxDwgLoadLittle(head + 0x20, 4);
-  vbaProjectOffset_ = qxDwgLoadLittle(head + 0x24, 4);
-  const int version = dwgVersion();
-  if (version > kVersionAC1027) {
-    maintenance = static_cast<int>(qxDwgLoadLittle(head + 0x3C, 4));
-  }
-  setFileVersion(version, maintenance);
-  noteFileVersion(version, maintenance, codePage);
-
+  const int maintenance = parsePlainHeader(fileStream());
+  setFileVersion(dwgVersion(), maintenance);
   readFileLayout();
-
-  // The security section sets up the cipher of encrypted sections (no
-  // crypt service: 308); the signature is kept for checkSignature.
-  if (securityFlags_ != 0) {
-    if (QxDwgR18FileSection* security = sectionStream("AcDb:Security")) {
-      useSection(security, false);
-      readSecuritySection(this);
-    }
-  }
-  if (QxDwgR18FileSection* signature = sectionStream("AcDb:Signature")) {
-    useSection(signature, false);
-    readSignatureSection(this);
-  }
+  readSecuritySections(*this, sectionStream("AcDb:Security"), sectionStream("AcDb:Signature"));
   setStream(fileStream());
 }
 

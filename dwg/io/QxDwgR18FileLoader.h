@@ -49,10 +49,6 @@ public:
   // The section of a name, or null when the file lacks it or it is empty.
   QxDwgR18FileSection* sectionStream(const char* name) const;
 
-  std::uint32_t securityFlags() const { return securityFlags_; }
-  std::uint32_t summaryInfoOffset() const { return summaryInfoOffset_; }
-  std::uint32_t vbaProjectOffset() const { return vbaProjectOffset_; }
-
 protected:
   QxDwgR18FileLoader();
 
@@ -78,7 +74,4 @@ private:
   void readSection(const char* name, bool required, bool checked, Read read);
 
   QxSmartPtr<QxDwgR18FileSection> objects_;
-  std::uint32_t securityFlags_ = 0;
-  std::uint32_t summaryInfoOffset_ = 0;
-  std::uint32_t vbaProjectOffset_ = 0;
 };

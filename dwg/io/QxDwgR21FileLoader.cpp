@@ -15,12 +15,6 @@
 QX_DEFINE_RX_MEMBERS_CTOR(QxDwgR21FileLoader, QxDwgFileLoader,
                           [] { return QxRxObjectPtr(QxDwgR21FileLoader::createObject()); })
 
-namespace {
-
-constexpr std::size_t kPlainHeaderSize = 0x80;
-
-} // namespace
-
 QxDwgR21FileLoader::QxDwgR21FileLoader() { sectionsAreStreams = true; }
 
 QxDwgR21FileLoader::~QxDwgR21FileLoader() = default;
@@ -46,10 +40,6 @@ void QxDwgR21FileLoader::decryptPage(std::uint8_t* data, std::size_t length)
   else if (length > UINT32_MAX || !crypt->decryptData(data, static_cast<std::uint32_t>(length)))
     throw QxError(eDecryptionError);
 }
-
-QxString QxDwgR21FileLoader::readText16() { return readUtf16Text16(); }
-
-QxAnsiString QxDwgR21FileLoader::readText32() { return QxAnsiString(readUtf16Text32(), CP_UTF_8); }
 
 QxDwgR21FileSection* QxDwgR21FileLoader::sectionStream(const char16_t* name) const
 {
@@ -81,34 +71,15 @@ void QxDwgR21FileLoader::readFileHeader()
   if (auto* wrapper = dynamic_cast<QxStreamWithCrc*>(file))
     file = wrapper->wrappedStream();
   setFileStream(file);
-  std::uint8_t head[kPlainHeaderSize];
-  file->seek(0, SeekFromStart);
-  file->getBytes(head, sizeof head);
-  const int maintenance = head[0x0B];
-  previewOffset = static_cast<std::int32_t>(qxDwgLoadLittle(head + 0x0D, 4));
-  const std::uint16_t codePage = static_cast<std::uint16_t>(head[0x13] | (head[0x14] << 8));
-  securityFlags_ = qxDwgLoadLittle(head + 0x18, 4);
-  summaryInfoOffset_ = qxDwgLoadLittle(head + 0x20, 4);
-  vbaProjectOffset_ = qxDwgLoadLittle(head + 0x24, 4);
-  const int version = dwgVersion();
-  setFileVersion(version, maintenance);
-  noteFileVersion(version, maintenance, codePage);
+  const int maintenance = parsePlainHeader(file);
+  setFileVersion(dwgVersion(), maintenance);
 
   QxDwgR21FileController::readFileHeader();
   random().seed(fileHeader().randomSeed);
   readPageMap();
   readSectionMap();
 
-  if (securityFlags_ != 0) {
-    if (QxDwgR21FileSection* security = sectionStream(u"AcDb:Security")) {
-      useSection(security, false);
-      readSecuritySection(this);
-    }
-  }
-  if (QxDwgR21FileSection* signature = sectionStream(u"AcDb:Signature")) {
-    useSection(signature, false);
-    readSignatureSection(this);
-  }
+  readSecuritySections(*this, sectionStream(u"AcDb:Security"), sectionStream(u"AcDb:Signature"));
   setStream(fileStream());
 }
 
@@ -120,18 +91,6 @@ void QxDwgR21FileLoader::useSection(QxDwgR21FileSection* section, bool checked)
     useCrcStream();
   else
     stopCrcChecks();
-}
-
-void QxDwgR21FileLoader::readHeaderVariables()
-{
-  QxDwgR21FileSplitStream splitter;
-  readHeaderSection(splitter);
-}
-
-void QxDwgR21FileLoader::readClasses()
-{
-  QxDwgR21FileSplitStream splitter;
-  readClassesInto(splitter);
 }
 
 void QxDwgR21FileLoader::loadDrawing()

@@ -20,15 +20,8 @@ public:
 
   void loadDrawing() override;
   QxSmartPtr<QxDbObject> loadObjectAt(std::int64_t offset) override;
-  void readHeaderVariables() override;
-  void readClasses() override;
   QxSmartPtr<QxDbDatabase> loadHeaderOnly(QxSmartPtr<QxDbDatabase> (*factory)()) override;
   void setPassword(const QxString& password) override;
-
-  // uint16 character count including the terminator, UTF-16 characters.
-  QxString readText16() override;
-  // uint32 byte count, UTF-16 characters (kept as UTF-8).
-  QxAnsiString readText32() override;
 
   // The plain file header, the header block, the page map, the section
   // map, then the security and signature sections.
@@ -38,10 +31,6 @@ public:
   // `count` bytes of the VBA project from position 16 of "AcDb:VBAProject"
   // (169 when the drawing has none); nothing for a count of 0.
   void readVbaProject(std::uint32_t count, QxBinaryData& bytes);
-
-  std::uint32_t securityFlags() const { return securityFlags_; }
-  std::uint32_t summaryInfoOffset() const { return summaryInfoOffset_; }
-  std::uint32_t vbaProjectOffset() const { return vbaProjectOffset_; }
 
 protected:
   QxDwgR21FileLoader();
@@ -56,7 +45,4 @@ private:
   QxDwgR21FileSection* requiredSection(const char16_t* name) const;
 
   QxSmartPtr<QxDwgR21FileSection> objects_;
-  std::uint32_t securityFlags_ = 0;
-  std::uint32_t summaryInfoOffset_ = 0;
-  std::uint32_t vbaProjectOffset_ = 0;
 };

@@ -20,22 +20,6 @@ QxSmartPtr<QxDwgR24FileLoader> QxDwgR24FileLoader::createObject()
   return QxRxObjectImpl<QxDwgR24FileLoader>::createObject();
 }
 
-QxString QxDwgR24FileLoader::readText16() { return readUtf16Text16(); }
-
-QxAnsiString QxDwgR24FileLoader::readText32() { return QxAnsiString(readUtf16Text32(), CP_UTF_8); }
-
-void QxDwgR24FileLoader::readHeaderVariables()
-{
-  QxDwgR21FileSplitStream splitter;
-  readHeaderSection(splitter);
-}
-
-void QxDwgR24FileLoader::readClasses()
-{
-  QxDwgR21FileSplitStream splitter;
-  readClassesInto(splitter);
-}
-
 void QxDwgR24FileLoader::readObjFreeSpace()
 {
   QxStreamBuf* in = stream();

@@ -13,10 +13,6 @@ public:
   static QxSmartPtr<QxDwgR24FileLoader> createObject();
   ~QxDwgR24FileLoader() override;
 
-  QxString readText16() override;
-  QxAnsiString readText32() override;
-  void readHeaderVariables() override;
-  void readClasses() override;
   // int64 object count (kept as the objects-section count), int64, a date,
   // then n pairs of int64.
   void readObjFreeSpace() override;
