@@ -220,6 +220,37 @@ void SchIdxSegment::write(QxStreamBuf* stream)
   writeHeader(stream);
 }
 
+void SchIdxSegment::mapBySegment() const
+{
+  if (mapped_ && mappedEntries_ == entries.size() && mappedKeys_ == keys.size())
+    return;
+  entryMap_.clear();
+  keyMap_.clear();
+  for (std::size_t k = 0; k < entries.size(); ++k)
+    entryMap_[entries[k].segment].push_back(k);
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    keyMap_[keys[k].segment].push_back(k);
+  mappedEntries_ = entries.size();
+  mappedKeys_ = keys.size();
+  mapped_ = true;
+}
+
+const std::vector<std::size_t>& SchIdxSegment::entriesOf(std::int32_t segment) const
+{
+  static const std::vector<std::size_t> kNone;
+  mapBySegment();
+  const auto found = entryMap_.find(segment);
+  return found == entryMap_.end() ? kNone : found->second;
+}
+
+const std::vector<std::size_t>& SchIdxSegment::keysOf(std::int32_t segment) const
+{
+  static const std::vector<std::size_t> kNone;
+  mapBySegment();
+  const auto found = keyMap_.find(segment);
+  return found == keyMap_.end() ? kNone : found->second;
+}
+
 // ---- schema data -----------------------------------------------------------------
 
 void SchDatSegment::read(QxStreamBuf* stream, const SchIdxSegment& index)
@@ -227,9 +258,8 @@ void SchDatSegment::read(QxStreamBuf* stream, const SchIdxSegment& index)
   readHeader(stream);
   keyRecords.clear();
   schemas.clear();
-  for (const SchIdxSegment::KeyEntry& key : index.keys) {
-    if (key.segment != number)
-      continue;
+  for (std::size_t k : index.keysOf(number)) {
+    const SchIdxSegment::KeyEntry& key = index.keys[k];
     seekInStore(stream, bodyPosition(*this, key.offset));
     const std::int32_t first = qxReadInt32(stream);
     const std::int32_t second = qxReadInt32(stream);
@@ -237,16 +267,21 @@ void SchDatSegment::read(QxStreamBuf* stream, const SchIdxSegment& index)
   }
   QxFlatFiler filer;
   filer.attachStream(stream);
-  for (std::size_t k = 0; k < index.entries.size(); ++k) {
+  // Entries may name one stretch of the segment many times over; what the
+  // schemas read together never exceeds the store.
+  std::uint64_t parsed = 0;
+  for (std::size_t k : index.entriesOf(number)) {
     const SchIdxSegment::SchemaEntry& entry = index.entries[k];
-    if (entry.segment != number)
-      continue;
-    seekInStore(stream, bodyPosition(*this, entry.offset));
+    const std::uint64_t from = bodyPosition(*this, entry.offset);
+    seekInStore(stream, from);
     QxSmartPtr<Schema> schema = Schema::createObject();
     schema->index = entry.schema;
     if (k < index.names.size())
       schema->name = index.names[k];
     schema->readBinary(&filer);
+    parsed += stream->tell() - from;
+    if (parsed > stream->length())
+      throw QxError(eInvalidIndex);
     schemas.push_back(schema);
   }
   if (offsetA < 0)

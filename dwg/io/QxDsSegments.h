@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,19 @@ public:
   SchIdxSegment() : FileSegment("schidx") {}
   void read(QxStreamBuf* stream);
   void write(QxStreamBuf* stream);
+
+  // The positions of the schema and key entries that name `segment`, in
+  // table order (looked up, not scanned, per segment).
+  const std::vector<std::size_t>& entriesOf(std::int32_t segment) const;
+  const std::vector<std::size_t>& keysOf(std::int32_t segment) const;
+
+private:
+  void mapBySegment() const;
+  mutable std::map<std::int32_t, std::vector<std::size_t>> entryMap_;
+  mutable std::map<std::int32_t, std::vector<std::size_t>> keyMap_;
+  mutable std::size_t mappedEntries_ = 0;
+  mutable std::size_t mappedKeys_ = 0;
+  mutable bool mapped_ = false;
 };
 
 // Schema definitions: a table of key records, the schemas in their binary

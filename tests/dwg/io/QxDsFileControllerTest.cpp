@@ -503,6 +503,14 @@ TEST_F(QxDsFileWriteTest, SegmentCodecs)
   ASSERT_EQ(again.schemas.size(), 2u);
   EXPECT_EQ(again.schemas[1]->properties[1].item.name, QxString(u"ASM_Data"));
   EXPECT_EQ(again.keyRecords, schemas.keyRecords);
+  // An index naming one schema over and over is refused once the schemas
+  // read would exceed the store.
+  QxDs::SchIdxSegment repeated = index;
+  repeated.entries.assign(1000, index.entries[1]);
+  stream->rewind();
+  QxDs::SchDatSegment amplified;
+  amplified.number = 2;
+  EXPECT_EQ(voThrownCode([&] { amplified.read(stream.get(), repeated); }), eInvalidIndex);
 
   QxSmartPtr<QxMemoryStream> empty = QxMemoryStream::create();
   QxDs::SchIdxSegment none;
