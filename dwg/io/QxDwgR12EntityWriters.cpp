@@ -29,8 +29,6 @@ using namespace QxDwgR12;
 
 namespace {
 
-using FieldWriter = void (*)(QxDwgR12FileWriter&, QxR12DwgFiler&, QxDbEntity*);
-
 bool isDefaultNormal(const QxGeVector3d& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
 
 void writeNormal(QxR12DwgFiler& filer, const QxGeVector3d& n) { filer.writePoint3d(QxGePoint3d(n.x, n.y, n.z)); }
@@ -113,6 +111,8 @@ void writeViewport(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, QxDbEntity*
   filer.writeDouble(viewport->height());
   const int number = writer.viewportCounter++;
   filer.writeInt16(static_cast<std::int16_t>(number));
+  // The viewport's VX record learns where its entity record starts.
+  writer.linkViewport(viewport->objectId(), writer.entityHeader().recordAddress);
   if (writer.activeViewport != 0)
     return;
   // The active viewport is the one the database's active VX record names,
@@ -130,15 +130,9 @@ void writeViewport(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, QxDbEntity*
     writer.activeViewport = number;
 }
 
-// Sorted by class name for the binary search; a null writer marks a
-// class the kit has no entity class for yet, which is left out silently.
-struct ClassRow {
-  std::u16string_view name;
-  int kind;
-  FieldWriter writer;
-};
-
-constexpr ClassRow kClasses[] = {
+// Sorted by class name for the binary search; a class without a writer is
+// left out silently.
+constexpr QxDwgR12EntityWriter kClasses[] = {
     {u"AcDb2LineAngularDimension", 23, nullptr},
     {u"AcDb2dPolyline", 19, nullptr},
     {u"AcDb2dVertex", 20, nullptr},
@@ -177,18 +171,6 @@ constexpr ClassRow kClasses[] = {
     {u"AcDbViewport", 24, &writeViewport},
 };
 
-const ClassRow* findClass(const QxDbEntity* entity)
-{
-  if (!entity || !entity->classDescriptor())
-    return nullptr;
-  const QxString name = entity->classDescriptor()->name();
-  const std::u16string_view wanted(name.c_str(), static_cast<std::size_t>(name.length()));
-  const auto* end = std::end(kClasses);
-  const auto* found = std::lower_bound(std::begin(kClasses), end, wanted,
-                                       [](const ClassRow& row, std::u16string_view key) { return row.name < key; });
-  return found != end && found->name == wanted ? found : nullptr;
-}
-
 bool isPointKind(int kind) { return kind == 1 || kind == 2 || kind == 21 || kind == 22; }
 
 // The entity's extended data in the release 12 layout, application by
@@ -211,20 +193,19 @@ std::vector<std::uint8_t> convertXData(QxDwgR12FileWriter& writer, const QxDbEnt
 
 } // namespace
 
-int qxDwgR12WritableKind(const QxDbEntity* entity)
+const QxDwgR12EntityWriter* qxDwgR12WriterFor(const QxDbEntity* entity)
 {
-  const ClassRow* row = findClass(entity);
-  if (!row || !row->writer || !isValidKind(row->kind))
-    return 0;
-  return row->kind;
-}
-
-void qxDwgR12WriteEntityFields(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, QxDbEntity* entity)
-{
-  const ClassRow* row = findClass(entity);
-  if (!row || !row->writer)
-    throw QxError(eIllegalEntityType);
-  row->writer(writer, filer, entity);
+  if (!entity || !entity->classDescriptor())
+    return nullptr;
+  const QxString name = entity->classDescriptor()->name();
+  const std::u16string_view wanted(name.c_str(), static_cast<std::size_t>(name.length()));
+  const auto* end = std::end(kClasses);
+  const auto* found =
+      std::lower_bound(std::begin(kClasses), end, wanted,
+                       [](const QxDwgR12EntityWriter& row, std::u16string_view key) { return row.className < key; });
+  if (found == end || found->className != wanted || !found->writeFields || !isValidKind(found->kind))
+    return nullptr;
+  return found;
 }
 
 void qxDwgR12PrepareHeader(QxDwgR12FileWriter& writer, QxDbEntity* entity)
@@ -241,10 +222,8 @@ void qxDwgR12PrepareHeader(QxDwgR12FileWriter& writer, QxDbEntity* entity)
     h.flags |= kHasElevation;
   if (h.thickness != 0.0)
     h.flags |= kHasThickness;
-  if (writer.writesHandles) {
-    h.flags |= kHasHandle;
-    h.handle = entity->handle().value();
-  }
+  h.flags |= kHasHandle;
+  h.handle = entity->handle().value();
   h.xdata = convertXData(writer, entity);
   if (!h.xdata.empty())
     h.extraFlags |= kHasXData;
@@ -277,7 +256,7 @@ void qxDwgR12WriteCommonPart(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, Q
     filer.writeInt16(linetype == db->getLinetypeByBlockId() ? kLinetypeByBlock
                                                             : static_cast<std::int16_t>(writer.recordIndexOf(kLTYPE, linetype)));
   }
-  if ((h.flags & kHasElevation) && !isPointKind(h.kind))
+  if (h.flags & kHasElevation)
     filer.writeDouble(h.elevation);
   if (h.flags & kHasThickness)
     filer.writeDouble(h.thickness);
@@ -294,10 +273,4 @@ void qxDwgR12WriteCommonPart(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, Q
   }
   if (h.extraFlags & kHasPaperSpaceWord)
     filer.writeInt16(1);
-}
-
-void qxDwgR12EntityWritten(QxDwgR12FileWriter& writer, QxDbEntity* entity, std::uint32_t address)
-{
-  if (dynamic_cast<QxDbViewport*>(entity))
-    writer.linkViewport(entity->objectId(), address);
 }

@@ -17,6 +17,7 @@
 #include "dwg/entities/QxDbViewportTableRecord.h"
 #include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgR12EntityWriters.h"
+#include "dwg/io/QxDwgStreamIo.h"
 #include "dwg/io/QxDwgR12TableReaders.h"
 #include "dwg/io/QxDwgR12TableWriters.h"
 #include "dwg/io/QxR12DwgFiler.h"
@@ -48,15 +49,6 @@ template <class T> QxSmartPtr<T> openAs(QxDbObjectId id, QxDb::OpenMode mode = Q
   return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
 }
 
-std::vector<std::uint8_t> contentsOf(QxStreamBuf* stream)
-{
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stream->length()));
-  stream->seek(0, SeekFromStart);
-  if (!bytes.empty())
-    stream->getBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-  return bytes;
-}
-
 void putZeros(QxStreamBuf* out, std::uint64_t count)
 {
   static const std::uint8_t zeros[kIoPage] = {};
@@ -65,14 +57,6 @@ void putZeros(QxStreamBuf* out, std::uint64_t count)
     out->putBytes(zeros, step);
     count -= step;
   }
-}
-
-void putLittle(QxStreamBuf* out, std::uint64_t value, int size)
-{
-  std::uint8_t bytes[8];
-  for (int i = 0; i < size; ++i)
-    bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-  out->putBytes(bytes, static_cast<std::uint32_t>(size));
 }
 
 // Header values by form: the inverse of the loader's forms, written at
@@ -108,12 +92,6 @@ struct HeaderPut {
   void Text45(int offset, const QxString& value) { Text(offset, value, 45); }
 };
 
-QxString blockNameOf(QxDbObjectId id)
-{
-  QxSmartPtr<QxDbSymbolTableRecord> record = openAs<QxDbSymbolTableRecord>(id);
-  return record ? record->getName() : QxString();
-}
-
 } // namespace
 
 QxDwgR12FileWriter::QxDwgR12FileWriter() = default;
@@ -135,11 +113,18 @@ int QxDwgR12FileWriter::recordIndexOf(int table, QxDbObjectId id) const
 {
   if (table < 1 || table > kTableCount || id.isNull())
     throw QxError(eInvalidIndex);
-  const std::vector<QxDbObjectId>& ids = tables_[table].ids;
-  const auto found = std::find(ids.begin(), ids.end(), id);
-  if (found == ids.end() || found - ids.begin() > kMostRecords)
+  const int index = findRecordIndex(table, id);
+  if (index < 0)
     throw QxError(eInvalidIndex);
-  return static_cast<int>(found - ids.begin());
+  return index;
+}
+
+int QxDwgR12FileWriter::findRecordIndex(int table, QxDbObjectId id) const
+{
+  if (table < 1 || table > kTableCount)
+    throw QxError(eInvalidIndex);
+  const auto found = recordIndices_[table].find(id);
+  return found == recordIndices_[table].end() ? -1 : found->second;
 }
 
 void QxDwgR12FileWriter::writeFixedString(QxR12DwgFiler& filer, const QxString& text, int size, QxDbObjectId owner)
@@ -172,6 +157,8 @@ void QxDwgR12FileWriter::writeFile(QxStreamBuf* output, QxDbDatabase* db)
   setStream(out_.get());
   for (QxDwgR12TableList& list : tables_)
     list = QxDwgR12TableList();
+  for (auto& indices : recordIndices_)
+    indices.clear();
   blockLinks_.clear();
   viewportLinks_.clear();
   sequenceOpen = false;
@@ -236,6 +223,7 @@ void QxDwgR12FileWriter::writeTableRecords(QxR12DwgFiler& filer)
         throw QxError(eInvalidInput);
       while (filer.tell() < end)
         filer.writeUInt8(0);
+      recordIndices_[table].emplace(record->objectId(), static_cast<int>(list.ids.size()));
       list.ids.push_back(record->objectId());
       list.names.push_back(record->getName());
       list.used.push_back(0);
@@ -249,19 +237,19 @@ void QxDwgR12FileWriter::writeTableRecords(QxR12DwgFiler& filer)
 
 void QxDwgR12FileWriter::writeTables()
 {
-  const std::vector<std::uint8_t> buffer = contentsOf(tableBuffer_.get());
-  std::size_t next = 0;
+  const std::uint64_t bufferSize = tableBuffer_->length();
+  std::uint64_t next = 0;
   for (int table = 1; table <= kTableCount; ++table) {
     const TableInfo* info = tableInfo(table);
     const QxDwgR12TableList& list = tables_[table];
     out_->putBytes(info->sentinel, kTableSentinelSize);
-    const std::size_t size = static_cast<std::size_t>(info->recordSize);
+    const std::uint64_t size = static_cast<std::uint64_t>(info->recordSize);
     for (std::size_t i = 0; i < list.ids.size(); ++i, next += size) {
-      if (next + size > buffer.size())
+      if (next + size > bufferSize)
         throw QxError(eInvalidInput);
       setCrcSeed(0);
-      out_->putBytes(buffer.data() + next, static_cast<std::uint32_t>(size - 2));
-      putLittle(out_.get(), static_cast<std::uint16_t>(out_->crc() ^ info->crcMask), 2);
+      tableBuffer_->copyDataTo(out_.get(), next, next + size - 2);
+      qxWriteInt16(out_.get(), static_cast<std::int16_t>(out_->crc() ^ info->crcMask));
     }
   }
 }
@@ -270,7 +258,7 @@ void QxDwgR12FileWriter::patchTableBuffer(std::uint64_t position, std::uint32_t 
 {
   const std::uint64_t back = tableBuffer_->tell();
   tableBuffer_->seek(static_cast<std::int64_t>(position), SeekFromStart);
-  putLittle(tableBuffer_.get(), value, 4);
+  qxWriteInt32(tableBuffer_.get(), static_cast<std::int32_t>(value));
   tableBuffer_->seek(static_cast<std::int64_t>(back), SeekFromStart);
 }
 
@@ -303,7 +291,6 @@ void QxDwgR12FileWriter::writeBlockSection()
     QxSmartPtr<QxDbBlockTableRecord> block = openAs<QxDbBlockTableRecord>(link.id);
     if (!block)
       continue;
-    recordIndexOf(kBLOCK, link.id);
     patchTableBuffer(link.position, (static_cast<std::uint32_t>(out_->tell()) - blocksStart_) | kBlockSizeFlag);
     if (QxSmartPtr<QxDbBlockBegin> begin = block->openBlockBegin(QxDb::kForRead))
       writeEntity(begin.get());
@@ -350,9 +337,10 @@ void QxDwgR12FileWriter::writeSubEntities(QxDbEntity* owner)
 bool QxDwgR12FileWriter::writeEntity(QxDbEntity* entity)
 {
   meterProgress();
-  const int kind = qxDwgR12WritableKind(entity);
-  if (kind == 0)
+  const QxDwgR12EntityWriter* kindWriter = qxDwgR12WriterFor(entity);
+  if (!kindWriter)
     return false;
+  const int kind = kindWriter->kind;
   entity_ = QxDwgR12EntityHeader();
   entity_.kind = kind;
   entity_.inPaperSpace = inPaperSpace_;
@@ -362,7 +350,7 @@ bool QxDwgR12FileWriter::writeEntity(QxDbEntity* entity)
   QxSmartPtr<QxMemoryStream> body = QxMemoryStream::create(kEntityBodySize);
   {
     QxR12DwgFiler filer(body.get(), this);
-    qxDwgR12WriteEntityFields(*this, filer, entity);
+    kindWriter->writeFields(*this, filer, entity);
   }
   qxDwgR12PrepareHeader(*this, entity);
   QxSmartPtr<QxMemoryStream> common = QxMemoryStream::create(kCommonPartSize);
@@ -370,20 +358,18 @@ bool QxDwgR12FileWriter::writeEntity(QxDbEntity* entity)
     QxR12DwgFiler filer(common.get(), this);
     qxDwgR12WriteCommonPart(*this, filer, entity);
   }
-  const std::vector<std::uint8_t> commonBytes = contentsOf(common.get());
-  const std::vector<std::uint8_t> bodyBytes = contentsOf(body.get());
-  const std::size_t length = commonBytes.size() + bodyBytes.size() + 6;
+  const std::uint64_t commonSize = common->length();
+  const std::uint64_t bodySize = body->length();
+  const std::uint64_t length = commonSize + bodySize + 6;
   if (length > 0xffff)
     throw QxError(eInvalidInput);
   setCrcSeed(kEntityCrcSeed);
   out_->putByte(static_cast<std::uint8_t>(kind));
   out_->putByte(entity_.flags);
-  putLittle(out_.get(), length, 2);
-  out_->putBytes(commonBytes.data(), static_cast<std::uint32_t>(commonBytes.size()));
-  if (!bodyBytes.empty())
-    out_->putBytes(bodyBytes.data(), static_cast<std::uint32_t>(bodyBytes.size()));
-  putLittle(out_.get(), out_->crc(), 2);
-  qxDwgR12EntityWritten(*this, entity, static_cast<std::uint32_t>(address));
+  qxWriteInt16(out_.get(), static_cast<std::int16_t>(length));
+  common->copyDataTo(out_.get(), 0, commonSize);
+  body->copyDataTo(out_.get(), 0, bodySize);
+  qxWriteInt16(out_.get(), static_cast<std::int16_t>(out_->crc()));
   return true;
 }
 
@@ -422,7 +408,7 @@ void QxDwgR12FileWriter::writeSecondHeader()
     filer.writeInt32(static_cast<std::int32_t>(list.address));
   }
   filer.writeInt32(static_cast<std::int32_t>(start - 16));
-  putLittle(out_.get(), static_cast<std::uint16_t>(out_->crc() ^ kSecondHeaderCrcMask), 2);
+  qxWriteInt16(out_.get(), static_cast<std::int16_t>(out_->crc() ^ kSecondHeaderCrcMask));
   out_->putBytes(kSecondHeaderEndSentinel, sizeof kSecondHeaderEndSentinel);
 }
 
@@ -475,9 +461,9 @@ void QxDwgR12FileWriter::writeHeader()
   const QxString menu = header.m_MENUNAME;
   kept.menu = menu.left(15);
   kept.menuTail = menu.length() > 15 ? menu.mid(15) : QxString();
-  kept.dimBlk = blockNameOf(header.dimVars.m_DIMBLK);
-  kept.dimBlk1 = blockNameOf(header.dimVars.m_DIMBLK1);
-  kept.dimBlk2 = blockNameOf(header.dimVars.m_DIMBLK2);
+  kept.dimBlk = qxDwgR12RecordName(header.dimVars.m_DIMBLK);
+  kept.dimBlk1 = qxDwgR12RecordName(header.dimVars.m_DIMBLK1);
+  kept.dimBlk2 = qxDwgR12RecordName(header.dimVars.m_DIMBLK2);
   kept.codePage = static_cast<std::int16_t>(header.m_DWGCODEPAGE);
   kept.handleSeed = handleSeed();
   kept.handlesFlag = 1;

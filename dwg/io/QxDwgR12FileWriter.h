@@ -8,6 +8,7 @@
 #include "dwg/io/QxDwgR12FileLoader.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class QxDbBlockTableRecord;
@@ -34,8 +35,10 @@ public:
   void writeFile(QxStreamBuf* output, QxDbDatabase* database);
 
   // The position of `id` in table `table`'s write order; eInvalidIndex for
-  // a null id, an id not written to the table or a position above 0xFFFF.
+  // a null id or an id not written to the table.
   int recordIndexOf(int table, QxDbObjectId id) const;
+  // The same, but -1 for an id not written to the table.
+  int findRecordIndex(int table, QxDbObjectId id) const;
   // Writes min(length, size) bytes of `text` padded with zeros to `size`;
   // a longer text is cut and the host warned with eStringTooLong, naming
   // `owner` when there is one.
@@ -57,8 +60,6 @@ public:
   // active one (0 until known); the header records the active number.
   int viewportCounter = 1;
   int activeViewport = 0;
-  // Entity records carry their handles.
-  bool writesHandles = true;
   // Writes the address of the viewport's record into its VX record.
   void linkViewport(QxDbObjectId viewport, std::uint32_t address);
 
@@ -83,6 +84,8 @@ private:
   QxSmartPtr<QxStreamWithCrc16> out_;
   QxSmartPtr<QxMemoryStream> tableBuffer_;
   QxDwgR12TableList tables_[QxDwgR12::kTableCount + 1];
+  // Each table's positions by id, filled as the records are written.
+  std::map<QxDbObjectId, int> recordIndices_[QxDwgR12::kTableCount + 1];
   std::vector<QxDwgR12WriterLink> blockLinks_;
   std::vector<QxDwgR12WriterLink> viewportLinks_;
   QxDwgR12EntityHeader entity_;

@@ -114,9 +114,8 @@ bool writeLayer(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, QxDbSymbolTabl
   if (linetype == db->getLinetypeByBlockId()) {
     index = kLinetypeByBlock;
   } else if (!linetype.isNull() && linetype != db->getLinetypeByLayerId()) {
-    const QxDwgR12TableList& list = writer.tableList(kLTYPE);
-    const bool listed = std::find(list.ids.begin(), list.ids.end(), linetype) != list.ids.end();
-    index = static_cast<std::int16_t>(writer.recordIndexOf(kLTYPE, listed ? linetype : db->getLinetypeContinuousId()));
+    const int listed = writer.findRecordIndex(kLTYPE, linetype);
+    index = static_cast<std::int16_t>(listed >= 0 ? listed : writer.recordIndexOf(kLTYPE, db->getLinetypeContinuousId()));
   }
   filer.writeInt16(index);
   // No room for a further word: the record's last two bytes are its CRC.
@@ -206,15 +205,6 @@ bool writeRegApp(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, QxDbSymbolTab
   return true;
 }
 
-QxString blockName(QxDbObjectId id)
-{
-  if (id.isNull())
-    return QxString();
-  QxDbObjectPtr object = id.openObject();
-  auto* block = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
-  return block ? block->getName() : QxString();
-}
-
 bool writeDimStyle(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, QxDbSymbolTableRecord* record)
 {
   const QxDbDimVars& vars = static_cast<QxDbDimStyleTableRecord*>(record)->dimVars();
@@ -237,7 +227,7 @@ bool writeDimStyle(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, QxDbSymbolT
   writer.writeFixedString(filer, vars.m_DIMPOST, kDimTextSize, record->objectId());
   writer.writeFixedString(filer, vars.m_DIMAPOST, kDimTextSize, record->objectId());
   for (QxDbObjectId block : {vars.m_DIMBLK, vars.m_DIMBLK1, vars.m_DIMBLK2})
-    writer.writeFixedString(filer, blockName(block), kDimBlockNameSize, record->objectId());
+    writer.writeFixedString(filer, qxDwgR12RecordName(block), kDimBlockNameSize, record->objectId());
   for (const QxCmColor* color : {&vars.m_DIMCLRD, &vars.m_DIMCLRE, &vars.m_DIMCLRT})
     filer.writeInt16(color->colorIndex());
   filer.writeDouble(vars.m_DIMTFAC);
@@ -279,6 +269,15 @@ bool writeVx(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, QxDbSymbolTableRe
 }
 
 } // namespace
+
+QxString qxDwgR12RecordName(QxDbObjectId id)
+{
+  if (id.isNull())
+    return QxString();
+  QxDbObjectPtr object = id.openObject();
+  auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
+  return record ? record->getName() : QxString();
+}
 
 bool qxDwgR12WriteTableRecord(QxDwgR12FileWriter& writer, QxR12DwgFiler& filer, QxDbSymbolTableRecord* record,
                               int table)
