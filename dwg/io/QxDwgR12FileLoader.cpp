@@ -25,8 +25,6 @@
 #include "dwg/io/QxStreamWithCrc.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxFlatMemStream.h"
-#include "runtime/text/QxAnsiString.h"
-#include "runtime/text/QxCodePage.h"
 
 #include <algorithm>
 
@@ -99,10 +97,7 @@ struct HeaderReader {
     int length = 0;
     while (length < size && p[length] != '\0')
       ++length;
-    if (!length)
-      return QxString();
-    return codePage > 0 ? QxString(QxAnsiString(p, length, static_cast<QxCodePageId>(codePage)))
-                        : QxString(QxAnsiString(p, length));
+    return qxDwgR12DecodeText(p, length, codePage);
   }
 };
 

@@ -5,10 +5,9 @@
 #include "dwg/core/QxDwgStream.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/io/QxDwgR12FileLoader.h"
+#include "dwg/io/QxR12DwgFiler.h"
 #include "runtime/core/QxError.h"
 #include "runtime/memory/QxArray.h"
-#include "runtime/text/QxAnsiString.h"
-#include "runtime/text/QxCodePage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,8 +27,6 @@ QxDwgR12XDataIteratorImpl::QxDwgR12XDataIteratorImpl(QxDwgR12TableList* layers, 
     : layers_(layers), applications_(applications), database_(database)
 {
 }
-
-int QxDwgR12XDataIteratorImpl::codePage() const { return database_ ? database_->getDWGCODEPAGE() : 0; }
 
 std::uint32_t QxDwgR12XDataIteratorImpl::dataSize()
 {
@@ -73,11 +70,7 @@ QxString QxDwgR12XDataIteratorImpl::getString()
     return QxString(dataBytes(1, eInvalidIndex)[0] ? u"}" : u"{");
   const std::uint8_t count = dataBytes(1, eInvalidIndex)[0];
   const std::uint8_t* data = dataBytes(1u + count, eInvalidIndex);
-  if (count == 0)
-    return QxString();
-  const int page = codePage();
-  return page > 0 ? QxString(QxAnsiString(reinterpret_cast<const char*>(data + 1), count, static_cast<QxCodePageId>(page)))
-                  : QxString(QxAnsiString(reinterpret_cast<const char*>(data + 1), count));
+  return qxDwgR12DecodeText(reinterpret_cast<const char*>(data + 1), count, qxDwgR12CodePage(database_));
 }
 
 void QxDwgR12XDataIteratorImpl::setString(int code, const QxString& value)
@@ -107,18 +100,13 @@ void QxDwgR12XDataIteratorImpl::setString(int code, const QxString& value)
     data[0] = value.length() > 0 && value.c_str()[0] == u'}' ? 1 : 0;
     return;
   }
-  const int page = codePage();
-  QxAnsiString narrow;
-  if (page > 0)
-    narrow = QxAnsiString(value, static_cast<QxCodePageId>(page));
-  else
-    narrow = value;
-  const std::uint32_t length = std::min<std::uint32_t>(static_cast<std::uint32_t>(narrow.length()), kLongestText);
+  const std::string narrow = qxDwgR12EncodeText(value, qxDwgR12CodePage(database_));
+  const std::uint32_t length = std::min<std::uint32_t>(static_cast<std::uint32_t>(narrow.size()), kLongestText);
   std::uint8_t* data = reserve(length + 1);
   setRestype(code);
   data[0] = static_cast<std::uint8_t>(length);
   if (length)
-    std::memcpy(data + 1, narrow.c_str(), length);
+    std::memcpy(data + 1, narrow.data(), length);
 }
 
 std::uint64_t QxDwgR12XDataIteratorImpl::getHandle()

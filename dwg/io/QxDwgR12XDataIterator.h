@@ -35,7 +35,6 @@ public:
   void setHandle(int code, std::uint64_t handle) override;
 
 private:
-  int codePage() const;
 
   QxDwgR12TableList* layers_;
   QxDwgR12TableList* applications_;

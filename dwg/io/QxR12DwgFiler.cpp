@@ -1,10 +1,11 @@
 #include "dwg/io/QxR12DwgFiler.h"
 
 #include "dwg/core/QxDbDatabase.h"
-#include "dwg/io/QxDwgR12FileLoader.h"
+#include "dwg/io/QxDwgFileController.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxAnsiString.h"
 #include "runtime/text/QxCodePage.h"
+#include "runtime/text/QxString.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,31 +19,23 @@ QxR12DwgFiler::QxR12DwgFiler(QxStreamBuf* stream, QxDwgFileController* controlle
 
 QxR12DwgFiler::~QxR12DwgFiler() = default;
 
-QxDwgR12FileLoader* QxR12DwgFiler::loader() const { return dynamic_cast<QxDwgR12FileLoader*>(controller_); }
-
 QxDbFilerController* QxR12DwgFiler::controller() const { return controller_; }
 
-int QxR12DwgFiler::codePage() const
-{
-  const QxDbDatabase* db = database();
-  return db ? db->getDWGCODEPAGE() : 0;
-}
+int qxDwgR12CodePage(const QxDbDatabase* database) { return database ? database->getDWGCODEPAGE() : 0; }
 
-QxString QxR12DwgFiler::toText(const char* bytes, int length) const
+QxString qxDwgR12DecodeText(const char* bytes, int length, int page)
 {
   if (length <= 0)
     return QxString();
-  const int page = codePage();
   if (page > 0)
     return QxString(QxAnsiString(bytes, length, static_cast<QxCodePageId>(page)));
   return QxString(QxAnsiString(bytes, length));
 }
 
-std::string QxR12DwgFiler::toBytes(const QxString& text) const
+std::string qxDwgR12EncodeText(const QxString& text, int page)
 {
   if (text.isEmpty())
     return std::string();
-  const int page = codePage();
   QxAnsiString narrow;
   if (page > 0)
     narrow = QxAnsiString(text, static_cast<QxCodePageId>(page));
@@ -59,12 +52,12 @@ QxString QxR12DwgFiler::readString()
   std::vector<char> text(static_cast<std::size_t>(length) + 1);
   if (length)
     readBytes(text.data(), static_cast<std::uint32_t>(length));
-  return toText(text.data(), length);
+  return qxDwgR12DecodeText(text.data(), length, qxDwgR12CodePage(database()));
 }
 
 void QxR12DwgFiler::writeString(const QxString& value)
 {
-  const std::string bytes = toBytes(value);
+  const std::string bytes = qxDwgR12EncodeText(value, qxDwgR12CodePage(database()));
   if (bytes.size() > 0x7fff)
     throw QxError(eStringTooLong);
   writeInt16(static_cast<std::int16_t>(bytes.size()));
@@ -80,14 +73,14 @@ QxString QxR12DwgFiler::readFixedText(int size)
   int length = 0;
   while (length < size && text[static_cast<std::size_t>(length)] != '\0')
     ++length;
-  return toText(text.data(), length);
+  return qxDwgR12DecodeText(text.data(), length, qxDwgR12CodePage(database()));
 }
 
 bool QxR12DwgFiler::writeFixedText(const QxString& text, int size)
 {
   if (size <= 0)
     return text.isEmpty();
-  std::string bytes = toBytes(text);
+  std::string bytes = qxDwgR12EncodeText(text, qxDwgR12CodePage(database()));
   const bool fits = bytes.size() <= static_cast<std::size_t>(size);
   bytes.resize(static_cast<std::size_t>(size), '\0');
   writeBytes(bytes.data(), static_cast<std::uint32_t>(size));

@@ -8,8 +8,16 @@
 
 #include <string>
 
+class QxDbDatabase;
 class QxDwgFileController;
-class QxDwgR12FileLoader;
+
+// The texts of these files are bytes in the drawing's code page: the code
+// page of `database`'s texts (0 without a database), and the two
+// directions of the conversion (a page of 0 or less: the plain narrow
+// conversion).
+int qxDwgR12CodePage(const QxDbDatabase* database);
+QxString qxDwgR12DecodeText(const char* bytes, int length, int codePage);
+std::string qxDwgR12EncodeText(const QxString& text, int codePage);
 
 class QxR12DwgFiler : public QxFlatFiler {
 public:
@@ -17,8 +25,6 @@ public:
   QxR12DwgFiler(QxStreamBuf* stream, QxDwgFileController* controller);
   ~QxR12DwgFiler() override;
 
-  // The loader when a loader reads through this filer, else null.
-  QxDwgR12FileLoader* loader() const;
   QxDbFilerController* controller() const override;
 
   // RS length then that many bytes; a negative length is
@@ -39,10 +45,5 @@ public:
   QxDbObjectId readSoftPointerId() override;
 
 private:
-  // The two directions of the code-page conversion.
-  QxString toText(const char* bytes, int length) const;
-  std::string toBytes(const QxString& text) const;
-  int codePage() const;
-
   QxDwgFileController* controller_;
 };
