@@ -42,6 +42,10 @@ enum Message : int {
 
 // Second-header table entries at most (writers store 10).
 constexpr int kMostSecondHeaderTables = 64;
+// The resynchronising scan after a damaged entity record: candidates per
+// window, and the longest record (its length is a 16-bit word).
+constexpr std::size_t kScanWindow = 64 * 1024;
+constexpr std::size_t kLongestRecord = 0xffff;
 
 QxString hexText(std::uint64_t value)
 {
@@ -282,27 +286,31 @@ bool QxDwgR12Recover::nextEntity(std::uint32_t start, std::uint16_t length)
     return true;
   if (dwgVersion() <= 13)
     return false;
-  // Look for the next place where a whole record with a good CRC starts:
-  // the range after the damaged record is read once and every candidate
-  // is checked in that buffer.
+  // Look for the next place where a whole record with a good CRC starts.
+  // The range after the damaged record is read in windows; each holds the
+  // longest record past its last candidate, so every candidate is checked
+  // within one window.
   const bool checksCrc = crcStream() != nullptr;
   try {
     const std::uint64_t first = std::uint64_t{start} + 1;
     const std::uint64_t end = std::min<std::uint64_t>(in->length(), std::max<std::uint32_t>(rangeEnd(), start));
-    if (first >= end)
-      return false;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end - first));
-    in->seek(static_cast<std::int64_t>(first), SeekFromStart);
-    in->getBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    for (std::size_t at = 0; at + 4 <= bytes.size(); ++at) {
-      if (!isValidKind(bytes[at]))
-        continue;
-      const std::uint16_t recordLength = static_cast<std::uint16_t>(bytes[at + 2] | bytes[at + 3] << 8);
-      if (recordLength <= 4 || at + recordLength > bytes.size())
-        continue;
-      if (!checksCrc || qxCrc16(kEntityCrcSeed, bytes.data() + at, recordLength) == 0) {
-        in->seek(static_cast<std::int64_t>(first + at), SeekFromStart);
-        return true;
+    std::vector<std::uint8_t> bytes;
+    for (std::uint64_t base = first; base < end; base += kScanWindow) {
+      const std::uint64_t windowEnd = std::min<std::uint64_t>(end, base + kScanWindow + kLongestRecord);
+      bytes.resize(static_cast<std::size_t>(windowEnd - base));
+      in->seek(static_cast<std::int64_t>(base), SeekFromStart);
+      in->getBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+      const std::size_t candidates = std::min<std::size_t>(kScanWindow, bytes.size());
+      for (std::size_t at = 0; at < candidates && at + 4 <= bytes.size(); ++at) {
+        if (!isValidKind(bytes[at]))
+          continue;
+        const std::uint16_t recordLength = static_cast<std::uint16_t>(bytes[at + 2] | bytes[at + 3] << 8);
+        if (recordLength <= 4 || at + recordLength > bytes.size())
+          continue;
+        if (!checksCrc || qxCrc16(kEntityCrcSeed, bytes.data() + at, recordLength) == 0) {
+          in->seek(static_cast<std::int64_t>(base + at), SeekFromStart);
+          return true;
+        }
       }
     }
   } catch (const QxError&) {
