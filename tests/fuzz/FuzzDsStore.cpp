@@ -3,35 +3,20 @@
 // new store and read back. Odd-sized inputs leave the records in the store
 // (loading on demand). Damaged input must end in a QxError; what was read
 // must write and read back without one.
-#include "dwg/core/QxDbCoreModule.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDsDataStorage.h"
-#include "dwg/io/QxDbIOModuleImpl.h"
 #include "dwg/io/QxDsFileController.h"
 #include "runtime/core/QxError.h"
-#include "runtime/core/QxRxDynamicLinker.h"
-#include "runtime/core/QxRxInit.h"
 #include "runtime/io/QxFlatMemStream.h"
 #include "runtime/io/QxMemoryStream.h"
-#include "runtime/io/QxSystemServicesImpl.h"
 #include "runtime/text/QxString.h"
+#include "tests/fuzz/VoFuzzKit.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 namespace {
-
-void startKit()
-{
-  static QxSmartPtr<QxRxSystemServices> services =
-      QxRxObjectImpl<RxSystemServicesImpl, QxRxSystemServices>::createObject();
-  if (!qxInitializeRuntime(services.get()) ||
-      !qxLoadStaticModule(QxString(kQxDbCoreModuleName), &qxDbCoreModuleCreate) ||
-      !qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate))
-    std::abort();
-}
 
 void readStore(QxDbDatabase* db, QxStreamBuf* stream)
 {
@@ -45,7 +30,7 @@ void readStore(QxDbDatabase* db, QxStreamBuf* stream)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  startKit();
+  voFuzzStartKit();
   return 0;
 }
 

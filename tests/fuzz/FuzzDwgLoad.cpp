@@ -4,16 +4,12 @@
 // Damaged input must end in a QxError. A drawing that loads is saved as a
 // release 12 file, which must read back.
 #include "dwg/core/QxDbAuditInfo.h"
-#include "dwg/core/QxDbCoreModule.h"
 #include "dwg/core/QxDbDatabase.h"
-#include "dwg/io/QxDbIOModuleImpl.h"
 #include "runtime/core/QxError.h"
-#include "runtime/core/QxRxDynamicLinker.h"
-#include "runtime/core/QxRxInit.h"
 #include "runtime/io/QxFlatMemStream.h"
 #include "runtime/io/QxMemoryStream.h"
-#include "runtime/io/QxSystemServicesImpl.h"
 #include "runtime/text/QxString.h"
+#include "tests/fuzz/VoFuzzKit.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,22 +20,11 @@ namespace {
 constexpr std::int32_t kDwgFile = 0;
 constexpr std::int32_t kRelease12 = 16;
 
-// The run time stays up for the whole run, as in the converter.
-void startKit()
-{
-  static QxSmartPtr<QxRxSystemServices> services =
-      QxRxObjectImpl<RxSystemServicesImpl, QxRxSystemServices>::createObject();
-  if (!qxInitializeRuntime(services.get()) ||
-      !qxLoadStaticModule(QxString(kQxDbCoreModuleName), &qxDbCoreModuleCreate) ||
-      !qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate))
-    std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  startKit();
+  voFuzzStartKit();
   return 0;
 }
 

@@ -2,38 +2,18 @@
 // database and the DXF loader. Odd-sized inputs are read with an audit
 // information (the recovering path). Damaged input must end in a QxError.
 #include "dwg/core/QxDbAuditInfo.h"
-#include "dwg/core/QxDbCoreModule.h"
 #include "dwg/core/QxDbDatabase.h"
-#include "dwg/io/QxDbIOModuleImpl.h"
 #include "runtime/core/QxError.h"
-#include "runtime/core/QxRxDynamicLinker.h"
-#include "runtime/core/QxRxInit.h"
 #include "runtime/io/QxFlatMemStream.h"
-#include "runtime/io/QxSystemServicesImpl.h"
 #include "runtime/text/QxString.h"
+#include "tests/fuzz/VoFuzzKit.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
-
-namespace {
-
-// The run time stays up for the whole run, as in the converter.
-void startKit()
-{
-  static QxSmartPtr<QxRxSystemServices> services =
-      QxRxObjectImpl<RxSystemServicesImpl, QxRxSystemServices>::createObject();
-  if (!qxInitializeRuntime(services.get()) ||
-      !qxLoadStaticModule(QxString(kQxDbCoreModuleName), &qxDbCoreModuleCreate) ||
-      !qxLoadStaticModule(QxString(kQxDbIOModuleName), &qxDbIOModuleCreate))
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  startKit();
+  voFuzzStartKit();
   return 0;
 }
 
