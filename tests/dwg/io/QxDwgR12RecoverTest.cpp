@@ -133,6 +133,21 @@ TEST_F(QxDwgR12RecoverTest, ADamagedEntityIsSkippedAndTheNextOneRead)
   EXPECT_EQ(modelCount(), 1u);
 }
 
+// A damaged record without a length: the next record is found by scanning,
+// wherever it lies in the scanned range (the scan reads in 64 KiB windows).
+TEST_F(QxDwgR12RecoverTest, TheScanAfterARecordWithoutLengthFindsTheNextOneFarAway)
+{
+  for (std::size_t filler : {std::size_t{0}, std::size_t{65532}, std::size_t{65533}, std::size_t{65546},
+                             std::size_t{3 * 65536}}) {
+    Image image = drawing();
+    // Kind and flags bytes that are no kind, then a zero length.
+    image.entities = std::string("\x7e\x7e\x00\x00", 4) + std::string(filler, '\x7e') + image.encode(insert(2.0));
+    ASSERT_EQ(recover(image.build()), -1) << filler;
+    EXPECT_EQ(report_->count("Load entity"), 1) << filler;
+    EXPECT_EQ(modelCount(), 1u) << filler;
+  }
+}
+
 TEST_F(QxDwgR12RecoverTest, ARecordThatEndsHalfWayLeavesNothing)
 {
   Image image = drawing();
