@@ -21,6 +21,7 @@
 #include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgR12EntityReaders.h"
 #include "dwg/io/QxDwgR12TableReaders.h"
+#include "dwg/io/QxDwgStreamIo.h"
 #include "dwg/io/QxR12DwgFiler.h"
 #include "dwg/io/QxStreamWithCrc.h"
 #include "runtime/core/QxError.h"
@@ -29,7 +30,6 @@
 #include <algorithm>
 
 #include <cstring>
-#include <string>
 
 QX_DEFINE_RX_MEMBERS(QxDwgR12FileLoader, QxDwgFileController)
 QX_DEFINE_RX_MEMBERS_CTOR(QxDwgR12Loader, QxDwgR12FileLoader,
@@ -45,62 +45,6 @@ constexpr int kLoadingDwgMessage = 870;
 // When a header value is in the file.
 enum class Holds { Read, Absent, Zero };
 
-struct HeaderReader {
-  const std::vector<std::uint8_t>& bytes;
-  int version;
-  int release;
-
-  Holds when(const char* condition) const
-  {
-    const std::string c(condition);
-    bool read = true;
-    if (c == "Always")
-      read = true;
-    else if (c == "V10")
-      read = version >= 10;
-    else if (c == "V10OrRelease105")
-      read = version >= 10 || release > 104;
-    else if (c == "V11")
-      read = version >= 11;
-    else if (c == "V11Release81")
-      read = version >= 11 && release >= 81;
-    else if (c == "V12")
-      read = version >= 12;
-    else if (c == "V14")
-      read = version >= 14;
-    else if (c == "V14Release205")
-      read = version >= 14 && release > 204;
-    else if (c == "V16OrZero")
-      return version >= 16 ? Holds::Read : Holds::Zero;
-    return read ? Holds::Read : Holds::Absent;
-  }
-
-  const std::uint8_t* at(int offset, int size) const
-  {
-    if (offset < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(size) > bytes.size())
-      throw QxError(eEndOfFile);
-    return bytes.data() + offset;
-  }
-  std::uint64_t little(int offset, int size) const
-  {
-    const std::uint8_t* p = at(offset, size);
-    std::uint64_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-      value = value << 8 | p[i];
-    return value;
-  }
-  double real(int offset) const { return qxDwgSanitizedDouble(little(offset, 8)); }
-  std::int16_t shortValue(int offset) const { return static_cast<std::int16_t>(little(offset, 2)); }
-  QxString text(int offset, int size, int codePage) const
-  {
-    const char* p = reinterpret_cast<const char*>(at(offset, size));
-    int length = 0;
-    while (length < size && p[length] != '\0')
-      ++length;
-    return qxDwgR12DecodeText(p, length, codePage);
-  }
-};
-
 // One value of each form, stored into a variable of the database's type.
 struct FormValue {
   double real = 0.0;
@@ -109,6 +53,104 @@ struct FormValue {
   QxString text;
   std::uint32_t day = 0;
   std::uint32_t ms = 0;
+};
+
+constexpr std::uint32_t kLastMillisecond = 86399999;
+
+// The file header's bytes. The forms and conditions of the header variable
+// table are members named after them, so that the table picks them by name.
+struct HeaderReader {
+  const std::vector<std::uint8_t>& bytes;
+  int version;
+  int release;
+  int codePage = 0;
+
+  Holds holds(bool read) const { return read ? Holds::Read : Holds::Absent; }
+  Holds Always() const { return Holds::Read; }
+  Holds V10() const { return holds(version >= 10); }
+  Holds V10OrRelease105() const { return holds(version >= 10 || release > 104); }
+  Holds V11() const { return holds(version >= 11); }
+  Holds V11Release81() const { return holds(version >= 11 && release >= 81); }
+  Holds V12() const { return holds(version >= 12); }
+  Holds V14() const { return holds(version >= 14); }
+  Holds V14Release205() const { return holds(version >= 14 && release > 204); }
+  Holds V16OrZero() const { return version >= 16 ? Holds::Read : Holds::Zero; }
+
+  const std::uint8_t* at(int offset, int size) const
+  {
+    if (offset < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(size) > bytes.size())
+      throw QxError(eEndOfFile);
+    return bytes.data() + offset;
+  }
+  std::uint64_t little(int offset, int size) const { return qxDwgLoadLittle(at(offset, size), size); }
+  double real(int offset) const { return qxDwgSanitizedDouble(little(offset, 8)); }
+  std::int16_t shortValue(int offset) const { return static_cast<std::int16_t>(little(offset, 2)); }
+  QxString text(int offset, int size) const
+  {
+    const char* p = reinterpret_cast<const char*>(at(offset, size));
+    int length = 0;
+    while (length < size && p[length] != '\0')
+      ++length;
+    return qxDwgR12DecodeText(p, length, codePage);
+  }
+
+  FormValue Real(int offset) const
+  {
+    FormValue v;
+    v.real = real(offset);
+    return v;
+  }
+  FormValue Short(int offset) const
+  {
+    FormValue v;
+    v.integer = shortValue(offset);
+    return v;
+  }
+  FormValue Bool16(int offset) const { return Short(offset); }
+  FormValue Color(int offset) const { return Short(offset); }
+  FormValue Byte(int offset) const
+  {
+    FormValue v;
+    v.integer = static_cast<std::int64_t>(little(offset, 1));
+    return v;
+  }
+  FormValue Bool8(int offset) const { return Byte(offset); }
+  FormValue Point2d(int offset) const
+  {
+    FormValue v;
+    v.point = QxGePoint3d(real(offset), real(offset + 8), 0.0);
+    return v;
+  }
+  FormValue Point3d(int offset) const
+  {
+    FormValue v;
+    v.point = QxGePoint3d(real(offset), real(offset + 8), real(offset + 16));
+    return v;
+  }
+  FormValue Date(int offset) const
+  {
+    FormValue v;
+    v.day = static_cast<std::uint32_t>(little(offset, 4));
+    v.ms = std::min(static_cast<std::uint32_t>(little(offset + 4, 4)), kLastMillisecond);
+    return v;
+  }
+  FormValue Handle(int offset) const
+  {
+    FormValue v;
+    v.integer = static_cast<std::int64_t>(little(offset, 8));
+    return v;
+  }
+  FormValue Text(int offset, int size) const
+  {
+    FormValue v;
+    v.text = text(offset, size);
+    return v;
+  }
+  FormValue Text15(int offset) const { return Text(offset, 15); }
+  FormValue Text16(int offset) const { return Text(offset, 16); }
+  FormValue Text31(int offset) const { return Text(offset, 31); }
+  FormValue Text32(int offset) const { return Text(offset, 32); }
+  FormValue Text45(int offset) const { return Text(offset, 45); }
 };
 
 void store(double& target, const FormValue& v) { target = v.real; }
@@ -122,39 +164,14 @@ void store(QxString& target, const FormValue& v) { target = v.text; }
 void store(QxCmColor& target, const FormValue& v) { target.setColorIndex(static_cast<std::int16_t>(v.integer)); }
 void store(QxTimeStamp& target, const FormValue& v) { target.setJulian(v.day, v.ms); }
 
-constexpr std::uint32_t kLastMillisecond = 86399999;
+using Form = FormValue (HeaderReader::*)(int) const;
+using Condition = Holds (HeaderReader::*)() const;
 
-FormValue readForm(const HeaderReader& r, const char* form, int offset, int codePage)
+template <class T> void readHeaderValue(const HeaderReader& r, T& target, Form form, int offset, Condition when)
 {
-  FormValue v;
-  const std::string f(form);
-  if (f == "Real") {
-    v.real = r.real(offset);
-  } else if (f == "Short" || f == "Bool16" || f == "Color") {
-    v.integer = r.shortValue(offset);
-  } else if (f == "Bool8" || f == "Byte") {
-    v.integer = r.little(offset, 1);
-  } else if (f == "Point2d") {
-    v.point = QxGePoint3d(r.real(offset), r.real(offset + 8), 0.0);
-  } else if (f == "Point3d") {
-    v.point = QxGePoint3d(r.real(offset), r.real(offset + 8), r.real(offset + 16));
-  } else if (f == "Date") {
-    v.day = static_cast<std::uint32_t>(r.little(offset, 4));
-    v.ms = std::min(static_cast<std::uint32_t>(r.little(offset + 4, 4)), kLastMillisecond);
-  } else if (f == "Handle") {
-    v.integer = static_cast<std::int64_t>(r.little(offset, 8));
-  } else if (f.rfind("Text", 0) == 0) {
-    v.text = r.text(offset, std::stoi(f.substr(4)), codePage);
-  }
-  return v;
-}
-
-template <class T> void readHeaderValue(const HeaderReader& r, T& target, const char* form, int offset,
-                                        const char* condition, int codePage)
-{
-  switch (r.when(condition)) {
+  switch ((r.*when)()) {
   case Holds::Read:
-    store(target, readForm(r, form, offset, codePage));
+    store(target, (r.*form)(offset));
     break;
   case Holds::Zero:
     store(target, FormValue());
@@ -349,12 +366,14 @@ void QxDwgR12FileLoader::readHeaderVariables(const std::vector<std::uint8_t>& by
 {
   QxDbDatabaseImpl* impl = database()->dbImpl();
   QxDbHeaderVars& header = impl->header;
-  const int codePage = header.m_DWGCODEPAGE;
-  const HeaderReader r{bytes, dwgVersion(), releaseCode_};
+  const HeaderReader r{bytes, dwgVersion(), releaseCode_, header.m_DWGCODEPAGE};
   kept_ = QxDwgR12HeaderValues();
-#define QX_R12_VAR(Offset, Form, Name, When) readHeaderValue(r, header.m_##Name, #Form, Offset, #When, codePage);
-#define QX_R12_DIMVAR(Offset, Form, Name, When) readHeaderValue(r, header.dimVars.m_##Name, #Form, Offset, #When, codePage);
-#define QX_R12_KEPT(Offset, Form, Member, When) readHeaderValue(r, kept_.Member, #Form, Offset, #When, codePage);
+#define QX_R12_VAR(Offset, Form, Name, When) \
+  readHeaderValue(r, header.m_##Name, &HeaderReader::Form, Offset, &HeaderReader::When);
+#define QX_R12_DIMVAR(Offset, Form, Name, When) \
+  readHeaderValue(r, header.dimVars.m_##Name, &HeaderReader::Form, Offset, &HeaderReader::When);
+#define QX_R12_KEPT(Offset, Form, Member, When) \
+  readHeaderValue(r, kept_.Member, &HeaderReader::Form, Offset, &HeaderReader::When);
 #include "dwg/io/QxDwgR12Header.def"
 #undef QX_R12_VAR
 #undef QX_R12_DIMVAR
@@ -408,11 +427,18 @@ void QxDwgR12FileLoader::alignTableList(int table, std::size_t count)
     blockOffsets_.resize(count, 0);
 }
 
-void QxDwgR12FileLoader::readTableRecord(int table, QxR12DwgFiler& filer, QxDbSymbolTable* symbolTable, int index)
+QxSmartPtr<QxDbSymbolTableRecord> QxDwgR12FileLoader::newTableRecord(int table)
 {
   const TableInfo* info = tableInfo(table);
+  if (!info)
+    throw QxError(eInvalidIndex);
   QxDbObjectPtr made = qxDbCreateBuiltInObject(info->recordClassNumber, QxDbSymbolTableRecord::desc(), info->recordClassName);
-  QxSmartPtr<QxDbSymbolTableRecord> record(static_cast<QxDbSymbolTableRecord*>(made.get()));
+  return QxSmartPtr<QxDbSymbolTableRecord>(static_cast<QxDbSymbolTableRecord*>(made.get()));
+}
+
+void QxDwgR12FileLoader::readTableRecord(int table, QxR12DwgFiler& filer, QxDbSymbolTable* symbolTable, int index)
+{
+  QxSmartPtr<QxDbSymbolTableRecord> record = newTableRecord(table);
   readCommonHead(filer, record.get(), table, index);
   nameRecord(symbolTable, record.get(), table, index);
   const QxDbObjectId id = symbolTable->add(record.get());
@@ -725,13 +751,17 @@ bool QxDwgR12FileLoader::readSubEntities(QxDbEntity* owner)
   return closed;
 }
 
+void QxDwgR12FileLoader::handleTaken(std::uint64_t) {}
+
 void QxDwgR12FileLoader::addEntity(QxDbEntity* entity, std::uint64_t handle)
 {
   QxDbDatabase* db = database();
   QxDbHandle wanted(handle);
   // A handle the drawing's own records already hold gets a new one.
-  if (handle != 0 && !db->getObjectId(QxDbHandle(handle)).isNull())
+  if (handle != 0 && !db->getObjectId(QxDbHandle(handle)).isNull()) {
+    handleTaken(handle);
     wanted = QxDbHandle();
+  }
   addedInRecord_ = db->addObject(entity, QxDbObjectId(), &wanted);
 }
 
@@ -766,16 +796,12 @@ bool QxDwgR12FileLoader::readEntity(QxSmartPtr<QxDbEntity>& result)
   entity_.isErased = (kindByte & kErasedBit) != 0;
   entity_.kind = kindByte & 0x7f;
   entity_.flags = in->getByte();
-  std::uint8_t word[4];
-  in->getBytes(word, 2);
-  entity_.length = static_cast<std::uint16_t>(word[0] | word[1] << 8);
+  entity_.length = static_cast<std::uint16_t>(qxReadInt16(in));
   if (!isValidKind(entity_.kind))
     throw QxError(eIllegalEntityType);
 
   if (entity_.kind == kJumpKind) {
-    in->getBytes(word, 4);
-    const std::uint32_t value = std::uint32_t{word[0]} | std::uint32_t{word[1]} << 8 | std::uint32_t{word[2]} << 16 |
-                                std::uint32_t{word[3]} << 24;
+    const std::uint32_t value = static_cast<std::uint32_t>(qxReadInt32(in));
     const std::uint32_t offset = value & kJumpOffsetMask;
     const bool toExtra = (value & kJumpToExtraSection) != 0;
     std::int64_t target = 0;
@@ -801,16 +827,13 @@ bool QxDwgR12FileLoader::readEntity(QxSmartPtr<QxDbEntity>& result)
     return true;
   }
 
-  in->getBytes(word, 2);
-  entity_.layerIndex = static_cast<std::int16_t>(word[0] | word[1] << 8);
-  in->getBytes(word, 2);
-  entity_.options = static_cast<std::uint16_t>(word[0] | word[1] << 8);
+  entity_.layerIndex = qxReadInt16(in);
+  entity_.options = static_cast<std::uint16_t>(qxReadInt16(in));
   const std::uint64_t recordEnd = start + entity_.length;
   if (entity_.flags & kHasExtraFlags) {
     entity_.extraFlags = in->getByte();
     if (entity_.extraFlags & kHasXData) {
-      in->getBytes(word, 2);
-      const std::uint16_t size = static_cast<std::uint16_t>(word[0] | word[1] << 8);
+      const std::uint16_t size = static_cast<std::uint16_t>(qxReadInt16(in));
       // Extended data never reaches past its record.
       if (in->tell() + size > recordEnd)
         throw QxError(eInvalidInput);
@@ -842,7 +865,8 @@ bool QxDwgR12FileLoader::readEntity(QxSmartPtr<QxDbEntity>& result)
     }
   }
   if (version >= 14) {
-    in->getBytes(word, 2);
+    // The stored CRC, read only to run it through the CRC stream.
+    qxReadInt16(in);
     checkCrc(u"Object");
   }
   countdown_ -= entity_.length;

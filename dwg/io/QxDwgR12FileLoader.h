@@ -112,7 +112,8 @@ public:
   std::uint32_t extraSize() const { return extraSize_; }
   const QxDwgR12HeaderValues& headerValues() const { return kept_; }
   QxDwgR12TableList& tableList(int table);
-  const std::vector<std::uint32_t>& blockOffsets() const { return blockOffsets_; }
+  // A block record's definition offset in the block section, in record order.
+  void addBlockOffset(std::uint32_t offset) { blockOffsets_.push_back(offset); }
   std::vector<QxDwgR12ViewportLink>& viewportLinks() { return viewportLinks_; }
 
   // The record being read, and the state that lives across records.
@@ -136,7 +137,10 @@ public:
   virtual bool readEntity(QxSmartPtr<QxDbEntity>& entity);
   // Adds an entity to the database under the record's handle; a handle of
   // 0, or one already taken, gets a new handle.
-  virtual void addEntity(QxDbEntity* entity, std::uint64_t handle);
+  void addEntity(QxDbEntity* entity, std::uint64_t handle);
+  // The record's handle is taken by another object; the entity gets a new
+  // one. Nothing to say for a plain load.
+  virtual void handleTaken(std::uint64_t handle);
   // Moves to `address`; false when it lies outside the file.
   virtual bool seekSection(std::int64_t address, const char16_t* name);
   // With a CRC stream: eDwgCRCError unless the running CRC is 0.
@@ -168,6 +172,8 @@ protected:
   // Brings the lists of `table` to `count` entries (null ids) after a
   // record that failed.
   void alignTableList(int table, std::size_t count);
+  // A new, empty record of the class `table` keeps.
+  static QxSmartPtr<QxDbSymbolTableRecord> newTableRecord(int table);
 
 private:
   void readHeaderVariables(const std::vector<std::uint8_t>& bytes);

@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/io/QxDwgCrc.h"
+#include "dwg/io/QxDwgR12TableReaders.h"
 #include "dwg/io/QxDwgStreamIo.h"
 #include "dwg/io/QxR12DwgFiler.h"
 #include "dwg/io/QxStreamWithCrc.h"
@@ -212,28 +213,16 @@ QxDbObjectId QxDwgR12Recover::recordIdByIndex(int table, int index)
   }
   const QxString name = message(kMsgGenerated) + QxString(("_" + std::to_string(index)).c_str());
   reportError(message(kMsgIndex, index), name, name);
-  QxDbObjectPtr tableObject;
-  switch (table) {
-#define QX_DWG_R12_TABLE(Number, Name, TableIdName, ClassNumber, ClassName, RecordSize, CrcMask, Offset, FirstVersion, Sentinel) \
-  case Number:                                                                                                               \
-    tableObject = database()->get##TableIdName##Id().openObject(QxDb::kForWrite);                                         \
-    break;
-#include "dwg/io/QxDwgR12Tables.def"
-#undef QX_DWG_R12_TABLE
-  default:
-    throw QxError(eInvalidIndex);
-  }
+  QxDbObjectPtr tableObject = qxDwgR12TableId(database(), table).openObject(QxDb::kForWrite);
   auto* symbolTable = dynamic_cast<QxDbSymbolTable*>(tableObject.get());
   if (!symbolTable)
     throw QxError(eInvalidIndex);
   const QxDbObjectId existing = symbolTable->getAt(name);
   if (!existing.isNull())
     return existing;
-  const TableInfo* info = tableInfo(table);
-  QxDbObjectPtr made = qxDbCreateBuiltInObject(info->recordClassNumber, QxDbSymbolTableRecord::desc(), info->recordClassName);
-  auto* record = static_cast<QxDbSymbolTableRecord*>(made.get());
+  QxSmartPtr<QxDbSymbolTableRecord> record = newTableRecord(table);
   record->setName(name);
-  return symbolTable->add(record);
+  return symbolTable->add(record.get());
 }
 
 // ---- entities ----------------------------------------------------------------
@@ -254,14 +243,7 @@ void QxDwgR12Recover::checkCrc(const char16_t* name)
   }
 }
 
-void QxDwgR12Recover::addEntity(QxDbEntity* entity, std::uint64_t handle)
-{
-  if (handle != 0 && !database()->getObjectId(QxDbHandle(handle)).isNull()) {
-    report(message(kMsgHandle, hexText(handle).c_str()));
-    handle = 0;
-  }
-  QxDwgR12FileLoader::addEntity(entity, handle);
-}
+void QxDwgR12Recover::handleTaken(std::uint64_t handle) { report(message(kMsgHandle, hexText(handle).c_str())); }
 
 bool QxDwgR12Recover::readEntity(QxSmartPtr<QxDbEntity>& entity)
 {

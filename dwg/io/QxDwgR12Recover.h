@@ -26,7 +26,7 @@ public:
   void readTable(int table) override;
   void readTableRecord(int table, QxR12DwgFiler& filer, QxDbSymbolTable* symbolTable, int index) override;
   bool readEntity(QxSmartPtr<QxDbEntity>& entity) override;
-  void addEntity(QxDbEntity* entity, std::uint64_t handle) override;
+  void handleTaken(std::uint64_t handle) override;
   bool seekSection(std::int64_t address, const char16_t* name) override;
   void checkCrc(const char16_t* name) override;
   QxDbObjectId recordIdByIndex(int table, int index) override;

@@ -52,7 +52,7 @@ void warn(QxDwgR12FileLoader& loader, const QxString& text)
 void readBlock(QxDwgR12FileLoader& loader, QxR12DwgFiler& filer, QxDbSymbolTableRecord*)
 {
   const std::uint32_t offset = static_cast<std::uint32_t>(filer.readInt32()) & kSectionSizeMask;
-  const_cast<std::vector<std::uint32_t>&>(loader.blockOffsets()).push_back(offset);
+  loader.addBlockOffset(offset);
 }
 
 void readLinetype(QxDwgR12FileLoader&, QxR12DwgFiler& filer, QxDbSymbolTableRecord* record)
