@@ -703,12 +703,6 @@ void QxDbAsciiDxfFilerImpl::writeHandle(int code, const QxDbHandle& handle)
   putValueLine("%llX", static_cast<long long>(handle.value()), code);
 }
 
-void QxDbAsciiDxfFilerImpl::writeObjectId(int code, const QxDbObjectId& id)
-{
-  writeHandle(code, id.isNull() ? QxDbHandle() : id.handle());
-  noteOwnerReference(code, id);
-}
-
 void QxDbAsciiDxfFilerImpl::writeAngle(int code, double radians, int precision)
 {
   putDouble(code, toDegrees(radians), precision);

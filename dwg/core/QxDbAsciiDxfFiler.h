@@ -70,7 +70,6 @@ public:
   void writeInt64(int code, std::int64_t value) override;
   void writeUInt64(int code, std::uint64_t value) override;
   void writeHandle(int code, const QxDbHandle& handle) override;
-  void writeObjectId(int code, const QxDbObjectId& id) override;
   void writeAngle(int code, double radians, int precision = -1) override;
   void writeDouble(int code, double value, int precision = -1) override;
   void writePoint2d(int code, const QxGePoint2d& value, int precision = -1) override;

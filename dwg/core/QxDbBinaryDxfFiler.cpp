@@ -559,12 +559,6 @@ void QxDbBinaryDxfFilerImpl::writeHandle(int code, const QxDbHandle& handle)
   putRaw(text, static_cast<std::uint32_t>(n + 1));
 }
 
-void QxDbBinaryDxfFilerImpl::writeObjectId(int code, const QxDbObjectId& id)
-{
-  writeHandle(code, id.isNull() ? QxDbHandle() : id.handle());
-  noteOwnerReference(code, id);
-}
-
 void QxDbBinaryDxfFilerImpl::writeAngle(int code, double radians, int)
 {
   putDoubleGroup(code, toDegrees(radians));

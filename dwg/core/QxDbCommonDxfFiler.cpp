@@ -50,6 +50,12 @@ QxDbObjectId QxDbCommonDxfFilerImpl::readObjectId()
   return db->getObjectId(handle, true);
 }
 
+void QxDbCommonDxfFilerImpl::writeObjectId(int code, const QxDbObjectId& id)
+{
+  writeHandle(code, id.isNull() ? QxDbHandle() : id.handle());
+  noteOwnerReference(code, id);
+}
+
 std::uint64_t QxDbCommonDxfFilerImpl::lineNumber() const
 {
   return 0;

@@ -33,6 +33,9 @@ public:
   // The current group's handle looked up in the database; null without a
   // database or for a null handle.
   QxDbObjectId readObjectId() override;
+  // The id's handle (0 for a null id) in the encoding's writeHandle; owner
+  // references are handed on to the controller.
+  void writeObjectId(int code, const QxDbObjectId& id) override;
 
   // The line counter of text encodings. Default: 0, and setting it does
   // nothing.

@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSymbolTable.h"
@@ -17,7 +18,6 @@
 #include "dwg/io/QxDxfHeaderSection.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
 #include "runtime/text/QxString.h"
 
 #include <algorithm>
@@ -34,15 +34,6 @@ template <class T> QxSmartPtr<T> openAs(const QxDbObjectId& id)
 {
   QxDbObjectPtr object = id.openObject(QxDb::kForRead);
   return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
-}
-
-template <class T> QxSmartPtr<T> openRequired(const QxDbObjectId& id)
-{
-  QxDbObjectPtr object = id.openObjectOrThrow(QxDb::kForRead);
-  auto* typed = dynamic_cast<T*>(object.get());
-  if (!typed)
-    throw QxError_NotThatKindOfClass(object->classDescriptor(), T::desc());
-  return QxSmartPtr<T>(typed);
 }
 
 // Objects mark themselves when written to a file, to be written once per
@@ -200,7 +191,6 @@ void QxDbDxfWriter::writeClasses(QxDbDatabase* database)
 {
   const int version = filer_->dwgVersion();
   const QxDbDwgClassList& list = database->dbImpl()->classList;
-  QxRxDictionary* registered = qxClassDictionaryPointer();
   beginSection(u"CLASSES");
   for (std::uint32_t slot = 0; slot < list.size(); ++slot) {
     // A slot without a class repeats the first slot's record, so that the
@@ -210,15 +200,9 @@ void QxDbDxfWriter::writeClasses(QxDbDatabase* database)
       own = dynamic_cast<const QxRxClass*>(list.at(0).rxClass.get());
     if (!own)
       continue;
-    const QxRxClass* rxClass = own;
-    bool zombie = true;
-    if (registered) {
-      const QxRxObjectPtr entry = registered->getAt(own->name());
-      if (auto* known = dynamic_cast<const QxRxClass*>(entry.get())) {
-        rxClass = known;
-        zombie = false;
-      }
-    }
+    const QxRxClass* known = qxDbRegisteredClass(own->name());
+    const QxRxClass* rxClass = known ? known : own;
+    const bool zombie = !known;
     const QxDbDwgClassRecord record = qxDbDwgClassRecordOf(rxClass, int(slot) + 500, version);
     std::uint32_t flags = record.proxyFlags;
     if (version >= 20)
@@ -254,7 +238,7 @@ void QxDbDxfWriter::writeTables(QxDbDatabase* database)
   for (const TableRow& row : tables) {
     if (version < row.fromVersion || row.id.isNull())
       continue;
-    openRequired<QxDbSymbolTable>(row.id)->dxfOut(filer_);
+    qxDbOpenOrThrow<QxDbSymbolTable>(row.id)->dxfOut(filer_);
   }
   endSection();
 }
@@ -264,14 +248,14 @@ void QxDbDxfWriter::writeBlocks(QxDbDatabase* database)
   const int version = filer_->dwgVersion();
   const QxDbObjectId modelSpace = database->getModelSpaceId();
   const QxDbObjectId paperSpace = database->getPaperSpaceId();
-  QxSmartPtr<QxDbBlockTable> table = openRequired<QxDbBlockTable>(database->getBlockTableId());
+  QxSmartPtr<QxDbBlockTable> table = qxDbOpenOrThrow<QxDbBlockTable>(database->getBlockTableId());
   beginSection(u"BLOCKS");
   for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
     const QxDbObjectId id = it->getRecordId();
     const bool space = id == modelSpace || id == paperSpace;
     if (space && version <= 13)
       continue;
-    QxSmartPtr<QxDbBlockTableRecord> block = openRequired<QxDbBlockTableRecord>(id);
+    QxSmartPtr<QxDbBlockTableRecord> block = qxDbOpenOrThrow<QxDbBlockTableRecord>(id);
     if (block->database() != database)
       continue;
     QxSmartPtr<QxDbBlockBegin> begin = block->openBlockBegin(QxDb::kForRead);
@@ -302,9 +286,9 @@ void QxDbDxfWriter::writeBlockEntities(const QxDbBlockTableRecord* block)
 void QxDbDxfWriter::writeEntities(QxDbDatabase* database)
 {
   beginSection(u"ENTITIES");
-  writeBlockEntities(openRequired<QxDbBlockTableRecord>(database->getModelSpaceId()).get());
+  writeBlockEntities(qxDbOpenOrThrow<QxDbBlockTableRecord>(database->getModelSpaceId()).get());
   if (filer_->dwgVersion() > 13)
-    writeBlockEntities(openRequired<QxDbBlockTableRecord>(database->getPaperSpaceId()).get());
+    writeBlockEntities(qxDbOpenOrThrow<QxDbBlockTableRecord>(database->getPaperSpaceId()).get());
   endSection();
 }
 

@@ -16,9 +16,10 @@ public:
   // the database for objects read later.
   void readFile(QxDbDatabase* database, QxStreamBuf* input, bool partialLoad, QxDbAuditInfo* auditInfo,
                 const QxString& password, bool flag) override;
-  // Writes DWG files of version AC1009 (`fileType` 0, `version` 16) with
-  // the release 12 writer; every other type and version is "Not
-  // implemented yet".
+  // Writes ASCII (`fileType` 1) and binary (2) DXF files of any known
+  // version with the DXF writer, and DWG files (0) of version AC1009
+  // (`version` 16) with the release 12 writer; other DWG versions and
+  // other types are "Not implemented yet".
   void writeFile(QxDbDatabase* database, QxStreamBuf* output, std::int32_t fileType, std::int32_t version,
                  bool preview, std::int32_t dxfPrecision) override;
 };

@@ -8,6 +8,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDimVars.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbHeaderVarInfo.h"
 #include "dwg/core/QxDbHeaderVars.h"
@@ -92,60 +93,16 @@ void putStr(QxDbDxfFiler* f, int group, const QxString& v) { f->writeString(grou
 void putId(QxDbDxfFiler* f, int group, const QxDbObjectId& v) { f->writeObjectId(group, v); }
 void putColor(QxDbDxfFiler* f, int group, const QxCmColor& v) { f->writeInt16(group, v.colorIndex()); }
 
-// The name of the symbol table record behind `id`; empty when it does
-// not open as one.
+// The name of the record behind `id`; an erased record is not written, so
+// a variable naming one is written without a name.
 QxString recordName(const QxDbObjectId& id)
 {
-  if (id.isNull())
-    return QxString();
-  QxDbObjectPtr object = id.openObject();
-  auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
-  return record ? record->getName() : QxString();
-}
-
-QxString arrowName(const QxDbObjectId& id)
-{
-  QxString name = qxDbArrowheadName(id);
-  if (name.length() > 0 && name[0] == u'_')
-    name = name.mid(1);
-  return name;
+  return id.isNull() || id.isErased() ? QxString() : qxDbRecordName(id);
 }
 
 void putJulian(QxDbDxfFiler* f, const QxTimeStamp& stamp, int precision)
 {
   f->writeDouble(40, stamp.julianDate(), precision);
-}
-
-int derivedDimfit(const QxDbDatabase* db)
-{
-  const int fit = db->getDIMATFIT();
-  switch (db->getDIMTMOVE()) {
-  case 0:
-    return fit >= 0 && fit <= 3 ? fit : 3;
-  case 1:
-    return 4;
-  case 2:
-    return 5;
-  default:
-    return 3;
-  }
-}
-
-int derivedDimunit(const QxDbDatabase* db)
-{
-  static const int kNotFractional[] = {1, 2, 3, 4, 5, 8};
-  static const int kFractional[] = {1, 2, 3, 6, 7, 8};
-  const int lunit = db->getDIMLUNIT();
-  const int frac = db->getDIMFRAC();
-  if (lunit < 1 || lunit > 6 || frac < 0 || frac > 2)
-    return 2;
-  int unit = frac == 2 ? kFractional[lunit - 1] : kNotFractional[lunit - 1];
-  // What old readers expect of the derived value.
-  if (unit == 6)
-    unit = 8;
-  else if (frac == 2 && (unit == 4 || unit == 5))
-    unit += 2;
-  return unit;
 }
 
 class Writer {
@@ -294,23 +251,27 @@ private:
       break;
     }
     case Row::kDIMBLK:
-      name(row), f_->writeString(1, arrowName(db_->getDIMBLK()));
+      name(row), f_->writeString(1, qxDbArrowheadName(db_->getDIMBLK()));
       break;
     case Row::kDIMBLK1:
-      name(row), f_->writeString(1, arrowName(db_->getDIMBLK1()));
+      name(row), f_->writeString(1, qxDbArrowheadName(db_->getDIMBLK1()));
       break;
     case Row::kDIMBLK2:
-      name(row), f_->writeString(1, arrowName(db_->getDIMBLK2()));
+      name(row), f_->writeString(1, qxDbArrowheadName(db_->getDIMBLK2()));
       break;
     case Row::kDIMLDRBLK:
-      name(row), f_->writeString(1, arrowName(db_->getDIMLDRBLK()));
+      name(row), f_->writeString(1, qxDbArrowheadName(db_->getDIMLDRBLK()));
       break;
     case Row::kDIMFIT:
-      name(row), f_->writeInt16(70, static_cast<std::int16_t>(derivedDimfit(db_)));
+      name(row), f_->writeInt16(70, static_cast<std::int16_t>(db_->getDIMFIT()));
       break;
     case Row::kDIMUNIT:
-      name(row), f_->writeInt16(70, static_cast<std::int16_t>(derivedDimunit(db_)));
+    {
+      // What old readers expect: 8 where the combined value is 6.
+      const int unit = db_->getDIMUNIT();
+      name(row), f_->writeInt16(70, static_cast<std::int16_t>(unit == 6 ? 8 : unit));
       break;
+    }
     case Row::kBLIPMODE:
       if (host() && host()->getBLIPMODE())
         name(row), f_->writeInt16(70, 1);
@@ -539,12 +500,6 @@ struct QxDxfHeaderReader::State {
 
 QxDxfHeaderReader::QxDxfHeaderReader() : state_(std::make_unique<State>()) {}
 QxDxfHeaderReader::~QxDxfHeaderReader() = default;
-
-QxString QxDxfHeaderReader::deferredName(const char* variable) const
-{
-  const Row id = findRow(QxString(variable));
-  return id == Row::kCount ? QxString() : state_->names[static_cast<int>(id)];
-}
 
 void QxDxfHeaderReader::State::readValue(Kind kind, Value& v)
 {
@@ -951,12 +906,11 @@ QxDbSymbolTable* openTable(const QxDbObjectId& tableId, QxDbObjectPtr& holder)
 // record when there is none of that name.
 QxDbObjectId lookUp(const QxDbObjectId& tableId, const QxString& name, bool firstOtherwise)
 {
+  QxDbObjectId id = qxDbLookUpRecord(tableId, name);
+  if (!id.isNull() || !firstOtherwise)
+    return id;
   QxDbObjectPtr holder;
-  QxDbSymbolTable* table = openTable(tableId, holder);
-  if (!table)
-    return QxDbObjectId();
-  QxDbObjectId id = table->getAt(name);
-  if (id.isNull() && firstOtherwise) {
+  if (QxDbSymbolTable* table = openTable(tableId, holder)) {
     QxDbSymbolTableIteratorPtr it = table->newIterator();
     if (it && !it->done())
       id = it->getRecordId();

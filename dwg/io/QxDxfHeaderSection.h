@@ -60,9 +60,6 @@ public:
   // The maintenance release of $ACADMAINTVER; -1 when the header had none.
   int maintenanceRelease() const;
 
-  // The name kept for `variable` (with its "$"); empty when none was read.
-  QxString deferredName(const char* variable) const;
-
 private:
   struct State;
   std::unique_ptr<State> state_;
