@@ -12,6 +12,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbStub.h"
@@ -58,6 +59,21 @@ bool isStrayEntityGroup(int code)
   default:
     return false;
   }
+}
+
+// Runs `take` on the codes of the object's groups up to the end of its
+// first subclass data, until it answers true; the groups stay unread.
+template <class Take>
+void peekGroups(QxDbCommonDxfFilerImpl* f, Take take)
+{
+  const std::uint64_t at = f->tell();
+  const std::uint64_t line = f->lineNumber();
+  while (!f->atSubclassDataEnd()) {
+    if (take(f->nextItem()))
+      break;
+  }
+  f->seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
+  f->setLineNumber(line);
 }
 
 } // namespace
@@ -183,7 +199,7 @@ void QxDbDxfLoader::loadDrawing()
   if (scan.hasHandseed && static_cast<std::uint64_t>(scan.handseed) < kLargestUsableSeed)
     handseed_ = scan.handseed;
 
-  header_ = std::make_unique<QxDxfHeaderReader>();
+  QxDxfHeaderReader header;
   if (fresh) {
     impl->fileVersion = scan.version;
     impl->fileMaintenanceVersion = 0;
@@ -196,7 +212,7 @@ void QxDbDxfLoader::loadDrawing()
       f->seek(static_cast<std::int64_t>(scan.position), kQxSeekFromStart);
       f->setLineNumber(scan.line);
       try {
-        header_->read(db, f, auditInfo());
+        header.read(db, f, auditInfo());
       } catch (const QxError&) {
         QxString text;
         text.format(u"Error in drawing header on line/offset %d.", static_cast<int>(f->lineNumber()));
@@ -205,15 +221,14 @@ void QxDbDxfLoader::loadDrawing()
       }
       if (impl->header.m_DWGCODEPAGE < 2)
         impl->header.m_DWGCODEPAGE = codePage;
-      if (header_->maintenanceRelease() >= 0)
-        impl->fileMaintenanceVersion = header_->maintenanceRelease();
-      f->seek(static_cast<std::int64_t>(start), kQxSeekFromStart);
-      f->setLineNumber(startLine);
+      if (header.maintenanceRelease() >= 0)
+        impl->fileMaintenanceVersion = header.maintenanceRelease();
+      // Reading goes on from the end of the header's variables.
     }
   }
 
   try {
-    readSections(fresh && scan.version <= 16);
+    readSections();
   } catch (const QxError& error) {
     if (error.code() == eEndOfFile && auditInfo()) {
       auditInfo()->printError(QxString(u".dwg file"), QxString(u"File too short"), QxString(), QxString());
@@ -232,7 +247,7 @@ void QxDbDxfLoader::loadDrawing()
     // them gets the default contents.
     if (scan.version > 16 && db->getBlockTableId().isNull())
       db->initialize(0);
-    header_->resolve(db);
+    header.resolve(db);
   }
   runResolvers();
 }
@@ -270,6 +285,15 @@ void QxDbDxfLoader::skipSection()
   }
 }
 
+void QxDbDxfLoader::skipTable()
+{
+  QxDbCommonDxfFilerImpl* f = filer_.get();
+  for (;;) {
+    if (f->nextItem() == 0 && is(f->readString(), u"ENDTAB"))
+      return;
+  }
+}
+
 void QxDbDxfLoader::skipToNextObject()
 {
   QxDbCommonDxfFilerImpl* f = filer_.get();
@@ -278,9 +302,8 @@ void QxDbDxfLoader::skipToNextObject()
   f->pushBackItem();
 }
 
-void QxDbDxfLoader::readSections(bool r12)
+void QxDbDxfLoader::readSections()
 {
-  (void)r12; // the standard records were made before the sections
   for (;;) {
     const QxString name = nextSection();
     if (name.length() == 0)
@@ -296,7 +319,7 @@ void QxDbDxfLoader::readSections(bool r12)
     else if (name == u"OBJECTS")
       readObjects();
     else
-      skipSection(); // HEADER (read already), THUMBNAILIMAGE, ACDSDATA, unknown ones
+      skipSection(); // HEADER (when not read), THUMBNAILIMAGE, ACDSDATA, unknown ones
   }
 }
 
@@ -325,9 +348,7 @@ void QxDbDxfLoader::readClasses()
     }
     // A class the kit has under the record's class name serves the name.
     if (dxfName.length() > 0 && !dxfClass(dxfName))
-      if (QxRxClass* known = qxClassDictionaryPointer() ? dynamic_cast<QxRxClass*>(
-                                                               qxClassDictionaryPointer()->getAt(className).get())
-                                                         : nullptr)
+      if (QxRxClass* known = qxDbRegisteredClass(className))
         setDxfNameClass(dxfName, known);
   }
 }
@@ -336,6 +357,18 @@ QxDbHandle QxDbDxfLoader::newHandle()
 {
   const std::uint64_t next = static_cast<std::uint64_t>(database()->handseed());
   return QxDbHandle(std::max(next, static_cast<std::uint64_t>(handseed_)));
+}
+
+// Ids may exist already for handles that earlier objects referred to. A
+// handle that an object holds already: the later object gets a new handle
+// and keeps its own type.
+QxDbObjectId QxDbDxfLoader::idForHandle(const QxDbHandle& handle)
+{
+  QxDbDatabase* db = database();
+  QxDbObjectId id = handle.isNull() ? QxDbObjectId() : db->getObjectId(handle, true);
+  if (!id.isNull() && id.stub()->object)
+    id = QxDbObjectId();
+  return id.isNull() ? db->getObjectId(newHandle(), true) : id;
 }
 
 // The handle of the object whose name was just read; groups stay unread.
@@ -350,17 +383,12 @@ QxDbHandle QxDbDxfLoader::findHandle()
     else
       f->pushBackItem();
   } else if (!handseed_.isNull()) {
-    const std::uint64_t at = f->tell();
-    const std::uint64_t line = f->lineNumber();
-    while (!f->atSubclassDataEnd()) {
-      const int code = f->nextItem();
-      if (code == 5 || code == 105) {
-        handle = f->readHandle();
-        break;
-      }
-    }
-    f->seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
-    f->setLineNumber(line);
+    peekGroups(f, [&](int code) {
+      if (code != 5 && code != 105)
+        return false;
+      handle = f->readHandle();
+      return true;
+    });
     QxDbObjectId id = database()->getObjectId(handle, false);
     if (!id.isNull() && id.stub() && id.stub()->object)
       handle = QxDbHandle();
@@ -376,17 +404,13 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::readDxfObject(QxDbDxfFiler*)
 QxString QxDbDxfLoader::peekString(int wanted)
 {
   QxDbCommonDxfFilerImpl* f = filer_.get();
-  const std::uint64_t at = f->tell();
-  const std::uint64_t line = f->lineNumber();
   QxString value;
-  while (!f->atSubclassDataEnd()) {
-    if (f->nextItem() == wanted) {
-      value = f->readString();
-      break;
-    }
-  }
-  f->seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
-  f->setLineNumber(line);
+  peekGroups(f, [&](int code) {
+    if (code != wanted)
+      return false;
+    value = f->readString();
+    return true;
+  });
   return value;
 }
 
@@ -401,9 +425,8 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
     // Release 12 blocks name their record only by name: a record of that
     // name owns the new block begin.
     const QxString name = peekString(2);
-    QxDbObjectPtr tableHolder = db->getBlockTableId().openObject();
-    if (auto* table = dynamic_cast<QxDbSymbolTable*>(tableHolder.get()); table && name.length() > 0)
-      owner = table->getAt(name);
+    if (name.length() > 0)
+      owner = qxDbLookUpRecord(db->getBlockTableId(), name);
   }
   QxDbHandle handle = findHandle();
   QxRxClass* rxClass = dxfClass(dxfName);
@@ -421,16 +444,7 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
     skipToNextObject();
     return QxSmartPtr<QxDbObject>();
   }
-  // Ids may exist already for handles that earlier objects referred to. A
-  // handle that an object holds already: the later object gets a new
-  // handle and keeps its own type.
-  QxDbObjectId id = handle.isNull() ? QxDbObjectId() : db->getObjectId(handle, true);
-  if (!id.isNull() && id.stub()->object)
-    id = QxDbObjectId();
-  if (id.isNull()) {
-    handle = newHandle();
-    id = db->getObjectId(handle, true);
-  }
+  QxDbObjectId id = idForHandle(handle);
   QxDbStub* stub = id.stub();
   id.bindObject(object.get());
   stub->clearFlag(kQxStubPlaceholder);
@@ -516,10 +530,7 @@ void QxDbDxfLoader::readTables()
         audit->errorsFound(1);
         audit->errorsFixed(1);
       }
-      for (;;) {
-        if (f->nextItem() == 0 && is(f->readString(), u"ENDTAB"))
-          break;
-      }
+      skipTable();
       continue;
     }
     QxDbObjectId& tableId = impl->*(slot->id);
@@ -530,11 +541,7 @@ void QxDbDxfLoader::readTables()
       QxRxObjectPtr made = qxCreateObject(QxString(slot->className));
       table = QxSmartPtr<QxDbObject>(dynamic_cast<QxDbObject*>(made.get()));
       if (table) {
-        QxDbObjectId id = handle.isNull() ? QxDbObjectId() : db->getObjectId(handle, true);
-        if (!id.isNull() && id.stub()->object)
-          id = QxDbObjectId();
-        if (id.isNull())
-          id = db->getObjectId(newHandle(), true);
+        QxDbObjectId id = idForHandle(handle);
         id.bindObject(table.get());
         id.stub()->clearFlag(kQxStubPlaceholder);
         id.stub()->setFlag(kQxStubLoaded);
@@ -543,10 +550,7 @@ void QxDbDxfLoader::readTables()
       }
     }
     if (!table) {
-      for (;;) {
-        if (f->nextItem() == 0 && is(f->readString(), u"ENDTAB"))
-          break;
-      }
+      skipTable();
       continue;
     }
     // The table's own groups, then its records up to ENDTAB.

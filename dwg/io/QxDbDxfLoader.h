@@ -16,7 +16,6 @@
 #include <memory>
 #include <set>
 
-class QxDxfHeaderReader;
 class QxRxClass;
 
 class QxDbDxfLoader : public QxDbFilerController, public QxDbDxfResolverList {
@@ -55,10 +54,12 @@ protected:
 
 private:
   void loadDrawing();
-  void readSections(bool r12);
+  void readSections();
   // The name of the next section; empty at EOF.
   QxString nextSection();
   void skipSection();
+  // Past the 0 ENDTAB that ends the table being read.
+  void skipTable();
   void skipToNextObject();
   void readClasses();
   void readTables();
@@ -70,6 +71,9 @@ private:
   // first subclass data; groups stay unread.
   QxString peekString(int code);
   QxDbHandle newHandle();
+  // The id an object read with `handle` takes: the handle's own id unless
+  // an object holds it already, else one under a new handle.
+  QxDbObjectId idForHandle(const QxDbHandle& handle);
   QxDbObjectId spaceId(bool paper);
   void appendEntity(const QxDbObjectId& blockId, QxDbObject* entity);
   void warn(const QxString& text);
@@ -77,7 +81,6 @@ private:
   std::unique_ptr<QxDbCommonDxfFilerImpl> filer_;
   std::map<QxString, QxRxClass*> classes_; // upper-case DXF names
   std::set<QxString> skipped_;
-  std::unique_ptr<QxDxfHeaderReader> header_;
   QxDbHandle handseed_;
   bool rootDictionaryRead_ = false;
 };

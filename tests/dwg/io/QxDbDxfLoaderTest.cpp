@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "runtime/core/QxRxClass.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,7 @@ protected:
   {
     bytes_ = std::move(bytes);
     db_ = QxDbDatabase::createObject();
+    db_->dbImpl()->hostServices = host_;
     QxStreamBufPtr stream = QxFlatMemStream::create(bytes_.data(), bytes_.size());
     try {
       db_->readFile(stream.get(), false, nullptr, QxString(), false);
@@ -47,6 +50,7 @@ protected:
 
   std::string bytes_;
   std::string lastError_;
+  QxDbHostAppServices* host_ = nullptr;
 };
 
 TEST_F(QxDbDxfLoaderTest, EzdxfFixturesLoadInBothEncodings)
@@ -176,6 +180,29 @@ TEST_F(QxDbDxfLoaderTest, ObjectsWithoutAClassAreReadOver)
   const std::string stray = kHeader2000 + groups({{0, "SECTION"}, {2, "ENTITIES"}, {10, "1.0"}, {0, "ENDSEC"},
                                                   {0, "EOF"}});
   EXPECT_EQ(read(stray), eInvalidGroupCode);
+}
+
+// A host that keeps every warning text.
+class WarningLog : public QxDbHostAppServices2 {
+public:
+  std::vector<std::string> warnings;
+  void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
+};
+
+TEST_F(QxDbDxfLoaderTest, ErrorsAfterTheHeaderNameTheirLine)
+{
+  QxStaticRxObject<WarningLog> host;
+  host_ = &host;
+  // Lines 1-14: the header with a variable the kit does not know, then
+  // the stray group at lines 19-20.
+  const std::string file =
+      groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$NOSUCHVARIABLE"}, {70, "1"},
+              {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {10, "1.0"}, {0, "ENDSEC"}, {0, "EOF"}});
+  EXPECT_EQ(read(file), eInvalidGroupCode);
+  db_->dbImpl()->hostServices = nullptr;
+  host_ = nullptr;
+  ASSERT_FALSE(host.warnings.empty());
+  EXPECT_EQ(host.warnings.back(), "Syntax error or premature end of file on line/offset 20.");
 }
 
 } // namespace
