@@ -649,8 +649,6 @@ int QxDwgFileLoader::parsePlainHeader(QxStreamBuf* file)
   previewOffset = static_cast<std::int32_t>(qxDwgLoadLittle(head + 0x0D, 4));
   const std::uint16_t codePage = static_cast<std::uint16_t>(qxDwgLoadLittle(head + 0x13, 2));
   securityFlags_ = static_cast<std::uint32_t>(qxDwgLoadLittle(head + 0x18, 4));
-  summaryInfoOffset_ = static_cast<std::uint32_t>(qxDwgLoadLittle(head + 0x20, 4));
-  vbaProjectOffset_ = static_cast<std::uint32_t>(qxDwgLoadLittle(head + 0x24, 4));
   const int version = dwgVersion();
   if (version > kVersionAC1027)
     maintenance = static_cast<int>(qxDwgLoadLittle(head + 0x3C, 4));
@@ -661,21 +659,26 @@ int QxDwgFileLoader::parsePlainHeader(QxStreamBuf* file)
 void QxDwgFileLoader::readSecuritySections(QxDwgFileSecurity& security, QxStreamBuf* securitySection,
                                            QxStreamBuf* signatureSection)
 {
-  auto use = [this](QxStreamBuf* section) {
-    section->rewind();
-    setStream(section);
-    stopCrcChecks();
-  };
   // The security section sets up the cipher of encrypted sections (no
   // crypt service: 308); the signature is kept for checkSignature.
   if (securityFlags_ != 0 && securitySection) {
-    use(securitySection);
+    useSection(securitySection, false);
     security.readSecuritySection(this);
   }
   if (signatureSection) {
-    use(signatureSection);
+    useSection(signatureSection, false);
     security.readSignatureSection(this);
   }
+}
+
+void QxDwgFileLoader::useSection(QxStreamBuf* section, bool checked)
+{
+  section->rewind();
+  setStream(section);
+  if (checked)
+    useCrcStream();
+  else
+    stopCrcChecks();
 }
 
 void QxDwgFileLoader::noteFileVersion(int version, int maintenance, int codePage)

@@ -144,11 +144,6 @@ public:
   // The preview read by the load (the database keeps none of its own yet).
   const QxThumbnailImage& preview() const { return preview_; }
 
-  // What the plain header of a paged file holds (0 for other files).
-  std::uint32_t securityFlags() const { return securityFlags_; }
-  std::uint32_t summaryInfoOffset() const { return summaryInfoOffset_; }
-  std::uint32_t vbaProjectOffset() const { return vbaProjectOffset_; }
-
   // Modular chars of the object map and object records: 7 value bits per
   // byte, least significant first; 169 past 10 bytes (unsigned) or 6
   // (signed, whose last byte carries the sign in bit 6). `bytesRead`
@@ -217,9 +212,8 @@ protected:
   std::int64_t objectLimit() const;
 
   // The plain 0x80-byte header at the start of a paged file (AC1018 on):
-  // the preview offset, the security flags and the summary-information and
-  // VBA-project offsets are kept, and the database learns the version,
-  // maintenance release and code page. Answers the maintenance release
+  // the preview offset and the security flags are kept, and the database
+  // learns the version, maintenance release and code page. Answers the maintenance release
   // (after AC1027 the wider field at 0x3C).
   int parsePlainHeader(QxStreamBuf* file);
   // The security section (when the plain header's flags ask for it) and
@@ -227,6 +221,9 @@ protected:
   // the current stream without CRC checks; a missing one (null) is passed
   // over.
   void readSecuritySections(QxDwgFileSecurity& security, QxStreamBuf* securitySection, QxStreamBuf* signatureSection);
+  // Makes `section`, read from its start, the current stream; with CRC
+  // checks when `checked`.
+  void useSection(QxStreamBuf* section, bool checked);
 
 private:
   void readClassRecords(QxDwgFileStream& reader, bool split);
@@ -239,8 +236,6 @@ private:
   std::size_t nextBuffer_ = 0;
   std::vector<QxDbObjectId> deferredPostLoads_;
   std::uint32_t securityFlags_ = 0;
-  std::uint32_t summaryInfoOffset_ = 0;
-  std::uint32_t vbaProjectOffset_ = 0;
   bool runningDeferred_ = false;
   // Held here too, so that it lives while another stream is current.
   QxSmartPtr<QxStreamWithCrc16> crcStream_;

@@ -68,16 +68,6 @@ void QxDwgR18FileLoader::decryptData(std::uint8_t* data, std::uint32_t size)
     throw QxError(eDecryptionError);
 }
 
-void QxDwgR18FileLoader::useSection(QxDwgR18FileSection* section, bool checked)
-{
-  section->rewind();
-  setStream(section);
-  if (checked)
-    useCrcStream();
-  else
-    stopCrcChecks();
-}
-
 template <class Read>
 void QxDwgR18FileLoader::readSection(const char* name, bool required, bool checked, Read read)
 {

@@ -63,8 +63,6 @@ protected:
   virtual void readDataStorage();
 
 private:
-  // Makes a section current, wrapped in the CRC-16 stream unless recovering.
-  void useSection(QxDwgR18FileSection* section, bool checked);
   // The header block, page map and section map of the file stream.
   void readFileLayout();
   // Reads one section with `read`; a missing required one fails (170 in

@@ -83,16 +83,6 @@ void QxDwgR21FileLoader::readFileHeader()
   setStream(fileStream());
 }
 
-void QxDwgR21FileLoader::useSection(QxDwgR21FileSection* section, bool checked)
-{
-  section->rewind();
-  setStream(section);
-  if (checked)
-    useCrcStream();
-  else
-    stopCrcChecks();
-}
-
 void QxDwgR21FileLoader::loadDrawing()
 {
   readFileHeader();

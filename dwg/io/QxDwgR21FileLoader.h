@@ -38,9 +38,6 @@ protected:
   void decryptPage(std::uint8_t* data, std::size_t length) override;
 
 private:
-  // Makes a section current at its start, in the CRC-16 wrapper when
-  // `checked`.
-  void useSection(QxDwgR21FileSection* section, bool checked);
   // The section of a name; 169 when it is missing or empty.
   QxDwgR21FileSection* requiredSection(const char16_t* name) const;
 
