@@ -25,24 +25,16 @@ constexpr std::int32_t kStoreSignature = 0x6472616A; // "jard"
 constexpr std::int32_t kHeaderBytes = 128;
 // Larger data goes to blob pieces.
 constexpr std::size_t kInlineLimit = 0x40000;
-constexpr std::uint64_t kSegmentHeaderSize = 48;
 // A blob segment's header is followed by total size, piece offset, piece
 // number, piece count and piece size before the piece's bytes.
-constexpr std::uint64_t kBlobPieceStart = kSegmentHeaderSize + 8 + 8 + 4 + 4 + 8;
+constexpr std::uint64_t kBlobPieceStart = QxDs::FileSegment::kHeaderSize + 8 + 8 + 4 + 4 + 8;
 constexpr std::int32_t kDirectoryEntryTag = 20;
 constexpr std::uint32_t kBlobReferenceTag = 0xBB106BB1u;
 constexpr std::uint32_t kBlobChunk = 0xFFFB0;
 
-void seekChecked(QxStreamBuf* stream, std::uint64_t position) { QxDs::seekInStore(stream, position); }
-
-std::int32_t checkedCount(QxStreamBuf* stream, std::int32_t count, std::int64_t entrySize)
-{
-  return QxDs::checkedStoreCount(stream, count, entrySize);
-}
-
 QxSmartPtr<QxStreamBuf> copyOut(QxStreamBuf* from, std::uint64_t offset, std::uint32_t size, QxStreamBuf* into)
 {
-  seekChecked(from, offset);
+  QxDs::seekInStore(from, offset);
   if (size > qxBytesLeft(from))
     throw QxError(eInvalidIndex);
   std::vector<std::uint8_t> bytes(size);
@@ -140,7 +132,7 @@ std::uint64_t FileController::segmentStart(std::int32_t number) const
 
 FileSegment FileController::readSegmentHeader(std::uint64_t start)
 {
-  seekChecked(stream_.get(), start);
+  seekInStore(stream_.get(), start);
   FileSegment segment;
   segment.readHeader(stream_.get());
   return segment;
@@ -167,8 +159,8 @@ void FileController::readSegmentIndex()
   QxStreamBuf* in = stream_.get();
   if (header_[kSegmentIndexOffset] < 0)
     throw QxError(eInvalidIndex);
-  seekChecked(in, start_ + static_cast<std::uint64_t>(header_[kSegmentIndexOffset]) + kSegmentHeaderSize);
-  const std::int32_t count = checkedCount(in, header_[kSegmentCount], 12);
+  seekInStore(in, start_ + static_cast<std::uint64_t>(header_[kSegmentIndexOffset]) + FileSegment::kHeaderSize);
+  const std::int32_t count = checkedStoreCount(in, header_[kSegmentCount], 12);
   segments_.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int64_t offset = qxReadInt64(in);
@@ -180,7 +172,7 @@ void FileController::readSegmentIndex()
 void FileController::readSchemaIndex()
 {
   QxStreamBuf* in = stream_.get();
-  seekChecked(in, segmentStart(header_[kSchemaIndexSegment]));
+  seekInStore(in, segmentStart(header_[kSchemaIndexSegment]));
   SchIdxSegment index;
   index.read(in);
   for (std::size_t k = 0; k < index.entries.size() && k < index.names.size(); ++k)
@@ -194,7 +186,7 @@ void FileController::readSchemaIndex()
   segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
   DataStorage* storage = qxDbDataStorage(database_);
   for (std::int32_t number : segments) {
-    seekChecked(in, segmentStart(number));
+    seekInStore(in, segmentStart(number));
     SchDatSegment data;
     data.number = number;
     data.read(in, index);
@@ -209,7 +201,7 @@ void FileController::readSearchData()
   if (header_[kSearchSegment] == 0)
     return;
   QxStreamBuf* in = stream_.get();
-  seekChecked(in, segmentStart(header_[kSearchSegment]));
+  seekInStore(in, segmentStart(header_[kSearchSegment]));
   SearchSegment search;
   search.read(in);
   qxDbDataStorage(database_)->searchData() = std::move(search.entries);
@@ -219,7 +211,7 @@ void FileController::readDataIndexAndRecords()
 {
   QxStreamBuf* in = stream_.get();
   readSegmentHeader(segmentStart(header_[kDataIndexSegment]));
-  const std::int32_t count = checkedCount(in, qxReadInt32(in), 12);
+  const std::int32_t count = checkedStoreCount(in, qxReadInt32(in), 12);
   qxReadInt32(in);
   // {directory position, schema number} per data segment, in index order.
   std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> bySegment;
@@ -252,7 +244,7 @@ void FileController::readDataSegment(std::int32_t number,
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].first < 0)
       throw QxError(eInvalidIndex);
-    seekChecked(in, segment.start + kSegmentHeaderSize + static_cast<std::uint64_t>(entries[i].first));
+    seekInStore(in, segment.start + FileSegment::kHeaderSize + static_cast<std::uint64_t>(entries[i].first));
     Entry& entry = directory[i];
     entry.schema = entries[i].second;
     if (qxReadInt32(in) != kDirectoryEntryTag)
@@ -287,7 +279,7 @@ void FileController::readDataSegment(std::int32_t number,
     if (size < 0)
       size = areaSize - entry.offset;
     const std::uint64_t recordStart = dataStart + static_cast<std::uint64_t>(entry.offset);
-    seekChecked(in, recordStart);
+    seekInStore(in, recordStart);
     const std::uint32_t first = static_cast<std::uint32_t>(qxReadInt32(in));
     const QxDbHandle handle(static_cast<std::uint64_t>(entry.handle));
     std::shared_ptr<DataLocator> locator;
@@ -298,7 +290,7 @@ void FileController::readDataSegment(std::int32_t number,
       locator = std::make_shared<DataInFileAsRecord>(stream_, recordStart + 4, first);
     } else if (first == kBlobReferenceTag) {
       qxReadInt64(in); // total size
-      const std::int32_t pieces = checkedCount(in, qxReadInt32(in), 8);
+      const std::int32_t pieces = checkedStoreCount(in, qxReadInt32(in), 8);
       in->seek(5 * 4, SeekFromCurrent);
       std::vector<DataInFileAsBlob::Piece> list;
       for (std::int32_t p = 0; p < pieces; ++p) {
