@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbBlockEnd.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
@@ -42,20 +43,19 @@ struct TableRow {
   unsigned recordClass;
   QxDbObjectId QxDbDatabaseImpl::*id;
   const char* tableClassName;
-  const char* recordClassName;
 };
 
 const TableRow kTableRows[] = {
-    {48, 49, &QxDbDatabaseImpl::idBlockTable, "QxDbBlockTable", "QxDbBlockTableRecord"},
-    {50, 51, &QxDbDatabaseImpl::idLayerTable, "QxDbLayerTable", "QxDbLayerTableRecord"},
-    {52, 53, &QxDbDatabaseImpl::idTextStyleTable, "QxDbTextStyleTable", "QxDbTextStyleTableRecord"},
-    {56, 57, &QxDbDatabaseImpl::idLinetypeTable, "QxDbLinetypeTable", "QxDbLinetypeTableRecord"},
-    {60, 61, &QxDbDatabaseImpl::idViewTable, "QxDbViewTable", "QxDbViewTableRecord"},
-    {62, 63, &QxDbDatabaseImpl::idUCSTable, "QxDbUCSTable", "QxDbUCSTableRecord"},
-    {64, 65, &QxDbDatabaseImpl::idViewportTable, "QxDbViewportTable", "QxDbViewportTableRecord"},
-    {66, 67, &QxDbDatabaseImpl::idRegAppTable, "QxDbRegAppTable", "QxDbRegAppTableRecord"},
-    {68, 69, &QxDbDatabaseImpl::idDimStyleTable, "QxDbDimStyleTable", "QxDbDimStyleTableRecord"},
-    {70, 71, &QxDbDatabaseImpl::idVXTable, "QxDbVXTable", "QxDbVXTableRecord"},
+    {48, 49, &QxDbDatabaseImpl::idBlockTable, "QxDbBlockTable"},
+    {50, 51, &QxDbDatabaseImpl::idLayerTable, "QxDbLayerTable"},
+    {52, 53, &QxDbDatabaseImpl::idTextStyleTable, "QxDbTextStyleTable"},
+    {56, 57, &QxDbDatabaseImpl::idLinetypeTable, "QxDbLinetypeTable"},
+    {60, 61, &QxDbDatabaseImpl::idViewTable, "QxDbViewTable"},
+    {62, 63, &QxDbDatabaseImpl::idUCSTable, "QxDbUCSTable"},
+    {64, 65, &QxDbDatabaseImpl::idViewportTable, "QxDbViewportTable"},
+    {66, 67, &QxDbDatabaseImpl::idRegAppTable, "QxDbRegAppTable"},
+    {68, 69, &QxDbDatabaseImpl::idDimStyleTable, "QxDbDimStyleTable"},
+    {70, 71, &QxDbDatabaseImpl::idVXTable, "QxDbVXTable"},
 };
 
 constexpr int kVersionR14 = 21;
@@ -159,14 +159,16 @@ void QxDbRecover::checkTableRecords(QxDbDatabase* db, int r)
     reportError(message(kMsgInvalidClass, qxDbObjectDescription(record.get()).c_str()), recordName, recordName);
     const QxString name = record->getName();
     record = nullptr;
-    QxDbObjectPtr made = qxDbCreateBuiltInObject(row.recordClass, QxDbSymbolTableRecord::desc(), row.recordClassName);
-    auto* replacement = dynamic_cast<QxDbSymbolTableRecord*>(made.get());
+    // The record class is registered (checked above): the name given for
+    // a missing class is never shown.
+    QxSmartPtr<QxDbSymbolTableRecord> replacement =
+        qxDbCreateBuiltIn<QxDbSymbolTableRecord>(row.recordClass, row.tableClassName);
     if (!replacement)
       throw QxError(eNotThatKindOfClass);
     replacement->setName(name);
     QxDbHandle handle = id.handle();
     id.killObject();
-    db->addObject(replacement, tableId, &handle);
+    db->addObject(replacement.get(), tableId, &handle);
   }
 }
 
@@ -191,12 +193,9 @@ void QxDbRecover::attachEntities(QxDbDatabase*, int version)
       QxSmartPtr<QxDbBlockTableRecord> block = openAs<QxDbBlockTableRecord>(entity->ownerId(), QxDb::kForWrite);
       // The block's own list first, while the chain links of old files
       // still lead through it.
-      const QxArray<QxDbObjectId> listed = block ? block->entityIds() : QxArray<QxDbObjectId>();
+      const bool inList = block && QxDbBlockTableRecordImpl::of(block.get())->indexOf(entry.id) >= 0;
       if (version <= kVersionR15)
         QxDbEntityImpl::of(entity)->setLinks(nullptr);
-      bool inList = false;
-      for (std::uint32_t k = 0; k < listed.length() && !inList; ++k)
-        inList = listed[k] == entry.id;
       if (block && !inList)
         block->addEntity(entity);
     } catch (const QxError&) {
