@@ -2,6 +2,7 @@
 // form that has no store section.
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbXrecDxfFiler.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxDsDataStorage.h"
@@ -15,14 +16,6 @@ namespace {
 
 constexpr int kDecomposedSchemas = 6;
 
-QxDbDictionary* asDictionary(const QxDbObjectPtr& object)
-{
-  auto* dictionary = dynamic_cast<QxDbDictionary*>(object.get());
-  if (!dictionary)
-    throw QxError(eNotThatKindOfClass);
-  return dictionary;
-}
-
 } // namespace
 
 namespace QxDs {
@@ -33,8 +26,7 @@ void decomposeStore(QxDbDatabase* database, std::int64_t secondsSince1970)
     throw QxError(eNoDatabase);
   const std::int64_t now = secondsSince1970 < 0 ? static_cast<std::int64_t>(std::time(nullptr)) : secondsSince1970;
 
-  QxDbObjectPtr rootObject = database->getNamedObjectsDictionaryId().openObjectOrThrow(QxDb::kForWrite);
-  QxDbDictionary* root = asDictionary(rootObject);
+  QxDbDictionaryPtr root = qxDbOpenOrThrow<QxDbDictionary>(database->getNamedObjectsDictionaryId(), QxDb::kForWrite);
   QxDbDictionaryPtr decomposed = QxDbDictionary::createObject();
   root->setAt(QxString(u"AcDsDecomposeData"), decomposed.get());
   QxResBufPtr xdata = QxResBuf::newRb(1001);
@@ -64,14 +56,11 @@ void decomposeStore(QxDbDatabase* database, std::int64_t secondsSince1970)
 
   DataStorage* storage = qxDbDataStorage(database);
   for (int k = 0; k < kDecomposedSchemas; ++k) {
-    QxDbObjectPtr object = ids[static_cast<std::size_t>(k)].openObjectOrThrow(QxDb::kForWrite);
-    auto* xrecord = dynamic_cast<QxDbXrecord*>(object.get());
-    if (!xrecord)
-      throw QxError(eNotThatKindOfClass);
+    QxDbXrecordPtr xrecord = qxDbOpenOrThrow<QxDbXrecord>(ids[static_cast<std::size_t>(k)], QxDb::kForWrite);
     Schema* schema = storage->schemaAt(k);
     if (!schema)
       throw QxError(eInvalidIndex);
-    QxSmartPtr<QxDbXrecDxfFiler> filer = QxDbXrecDxfFiler::createObject(xrecord, database);
+    QxSmartPtr<QxDbXrecDxfFiler> filer = QxDbXrecDxfFiler::createObject(xrecord.get(), database);
     schema->writeDecomposed(filer.get());
     filer->flush();
   }

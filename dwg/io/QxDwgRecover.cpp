@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbClassesSection.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbStub.h"
@@ -12,8 +13,6 @@
 #include "dwg/io/QxObjectDwgRecoverStream.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
-#include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/io/QxStreamBuf.h"
 #include "runtime/text/QxString.h"
 
@@ -172,9 +171,8 @@ bool QxDwgRecover::keepDamagedObject(QxDbObject* object, const QxError& error)
   static const char16_t* const removed[] = {u"AcDbRegion",      u"AcDbMline",       u"AcDbOle2Frame",
                                             u"AcDbXrecord",     u"AcDbProxyObject", u"AcDbProxyEntity",
                                             u"AcDbSpatialIndex", u"AcDbLayerIndex"};
-  const QxSmartPtr<QxRxDictionary> classes = qxClassDictionary();
   for (const char16_t* name : removed) {
-    auto* rxClass = dynamic_cast<QxRxClass*>(classes->getAt(QxString(name)).get());
+    const QxRxClass* rxClass = qxDbRegisteredClass(QxString(name));
     if (rxClass && object->classDescriptor()->isDerivedFrom(rxClass))
       return false;
   }
