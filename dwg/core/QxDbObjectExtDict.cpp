@@ -163,11 +163,7 @@ void QxDbObjectImpl::decomposeRoundTripData(QxDbObject*, int format, int version
 
 void QxDbObject::decomposeRoundTripDataOnce(int format, int version, QxAuditInfo*)
 {
-  QxDbStub* stub = requireOpenForRead()->stub();
-  if (stub) {
-    if (stub->hasFlag(kQxStubDecomposed))
-      return;
-    stub->setFlag(kQxStubDecomposed);
-  }
+  if (!qxDbStubMarkDecomposed(requireOpenForRead()->stub()))
+    return;
   impl_->decomposeRoundTripData(this, format, version);
 }

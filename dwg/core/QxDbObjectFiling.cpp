@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbHandle.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbObject.h"
+#include "dwg/core/QxDbObjectDxfOut.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxResBuf.h"
@@ -541,14 +542,20 @@ void QxDbObject::dxfOut(QxDbDxfFiler* filer) const
       stub->setFlag(kQxStubComposeMark);
     }
   }
-  const QxRxClass* rxClass = dxfClass();
+  qxDbDxfOutObjectBody(this, filer);
+}
+
+void qxDbDxfOutObjectBody(const QxDbObject* object, QxDbDxfFiler* filer)
+{
+  const QxRxClass* rxClass = object->dxfClass();
   filer->writeName(0, rxClass ? rxClass->dxfName() : QxString());
   const int version = filer->dwgVersion();
   if (version < kFirstDxfVersion)
-    dxfOutFields_R12(filer);
+    object->dxfOutFields_R12(filer);
   else
-    dxfOutFields(filer);
-  if (impl->hasXDataForVersion(version)) {
+    object->dxfOutFields(filer);
+  const QxDbObjectImpl* impl = object->impl();
+  if (impl && impl->hasXDataForVersion(version)) {
     filer->writeXDataStart();
     impl->dxfOutXData(filer);
   }

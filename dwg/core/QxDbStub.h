@@ -76,6 +76,13 @@ struct QxDbStub {
 // kQxStubExtRedirection), or null when the stub has none.
 QxDbStubExtension* qxDbStubFindExtension(const QxDbStub* stub, std::uint32_t kindBit);
 
+// Marks `stub` as having had its round-trip data restored; false when it
+// was marked already, so that the restore runs once. No stub: true.
+inline bool qxDbStubMarkDecomposed(QxDbStub* stub)
+{
+  return !stub || (stub->flags.fetch_or(kQxStubDecomposed, std::memory_order_acq_rel) & kQxStubDecomposed) == 0;
+}
+
 // The stub an id stands for: the stub itself unless redirected; the target
 // of a redirection; null for a redirection without a target (or a null
 // stub).

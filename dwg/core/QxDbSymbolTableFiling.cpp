@@ -10,7 +10,7 @@
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHostAppServices.h"
-#include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbObjectDxfOut.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
@@ -81,24 +81,6 @@ QxDbObjectId fileId(const QxDbSymbolTable* table, QxDbObjectId id, FiledItems fi
     return id.database() == table->database() ? id : QxDbObjectId();
   QxDbSymbolTableRecordPtr record = qxDbOpenRecord(id, QxDb::kForRead);
   return record && isWrittenToFile(record.get(), table->database(), false) ? id : QxDbObjectId();
-}
-
-// Group 0 with the object's DXF name, then its fields.
-// A table's or record's groups in the form of the filer's version, with
-// its extended data.
-void writeObjectDxf(const QxDbObject* object, QxDbDxfFiler* filer)
-{
-  filer->writeName(0, object->dxfClass()->dxfName());
-  const int version = filer->dwgVersion();
-  if (version <= kVersionR12)
-    object->dxfOutFields_R12(filer);
-  else
-    object->dxfOutFields(filer);
-  const QxDbObjectImpl* impl = object->impl();
-  if (impl && impl->hasXDataForVersion(version)) {
-    filer->writeXDataStart();
-    impl->dxfOutXData(filer);
-  }
 }
 
 // Reads and drops the groups of the current object up to the next group 0.
@@ -250,14 +232,14 @@ QxResult QxDbSymbolTable::dxfInFields_R12(QxDbDxfFiler* filer)
 void QxDbSymbolTable::dxfOut(QxDbDxfFiler* filer) const
 {
   requireOpenForRead();
-  writeObjectDxf(this, filer);
+  qxDbDxfOutObjectBody(this, filer);
   if (filer->filerType() != kQxFileFiler)
     return;
   const bool keepDependent = retainsXrefSettings(filer);
   for (QxDbSymbolTableIteratorPtr it = newIterator(true, true); !it->done(); it->step(true, true)) {
     QxDbSymbolTableRecordPtr record = it->getRecord(QxDb::kForRead);
     if (record && isWrittenToFile(record.get(), database(), keepDependent))
-      writeObjectDxf(record.get(), filer);
+      qxDbDxfOutObjectBody(record.get(), filer);
   }
   filer->writeName(0, QxString(u"ENDTAB"));
 }

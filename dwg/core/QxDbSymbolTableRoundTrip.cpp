@@ -189,12 +189,8 @@ void QxDbSymbolTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* ob
 
 void QxDbSymbolTableRecord::decomposeRoundTripDataOnce(int format, int version, QxAuditInfo* auditInfo)
 {
-  QxDbStub* stub = requireOpenForRead()->stub();
-  if (stub) {
-    if (stub->hasFlag(kQxStubDecomposed))
-      return;
-    stub->setFlag(kQxStubDecomposed);
-  }
+  if (!qxDbStubMarkDecomposed(requireOpenForRead()->stub()))
+    return;
   impl()->decomposeRoundTripData(this, format, version);
   recordImpl()->decomposeRoundTripData(this, auditInfo);
 }
@@ -214,12 +210,9 @@ void QxDbSymbolTableImpl::decomposeRoundTripData(QxDbSymbolTable* table, QxAudit
     QxDbSymbolTableRecordPtr record = it->getRecord(QxDb::kForWrite);
     if (!record)
       continue;
-    QxDbStub* stub = record->objectId().stub();
-    if (stub && stub->hasFlag(kQxStubDecomposed))
+    if (!qxDbStubMarkDecomposed(record->objectId().stub()))
       continue;
     record->recordImpl()->decomposeRoundTripData(record.get(), auditInfo);
-    if (stub)
-      stub->setFlag(kQxStubDecomposed);
   }
 }
 

@@ -49,16 +49,15 @@ constexpr int kSentinelSize = 16;
 constexpr std::int64_t kMapPageLimit = 2032;
 // Version codes: R14 (the last that splits after the object prefix), R2007
 // (from which the header keeps its references apart),
-// R2010 (object records carry the handle-stream size) and the one whose
-// classes run to the end of their data.
+// R2010 (object records carry the handle-stream size).
 constexpr int kVersionR14 = 21;
 constexpr int kVersionR2007 = 27;
-// The 2007 format and its pre-release.
-constexpr int kFirstUtf16Version = 26;
+// The 2007 format and its pre-release: UTF-16 texts, and classes that run
+// to the end of their data.
+constexpr int kFirst2007FormatVersion = 26;
 constexpr int kVersionAC1027 = 31;
 constexpr std::size_t kPlainHeaderSize = 0x80;
 constexpr int kVersionR2010 = 28;
-constexpr int kVersionClassesToEnd = 26;
 constexpr int kFirstClassNumber = 500;
 // Class records carry instance counts and class versions from here on.
 constexpr int kVersionClassCounts = 24;
@@ -740,7 +739,7 @@ void QxDwgFileLoader::readObjectMap()
 
 void QxDwgFileLoader::readClasses()
 {
-  if (dwgVersion() >= kFirstUtf16Version) {
+  if (dwgVersion() >= kFirst2007FormatVersion) {
     QxDwgR21FileSplitStream splitter;
     readClassRecords(splitter, true);
     return;
@@ -764,7 +763,7 @@ void QxDwgFileLoader::readClassRecords(QxDwgFileStream& reader, bool split)
     return;
   readSectionBytes(size);
   reader.attachBytesBound(&sectionBuffer(), this);
-  std::uint64_t end = version < kVersionClassesToEnd ? std::uint64_t(size) * 8 - 8 : std::uint64_t(size) * 8;
+  std::uint64_t end = version < kFirst2007FormatVersion ? std::uint64_t(size) * 8 - 8 : std::uint64_t(size) * 8;
   if (split) {
     // The records end where the string stream begins.
     reader.splitStream();
@@ -811,7 +810,7 @@ QxRxObjectPtr QxDwgFileLoader::describeClass(const QxDbDwgClassRecord& record) c
 
 void QxDwgFileLoader::readHeaderVariables()
 {
-  if (dwgVersion() >= kFirstUtf16Version) {
+  if (dwgVersion() >= kFirst2007FormatVersion) {
     QxDwgR21FileSplitStream splitter;
     readHeaderSection(splitter);
     return;
@@ -822,12 +821,12 @@ void QxDwgFileLoader::readHeaderVariables()
 
 QxString QxDwgFileLoader::readText16()
 {
-  return dwgVersion() >= kFirstUtf16Version ? readUtf16Text16() : QxDwgInController::readText16();
+  return dwgVersion() >= kFirst2007FormatVersion ? readUtf16Text16() : QxDwgInController::readText16();
 }
 
 QxAnsiString QxDwgFileLoader::readText32()
 {
-  return dwgVersion() >= kFirstUtf16Version ? QxAnsiString(readUtf16Text32(), CP_UTF_8)
+  return dwgVersion() >= kFirst2007FormatVersion ? QxAnsiString(readUtf16Text32(), CP_UTF_8)
                                             : QxDwgInController::readText32();
 }
 
@@ -959,8 +958,6 @@ void QxDwgFileLoader::runDeferredPostLoads()
       runPostLoad(object.get());
       object->impl()->setModified(false);
     }
-    if (QxDbStub* stub = id.stub())
-      stub->setFlag(kQxStubLoaded);
   }
   deferredPostLoads_.clear();
   runningDeferred_ = false;
