@@ -17,6 +17,7 @@
 #include "runtime/text/QxString.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 QX_DEFINE_RX_MEMBERS_CTOR(QxDwgRecover, QxDwgFileLoader, [] { return QxRxObjectPtr(QxDwgRecover::createObject()); })
@@ -38,6 +39,9 @@ const std::uint8_t kSecondHeaderStart[kSentinelSize] = {0xD4, 0x7B, 0x21, 0xCE, 
 constexpr std::uint64_t kObjectsGapLimit = 1024;
 constexpr std::uint16_t kObjectCrcSeed = 0xC0C1;
 constexpr int kMapPageLimit = 2034;
+// The progress meter steps once per this many bytes of object map or of
+// objects scanned to rebuild it.
+constexpr std::uint64_t kMeterBytes = 2032;
 constexpr int kVersionR14 = 21;
 constexpr int kVersionR2010 = 28;
 // More section records than a second header can hold are damage.
@@ -82,6 +86,9 @@ enum : int {
   kMsgHandleDiffers = 819,
   kMsgInvalidData = 820,
   kMsgUnlocatable = 837,
+  kMsgRecoveringObjects = 874,
+  kMsgMapFromObjects = 875,
+  kMsgLoadingMap = 876,
 };
 
 std::uint64_t streamLength(QxStreamBuf* in) { return in->length(); }
@@ -127,7 +134,10 @@ void QxDwgRecover::endDbLoading()
 {
   if (!database())
     return;
+  startProgress(database(), message(kMsgRecoveringObjects));
+  setProgressLimit(static_cast<int>(std::min<std::size_t>(entries().size(), INT_MAX)));
   loadPendingObjects();
+  endProgress();
   try {
     repairDatabase(database(), dwgVersion());
     loadPendingObjects();
@@ -484,7 +494,10 @@ void QxDwgRecover::recoverObjectMap()
     if (objectMapOffset == 0 || end > length)
       end = length;
     in->seek(static_cast<std::int64_t>(start), SeekFromStart);
+    startProgress(db, message(kMsgLoadingMap));
+    setProgressLimit(static_cast<int>(std::min<std::uint64_t>((end - std::min(start, end)) / kMeterBytes + 1, INT_MAX)));
     while (in->tell() < end) {
+      meterProgress();
       setCurrentCrc(kObjectCrcSeed);
       const std::uint8_t high = in->getByte();
       const std::uint8_t low = in->getByte();
@@ -514,8 +527,10 @@ void QxDwgRecover::recoverObjectMap()
       if (offset == 0)
         break;
     }
+    endProgress();
     db->dbImpl()->loadsOnDemand = true;
   } catch (const QxError&) {
+    endProgress();
     reportError(message(kMsgMapErrors), kMsgReconstruct);
     rebuildObjectMap();
   }
@@ -622,8 +637,13 @@ void QxDwgRecover::rebuildObjectMap()
   entryAt_.clear();
 
   in->seek(static_cast<std::int64_t>(start), SeekFromStart);
+  startProgress(db, message(kMsgMapFromObjects));
+  setProgressLimit(static_cast<int>(std::min<std::uint64_t>((end - start) / kMeterBytes + 1, INT_MAX)));
+  std::uint64_t metered = start;
   while (in->tell() < end) {
     const std::uint64_t at = in->tell();
+    for (; at - metered >= kMeterBytes; metered += kMeterBytes)
+      meterProgress();
     QxDbHandle handle;
     std::uint64_t size = 0;
     int type = -1;
@@ -650,6 +670,7 @@ void QxDwgRecover::rebuildObjectMap()
     addEntry(db->getObjectId(handle, true), at);
     entries().back().rxClass = rxClass;
   }
+  endProgress();
   if (entries().empty())
     throw QxError(eRecoveryFailed);
   db->dbImpl()->loadsOnDemand = true;

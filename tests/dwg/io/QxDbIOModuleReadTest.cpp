@@ -119,22 +119,6 @@ TEST_F(QxDbIOModuleReadTest, RecoveringReadsThroughTheRecoveryLoader)
 }
 
 // A host that writes down the progress texts shown.
-class ProgressLogServices : public QxDbHostAppServices2 {
-public:
-  std::vector<std::string> texts;
-  int steps = 0;
-  class Meter : public QxDbHostProgressMeter {
-  public:
-    explicit Meter(ProgressLogServices& host) : host_(host) {}
-    void start(const QxString& text) override { host_.texts.push_back(text.ansiText()); }
-    void meterProgress() override { ++host_.steps; }
-
-  private:
-    ProgressLogServices& host_;
-  };
-  QxDbHostProgressMeter* newProgressMeter() override { return new Meter(*this); }
-};
-
 class OpenedListener : public QxRxEventReactor {
 public:
   std::vector<QxDbDatabase*> opened;
@@ -145,7 +129,7 @@ TEST_F(QxDbIOModuleReadTest, ProgressTextsAndTheOpenedEvent)
 {
   std::string file = sample("sample_AC1015.dwg");
   ASSERT_FALSE(file.empty());
-  QxStaticRxObject<ProgressLogServices> host;
+  QxStaticRxObject<VoProgressLogHost> host;
   QxStaticRxObject<OpenedListener> listener;
   qxRxEvent()->addReactor(&listener);
   for (bool partial : {false, true}) {

@@ -4,11 +4,34 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbHostProgressMeter.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDbIOModuleImpl.h"
 #include "dwg/io/QxDwgIoClasses.h"
 #include "runtime/core/QxRxDynamicLinker.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
+
+#include <string>
+#include <vector>
+
+// A host that keeps the text of every progress meter started and counts
+// the steps.
+class VoProgressLogHost : public QxDbHostAppServices2 {
+public:
+  std::vector<std::string> texts;
+  int steps = 0;
+  class Meter : public QxDbHostProgressMeter {
+  public:
+    explicit Meter(VoProgressLogHost& host) : host_(host) {}
+    void start(const QxString& text) override { host_.texts.push_back(text.ansiText()); }
+    void meterProgress() override { ++host_.steps; }
+
+  private:
+    VoProgressLogHost& host_;
+  };
+  QxDbHostProgressMeter* newProgressMeter() override { return new Meter(*this); }
+};
 
 // A controller whose version the test picks.
 class VoTestController : public QxDbFilerController {

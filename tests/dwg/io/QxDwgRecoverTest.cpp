@@ -148,8 +148,11 @@ class QxDwgRecoverTest : public VoDwgIoTest {
 protected:
   void TearDown() override
   {
-    if (db_)
+    if (db_) {
       db_->dbImpl()->fileController = nullptr;
+      if (host_)
+        db_->dbImpl()->hostServices = nullptr;
+    }
     loader_ = nullptr;
     VoDwgIoTest::TearDown();
   }
@@ -161,6 +164,8 @@ protected:
     if (db_)
       db_->dbImpl()->fileController = nullptr;
     db_ = QxDbDatabase::createObject();
+    if (host_)
+      db_->dbImpl()->hostServices = host_;
     stream_ = QxFlatMemStream::create(bytes.data(), bytes.size());
     return voThrownCode([&] {
       QxSmartPtr<QxDbFilerController> made = qxDwgLoaderFactory(stream_.get(), true);
@@ -181,6 +186,8 @@ protected:
   }
 
   std::unique_ptr<RecordingAudit> audit_;
+  // The host of the next recovered database; none when null.
+  QxDbHostAppServices* host_ = nullptr;
   QxStreamBufPtr stream_;
   QxSmartPtr<QxDwgRecover> loader_;
 };
@@ -249,6 +256,30 @@ TEST_P(QxDwgRecoverSampleTest, BrokenObjectMapIsRebuiltFromTheObjects)
   ASSERT_EQ(recover(file), -1) << audit_->all();
   EXPECT_TRUE(loader_->objectMapRebuilt());
   EXPECT_TRUE(modelSpaceLoads());
+}
+
+TEST_P(QxDwgRecoverSampleTest, ProgressTextsOfEachStep)
+{
+  QxStaticRxObject<VoProgressLogHost> host;
+  host_ = &host;
+  std::string file = sample();
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  EXPECT_EQ(host.texts, (std::vector<std::string>{"Loading Object Map...", "Recovering objects..."}));
+  EXPECT_GT(host.steps, 0);
+
+  // A map that does not read is rebuilt with its own text.
+  host.texts.clear();
+  const auto [mapAddress, mapSize] = locator(file, 2);
+  std::fill(file.begin() + mapAddress, file.begin() + mapAddress + mapSize, '\xFF');
+  const int intactSteps = host.steps;
+  host.steps = 0;
+  ASSERT_EQ(recover(file), -1) << audit_->all();
+  // The bytes scanned for the map count, not its pages.
+  EXPECT_GT(host.steps, intactSteps);
+  EXPECT_EQ(host.texts, (std::vector<std::string>{"Loading Object Map...", "Loading Object Map from Objects...",
+                                                  "Recovering objects..."}));
+  db_->dbImpl()->hostServices = nullptr;
+  host_ = nullptr;
 }
 
 TEST_P(QxDwgRecoverSampleTest, LostObjectDataIsReportedAndTheRestLoads)
