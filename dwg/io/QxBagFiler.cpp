@@ -52,8 +52,6 @@ int QxBagFiler::dwgVersion(int* maintenance) const
   return version_;
 }
 
-void QxBagFiler::setController(QxDbFilerController* controller) { controller_ = controller; }
-QxDbFilerController* QxBagFiler::controller() const { return controller_; }
 int QxBagFiler::precision() const { return -1; }
 void QxBagFiler::setPrecision(int) { throw QxError(eNotApplicable); }
 
@@ -89,19 +87,9 @@ QxResBuf* QxBagFiler::readResBuf()
 
 void QxBagFiler::pushBackItem()
 {
-  if (!current_ || untaken_)
-    return;
-  if (current_ == head_.get()) {
-    // The first item: it comes again on the next read.
+  // The current item comes again on the next read.
+  if (current_)
     untaken_ = true;
-    return;
-  }
-  for (QxResBuf* item = head_.get(); item; item = item->next()) {
-    if (item->next() == current_) {
-      current_ = item;
-      return;
-    }
-  }
 }
 
 void QxBagFiler::seek(std::int64_t offset, QxDbSeekOrigin origin)

@@ -31,8 +31,6 @@ public:
   QxDbFilerType filerType() const override;
   QxDbDatabase* database() const override;
   int dwgVersion(int* maintenance = nullptr) const override;
-  void setController(QxDbFilerController* controller) override;
-  QxDbFilerController* controller() const override;
 
   // Whence 0 from the first item, 2 (offset 0) to the last item; other
   // positions eInvalidInput.
@@ -111,7 +109,6 @@ private:
   QxDbDatabase* database_ = nullptr;
   bool untaken_ = false;
   int version_ = 33;
-  QxDbFilerController* controller_ = nullptr;
 };
 
 // The DXF groups of `object` as a chain: -1 (its id), 0 (the DXF name of
