@@ -34,8 +34,6 @@ public:
   // The record of the owning proxy entity; null for a proxy object (this
   // is how proxy code asks whether it stands for an entity).
   virtual QxDbEntityImpl* entityImpl() = 0;
-  // The owning object, opened for read through its id; null without one.
-  virtual QxSmartPtr<QxDbObject> ownerObject() const = 0;
 
   QxRxClass* source() const;
   void setSource(QxRxClass* rxClass);

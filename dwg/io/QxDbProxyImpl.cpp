@@ -4,13 +4,10 @@
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/io/QxProxyRoundTrip.h"
+#include "dwg/io/QxProxyStuffDxf.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
-
-QxSmartPtr<QxDbObject> QxDbProxyEntityImpl::ownerObject() const { return objectId().openObject(QxDb::kForRead); }
-
-QxSmartPtr<QxDbObject> QxDbProxyObjectImpl::ownerObject() const { return objectId().openObject(QxDb::kForRead); }
 
 QxRxClass* QxDbProxyEntityImpl::dxfClass(QxRxClass* rxClass) const
 {
@@ -22,17 +19,11 @@ QxRxClass* QxDbProxyObjectImpl::dxfClass(QxRxClass* rxClass) const
   return writeAsSource && source() ? source() : rxClass;
 }
 
-namespace {
-
-// Release 12 files keep no proxy entities.
-constexpr int kLastR12Version = 18;
-
-} // namespace
-
 void QxDbProxyEntityImpl::composeRoundTripData(QxDbObject* object, int format, int version)
 {
   QxDbEntityImpl::composeRoundTripData(object, format, version);
-  if (version > kLastR12Version)
+  // Release 12 files keep no proxy entities.
+  if (version > kQxProxyLastR12Version)
     qxProxyComposeForSave(*this, object, format, version);
 }
 

@@ -8,7 +8,6 @@
 class QxDbProxyEntityImpl : public QxDbEntityImpl, public QxProxyStuff {
 public:
   QxDbEntityImpl* entityImpl() override { return this; }
-  QxSmartPtr<QxDbObject> ownerObject() const override;
   // The source class while the data go out as the source object.
   QxRxClass* dxfClass(QxRxClass* rxClass) const override;
   // The entity part, then (for files that can hold proxies) the proxy's
@@ -23,7 +22,6 @@ public:
 class QxDbProxyObjectImpl : public QxDbObjectImpl, public QxProxyStuff {
 public:
   QxDbEntityImpl* entityImpl() override { return nullptr; }
-  QxSmartPtr<QxDbObject> ownerObject() const override;
   QxRxClass* dxfClass(QxRxClass* rxClass) const override;
   void composeRoundTripData(QxDbObject* object, int format, int version) override;
   void decomposeRoundTripData(QxDbObject* object, int format, int version) override;

@@ -14,7 +14,6 @@ void QxDwgProxyFiler::openForWriting(QxBitBuffer& bits, QxBitBuffer* strings)
   nextReference_ = -1;
   references_ = QxProxyReferenceArray();
   stringBits_ = strings;
-  stringBitsWritten_ = 0;
   strings_.reset();
   if (strings) {
     strings_ = std::make_unique<QxDwgR21Stream>();
@@ -43,17 +42,12 @@ void QxDwgProxyFiler::closeWriteBuffer()
     qxSetBitLength(*bits_, bits);
   bits_ = nullptr;
   if (strings_ && stringBits_) {
-    stringBitsWritten_ = strings_->tellBits();
+    const std::uint64_t stringBits = strings_->tellBits();
     strings_->closeWriteBuffer();
-    qxSetBitLength(*stringBits_, stringBitsWritten_);
+    qxSetBitLength(*stringBits_, stringBits);
   }
   strings_.reset();
   stringBits_ = nullptr;
-}
-
-std::uint64_t QxDwgProxyFiler::stringBitCount() const
-{
-  return strings_ ? strings_->tellBits() : stringBitsWritten_;
 }
 
 QxDbFilerType QxDwgProxyFiler::filerType() const { return kQxFileFiler; }

@@ -27,8 +27,6 @@ public:
   // Gives the bit buffer the bits written (and the string buffer its
   // own), then closes.
   void closeWriteBuffer() override;
-  // Bits written to the string buffer (0 without one).
-  std::uint64_t stringBitCount() const;
   // The separate string stream while one is open, else null.
   QxDwgStream* stringStream() { return strings_.get(); }
 
@@ -63,5 +61,4 @@ private:
   QxBitBuffer* bits_ = nullptr;
   QxBitBuffer* stringBits_ = nullptr;
   std::unique_ptr<QxDwgR21Stream> strings_;
-  std::uint64_t stringBitsWritten_ = 0;
 };

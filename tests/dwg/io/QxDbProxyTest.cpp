@@ -108,8 +108,6 @@ TEST_F(QxDbProxyTest, DwgFormOfEachGenerationReadsBack)
     stuff.references.append(QxProxyReference{owned, 3});
     stuff.references.append(QxProxyReference{pointed, 1});
     stuff.references.append(QxProxyReference{QxDbObjectId(), 0});
-    stuff.writeAsSource = true;
-    stuff.writeAsSource = false;
 
     QxBinaryData bytes;
     {
