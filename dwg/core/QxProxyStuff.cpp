@@ -11,6 +11,19 @@ QxRxClass* QxProxyStuff::source() const { return static_cast<QxRxClass*>(sourceC
 
 void QxProxyStuff::setSource(QxRxClass* rxClass) { sourceClass = QxRxObjectPtr(rxClass); }
 
+std::int32_t QxProxyStuff::packedVersion() const
+{
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(sourceMaintenance) << 16) |
+                                   static_cast<std::uint16_t>(sourceVersion));
+}
+
+void QxProxyStuff::setPackedVersion(std::int32_t packed)
+{
+  const auto word = static_cast<std::uint32_t>(packed);
+  sourceVersion = static_cast<std::int16_t>(word & 0xFFFF);
+  sourceMaintenance = static_cast<std::int32_t>(word >> 16);
+}
+
 QxProxyStuff* qxProxyStuffOf(const QxDbObject* object)
 {
   return object ? dynamic_cast<QxProxyStuff*>(object->impl()) : nullptr;

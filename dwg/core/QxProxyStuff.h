@@ -38,6 +38,11 @@ public:
   QxRxClass* source() const;
   void setSource(QxRxClass* rxClass);
 
+  // Source version and maintenance release in one word: maintenance in the
+  // high 16 bits, version in the low 16 bits.
+  std::int32_t packedVersion() const;
+  void setPackedVersion(std::int32_t packed);
+
   bool writeAsSource = false;
   // The stored data are DXF groups in binary form, not DWG object data.
   bool isDxfData = false;

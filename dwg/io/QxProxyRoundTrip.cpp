@@ -53,8 +53,7 @@ void appendRoundTripItems(QxProxyStuff& stuff, QxDbObject* object)
   QxSmartPtr<QxResBuf> number = item(1071);
   number->setInt32(classNumberByName(object->database(), stuff.source()));
   QxSmartPtr<QxResBuf> version = item(1071);
-  version->setInt32(static_cast<std::int32_t>((static_cast<std::uint32_t>(stuff.sourceMaintenance) << 16) |
-                                              static_cast<std::uint16_t>(stuff.sourceVersion)));
+  version->setInt32(stuff.packedVersion());
   QxSmartPtr<QxResBuf> format = item(1070);
   format->setInt16(stuff.isDxfData ? 1 : 0);
   name->setNext(number.get());
@@ -83,9 +82,7 @@ bool takeRoundTripItems(QxProxyStuff& stuff, QxDbObject* object)
     if (!rxClass)
       return false;
     stuff.setSource(rxClass);
-    const auto packed = static_cast<std::uint32_t>(version->getInt32());
-    stuff.sourceVersion = static_cast<std::int16_t>(packed & 0xFFFF);
-    stuff.sourceMaintenance = static_cast<std::int32_t>(packed >> 16);
+    stuff.setPackedVersion(version->getInt32());
     stuff.isDxfData = format->getInt16() != 0;
     stuff.isWrapper = false;
     stuff.isZombie = false;

@@ -145,12 +145,9 @@ QxResult readProxyGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
       }
       break;
     }
-    case 95: {
-      const auto packed = static_cast<std::uint32_t>(filer->readInt32());
-      stuff.sourceVersion = static_cast<std::int16_t>(packed & 0xFFFF);
-      stuff.sourceMaintenance = static_cast<std::int32_t>(packed >> 16);
+    case 95:
+      stuff.setPackedVersion(filer->readInt32());
       break;
-    }
     case 96:
     case 162: {
       const std::uint64_t count = code == 96 ? filer->readUInt32() : filer->readUInt64();
@@ -266,8 +263,7 @@ void qxProxyDxfOutFields(QxProxyStuff& stuff, QxDbDxfFiler* filer)
   else
     filer->writeName(1, source ? source->name() : QxString());
   if (version >= kVersionR15 && version < kVersionWideVersion)
-    filer->writeInt32(95, static_cast<std::int32_t>((static_cast<std::uint32_t>(stuff.sourceMaintenance) << 16) |
-                                                    static_cast<std::uint16_t>(stuff.sourceVersion)));
+    filer->writeInt32(95, stuff.packedVersion());
   if (version >= kVersionWideVersion) {
     filer->writeInt16(71, stuff.sourceVersion);
     filer->writeInt32(97, stuff.sourceMaintenance);

@@ -40,8 +40,7 @@ int proxyClassId(QxProxyStuff& stuff) { return isEntityProxy(stuff) ? kProxyEnti
 void writeVersion(QxDbDwgFiler* filer, int filerVersion, const QxProxyStuff& stuff)
 {
   if (filerVersion < kVersionWideVersion) {
-    filer->writeInt32(static_cast<std::int32_t>((static_cast<std::uint32_t>(stuff.sourceMaintenance) << 16) |
-                                                static_cast<std::uint16_t>(stuff.sourceVersion)));
+    filer->writeInt32(stuff.packedVersion());
   } else {
     filer->writeInt16(stuff.sourceVersion);
     filer->writeInt32(stuff.sourceMaintenance);
@@ -51,9 +50,7 @@ void writeVersion(QxDbDwgFiler* filer, int filerVersion, const QxProxyStuff& stu
 void readVersion(QxDbDwgFiler* filer, int filerVersion, QxProxyStuff& stuff)
 {
   if (filerVersion < kVersionWideVersion) {
-    const auto packed = static_cast<std::uint32_t>(filer->readInt32());
-    stuff.sourceVersion = static_cast<std::int16_t>(packed & 0xFFFF);
-    stuff.sourceMaintenance = static_cast<std::int32_t>(packed >> 16);
+    stuff.setPackedVersion(filer->readInt32());
   } else {
     stuff.sourceVersion = filer->readInt16();
     stuff.sourceMaintenance = filer->readInt32();
