@@ -16,6 +16,24 @@ std::int64_t QxDbDwgClassList::find(const QxString& name) const
   return found == index_.end() ? -1 : static_cast<std::int64_t>(found->second);
 }
 
+QxRxClass* QxDbDwgClassList::classOf(std::int64_t number) const
+{
+  if (number < kFirstNumber || number - kFirstNumber >= static_cast<std::int64_t>(items_.size()))
+    return nullptr;
+  // Items are only ever made from classes.
+  return static_cast<QxRxClass*>(items_[static_cast<std::size_t>(number - kFirstNumber)].rxClass.get());
+}
+
+std::int32_t QxDbDwgClassList::numberOf(const QxRxClass* rxClass) const
+{
+  if (!rxClass)
+    return -1;
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].rxClass.get() == rxClass)
+      return kFirstNumber + static_cast<std::int32_t>(i);
+  return -1;
+}
+
 void QxDbDwgClassList::append(const QxString& name, QxRxClass* rxClass)
 {
   items_.push_back(Item{name, QxRxObjectPtr(rxClass), -1});

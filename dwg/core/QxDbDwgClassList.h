@@ -30,6 +30,10 @@ public:
   const Item& at(std::uint32_t position) const;
   // The position the name finds; -1 when none.
   std::int64_t find(const QxString& name) const;
+  // The class of class number `number`; null when the list has none there.
+  QxRxClass* classOf(std::int64_t number) const;
+  // The class number of the first item holding `rxClass`; -1 when none.
+  std::int32_t numberOf(const QxRxClass* rxClass) const;
   // Appends an item for `rxClass` under `name` and makes the name find it.
   void append(const QxString& name, QxRxClass* rxClass);
   // Puts an item for `rxClass` at `position`, replacing what was there;

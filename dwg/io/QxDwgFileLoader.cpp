@@ -58,7 +58,6 @@ constexpr int kFirst2007FormatVersion = 26;
 constexpr int kVersionAC1027 = 31;
 constexpr std::size_t kPlainHeaderSize = 0x80;
 constexpr int kVersionR2010 = 28;
-constexpr int kFirstClassNumber = 500;
 // Class records carry instance counts and class versions from here on.
 constexpr int kVersionClassCounts = 24;
 constexpr int kProxyEntityType = 498;
@@ -358,26 +357,12 @@ QxRxClass* QxDwgFileLoader::classForType(int type) const
     rxClass = qxDbBuiltInClass(84);
   } else if (type == kProxyObjectType) {
     rxClass = qxDbBuiltInClass(83);
-  } else if (type >= kFirstClassNumber && database()) {
-    const QxDbDwgClassList& list = database()->dbImpl()->classList;
-    const std::uint32_t index = static_cast<std::uint32_t>(type - kFirstClassNumber);
-    if (index < list.size())
-      rxClass = static_cast<QxRxClass*>(list.at(index).rxClass.get());
+  } else if (database()) {
+    rxClass = database()->dbImpl()->classList.classOf(type);
   }
   if (!rxClass)
     throw QxError(eDwgNeedsRecovery);
   return rxClass;
-}
-
-int QxDwgFileLoader::typeForClass(const QxRxClass* rxClass) const
-{
-  if (rxClass && database()) {
-    const QxDbDwgClassList& list = database()->dbImpl()->classList;
-    for (std::uint32_t i = 0; i < list.size(); ++i)
-      if (list.at(i).rxClass.get() == rxClass)
-        return kFirstClassNumber + static_cast<int>(i);
-  }
-  throw QxError(eInvalidKey);
 }
 
 // ---- the two halves of loading --------------------------------------------
@@ -771,10 +756,10 @@ void QxDwgFileLoader::readClassRecords(QxDwgFileStream& reader, bool split)
   }
   QxDbDatabaseImpl* impl = database()->dbImpl();
   auto load = [&](const QxDbDwgClassRecord& record) {
-    if (record.number < kFirstClassNumber || record.number > 0xFFFF)
+    if (record.number < QxDbDwgClassList::kFirstNumber || record.number > 0xFFFF)
       throw QxError(eDwgNeedsRecovery);
     QxRxObjectPtr described = describeClass(record);
-    const std::uint32_t index = static_cast<std::uint32_t>(record.number - kFirstClassNumber);
+    const std::uint32_t index = static_cast<std::uint32_t>(record.number - QxDbDwgClassList::kFirstNumber);
     // Numbers are dense in files; a gap repeats the first class.
     while (impl->classList.size() < index && impl->classList.size() > 0)
       impl->classList.appendCopyOfFirst();
@@ -996,7 +981,7 @@ QxResult QxDwgFileLoader::loadObjectData(QxDwgFileSplitStream& splitter, QxSmart
   }
   QxSmartPtr<QxDbObject> object(dynamic_cast<QxDbObject*>(made.get()));
   if (!object) {
-    if (type == 54 || type == 55 || type >= kFirstClassNumber)
+    if (type == 54 || type == 55 || type >= QxDbDwgClassList::kFirstNumber)
       return eNullObjectId;
     throw QxError(eDwgNeedsRecovery);
   }

@@ -138,8 +138,6 @@ public:
   // numbers without a class. Null for a fixed type whose class is not
   // built (the object is then left out).
   QxRxClass* classForType(int type) const;
-  // 500 + the class's index in the database's class list; 38 when absent.
-  int typeForClass(const QxRxClass* rxClass) const;
 
   // The preview read by the load (the database keeps none of its own yet).
   const QxThumbnailImage& preview() const { return preview_; }

@@ -37,15 +37,6 @@ enum class Target { None, Graphics, Data, Strings };
 
 bool isEntityProxy(QxProxyStuff& stuff) { return stuff.entityImpl() != nullptr; }
 
-QxRxClass* classOfName(QxDbDatabase* db, const QxString& name)
-{
-  if (!db)
-    return nullptr;
-  const QxDbDwgClassList& list = db->dbImpl()->classList;
-  const std::int64_t at = list.find(name);
-  return at < 0 ? nullptr : dynamic_cast<QxRxClass*>(list.at(static_cast<std::uint32_t>(at)).rxClass.get());
-}
-
 // A class number the class map lacks, told to the audit of a recovering
 // read.
 void reportUnknownClassNumber(QxDbDxfFiler* filer, int number)
@@ -108,7 +99,7 @@ QxResult readProxyGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
     const int code = filer->nextItem();
     switch (code) {
     case 1: {
-      QxRxClass* rxClass = classOfName(db, filer->readString());
+      QxRxClass* rxClass = qxProxyClassOfName(db, filer->readString());
       if (!rxClass)
         return eNoClassId;
       stuff.setSource(rxClass);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kFirstClassNumber = 500;
 constexpr int kProxyEntityClassId = 498;
 constexpr int kProxyObjectClassId = 499;
 // The colour object class of one pre-release generation of AC1018.
@@ -145,11 +144,8 @@ void readOtherFiler(QxProxyStuff& stuff, QxDbDwgFiler* filer)
   stuff.isDxfData = filer->readBool();
   const QxDbFilerType type = filer->filerType();
   if (type == kQxUndoFiler) {
-    const QxString name = filer->readString();
-    QxDbDatabase* db = filer->database();
-    const std::int64_t at = db ? db->dbImpl()->classList.find(name) : -1;
-    if (at >= 0)
-      stuff.setSource(static_cast<QxRxClass*>(db->dbImpl()->classList.at(static_cast<std::uint32_t>(at)).rxClass.get()));
+    if (QxRxClass* rxClass = qxProxyClassOfName(filer->database(), filer->readString()))
+      stuff.setSource(rxClass);
   } else if (type != kQxWblockCloneFiler) {
     stuff.setSource(static_cast<QxRxClass*>(filer->readAddress()));
   }
@@ -228,24 +224,24 @@ void writeFileHeader(QxProxyStuff& stuff, QxDbDwgFiler* filer, int version)
 
 QxRxClass* qxProxyClassOfNumber(QxDbDatabase* database, std::int64_t number)
 {
-  if (!database || number < kFirstClassNumber)
+  return database ? database->dbImpl()->classList.classOf(number) : nullptr;
+}
+
+QxRxClass* qxProxyClassOfName(QxDbDatabase* database, const QxString& name)
+{
+  if (!database)
     return nullptr;
   const QxDbDwgClassList& list = database->dbImpl()->classList;
-  const std::int64_t index = number - kFirstClassNumber;
-  if (index >= static_cast<std::int64_t>(list.size()))
-    return nullptr;
-  return dynamic_cast<QxRxClass*>(list.at(static_cast<std::uint32_t>(index)).rxClass.get());
+  const std::int64_t at = list.find(name);
+  return at < 0 ? nullptr : list.classOf(at + QxDbDwgClassList::kFirstNumber);
 }
 
 int qxProxyNumberOfClass(QxDbDatabase* database, const QxRxClass* rxClass)
 {
-  if (database && rxClass) {
-    const QxDbDwgClassList& list = database->dbImpl()->classList;
-    for (std::uint32_t i = 0; i < list.size(); ++i)
-      if (list.at(i).rxClass.get() == rxClass)
-        return kFirstClassNumber + static_cast<int>(i);
-  }
-  throw QxError(eInvalidKey);
+  const std::int32_t number = database ? database->dbImpl()->classList.numberOf(rxClass) : -1;
+  if (number < 0)
+    throw QxError(eInvalidKey);
+  return number;
 }
 
 QxBitBuffer qxMergeStringBits(const QxBitBuffer& data, const QxBitBuffer& strings)

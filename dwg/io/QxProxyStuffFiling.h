@@ -10,6 +10,7 @@ class QxDbDatabase;
 class QxDbDwgFiler;
 class QxDbDxfFiler;
 class QxProxyStuff;
+class QxString;
 class QxRxClass;
 struct QxBitBuffer;
 
@@ -19,6 +20,9 @@ void qxProxyDwgOutFields(QxProxyStuff& stuff, QxDbDwgFiler* filer);
 // The class of number `number` (500 and up) in the drawing's class map;
 // null when there is none.
 QxRxClass* qxProxyClassOfNumber(QxDbDatabase* database, std::int64_t number);
+// The class the name finds in the drawing's class map (case ignored);
+// null when there is none.
+QxRxClass* qxProxyClassOfName(QxDbDatabase* database, const QxString& name);
 // The number of `rxClass` in the drawing's class map; eInvalidKey when it
 // is not there.
 int qxProxyNumberOfClass(QxDbDatabase* database, const QxRxClass* rxClass);
