@@ -1,5 +1,6 @@
 #include "dwg/io/QxDwgIoClasses.h"
 
+#include "dwg/io/QxClassRegistration.h"
 #include "dwg/io/QxDbCrypt.h"
 #include "dwg/io/QxDbDxfLoader.h"
 #include "dwg/io/QxDbDxfWriter.h"
@@ -17,9 +18,6 @@
 #include "dwg/io/QxDwgR21FileLoader.h"
 #include "dwg/io/QxDwgR21FileSection.h"
 #include "dwg/io/QxStreamWithCrc.h"
-#include "runtime/core/QxError.h"
-
-#include <optional>
 
 namespace {
 
@@ -36,38 +34,17 @@ const ClassRow kClasses[] = {
 
 constexpr int kClassCount = static_cast<int>(sizeof(kClasses) / sizeof(kClasses[0]));
 
-// Removes rows [0, count) last first; the first failure is thrown at the
-// end unless `quiet`.
-void removeRows(int count, bool quiet)
-{
-  std::optional<QxError> first;
-  for (int i = count - 1; i >= 0; --i) {
-    try {
-      kClasses[i].uninit();
-    } catch (const QxError& error) {
-      if (!first)
-        first = error;
-    }
-  }
-  if (first && !quiet)
-    throw *first;
-}
+void addRow(int row) { kClasses[row].init(); }
+void removeRow(int row) { kClasses[row].uninit(); }
 
 } // namespace
 
 void qxDwgIoRegisterClasses()
 {
-  int done = 0;
-  try {
-    for (; done < kClassCount; ++done)
-      kClasses[done].init();
-  } catch (...) {
-    removeRows(done, true);
-    throw;
-  }
+  qxAddAllOrNone(kClassCount, &addRow, &removeRow);
 }
 
 void qxDwgIoRemoveClasses()
 {
-  removeRows(kClassCount, false);
+  qxRemoveAllLastFirst(kClassCount, &removeRow);
 }

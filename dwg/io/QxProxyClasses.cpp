@@ -1,14 +1,12 @@
 #include "dwg/io/QxProxyClasses.h"
 
 #include "dwg/core/QxDbCoreModuleClassMap.h"
+#include "dwg/io/QxClassRegistration.h"
 #include "dwg/io/QxBagFiler.h"
 #include "dwg/io/QxDbProxyEntity.h"
 #include "dwg/io/QxDbProxyEntityData.h"
 #include "dwg/io/QxDbProxyObject.h"
 #include "dwg/io/QxProxyWrapperClasses.h"
-#include "runtime/core/QxError.h"
-
-#include <optional>
 
 namespace {
 
@@ -27,20 +25,8 @@ const ClassRow kClasses[] = {
 
 constexpr int kClassCount = static_cast<int>(sizeof(kClasses) / sizeof(kClasses[0]));
 
-void removeRows(int count, bool quiet)
-{
-  std::optional<QxError> first;
-  for (int i = 0; i < count; ++i) {
-    try {
-      kClasses[i].uninit();
-    } catch (const QxError& error) {
-      if (!first)
-        first = error;
-    }
-  }
-  if (first && !quiet)
-    throw *first;
-}
+void addRow(int row) { kClasses[row].init(); }
+void removeRow(int row) { kClasses[row].uninit(); }
 
 } // namespace
 
@@ -50,19 +36,12 @@ void qxProxyRegisterClasses()
   // proxy classes: the module then runs without proxies.
   if (!qxDbBuiltInClassTable())
     return;
-  int done = 0;
-  try {
-    for (; done < kClassCount; ++done)
-      kClasses[done].init();
-  } catch (...) {
-    removeRows(done, true);
-    throw;
-  }
+  qxAddAllOrNone(kClassCount, &addRow, &removeRow);
 }
 
 void qxProxyRemoveClasses()
 {
   if (!qxDbBuiltInClassTable())
     return;
-  removeRows(kClassCount, false);
+  qxRemoveAllLastFirst(kClassCount, &removeRow);
 }

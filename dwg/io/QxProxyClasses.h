@@ -7,6 +7,6 @@
 // Registers the proxy classes in order; when one fails the ones
 // registered by this call are removed again and the error passes on.
 void qxProxyRegisterClasses();
-// Removes them in the order of registration; every removal is tried and
-// the first failure is thrown at the end.
+// Removes them last first; every removal is tried and the first failure
+// is thrown at the end.
 void qxProxyRemoveClasses();

@@ -2,13 +2,12 @@
 
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxProxyStuff.h"
+#include "dwg/io/QxClassRegistration.h"
 #include "dwg/io/QxDbProxyEntity.h"
 #include "dwg/io/QxDbProxyObject.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
-
-#include <optional>
 
 namespace {
 
@@ -53,43 +52,23 @@ const RowData kRows[kRowCount] = {
 #undef QX_PROXY_WRAPPER
 };
 
-void removeRows(int count, bool quiet)
+void addRow(int at)
 {
-  std::optional<QxError> first;
-  for (int i = 0; i < count; ++i) {
-    try {
-      qxRemoveClassBody(g_classes[i]);
-    } catch (const QxError& error) {
-      if (!first)
-        first = error;
-    }
-  }
-  if (first && !quiet)
-    throw *first;
+  const RowData& row = kRows[at];
+  if (g_classes[at])
+    throw QxError(eExtendedError);
+  const QxString dxfName(row.dxfName);
+  const QxString application(row.application);
+  g_classes[at] = qxNewRxClass(QxString(row.name), row.entity ? QxDbEntity::desc() : QxDbObject::desc(),
+                               row.constructor, row.version, row.maintenance, 0, &dxfName, &application, nullptr, 256);
 }
+
+void removeRow(int at) { qxRemoveClassBody(g_classes[at]); }
 
 } // namespace
 
-void qxProxyWrapperClassesInit()
-{
-  int done = 0;
-  try {
-    for (; done < kRowCount; ++done) {
-      const RowData& row = kRows[done];
-      if (g_classes[done])
-        throw QxError(eExtendedError);
-      const QxString dxfName(row.dxfName);
-      const QxString application(row.application);
-      g_classes[done] = qxNewRxClass(QxString(row.name), row.entity ? QxDbEntity::desc() : QxDbObject::desc(),
-                                     row.constructor, row.version, row.maintenance, 0, &dxfName, &application,
-                                     nullptr, 256);
-    }
-  } catch (...) {
-    removeRows(done, true);
-    throw;
-  }
-}
+void qxProxyWrapperClassesInit() { qxAddAllOrNone(kRowCount, &addRow, &removeRow); }
 
-void qxProxyWrapperClassesUninit() { removeRows(kRowCount, false); }
+void qxProxyWrapperClassesUninit() { qxRemoveAllLastFirst(kRowCount, &removeRow); }
 
 QxRxClass* qxProxyWrapperClass(bool entity) { return g_classes[entity ? kEntityWrapper : kObjectWrapper]; }
