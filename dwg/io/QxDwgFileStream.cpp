@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbObjectId.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/io/QxDwgStringStreamSize.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxString.h"
 
@@ -382,34 +383,9 @@ void QxDwgR21FileSplitStream::openSplitWriting(QxBinaryData& bytes, QxDbFilerCon
 
 std::uint64_t QxDwgR21FileSplitStream::readStringStreamSize(std::uint64_t& end)
 {
-  if (end == 0)
-    throw QxError(eDwgObjectImproperlyRead);
-  std::uint64_t at = end - 1;
-  seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
-  if (!readBool()) {
-    end = at;
-    return 0;
-  }
-  const int maxWords = dwgVersion() < kFirstVersionWithLongStringSizes ? 2 : 5;
   std::uint64_t size = 0;
-  unsigned shift = 0;
-  for (int word = 0; word < maxWords; ++word) {
-    if (at < 16)
-      throw QxError(eDwgObjectImproperlyRead);
-    at -= 16;
-    seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
-    const std::uint64_t value = readRawShort();
-    // The most significant word counts all its 16 bits.
-    if (word == maxWords - 1) {
-      size |= value << shift;
-      break;
-    }
-    size |= (value & 0x7FFF) << shift;
-    if (!(value & 0x8000))
-      break;
-    shift += 15;
-  }
-  end = at;
+  if (!qxReadStringStreamSize(*this, end, dwgVersion() >= kFirstVersionWithLongStringSizes, size))
+    throw QxError(eDwgObjectImproperlyRead);
   return size;
 }
 
@@ -450,25 +426,7 @@ void QxDwgR21FileSplitStream::appendStringStream(const QxBitBuffer& buffer)
   if (!longSizes && size > 0x7FFFFFFF)
     throw QxError(eDataTooLarge);
   copyBitsIn(buffer);
-  // 15-bit groups from the least significant; before R2010 the second
-  // group takes the 16 bits above bit 15 whole.
-  std::uint16_t words[5];
-  int count = 0;
-  if (!longSizes) {
-    words[count++] = static_cast<std::uint16_t>(size & 0x7FFF);
-    if (size > 0x7FFF)
-      words[count++] = static_cast<std::uint16_t>(size >> 15);
-  } else {
-    std::uint64_t rest = size;
-    do {
-      words[count] = static_cast<std::uint16_t>(count == 4 ? rest & 0xFFFF : rest & 0x7FFF);
-      ++count;
-      rest >>= 15;
-    } while (rest && count < 5);
-  }
-  for (int k = count - 1; k >= 0; --k)
-    writeRawShort(static_cast<std::uint16_t>(k == count - 1 ? words[k] : words[k] | 0x8000));
-  writeBool(true);
+  qxWriteStringStreamSize(*this, size, longSizes);
 }
 
 void QxDwgR21FileSplitStream::closeWriteBuffer()

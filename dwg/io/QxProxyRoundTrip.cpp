@@ -141,7 +141,7 @@ void qxProxyComposeAfterLoad(QxProxyStuff& stuff, QxDbObject* object, int, int v
     takeRoundTripItems(stuff, object);
   if (stuff.sourceVersion > kFirstStringStreamVersion && version <= kLastR14Version && !stuff.stringBits.bitCount &&
       !stuff.isDxfData) {
-    if (!qxSplitStringBits(stuff.dataBits, stuff.stringBits))
+    if (!qxSplitStringStream(stuff.dataBits, stuff.stringBits))
       reportUnexpectedFormat(object);
   }
 }

@@ -194,7 +194,7 @@ QxResult readProxyGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
   const int version = filer->dwgVersion();
   if (!stuff.isWrapper && stuff.sourceVersion >= kVersionR2007 && version >= kVersionR15 &&
       version <= kVersionEmbeddedStrings)
-    qxSplitStringBits(stuff.dataBits, stuff.stringBits);
+    qxSplitStringStream(stuff.dataBits, stuff.stringBits);
   return eOk;
 }
 
@@ -281,7 +281,7 @@ void qxProxyDxfOutFields(QxProxyStuff& stuff, QxDbDxfFiler* filer)
   QxBitBuffer data = stuff.dataBits;
   if (version < kVersionR2007) {
     if (stuff.sourceVersion > kVersionEmbeddedStrings)
-      data = qxMergeStringBits(stuff.dataBits, stuff.stringBits);
+      data = qxJoinStringStream(stuff.dataBits, stuff.stringBits);
   } else if (stuff.stringBits.bitCount) {
     if (version == kVersionR2007)
       filer->writeInt32(96, static_cast<std::int32_t>(stuff.stringBits.bitCount));

@@ -8,6 +8,7 @@
 #include "dwg/core/QxProxyStuff.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgProxyFiler.h"
+#include "dwg/io/QxDwgStringStreamSize.h"
 #include "dwg/io/QxProxyDxfFilers.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -244,7 +245,7 @@ int qxProxyNumberOfClass(QxDbDatabase* database, const QxRxClass* rxClass)
   return number;
 }
 
-QxBitBuffer qxMergeStringBits(const QxBitBuffer& data, const QxBitBuffer& strings)
+QxBitBuffer qxJoinStringStream(const QxBitBuffer& data, const QxBitBuffer& strings)
 {
   const std::uint64_t size = strings.bitCount;
   if (size > 0x7FFFFFFF)
@@ -253,47 +254,27 @@ QxBitBuffer qxMergeStringBits(const QxBitBuffer& data, const QxBitBuffer& string
   QxDwgStream out;
   out.openWriteBuffer(merged.bytes);
   out.copyBitsIn(data);
-  if (size) {
+  if (size)
     out.copyBitsIn(strings);
-    // Read backwards, the low word comes first; it carries the
-    // continuation bit when the high word follows.
-    if (size > 0x7FFF) {
-      out.writeRawShort(static_cast<std::uint16_t>(size >> 15));
-      out.writeRawShort(static_cast<std::uint16_t>((size & 0x7FFF) | 0x8000));
-    } else {
-      out.writeRawShort(static_cast<std::uint16_t>(size));
-    }
-  }
-  out.writeBool(size != 0);
+  qxWriteStringStreamSize(out, size, false);
   const std::uint64_t bits = out.tellBits();
   out.closeWriteBuffer();
   qxSetBitLength(merged, bits);
   return merged;
 }
 
-bool qxSplitStringBits(QxBitBuffer& data, QxBitBuffer& strings)
+bool qxSplitStringStream(QxBitBuffer& data, QxBitBuffer& strings)
 {
   if (data.bitCount == 0 || std::uint64_t{data.bytes.length()} * 8 < data.bitCount)
     return false;
   QxDwgStream in;
   in.attachBitBuffer(&data);
-  std::uint64_t end = data.bitCount - 1;
-  in.seek(static_cast<std::int64_t>(end), kQxSeekFromStart);
+  std::uint64_t end = data.bitCount;
+  std::uint64_t size = 0;
+  if (!qxReadStringStreamSize(in, end, false, size))
+    return false;
   QxBitBuffer text;
-  if (in.readBool()) {
-    if (end < 16)
-      return false;
-    end -= 16;
-    in.seek(static_cast<std::int64_t>(end), kQxSeekFromStart);
-    const std::uint16_t low = in.readRawShort();
-    std::uint64_t size = low & 0x7FFF;
-    if (low & 0x8000) {
-      if (end < 16)
-        return false;
-      end -= 16;
-      in.seek(static_cast<std::int64_t>(end), kQxSeekFromStart);
-      size |= std::uint64_t{in.readRawShort()} << 15;
-    }
+  if (size) {
     if (size > end)
       return false;
     end -= size;
@@ -336,7 +317,7 @@ QxResult qxProxyDwgInFields(QxProxyStuff& stuff, QxDbDwgFiler* filer)
     r21->stringStream().copyBitsOut(stuff.stringBits);
   } else if (version >= kVersionR15Header && version <= kVersionEmbeddedStrings &&
              stuff.sourceVersion >= kVersionStringStream && !stuff.isDxfData) {
-    qxSplitStringBits(stuff.dataBits, stuff.stringBits);
+    qxSplitStringStream(stuff.dataBits, stuff.stringBits);
   }
   QxProxyReferenceArray references;
   if (split->splitMode()) {
@@ -385,14 +366,14 @@ void qxProxyDwgOutFields(QxProxyStuff& stuff, QxDbDwgFiler* filer)
     reader.finish();
     writer.finish();
   } else if (version <= kVersionEmbeddedStrings && stuff.sourceVersion > kVersionEmbeddedStrings) {
-    stream->copyBitsIn(qxMergeStringBits(stuff.dataBits, stuff.stringBits));
+    stream->copyBitsIn(qxJoinStringStream(stuff.dataBits, stuff.stringBits));
   } else if (version > kVersionEmbeddedStrings && hasStrings) {
     stream->copyBitsIn(stuff.dataBits);
     // A stream without a string part keeps the strings behind the data.
     if (strings)
       strings->copyBitsIn(stuff.stringBits);
     else
-      stream->copyBitsIn(qxMergeStringBits(QxBitBuffer(), stuff.stringBits));
+      stream->copyBitsIn(qxJoinStringStream(QxBitBuffer(), stuff.stringBits));
   } else {
     stream->copyBitsIn(stuff.dataBits);
   }

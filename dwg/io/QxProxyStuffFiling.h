@@ -28,10 +28,10 @@ QxRxClass* qxProxyClassOfName(QxDbDatabase* database, const QxString& name);
 int qxProxyNumberOfClass(QxDbDatabase* database, const QxRxClass* rxClass);
 
 // The embedded form older files give the string data of newer ones: the
-// string bits appended to the data, then their bit length in 15-bit words
-// (continuation bit 0x8000) read backwards from the end, then a flag bit.
-// An empty string buffer adds only the flag bit 0.
-QxBitBuffer qxMergeStringBits(const QxBitBuffer& data, const QxBitBuffer& strings);
+// string bits appended to the data, then their size words in the short
+// form and the flag bit, as a file stream keeps its string stream. An
+// empty string buffer adds only the flag bit 0.
+QxBitBuffer qxJoinStringStream(const QxBitBuffer& data, const QxBitBuffer& strings);
 // The reverse: takes the string bits off the end of `data`; false (both
 // unchanged) when the end does not hold a well-formed string part.
-bool qxSplitStringBits(QxBitBuffer& data, QxBitBuffer& strings);
+bool qxSplitStringStream(QxBitBuffer& data, QxBitBuffer& strings);

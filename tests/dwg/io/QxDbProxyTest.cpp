@@ -293,17 +293,17 @@ TEST_F(QxDbProxyTest, StringBitsMergeAndSplit)
   for (const QxBitBuffer& text : cases) {
     SCOPED_TRACE(text.bitCount);
     const QxBitBuffer data = bits({0x12, 0x34, 0x50}, 21);
-    QxBitBuffer merged = qxMergeStringBits(data, text);
+    QxBitBuffer merged = qxJoinStringStream(data, text);
     EXPECT_EQ(merged.bitCount, 21 + 1 + (text.bitCount ? text.bitCount + (text.bitCount > 0x7FFF ? 32 : 16) : 0));
     QxBitBuffer strings;
-    ASSERT_TRUE(qxSplitStringBits(merged, strings));
+    ASSERT_TRUE(qxSplitStringStream(merged, strings));
     EXPECT_TRUE(sameBits(merged, data));
     EXPECT_TRUE(sameBits(strings, text));
   }
   // A size that reaches before the start is not a string part.
   QxBitBuffer wrong = bits({0xFF, 0xFF, 0x80}, 17);
   QxBitBuffer strings;
-  EXPECT_FALSE(qxSplitStringBits(wrong, strings));
+  EXPECT_FALSE(qxSplitStringStream(wrong, strings));
   EXPECT_EQ(wrong.bitCount, 17u);
 }
 
