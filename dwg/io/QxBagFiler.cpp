@@ -10,7 +10,6 @@
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
 
-#include <string_view>
 
 QX_DEFINE_RX_MEMBERS_CTOR(QxBagFiler, QxDbCommonDxfFilerImpl, [] { return QxRxObjectPtr(QxBagFiler::createObject()); })
 
@@ -326,18 +325,6 @@ void QxBagFiler::writeBinaryChunk(int code, const std::uint8_t* bytes, std::uint
 
 // ---- an object's groups as a chain -------------------------------------------
 
-namespace {
-
-bool hasWildcard(const QxString& pattern)
-{
-  for (char16_t c : std::u16string_view(pattern.c_str()))
-    if (std::u16string_view(u"[]*,@#~-.?`").find(c) != std::u16string_view::npos)
-      return true;
-  return false;
-}
-
-} // namespace
-
 QxSmartPtr<QxResBuf> qxDxfGroupsOf(const QxDbObject* object, const QxString& appPattern)
 {
   if (!object)
@@ -350,14 +337,7 @@ QxSmartPtr<QxResBuf> qxDxfGroupsOf(const QxDbObject* object, const QxString& app
   object->dxfOutFields(bag.get());
   if (appPattern.isEmpty())
     return bag->chain();
-  if (!hasWildcard(appPattern)) {
-    if (QxSmartPtr<QxResBuf> xdata = object->xData(appPattern)) {
-      bag->writeXDataStart();
-      bag->seek(0, kQxSeekFromEnd);
-      QxResBuf::last(bag->chain().get())->insert(xdata.get());
-    }
-    return bag->chain();
-  }
+  // A plain name matches itself only, case ignored.
   bool started = false;
   bool copying = false;
   QxSmartPtr<QxResBuf> all = object->xData();
