@@ -10,7 +10,6 @@
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
 
-
 QX_DEFINE_RX_MEMBERS_CTOR(QxBagFiler, QxDbCommonDxfFilerImpl, [] { return QxRxObjectPtr(QxBagFiler::createObject()); })
 
 namespace {
