@@ -125,6 +125,13 @@ void QxDbDxfLoader::warn(const QxString& text)
       host->warning(text);
 }
 
+void QxDbDxfLoader::warnHeaderError()
+{
+  QxString text;
+  text.format(u"Error in drawing header on line/offset %d.", static_cast<int>(filer_->lineNumber()));
+  warn(text);
+}
+
 void QxDbDxfLoader::startDbLoading(QxDbDatabase* database)
 {
   QxStreamBuf* in = stream();
@@ -186,9 +193,7 @@ void QxDbDxfLoader::loadDrawing()
   try {
     qxDxfScanHeader(f, scan);
   } catch (const QxError&) {
-    QxString text;
-    text.format(u"Error in drawing header on line/offset %d.", static_cast<int>(f->lineNumber()));
-    warn(text);
+    warnHeaderError();
     throw;
   }
   f->seek(static_cast<std::int64_t>(start), kQxSeekFromStart);
@@ -214,9 +219,7 @@ void QxDbDxfLoader::loadDrawing()
       try {
         header.read(db, f, auditInfo());
       } catch (const QxError&) {
-        QxString text;
-        text.format(u"Error in drawing header on line/offset %d.", static_cast<int>(f->lineNumber()));
-        warn(text);
+        warnHeaderError();
         throw;
       }
       if (impl->header.m_DWGCODEPAGE < 2)
@@ -558,9 +561,7 @@ void QxDbDxfLoader::readTables()
     if (result == eOk) {
       if (f->atExtendedData())
         table->readXDataDxf(f, true);
-      while (f->nextItem() != 0) {
-      }
-      f->pushBackItem();
+      skipToNextObject();
       result = table->dxfIn(f);
     }
     if (!tableId.isNull() && table->impl())
@@ -569,12 +570,6 @@ void QxDbDxfLoader::readTables()
     if (result != eOk)
       throw QxError(result);
   }
-}
-
-QxDbObjectId QxDbDxfLoader::spaceId(bool paper)
-{
-  QxDbDatabase* db = database();
-  return paper ? db->getPaperSpaceId() : db->getModelSpaceId();
 }
 
 void QxDbDxfLoader::appendEntity(const QxDbObjectId& blockId, QxDbObject* object)
@@ -656,8 +651,8 @@ void QxDbDxfLoader::readBlocks()
 void QxDbDxfLoader::readEntities()
 {
   QxDbCommonDxfFilerImpl* f = filer_.get();
-  const QxDbObjectId model = spaceId(false);
-  const QxDbObjectId paper = spaceId(true);
+  const QxDbObjectId model = database()->getModelSpaceId();
+  const QxDbObjectId paper = database()->getPaperSpaceId();
   for (;;) {
     const int code = f->nextItem();
     if (code != 0) {

@@ -74,9 +74,10 @@ private:
   // The id an object read with `handle` takes: the handle's own id unless
   // an object holds it already, else one under a new handle.
   QxDbObjectId idForHandle(const QxDbHandle& handle);
-  QxDbObjectId spaceId(bool paper);
   void appendEntity(const QxDbObjectId& blockId, QxDbObject* entity);
   void warn(const QxString& text);
+  // Names the line (or offset) where reading the HEADER section failed.
+  void warnHeaderError();
 
   std::unique_ptr<QxDbCommonDxfFilerImpl> filer_;
   std::map<QxString, QxRxClass*> classes_; // upper-case DXF names
