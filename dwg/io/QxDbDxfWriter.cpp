@@ -137,29 +137,30 @@ void QxDbDxfWriter::writeDatabase(QxDbDatabase* database)
   DxfOutNotice notice(database);
   attachDatabase(database);
   clearWriteMarks(database);
-  try {
-    startProgress(database, QxString(u"Saving to %ls ..."));
-    writeSections(database);
-    endProgress();
-  } catch (...) {
+  // Objects queued outside a write are not written; nothing of this write
+  // stays behind, however it ends.
+  pending_.clear();
+  queued_.clear();
+  const auto finish = [&] {
     endProgress();
     clearWriteMarks(database);
     pending_.clear();
     queued_.clear();
     attachDatabase(nullptr);
+  };
+  try {
+    startProgress(database, QxString(u"Saving to %ls ..."));
+    writeSections(database);
+  } catch (...) {
+    finish();
     throw;
   }
-  clearWriteMarks(database);
-  pending_.clear();
-  queued_.clear();
-  attachDatabase(nullptr);
+  finish();
   notice.complete();
 }
 
 void QxDbDxfWriter::writeSections(QxDbDatabase* database)
 {
-  pending_.clear();
-  queued_.clear();
   addOwnedObject(database->getNamedObjectsDictionaryId());
   const int version = filer_->dwgVersion();
   qxDxfWriteHeaderSection(database, filer_);
