@@ -495,6 +495,9 @@ struct QxDxfHeaderReader::State {
   void store(const char* variable, Field& field, const Value& v);
   void report(const QxString& variable, const QxString& reason);
   void reportUnknown(const QxString& variable);
+  // To the audit when there is one, else as a host warning (with the
+  // reason when `reasonInWarning`).
+  void tell(const QxString& what, const QxString& reason, bool reasonInWarning);
   QxDbDatabaseSummaryInfo* summaryInfo();
 };
 
@@ -547,6 +550,18 @@ void QxDxfHeaderReader::State::report(const QxString& variable, const QxString& 
 {
   QxString what;
   what.format(qxResultMessage(528).c_str(), variable.c_str());
+  tell(what, reason, true);
+}
+
+void QxDxfHeaderReader::State::reportUnknown(const QxString& variable)
+{
+  QxString unknown;
+  unknown.format(qxResultMessage(696).c_str(), variable.c_str());
+  tell(unknown, qxResultMessage(549), false);
+}
+
+void QxDxfHeaderReader::State::tell(const QxString& what, const QxString& reason, bool reasonInWarning)
+{
   if (audit) {
     audit->printError(qxResultMessage(503), what, reason, qxResultMessage(698));
     audit->errorsFound(1);
@@ -557,26 +572,10 @@ void QxDxfHeaderReader::State::report(const QxString& variable, const QxString& 
     QxString text = qxResultMessage(503);
     text += u": ";
     text += what;
-    text += u" - ";
-    text += reason;
-    host->warning(text);
-  }
-}
-
-void QxDxfHeaderReader::State::reportUnknown(const QxString& variable)
-{
-  QxString unknown;
-  unknown.format(qxResultMessage(696).c_str(), variable.c_str());
-  if (audit) {
-    audit->printError(qxResultMessage(503), unknown, qxResultMessage(549), qxResultMessage(698));
-    audit->errorsFound(1);
-    audit->errorsFixed(1);
-    return;
-  }
-  if (QxDbHostAppServices* host = db->appServices()) {
-    QxString text = qxResultMessage(503);
-    text += u": ";
-    text += unknown;
+    if (reasonInWarning) {
+      text += u" - ";
+      text += reason;
+    }
     host->warning(text);
   }
 }

@@ -53,8 +53,8 @@ public:
   void read(QxDbDatabase* database, QxDbDxfFiler* filer, QxAuditInfo* audit = nullptr);
 
   // Sets the current layer, linetype, styles, UCSs and arrowheads from the
-  // names read, and adds an "*Active" viewport from the header's view
-  // values when the viewport table has none.
+  // names read. The header's view values ($VIEWCTR, $SNAPUNIT, ...) are
+  // kept by the reader but no "*Active" viewport is made from them yet.
   void resolve(QxDbDatabase* database);
 
   // The maintenance release of $ACADMAINTVER; -1 when the header had none.
