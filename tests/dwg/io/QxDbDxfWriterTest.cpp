@@ -533,8 +533,9 @@ TEST_F(QxDbDxfWriterTest, TheModuleWritesDxfOfKnownVersionsOnly)
     QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
     const int code = voThrownCode([&] { db_->writeFile(out.get(), c.fileType, c.version, false, 16); });
     EXPECT_EQ(code, c.code);
-    if (c.code != -1)
+    if (c.code != -1) {
       EXPECT_EQ(out->length(), 0u);
+    }
   }
 }
 

@@ -255,8 +255,9 @@ TEST_F(DxfHeaderSection, PreScanFindsVersionAndHandleSeed)
     EXPECT_EQ(scan.found, c.found);
     EXPECT_EQ(scan.hasHandseed, c.handseed != 0);
     EXPECT_EQ(static_cast<std::uint64_t>(scan.handseed), c.handseed);
-    if (c.found)
+    if (c.found) {
       EXPECT_EQ(scan.line, 4u);
+    }
   }
 }
 
@@ -301,8 +302,9 @@ TEST_F(DxfHeaderSection, EzdxfFixturesReadInBothEncodings)
     EXPECT_EQ(db->getUSERI1(), 42);
     EXPECT_DOUBLE_EQ(db->getUSERR2(), 1.25);
     EXPECT_NEAR(db->getANGBASE(), std::numbers::pi / 2, 1e-12);
-    if (c.version > 16)
+    if (c.version > 16) {
       EXPECT_EQ(db->getINSUNITS(), 4);
+    }
     EXPECT_EQ(rig.filer->nextItem(), 0);
     EXPECT_EQ(rig.filer->readString().compare(u"ENDSEC"), 0);
   }
@@ -329,7 +331,8 @@ TEST_F(DxfHeaderSection, UnusualValuesAreReportedOrKeptAside)
     EXPECT_EQ(db_->getDWGCODEPAGE(), 29) << name;
   }
 
-  // The universal date wins over the local one whichever comes first.
+  // $TDCREATE (local) and $TDUCREATE (universal) set the same stamp: the
+  // one read last wins, whichever it is.
   readInto(db_.get(), 33,
            "  9\r\n$TDUCREATE\r\n 40\r\n2450000.5\r\n  9\r\n$TDCREATE\r\n 40\r\n2460000.25\r\n");
   EXPECT_DOUBLE_EQ(db_->getTDUCREATE().julianDate(), 2460000.25);
