@@ -23,6 +23,7 @@ bool hasExtra(const QxDbFiler* filer) { return filer->dwgVersion() > kLastVersio
 bool extraIsZero(double value) { return std::fabs(value) <= kExtraTolerance; }
 
 // The reading side of both forms, so each curve's rules are written once.
+// Sources and sinks are passed by value: they only point at the filer.
 struct DwgSource {
   QxDbDwgFiler* filer;
   bool point(QxGePoint3d& value) { value = filer->readPoint3d(); return true; }
@@ -32,7 +33,7 @@ struct DwgSource {
   bool count(std::int32_t& value) { value = filer->readInt32(); return true; }
   // The extra double of newer files.
   bool extra() { return extraIsZero(filer->readDouble()); }
-  int version() const { return filer->dwgVersion(); }
+  bool ellipseExtra() { return extra(); }
 };
 
 struct DxfSource {
@@ -44,11 +45,39 @@ struct DxfSource {
   bool flag(bool& value) { if (!at(70)) return false; value = filer->readInt16() != 0; return true; }
   bool count(std::int32_t& value) { if (!at(90)) return false; value = filer->readInt32(); return true; }
   bool extra() { double value = 0; return real(value) && extraIsZero(value); }
-  int version() const { return filer->dwgVersion(); }
+  // Either the extra double or the caller's next group, a 290 flag.
+  bool ellipseExtra()
+  {
+    const int code = filer->nextItem();
+    if (code == 290) {
+      filer->pushBackItem();
+      return true;
+    }
+    return code == 40 && extraIsZero(filer->readDouble());
+  }
+};
+
+// The writing side of both forms.
+struct DwgSink {
+  QxDbDwgFiler* filer;
+  void point(const QxGePoint3d& value) { filer->writePoint3d(value); }
+  void vector(const QxGeVector3d& value) { filer->writeVector3d(value); }
+  void real(double value) { filer->writeDouble(value); }
+  void flag(bool value) { filer->writeBool(value); }
+  void count(std::int32_t value) { filer->writeInt32(value); }
+};
+
+struct DxfSink {
+  QxDbDxfFiler* filer;
+  void point(const QxGePoint3d& value) { filer->writePoint3d(10, value); }
+  void vector(const QxGeVector3d& value) { filer->writeVector3d(10, value); }
+  void real(double value) { filer->writeDouble(40, value); }
+  void flag(bool value) { filer->writeInt16(70, value ? 1 : 0); }
+  void count(std::int32_t value) { filer->writeInt32(90, value); }
 };
 
 template <class Source>
-int readCircArc(Source& in, QxGeCircArc3d& curve)
+int readCurve(Source in, QxGeCircArc3d& curve)
 {
   QxGePoint3d center;
   QxGeVector3d normal, reference;
@@ -58,21 +87,53 @@ int readCircArc(Source& in, QxGeCircArc3d& curve)
     return 1;
   if (!(radius > 0))
     return 1;
-  if (in.version() > kLastVersionWithoutExtra && !in.extra())
+  if (hasExtra(in.filer) && !in.extra())
     return 1;
   curve.set(center, normal, reference, radius, start, end);
   return 0;
 }
 
 template <class Source>
-bool readEllipFields(Source& in, QxGePoint3d& center, QxGeVector3d& major, QxGeVector3d& minor, double (&values)[4])
+int readCurve(Source in, QxGeEllipArc3d& curve)
 {
-  return in.point(center) && in.vector(major) && in.vector(minor) && in.real(values[0]) && in.real(values[1]) &&
-         in.real(values[2]) && in.real(values[3]) && values[0] > 0 && values[1] > 0;
+  QxGePoint3d center;
+  QxGeVector3d major, minor;
+  double majorRadius = 0, minorRadius = 0, start = 0, end = 0;
+  if (!in.point(center) || !in.vector(major) || !in.vector(minor) || !in.real(majorRadius) ||
+      !in.real(minorRadius) || !in.real(start) || !in.real(end))
+    return 1;
+  if (!(majorRadius > 0) || !(minorRadius > 0))
+    return 1;
+  if (hasExtra(in.filer) && !in.ellipseExtra())
+    return 1;
+  curve.set(center, major, minor, majorRadius, minorRadius, start, end);
+  return 0;
 }
 
 template <class Source>
-int readNurbs(Source& in, QxGeNurbCurve3d& curve)
+int readCurve(Source in, QxGeLine3d& curve)
+{
+  QxGePoint3d point;
+  QxGeVector3d direction;
+  if (!in.point(point) || !in.vector(direction))
+    return 1;
+  curve.set(point, direction);
+  return 0;
+}
+
+template <class Source>
+int readCurve(Source in, QxGeLineSeg3d& curve)
+{
+  QxGePoint3d start;
+  QxGeVector3d span;
+  if (!in.point(start) || !in.vector(span))
+    return 1;
+  curve.set(start, span);
+  return 0;
+}
+
+template <class Source>
+int readCurve(Source in, QxGeNurbCurve3d& curve)
 {
   bool evaluationMode = false, reserved = false;
   std::int32_t degree = 0;
@@ -88,23 +149,23 @@ int readNurbs(Source& in, QxGeNurbCurve3d& curve)
   std::int32_t knotCount = 0, growLength = 0;
   if (!readCounts(knotCount, growLength) || growLength < 0)
     return 1;
+  // Arrays grow as values arrive: nothing is reserved from a filed count.
+  auto readReals = [&](std::int32_t count, QxGeDoubleArray& values) {
+    for (std::int32_t k = 0; k < count; ++k) {
+      double value = 0;
+      if (!in.real(value))
+        return false;
+      values.append(value);
+    }
+    return true;
+  };
   QxGeDoubleArray knots;
-  for (std::int32_t k = 0; k < knotCount; ++k) {
-    double knot = 0;
-    if (!in.real(knot))
-      return 1;
-    knots.append(knot);
-  }
-  std::int32_t weightCount = 0, grow = 0;
-  if (!readCounts(weightCount, grow) || grow != growLength)
+  if (!readReals(knotCount, knots))
     return 1;
+  std::int32_t weightCount = 0, grow = 0;
   QxGeDoubleArray weights;
-  for (std::int32_t k = 0; k < weightCount; ++k) {
-    double weight = 0;
-    if (!in.real(weight))
-      return 1;
-    weights.append(weight);
-  }
+  if (!readCounts(weightCount, grow) || grow != growLength || !readReals(weightCount, weights))
+    return 1;
   std::int32_t pointCount = 0;
   if (!readCounts(pointCount, grow) || grow != growLength)
     return 1;
@@ -131,234 +192,95 @@ int readNurbs(Source& in, QxGeNurbCurve3d& curve)
 
 constexpr std::int32_t kFiledGrowLength = 8;
 
+template <class Sink>
+void writeCurve(Sink out, const QxGeCircArc3d& curve)
+{
+  out.point(curve.center());
+  out.vector(curve.normal());
+  out.vector(curve.refVec());
+  out.real(curve.radius());
+  out.real(curve.startAng());
+  out.real(curve.endAng());
+  if (hasExtra(out.filer))
+    out.real(0.0);
+}
+
+template <class Sink>
+void writeCurve(Sink out, const QxGeEllipArc3d& curve)
+{
+  out.point(curve.center());
+  out.vector(curve.majorAxis());
+  out.vector(curve.minorAxis());
+  out.real(curve.majorRadius());
+  out.real(curve.minorRadius());
+  out.real(curve.startAng());
+  out.real(curve.endAng());
+  if (hasExtra(out.filer))
+    out.real(0.0);
+}
+
+template <class Sink>
+void writeCurve(Sink out, const QxGeLine3d& curve)
+{
+  out.point(curve.pointOnLine());
+  out.vector(curve.direction());
+}
+
+template <class Sink>
+void writeCurve(Sink out, const QxGeLineSeg3d& curve)
+{
+  out.point(curve.startPoint());
+  out.vector(curve.endPoint() - curve.startPoint());
+}
+
+template <class Sink>
+void writeCurve(Sink out, const QxGeNurbCurve3d& curve)
+{
+  int degree = 0;
+  bool rational = false, periodic = false;
+  QxGeKnotVector knots;
+  QxGePoint3dArray points;
+  QxGeDoubleArray weights;
+  curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
+  out.flag(curve.evalMode());
+  out.flag(false);
+  out.count(degree);
+  out.real(knots.tolerance());
+  auto counts = [&](int count) {
+    out.count(count);
+    out.count(count);
+    out.count(kFiledGrowLength);
+  };
+  counts(knots.length());
+  for (int k = 0; k < knots.length(); ++k)
+    out.real(knots[k]);
+  counts(int(weights.length()));
+  for (std::uint32_t k = 0; k < weights.length(); ++k)
+    out.real(weights[k]);
+  counts(int(points.length()));
+  for (std::uint32_t k = 0; k < points.length(); ++k)
+    out.point(points[k]);
+}
+
 } // namespace
 
-// ---- DWG ----
-
-int curveDwgIn(QxDbDwgFiler* filer, QxGeCircArc3d& curve)
-{
-  DwgSource in{filer};
-  return readCircArc(in, curve);
-}
-
-int curveDwgIn(QxDbDwgFiler* filer, QxGeEllipArc3d& curve)
-{
-  DwgSource in{filer};
-  QxGePoint3d center;
-  QxGeVector3d major, minor;
-  double values[4] = {};
-  if (!readEllipFields(in, center, major, minor, values))
-    return 1;
-  if (hasExtra(filer) && !in.extra())
-    return 1;
-  curve.set(center, major, minor, values[0], values[1], values[2], values[3]);
-  return 0;
-}
-
-int curveDwgIn(QxDbDwgFiler* filer, QxGeLine3d& curve)
-{
-  const QxGePoint3d point = filer->readPoint3d();
-  const QxGeVector3d direction = filer->readVector3d();
-  curve.set(point, direction);
-  return 0;
-}
-
-int curveDwgIn(QxDbDwgFiler* filer, QxGeLineSeg3d& curve)
-{
-  const QxGePoint3d start = filer->readPoint3d();
-  const QxGeVector3d span = filer->readVector3d();
-  curve.set(start, span);
-  return 0;
-}
-
-int curveDwgIn(QxDbDwgFiler* filer, QxGeNurbCurve3d& curve)
-{
-  DwgSource in{filer};
-  return readNurbs(in, curve);
-}
-
-void curveDwgOut(QxDbDwgFiler* filer, const QxGeCircArc3d& curve)
-{
-  filer->writePoint3d(curve.center());
-  filer->writeVector3d(curve.normal());
-  filer->writeVector3d(curve.refVec());
-  filer->writeDouble(curve.radius());
-  filer->writeDouble(curve.startAng());
-  filer->writeDouble(curve.endAng());
-  if (hasExtra(filer))
-    filer->writeDouble(0.0);
-}
-
-void curveDwgOut(QxDbDwgFiler* filer, const QxGeEllipArc3d& curve)
-{
-  filer->writePoint3d(curve.center());
-  filer->writeVector3d(curve.majorAxis());
-  filer->writeVector3d(curve.minorAxis());
-  filer->writeDouble(curve.majorRadius());
-  filer->writeDouble(curve.minorRadius());
-  filer->writeDouble(curve.startAng());
-  filer->writeDouble(curve.endAng());
-  if (hasExtra(filer))
-    filer->writeDouble(0.0);
-}
-
-void curveDwgOut(QxDbDwgFiler* filer, const QxGeLine3d& curve)
-{
-  filer->writePoint3d(curve.pointOnLine());
-  filer->writeVector3d(curve.direction());
-}
-
-void curveDwgOut(QxDbDwgFiler* filer, const QxGeLineSeg3d& curve)
-{
-  filer->writePoint3d(curve.startPoint());
-  filer->writeVector3d(curve.endPoint() - curve.startPoint());
-}
-
-void curveDwgOut(QxDbDwgFiler* filer, const QxGeNurbCurve3d& curve)
-{
-  int degree = 0;
-  bool rational = false, periodic = false;
-  QxGeKnotVector knots;
-  QxGePoint3dArray points;
-  QxGeDoubleArray weights;
-  curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
-  filer->writeBool(curve.evalMode());
-  filer->writeBool(false);
-  filer->writeInt32(degree);
-  filer->writeDouble(knots.tolerance());
-  auto counts = [&](int count) {
-    filer->writeInt32(count);
-    filer->writeInt32(count);
-    filer->writeInt32(kFiledGrowLength);
-  };
-  counts(knots.length());
-  for (int k = 0; k < knots.length(); ++k)
-    filer->writeDouble(knots[k]);
-  counts(int(weights.length()));
-  for (std::uint32_t k = 0; k < weights.length(); ++k)
-    filer->writeDouble(weights[k]);
-  counts(int(points.length()));
-  for (std::uint32_t k = 0; k < points.length(); ++k)
-    filer->writePoint3d(points[k]);
-}
-
-// ---- DXF ----
-
-int curveDxfIn(QxDbDxfFiler* filer, QxGeCircArc3d& curve)
-{
-  DxfSource in{filer};
-  return readCircArc(in, curve);
-}
-
-int curveDxfIn(QxDbDxfFiler* filer, QxGeEllipArc3d& curve)
-{
-  DxfSource in{filer};
-  QxGePoint3d center;
-  QxGeVector3d major, minor;
-  double values[4] = {};
-  if (!readEllipFields(in, center, major, minor, values))
-    return 1;
-  if (hasExtra(filer)) {
-    // Either the extra double or the caller's next group, a 290 flag.
-    const int code = filer->nextItem();
-    if (code == 290)
-      filer->pushBackItem();
-    else if (code != 40 || !extraIsZero(filer->readDouble()))
-      return 1;
-  }
-  curve.set(center, major, minor, values[0], values[1], values[2], values[3]);
-  return 0;
-}
-
-int curveDxfIn(QxDbDxfFiler* filer, QxGeLine3d& curve)
-{
-  DxfSource in{filer};
-  QxGePoint3d point;
-  QxGeVector3d direction;
-  if (!in.point(point) || !in.vector(direction))
-    return 1;
-  curve.set(point, direction);
-  return 0;
-}
-
-int curveDxfIn(QxDbDxfFiler* filer, QxGeLineSeg3d& curve)
-{
-  DxfSource in{filer};
-  QxGePoint3d start;
-  QxGeVector3d span;
-  if (!in.point(start) || !in.vector(span))
-    return 1;
-  curve.set(start, span);
-  return 0;
-}
-
-int curveDxfIn(QxDbDxfFiler* filer, QxGeNurbCurve3d& curve)
-{
-  DxfSource in{filer};
-  return readNurbs(in, curve);
-}
-
-void curveDxfOut(QxDbDxfFiler* filer, const QxGeCircArc3d& curve)
-{
-  filer->writePoint3d(10, curve.center());
-  filer->writeVector3d(10, curve.normal());
-  filer->writeVector3d(10, curve.refVec());
-  filer->writeDouble(40, curve.radius());
-  filer->writeDouble(40, curve.startAng());
-  filer->writeDouble(40, curve.endAng());
-  if (hasExtra(filer))
-    filer->writeDouble(40, 0.0);
-}
-
-void curveDxfOut(QxDbDxfFiler* filer, const QxGeEllipArc3d& curve)
-{
-  filer->writePoint3d(10, curve.center());
-  filer->writeVector3d(10, curve.majorAxis());
-  filer->writeVector3d(10, curve.minorAxis());
-  filer->writeDouble(40, curve.majorRadius());
-  filer->writeDouble(40, curve.minorRadius());
-  filer->writeDouble(40, curve.startAng());
-  filer->writeDouble(40, curve.endAng());
-  if (hasExtra(filer))
-    filer->writeDouble(40, 0.0);
-}
-
-void curveDxfOut(QxDbDxfFiler* filer, const QxGeLine3d& curve)
-{
-  filer->writePoint3d(10, curve.pointOnLine());
-  filer->writeVector3d(10, curve.direction());
-}
-
-void curveDxfOut(QxDbDxfFiler* filer, const QxGeLineSeg3d& curve)
-{
-  filer->writePoint3d(10, curve.startPoint());
-  filer->writeVector3d(10, curve.endPoint() - curve.startPoint());
-}
-
-void curveDxfOut(QxDbDxfFiler* filer, const QxGeNurbCurve3d& curve)
-{
-  int degree = 0;
-  bool rational = false, periodic = false;
-  QxGeKnotVector knots;
-  QxGePoint3dArray points;
-  QxGeDoubleArray weights;
-  curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
-  filer->writeInt16(70, curve.evalMode() ? 1 : 0);
-  filer->writeInt16(70, 0);
-  filer->writeInt32(90, degree);
-  filer->writeDouble(40, knots.tolerance());
-  auto counts = [&](int count) {
-    filer->writeInt32(90, count);
-    filer->writeInt32(90, count);
-    filer->writeInt32(90, kFiledGrowLength);
-  };
-  counts(knots.length());
-  for (int k = 0; k < knots.length(); ++k)
-    filer->writeDouble(40, knots[k]);
-  counts(int(weights.length()));
-  for (std::uint32_t k = 0; k < weights.length(); ++k)
-    filer->writeDouble(40, weights[k]);
-  counts(int(points.length()));
-  for (std::uint32_t k = 0; k < points.length(); ++k)
-    filer->writePoint3d(10, points[k]);
-}
+int curveDwgIn(QxDbDwgFiler* filer, QxGeCircArc3d& curve) { return readCurve(DwgSource{filer}, curve); }
+int curveDwgIn(QxDbDwgFiler* filer, QxGeEllipArc3d& curve) { return readCurve(DwgSource{filer}, curve); }
+int curveDwgIn(QxDbDwgFiler* filer, QxGeLine3d& curve) { return readCurve(DwgSource{filer}, curve); }
+int curveDwgIn(QxDbDwgFiler* filer, QxGeLineSeg3d& curve) { return readCurve(DwgSource{filer}, curve); }
+int curveDwgIn(QxDbDwgFiler* filer, QxGeNurbCurve3d& curve) { return readCurve(DwgSource{filer}, curve); }
+void curveDwgOut(QxDbDwgFiler* filer, const QxGeCircArc3d& curve) { writeCurve(DwgSink{filer}, curve); }
+void curveDwgOut(QxDbDwgFiler* filer, const QxGeEllipArc3d& curve) { writeCurve(DwgSink{filer}, curve); }
+void curveDwgOut(QxDbDwgFiler* filer, const QxGeLine3d& curve) { writeCurve(DwgSink{filer}, curve); }
+void curveDwgOut(QxDbDwgFiler* filer, const QxGeLineSeg3d& curve) { writeCurve(DwgSink{filer}, curve); }
+void curveDwgOut(QxDbDwgFiler* filer, const QxGeNurbCurve3d& curve) { writeCurve(DwgSink{filer}, curve); }
+int curveDxfIn(QxDbDxfFiler* filer, QxGeCircArc3d& curve) { return readCurve(DxfSource{filer}, curve); }
+int curveDxfIn(QxDbDxfFiler* filer, QxGeEllipArc3d& curve) { return readCurve(DxfSource{filer}, curve); }
+int curveDxfIn(QxDbDxfFiler* filer, QxGeLine3d& curve) { return readCurve(DxfSource{filer}, curve); }
+int curveDxfIn(QxDbDxfFiler* filer, QxGeLineSeg3d& curve) { return readCurve(DxfSource{filer}, curve); }
+int curveDxfIn(QxDbDxfFiler* filer, QxGeNurbCurve3d& curve) { return readCurve(DxfSource{filer}, curve); }
+void curveDxfOut(QxDbDxfFiler* filer, const QxGeCircArc3d& curve) { writeCurve(DxfSink{filer}, curve); }
+void curveDxfOut(QxDbDxfFiler* filer, const QxGeEllipArc3d& curve) { writeCurve(DxfSink{filer}, curve); }
+void curveDxfOut(QxDbDxfFiler* filer, const QxGeLine3d& curve) { writeCurve(DxfSink{filer}, curve); }
+void curveDxfOut(QxDbDxfFiler* filer, const QxGeLineSeg3d& curve) { writeCurve(DxfSink{filer}, curve); }
+void curveDxfOut(QxDbDxfFiler* filer, const QxGeNurbCurve3d& curve) { writeCurve(DxfSink{filer}, curve); }
