@@ -53,28 +53,42 @@ Text upper(const Text& text) { return toText(toQx(text).makeUpper()); }
 
 bool isSpace(char16_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
 
+// `text` without the characters `strip` picks at either end.
+template <class Strip>
+Text trimmed(const Text& text, Strip strip)
+{
+  std::size_t first = 0, last = text.size();
+  while (first < last && strip(text[first]))
+    ++first;
+  while (last > first && strip(text[last - 1]))
+    --last;
+  return text.substr(first, last - first);
+}
+
 // Trimmed at both ends and lower-cased, as 8-bit text for the C library's
 // number readers; characters beyond ASCII end any number there.
 std::string numberText(const Text& text)
 {
-  std::size_t first = 0, last = text.size();
-  while (first < last && isSpace(text[first]))
-    ++first;
-  while (last > first && isSpace(text[last - 1]))
-    --last;
   std::string out;
-  for (std::size_t i = first; i < last; ++i) {
-    const char16_t c = text[i];
+  for (const char16_t c : trimmed(text, isSpace))
     out += c < 0x80 ? char(std::tolower(int(c))) : '\x7f';
-  }
   return out;
+}
+
+// The words "true" and "false" stand for 1 and 0.
+bool readTruth(const std::string& s, int& value)
+{
+  if (s != "false" && s != "true")
+    return false;
+  value = s == "true" ? 1 : 0;
+  return true;
 }
 
 bool readNumber(const Text& text, double& value)
 {
   const std::string s = numberText(text);
-  if (s == "false" || s == "true") {
-    value = s == "true" ? 1 : 0;
+  if (int truth = 0; readTruth(s, truth)) {
+    value = truth;
     return true;
   }
   char* end = nullptr;
@@ -87,10 +101,8 @@ bool readNumber(const Text& text, double& value)
 bool readInteger(const Text& text, int& value)
 {
   const std::string s = numberText(text);
-  if (s == "false" || s == "true") {
-    value = s == "true" ? 1 : 0;
+  if (readTruth(s, value))
     return true;
-  }
   char* end = nullptr;
   const long long v = std::strtoll(s.c_str(), &end, 0);
   if (end == s.c_str())
@@ -102,13 +114,7 @@ bool readInteger(const Text& text, int& value)
 // Spaces and both kinds of quotes off both ends, upper-cased.
 Text nameText(const Text& text)
 {
-  auto strip = [](char16_t c) { return c == u' ' || c == u'"' || c == u'\''; };
-  std::size_t first = 0, last = text.size();
-  while (first < last && strip(text[first]))
-    ++first;
-  while (last > first && strip(text[last - 1]))
-    --last;
-  return upper(text.substr(first, last - first));
+  return upper(trimmed(text, [](char16_t c) { return c == u' ' || c == u'"' || c == u'\''; }));
 }
 
 // "%.12f" without trailing zeros (one digit stays after the point) and
@@ -144,7 +150,7 @@ public:
 
 private:
   RunResult run(const std::vector<Text>& parts, Text& result);
-  RunResult function(Function f, const Text& name, const std::vector<Text>& parts, Text& result);
+  RunResult function(Function f, const std::vector<Text>& parts, Text& result);
   bool argument(const Text& part, Text& value) { return evaluate(part, value) == 0; }
   bool numberArgument(const Text& part, double& value)
   {
@@ -280,7 +286,7 @@ RunResult Evaluator::run(const std::vector<Text>& parts, Text& result)
   name = upper(name);
   for (int f = 0; f < kFunctionCount; ++f) {
     if (name == kFunctionNames[f]) {
-      if (function(Function(f), name, parts, result) == RunResult::kOk)
+      if (function(Function(f), parts, result) == RunResult::kOk)
         return RunResult::kOk;
       if (result.empty()) // an argument error
         result = u" $(" + name + u",?\?) ";
@@ -293,9 +299,8 @@ RunResult Evaluator::run(const std::vector<Text>& parts, Text& result)
 
 // Runs function `f`. kErrorText with an empty result is an argument error;
 // with a result, that result is the error text.
-RunResult Evaluator::function(Function f, const Text& name, const std::vector<Text>& parts, Text& result)
+RunResult Evaluator::function(Function f, const std::vector<Text>& parts, Text& result)
 {
-  (void)name;
   const std::size_t count = parts.size() - 1;
   const RunResult argumentError = RunResult::kErrorText;
   result.clear();
@@ -502,20 +507,13 @@ RunResult Evaluator::function(Function f, const Text& name, const std::vector<Te
       known = service_->getSystemVariable(key, value);
     else
       known = service_->getDrawingProperty(key, value);
-    if (f == kGetEnv) {
-      if (!known)
-        return RunResult::kOk;
-      if (value.length() > int(kLimit) - 1) {
-        result = kOverflow;
-        return RunResult::kErrorText;
-      }
-    } else {
-      if (!known)
-        return argumentError;
-      if (value.length() >= int(kLimit)) {
-        result = kOverflow;
-        return RunResult::kErrorText;
-      }
+    // An unset environment variable is empty; an unknown variable or
+    // property is an error.
+    if (!known)
+      return f == kGetEnv ? RunResult::kOk : argumentError;
+    if (value.length() >= int(kLimit)) {
+      result = kOverflow;
+      return RunResult::kErrorText;
     }
     result = toText(value);
     return RunResult::kOk;
