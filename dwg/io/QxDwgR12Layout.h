@@ -54,6 +54,13 @@ constexpr int kRecordNameSize = 32;
 constexpr std::uint8_t kRecordUnreferenced = 0x80;
 constexpr std::uint8_t kRecordXrefResolved = 0x20;
 constexpr std::uint8_t kRecordXrefDependent = 0x10;
+// Fixed fields of the table records: linetype description and dash count,
+// text style font names, dimension style texts and arrow block names.
+constexpr int kDescriptionSize = 48;
+constexpr int kMaxDashes = 12;
+constexpr int kFontNameSize = 64;
+constexpr int kDimTextSize = 16;
+constexpr int kDimBlockNameSize = 33;
 
 // Entity records.
 constexpr std::uint8_t kEndOfList = 0xff;

@@ -27,12 +27,6 @@ using namespace QxDwgR12;
 
 namespace {
 
-constexpr int kMaxDashes = 12;
-constexpr int kDescriptionSize = 48;
-constexpr int kFontNameSize = 64;
-constexpr int kDimTextSize = 16;
-constexpr int kDimBlockNameSize = 33;
-
 QxGePoint2d readPoint2(QxR12DwgFiler& filer) { return filer.readPoint2d(); }
 QxGePoint3d readPoint3(QxR12DwgFiler& filer) { return filer.readPoint3d(); }
 QxGeVector3d readVector3(QxR12DwgFiler& filer)

@@ -27,12 +27,6 @@ using namespace QxDwgR12;
 
 namespace {
 
-constexpr int kMaxDashes = 12;
-constexpr int kDescriptionSize = 48;
-constexpr int kFontNameSize = 64;
-constexpr int kDimTextSize = 16;
-constexpr int kDimBlockNameSize = 33;
-
 void writeVector3(QxR12DwgFiler& filer, const QxGeVector3d& v) { filer.writePoint3d(QxGePoint3d(v.x, v.y, v.z)); }
 void writeVector2(QxR12DwgFiler& filer, const QxGeVector2d& v) { filer.writePoint2d(QxGePoint2d(v.x, v.y)); }
 
