@@ -111,9 +111,7 @@ QxDwgR12TableList& QxDwgR12FileWriter::tableList(int table)
 
 int QxDwgR12FileWriter::recordIndexOf(int table, QxDbObjectId id) const
 {
-  if (table < 1 || table > kTableCount || id.isNull())
-    throw QxError(eInvalidIndex);
-  const int index = findRecordIndex(table, id);
+  const int index = id.isNull() ? -1 : findRecordIndex(table, id);
   if (index < 0)
     throw QxError(eInvalidIndex);
   return index;

@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
+#include "dwg/core/QxDwgStream.h"
 #include "dwg/io/QxDwgCrc.h"
 #include "dwg/io/QxDwgR12TableReaders.h"
 #include "dwg/io/QxDwgStreamIo.h"
@@ -286,7 +287,7 @@ bool QxDwgR12Recover::nextEntity(std::uint32_t start, std::uint16_t length)
       for (std::size_t at = 0; at < candidates && at + 4 <= bytes.size(); ++at) {
         if (!isValidKind(bytes[at]))
           continue;
-        const std::uint16_t recordLength = static_cast<std::uint16_t>(bytes[at + 2] | bytes[at + 3] << 8);
+        const std::uint16_t recordLength = qxDwgLoadU16(bytes.data() + at + 2);
         if (recordLength <= 4 || at + recordLength > bytes.size())
           continue;
         if (!checksCrc || qxCrc16(kEntityCrcSeed, bytes.data() + at, recordLength) == 0) {

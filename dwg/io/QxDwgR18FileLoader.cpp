@@ -1,17 +1,16 @@
 #include "dwg/io/QxDwgR18FileLoader.h"
 
-#include "dwg/io/QxDsFileController.h"
-#include "runtime/core/QxRxSystemRegistry.h"
-
 #include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDwgStream.h"
 #include "dwg/core/QxTraceStorage.h"
 #include "dwg/io/QxDbCrypt.h"
+#include "dwg/io/QxDsFileController.h"
 #include "dwg/io/QxDwgR18PagedStream.h"
 #include "dwg/io/QxDwgStreamIo.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/text/QxString.h"
 #include "runtime/text/QxTimeStamp.h"
 
@@ -21,10 +20,6 @@
 
 QX_DEFINE_RX_MEMBERS_CTOR(QxDwgR18FileLoader, QxDwgFileLoader,
                           [] { return QxRxObjectPtr(QxDwgR18FileLoader::createObject()); })
-
-namespace {
-
-} // namespace
 
 QxDwgR18FileLoader::QxDwgR18FileLoader() { sectionsAreStreams = true; }
 
