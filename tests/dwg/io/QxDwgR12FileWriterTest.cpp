@@ -129,6 +129,14 @@ protected:
     return ids;
   }
 
+  // A new, empty block named `name` in db_.
+  QxDbObjectId addBlock(const char16_t* name)
+  {
+    QxDbBlockTableRecordPtr block = QxDbBlockTableRecord::createObject();
+    block->setName(QxString(name));
+    return addRecord(db_->getBlockTableId(), block.get());
+  }
+
   static QxDbObjectId addEntity(QxDbObjectId blockId, QxDbEntity* entity)
   {
     QxSmartPtr<QxDbBlockTableRecord> block = open<QxDbBlockTableRecord>(blockId, QxDb::kForWrite);
@@ -220,10 +228,7 @@ protected:
     dimStyle->setDimVars(vars);
     dimStyle = nullptr;
 
-    QxDbBlockTableRecordPtr nob = QxDbBlockTableRecord::createObject();
-    nob->setName(QxString(u"NOB"));
-    nob_ = addRecord(db_->getBlockTableId(), nob.get());
-    nob = nullptr;
+    nob_ = addBlock(u"NOB");
     QxDbBlockTableRecordPtr door = QxDbBlockTableRecord::createObject();
     door->setName(QxString(u"DOOR"));
     door_ = addRecord(db_->getBlockTableId(), door.get());
@@ -410,10 +415,7 @@ TEST_F(QxDwgR12FileWriterTest, BlocksInsertsAndExtendedDataRoundTrip)
 TEST_F(QxDwgR12FileWriterTest, InsertsUnderATiltedExtrusionKeepTheirWorldPosition)
 {
   db_ = newDrawing();
-  QxDbBlockTableRecordPtr door = QxDbBlockTableRecord::createObject();
-  door->setName(QxString(u"DOOR"));
-  door_ = addRecord(db_->getBlockTableId(), door.get());
-  door = nullptr;
+  door_ = addBlock(u"DOOR");
   QxDbBlockReferencePtr reference = QxDbBlockReference::createObject();
   reference->setBlockTableRecord(door_);
   reference->setNormal(QxGeVector3d(1.0, 0.0, 0.0));
@@ -464,10 +466,7 @@ TEST_F(QxDwgR12FileWriterTest, EntityRecordsCarryOnlyWhatDiffersFromTheDefaults)
   };
   for (const Case& c : cases) {
     db_ = newDrawing();
-    QxDbBlockTableRecordPtr door = QxDbBlockTableRecord::createObject();
-    door->setName(QxString(u"DOOR"));
-    door_ = addRecord(db_->getBlockTableId(), door.get());
-    door = nullptr;
+    door_ = addBlock(u"DOOR");
     QxDbBlockReferencePtr reference = QxDbBlockReference::createObject();
     reference->setBlockTableRecord(door_);
     reference->setPosition(QxGePoint3d(1.0, 2.0, 0.0));
@@ -528,10 +527,7 @@ TEST_F(QxDwgR12FileWriterTest, EveryWrittenRecordNameComesBack)
 TEST_F(QxDwgR12FileWriterTest, AnInsertWithASequenceEndOpensASequence)
 {
   db_ = newDrawing();
-  QxDbBlockTableRecordPtr door = QxDbBlockTableRecord::createObject();
-  door->setName(QxString(u"DOOR"));
-  door_ = addRecord(db_->getBlockTableId(), door.get());
-  door = nullptr;
+  door_ = addBlock(u"DOOR");
   QxDbBlockReferencePtr reference = QxDbBlockReference::createObject();
   reference->setBlockTableRecord(door_);
   const QxDbObjectId referenceId = addEntity(db_->getModelSpaceId(), reference.get());
