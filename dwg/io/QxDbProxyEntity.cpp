@@ -9,6 +9,7 @@
 #include "dwg/io/QxProxyConversion.h"
 #include "dwg/io/QxProxyStuffDxf.h"
 #include "dwg/io/QxProxyStuffFiling.h"
+#include "dwg/io/QxProxyVersions.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 

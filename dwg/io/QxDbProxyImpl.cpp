@@ -4,7 +4,7 @@
 #include "dwg/core/QxDbIdMapping.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/io/QxProxyRoundTrip.h"
-#include "dwg/io/QxProxyStuffDxf.h"
+#include "dwg/io/QxProxyVersions.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"

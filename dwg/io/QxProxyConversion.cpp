@@ -13,6 +13,7 @@
 #include "dwg/io/QxDbProxyObject.h"
 #include "dwg/io/QxDwgProxyFiler.h"
 #include "dwg/io/QxProxyDxfFilers.h"
+#include "dwg/io/QxProxyVersions.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int kLastR14Version = 21;
-constexpr int kFirstSeparateStrings = 26;
 constexpr int kNewestVersion = 33;
 // Messages of a failed restore.
 constexpr int kMsgCannotRestore = 839;
@@ -53,10 +52,10 @@ void captureObject(QxProxyStuff& stuff, const QxDbObject* object, QxDbObject* pr
 
   whole = QxBitBuffer();
   stuff.stringBits = QxBitBuffer();
-  filer.openForWriting(whole, version >= kFirstSeparateStrings ? &stuff.stringBits : nullptr);
+  filer.openForWriting(whole, version >= kQxProxyFirstR21Version ? &stuff.stringBits : nullptr);
   object->dwgOutFields(&filer);
   filer.closeWriteBuffer();
-  if (version < kFirstSeparateStrings)
+  if (version < kQxProxyFirstR21Version)
     stuff.stringBits = QxBitBuffer();
 
   QxDwgStream reader;
@@ -169,7 +168,7 @@ void qxProxyPrepareForFiler(QxProxyStuff& stuff, const QxDbFiler* filer, bool dx
     return;
   const int version = filer->dwgVersion();
   stuff.writeAsSource = stuff.sourceVersion == version ||
-                        (stuff.sourceVersion < version && version <= kLastR14Version);
+                        (stuff.sourceVersion < version && version <= kQxProxyR14Version);
 }
 
 QxResult qxRestoreFromProxy(QxDbObject* proxy, QxDbFilerController* controller)

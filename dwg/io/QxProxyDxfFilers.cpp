@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbObjectId.h"
 #include "dwg/core/QxProxyStuff.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/io/QxProxyVersions.h"
 #include "geometry/QxGeBasics.h"
 #include "geometry/QxGeScale3d.h"
 #include "runtime/core/QxError.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kFirstWideVersion = 26;
 constexpr std::uint32_t kChunkLimit = 0xFFFF;
 
 bool isStringType(QxDxfValueType type)
@@ -395,7 +395,7 @@ void QxProxy2OrigDxfFiler::openForReading(QxDbDatabase* database, QxProxyStuff* 
   database_ = database;
   stuff_ = stuff;
   nextReference_ = 0;
-  const bool wide = stuff->sourceVersion >= kFirstWideVersion;
+  const bool wide = stuff->sourceVersion >= kQxProxyFirstR21Version;
   data_ = wide ? static_cast<QxDwgStream*>(&wideData_) : &plainData_;
   data_->attachBitBuffer(&stuff->dataBits);
   separateStrings_ = stuff->stringBits.bitCount != 0;
@@ -412,7 +412,7 @@ void QxProxy2OrigDxfFiler::openForWriting(QxDbDatabase* database, QxProxyStuff* 
 {
   database_ = database;
   stuff_ = stuff;
-  const bool wide = stuff->sourceVersion >= kFirstWideVersion;
+  const bool wide = stuff->sourceVersion >= kQxProxyFirstR21Version;
   stuff->dataBits = QxBitBuffer();
   stuff->stringBits = QxBitBuffer();
   data_ = wide ? static_cast<QxDwgStream*>(&wideData_) : &plainData_;

@@ -11,6 +11,7 @@
 #include "dwg/core/QxProxyStuff.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/io/QxProxyStuffFiling.h"
+#include "dwg/io/QxProxyVersions.h"
 #include "dwg/io/QxProxyWrapperClasses.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kLastR14Version = 21;
-constexpr int kFirstStringStreamVersion = 26;
 constexpr int kMsgUnexpectedFormat = 841;
 constexpr int kMsgInvalid = 549;
 constexpr int kMsgSkip = 780;
@@ -113,7 +112,7 @@ void reportUnexpectedFormat(QxDbObject* object)
 
 void qxProxyComposeForSave(QxProxyStuff& stuff, QxDbObject* object, int format, int version)
 {
-  if (version < stuff.sourceVersion && version <= kLastR14Version) {
+  if (version < stuff.sourceVersion && version <= kQxProxyR14Version) {
     appendRoundTripItems(stuff, object);
     QxRxClass* wrapper = qxProxyWrapperClass(stuff.entityImpl() != nullptr);
     stuff.isWrapper = true;
@@ -139,7 +138,7 @@ void qxProxyComposeAfterLoad(QxProxyStuff& stuff, QxDbObject* object, int, int v
 {
   if (stuff.isWrapper || stuff.isZombie)
     takeRoundTripItems(stuff, object);
-  if (stuff.sourceVersion > kFirstStringStreamVersion && version <= kLastR14Version && !stuff.stringBits.bitCount &&
+  if (stuff.sourceVersion >= kQxProxyR21Version && version <= kQxProxyR14Version && !stuff.stringBits.bitCount &&
       !stuff.isDxfData) {
     if (!qxSplitStringStream(stuff.dataBits, stuff.stringBits))
       reportUnexpectedFormat(object);

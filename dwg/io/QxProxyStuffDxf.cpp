@@ -11,6 +11,7 @@
 #include "dwg/core/QxProxyStuff.h"
 #include "dwg/io/QxProxyDxfFilers.h"
 #include "dwg/io/QxProxyStuffFiling.h"
+#include "dwg/io/QxProxyVersions.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
@@ -19,13 +20,6 @@
 
 namespace {
 
-constexpr int kVersionR14 = 21;
-constexpr int kVersionR15 = 22;
-constexpr int kVersionEmbeddedStrings = 25;
-constexpr int kVersionR2007 = 27;
-constexpr int kVersionWideVersion = 32;
-constexpr int kProxyEntityClassId = 498;
-constexpr int kProxyObjectClassId = 499;
 // An empty graphics stream: its total size 8 and no records.
 constexpr std::uint8_t kEmptyGraphics[8] = {8, 0, 0, 0, 0, 0, 0, 0};
 
@@ -192,8 +186,8 @@ QxResult readProxyGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
     return eOk;
   }
   const int version = filer->dwgVersion();
-  if (!stuff.isWrapper && stuff.sourceVersion >= kVersionR2007 && version >= kVersionR15 &&
-      version <= kVersionEmbeddedStrings)
+  if (!stuff.isWrapper && stuff.sourceVersion >= kQxProxyR21Version && version >= kQxProxyR15Version &&
+      version <= kQxProxyR18Version)
     qxSplitStringStream(stuff.dataBits, stuff.stringBits);
   return eOk;
 }
@@ -233,13 +227,13 @@ void qxProxyDxfOutFields(QxProxyStuff& stuff, QxDbDxfFiler* filer)
   }
   const bool entity = isEntityProxy(stuff);
   const int version = filer->dwgVersion();
-  if (version >= kVersionR14)
+  if (version >= kQxProxyR14Version)
     filer->writeSubclassMarker(QxString(entity ? u"AcDbProxyEntity" : u"AcDbProxyObject"));
   else
     filer->writeSubclassMarker(QxString(entity ? u"AcDbZombieEntity" : u"AcDbZombieObject"));
   QxRxClass* source = stuff.source();
   const bool entityClass = source ? QxDbEntity::desc() && source->isDerivedFrom(QxDbEntity::desc()) : entity;
-  filer->writeInt32(90, entityClass ? kProxyEntityClassId : kProxyObjectClassId);
+  filer->writeInt32(90, entityClass ? kQxProxyEntityClassId : kQxProxyObjectClassId);
   int number = -1;
   if (QxDbDatabase* db = filer->database()) {
     try {
@@ -253,13 +247,13 @@ void qxProxyDxfOutFields(QxProxyStuff& stuff, QxDbDxfFiler* filer)
     filer->writeInt32(91, number);
   else
     filer->writeName(1, source ? source->name() : QxString());
-  if (version >= kVersionR15 && version < kVersionWideVersion)
+  if (version >= kQxProxyR15Version && version < kQxProxySeparateMaintenanceVersion)
     filer->writeInt32(95, stuff.packedVersion());
-  if (version >= kVersionWideVersion) {
+  if (version >= kQxProxySeparateMaintenanceVersion) {
     filer->writeInt16(71, stuff.sourceVersion);
     filer->writeInt32(97, stuff.sourceMaintenance);
   }
-  if (version >= kVersionR15)
+  if (version >= kQxProxyR15Version)
     filer->writeInt16(70, stuff.isDxfData ? 1 : 0);
   if (QxDbEntityImpl* record = stuff.entityImpl()) {
     QxBinaryData graphics = record->graphicsData;
@@ -267,7 +261,7 @@ void qxProxyDxfOutFields(QxProxyStuff& stuff, QxDbDxfFiler* filer)
       for (std::uint8_t byte : kEmptyGraphics)
         graphics.append(byte);
     }
-    if (version <= kVersionR2007)
+    if (version <= kQxProxyR21Version)
       filer->writeInt32(92, static_cast<std::int32_t>(graphics.length()));
     else
       filer->writeInt64(160, graphics.length());
@@ -279,17 +273,17 @@ void qxProxyDxfOutFields(QxProxyStuff& stuff, QxDbDxfFiler* filer)
     return;
   }
   QxBitBuffer data = stuff.dataBits;
-  if (version < kVersionR2007) {
-    if (stuff.sourceVersion > kVersionEmbeddedStrings)
+  if (version < kQxProxyR21Version) {
+    if (stuff.sourceVersion > kQxProxyR18Version)
       data = qxJoinStringStream(stuff.dataBits, stuff.stringBits);
   } else if (stuff.stringBits.bitCount) {
-    if (version == kVersionR2007)
+    if (version == kQxProxyR21Version)
       filer->writeInt32(96, static_cast<std::int32_t>(stuff.stringBits.bitCount));
     else
       filer->writeInt64(162, static_cast<std::int64_t>(stuff.stringBits.bitCount));
     filer->writeBinaryChunkArray(311, stuff.stringBits.bytes);
   }
-  if (version <= kVersionR2007)
+  if (version <= kQxProxyR21Version)
     filer->writeInt32(93, static_cast<std::int32_t>(data.bitCount));
   else
     filer->writeInt64(161, static_cast<std::int64_t>(data.bitCount));

@@ -7,9 +7,6 @@
 class QxDbDxfFiler;
 class QxProxyStuff;
 
-// The last version without room for proxy entities (AC1009).
-inline constexpr int kQxProxyLastR12Version = 16;
-
 // Reads what follows the common groups: the proxy groups under their
 // subclass marker, else the rest of the record as the source object's
 // own groups. eNoClassId when no class is known afterwards.

@@ -10,6 +10,7 @@
 #include "dwg/io/QxDwgProxyFiler.h"
 #include "dwg/io/QxDwgStringStreamSize.h"
 #include "dwg/io/QxProxyDxfFilers.h"
+#include "dwg/io/QxProxyVersions.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -18,28 +19,20 @@
 
 namespace {
 
-constexpr int kProxyEntityClassId = 498;
-constexpr int kProxyObjectClassId = 499;
 // The colour object class of one pre-release generation of AC1018.
 constexpr int kColorClassNumber = 83;
-// Generations: the first with the class header of today (AC1500), the
-// first with the class name text, the one that splits version and
-// maintenance, and the last without a separate string stream.
-constexpr int kVersionR15Header = 22;
+// After this generation the class header names the class in text too.
 constexpr int kVersionClassNameText = 23;
-constexpr int kVersionWideVersion = 32;
-constexpr int kVersionEmbeddedStrings = 25;
-constexpr int kVersionStringStream = 27;
 // Copies of at most this many bytes are taken from a non-file filer.
 constexpr std::uint32_t kCopyLimit = 0x7FFFFFFF;
 
 bool isEntityProxy(QxProxyStuff& stuff) { return stuff.entityImpl() != nullptr; }
 
-int proxyClassId(QxProxyStuff& stuff) { return isEntityProxy(stuff) ? kProxyEntityClassId : kProxyObjectClassId; }
+int proxyClassId(QxProxyStuff& stuff) { return isEntityProxy(stuff) ? kQxProxyEntityClassId : kQxProxyObjectClassId; }
 
 void writeVersion(QxDbDwgFiler* filer, int filerVersion, const QxProxyStuff& stuff)
 {
-  if (filerVersion < kVersionWideVersion) {
+  if (filerVersion < kQxProxySeparateMaintenanceVersion) {
     filer->writeInt32(stuff.packedVersion());
   } else {
     filer->writeInt16(stuff.sourceVersion);
@@ -49,7 +42,7 @@ void writeVersion(QxDbDwgFiler* filer, int filerVersion, const QxProxyStuff& stu
 
 void readVersion(QxDbDwgFiler* filer, int filerVersion, QxProxyStuff& stuff)
 {
-  if (filerVersion < kVersionWideVersion) {
+  if (filerVersion < kQxProxySeparateMaintenanceVersion) {
     stuff.setPackedVersion(filer->readInt32());
   } else {
     stuff.sourceVersion = filer->readInt16();
@@ -177,7 +170,7 @@ QxDwgStream* separateStringStream(QxDbDwgFiler* filer)
 void readFileHeader(QxProxyStuff& stuff, QxDbDwgFiler* filer, int version, int maintenance)
 {
   std::int64_t number = 0;
-  if (version >= kVersionR15Header) {
+  if (version >= kQxProxyR15Version) {
     number = static_cast<std::uint32_t>(filer->readInt32());
     if (version > kVersionClassNameText)
       filer->readString(); // "cn:" and the class name, for other readers only
@@ -205,7 +198,7 @@ void readFileHeader(QxProxyStuff& stuff, QxDbDwgFiler* filer, int version, int m
 void writeFileHeader(QxProxyStuff& stuff, QxDbDwgFiler* filer, int version)
 {
   const int number = qxProxyNumberOfClass(filer->database(), stuff.source());
-  if (version >= kVersionR15Header) {
+  if (version >= kQxProxyR15Version) {
     filer->writeInt32(number);
     if (version > kVersionClassNameText)
       filer->writeString(QxString(u"cn:") + (stuff.source() ? stuff.source()->name() : QxString()));
@@ -315,8 +308,8 @@ QxResult qxProxyDwgInFields(QxProxyStuff& stuff, QxDbDwgFiler* filer)
   auto* r21 = dynamic_cast<QxDwgR21FileSplitStream*>(filer);
   if (r21 && r21->hasStringStream()) {
     r21->stringStream().copyBitsOut(stuff.stringBits);
-  } else if (version >= kVersionR15Header && version <= kVersionEmbeddedStrings &&
-             stuff.sourceVersion >= kVersionStringStream && !stuff.isDxfData) {
+  } else if (version >= kQxProxyR15Version && version <= kQxProxyR18Version &&
+             stuff.sourceVersion >= kQxProxyR21Version && !stuff.isDxfData) {
     qxSplitStringStream(stuff.dataBits, stuff.stringBits);
   }
   QxProxyReferenceArray references;
@@ -354,7 +347,7 @@ void qxProxyDwgOutFields(QxProxyStuff& stuff, QxDbDwgFiler* filer)
     writeFileHeader(stuff, filer, version);
   QxDwgStream* strings = separateStringStream(filer);
   const bool hasStrings = stuff.stringBits.bitCount != 0;
-  if (stuff.isDxfData && hasStrings != (version > kVersionEmbeddedStrings)) {
+  if (stuff.isDxfData && hasStrings != (version > kQxProxyR18Version)) {
     // Stored DXF groups whose strings lie the other way than the file
     // keeps them are encoded anew into the file's stream.
     QxProxy2OrigDxfFiler reader;
@@ -365,9 +358,9 @@ void qxProxyDwgOutFields(QxProxyStuff& stuff, QxDbDwgFiler* filer)
       writer.copyItem(&reader);
     reader.finish();
     writer.finish();
-  } else if (version <= kVersionEmbeddedStrings && stuff.sourceVersion > kVersionEmbeddedStrings) {
+  } else if (version <= kQxProxyR18Version && stuff.sourceVersion > kQxProxyR18Version) {
     stream->copyBitsIn(qxJoinStringStream(stuff.dataBits, stuff.stringBits));
-  } else if (version > kVersionEmbeddedStrings && hasStrings) {
+  } else if (version > kQxProxyR18Version && hasStrings) {
     stream->copyBitsIn(stuff.dataBits);
     // A stream without a string part keeps the strings behind the data.
     if (strings)
