@@ -60,11 +60,13 @@ QxResBuf* QxBagFiler::upcoming() const
   return untaken_ ? current_ : current_->next();
 }
 
-void QxBagFiler::take()
+QxResBuf* QxBagFiler::take()
 {
-  if (QxResBuf* item = upcoming())
+  QxResBuf* item = upcoming();
+  if (item)
     current_ = item;
   untaken_ = false;
+  return item;
 }
 
 int QxBagFiler::nextItem()
@@ -73,15 +75,7 @@ int QxBagFiler::nextItem()
   return item ? item->restype() : kEndOfChain;
 }
 
-QxResBuf* QxBagFiler::readResBuf()
-{
-  QxResBuf* item = upcoming();
-  if (!item)
-    return nullptr;
-  current_ = item;
-  untaken_ = false;
-  return item;
-}
+QxResBuf* QxBagFiler::readResBuf() { return take(); }
 
 void QxBagFiler::pushBackItem()
 {

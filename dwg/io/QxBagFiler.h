@@ -100,8 +100,9 @@ private:
   // The item the next nextItem gives: the current one while untaken, else
   // the one after it.
   QxResBuf* upcoming() const;
-  // Makes the upcoming item the current one, taken.
-  void take();
+  // Makes the upcoming item the current one, taken; returns it (null at
+  // the end, the current item staying as it was).
+  QxResBuf* take();
   QxResBuf* append(int code);
 
   QxSmartPtr<QxResBuf> head_;
