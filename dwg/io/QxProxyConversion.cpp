@@ -76,8 +76,7 @@ void captureObject(QxProxyStuff& stuff, const QxDbObject* object, QxDbObject* pr
 // host's warnings without one.
 void reportFailure(QxDbObject* proxy, const QxString& className, bool removable, QxDbFilerController* controller)
 {
-  QxDbDatabase* db = proxy->database();
-  QxDbHostAppServices* host = db ? db->appServices() : nullptr;
+  QxDbHostAppServices* host = qxDbAuditHost(proxy);
   const QxString text = qxDbAuditMessage(host, kMsgCannotRestore, className.c_str());
   QxAuditInfo* audit = controller ? controller->auditInfo() : nullptr;
   if (audit) {

@@ -25,11 +25,6 @@ constexpr int kMsgSkip = 780;
 const char16_t kAcad[] = u"ACAD";
 const char16_t kRoundTripName[] = u"AcadProxyRoundTripData";
 
-QxSmartPtr<QxResBuf> item(int code)
-{
-  return QxResBuf::newRb(code);
-}
-
 // The class number of `rxClass` in the class map, 0 when it has none of
 // that name.
 int classNumberByName(QxDbDatabase* db, const QxRxClass* rxClass)
@@ -44,16 +39,16 @@ void appendRoundTripItems(QxProxyStuff& stuff, QxDbObject* object)
 {
   QxSmartPtr<QxResBuf> chain = object->xData(QxString(kAcad));
   if (!chain) {
-    chain = item(1001);
+    chain = QxResBuf::newRb(1001);
     chain->setString(QxString(kAcad));
   }
-  QxSmartPtr<QxResBuf> name = item(1000);
+  QxSmartPtr<QxResBuf> name = QxResBuf::newRb(1000);
   name->setString(QxString(kRoundTripName));
-  QxSmartPtr<QxResBuf> number = item(1071);
+  QxSmartPtr<QxResBuf> number = QxResBuf::newRb(1071);
   number->setInt32(classNumberByName(object->database(), stuff.source()));
-  QxSmartPtr<QxResBuf> version = item(1071);
+  QxSmartPtr<QxResBuf> version = QxResBuf::newRb(1071);
   version->setInt32(stuff.packedVersion());
-  QxSmartPtr<QxResBuf> format = item(1070);
+  QxSmartPtr<QxResBuf> format = QxResBuf::newRb(1070);
   format->setInt16(stuff.isDxfData ? 1 : 0);
   name->setNext(number.get());
   number->setNext(version.get());
@@ -96,7 +91,7 @@ bool takeRoundTripItems(QxProxyStuff& stuff, QxDbObject* object)
 void reportUnexpectedFormat(QxDbObject* object)
 {
   QxDbDatabase* db = object->database();
-  QxDbHostAppServices* host = db ? db->appServices() : nullptr;
+  QxDbHostAppServices* host = qxDbAuditHost(object);
   const QxString text = qxDbAuditMessage(host, kMsgUnexpectedFormat);
   QxAuditInfo* audit = db && db->dbImpl()->fileController ? db->dbImpl()->fileController->auditInfo() : nullptr;
   if (audit) {
