@@ -122,15 +122,8 @@ void QxDbProxyEntity::dwgOutFields(QxDbDwgFiler* filer) const
 
 void QxDbProxyEntity::dxfOut(QxDbDxfFiler* filer) const
 {
-  QxProxyStuff& stuff = recordOf(this);
-  qxProxyPrepareForFiler(stuff, filer, true);
-  try {
-    QxDbEntity::dxfOut(filer);
-  } catch (...) {
-    stuff.writeAsSource = false;
-    throw;
-  }
-  stuff.writeAsSource = false;
+  const QxProxyWriteAsSourceScope scope(recordOf(this), filer, true);
+  QxDbEntity::dxfOut(filer);
 }
 
 QxResult QxDbProxyEntity::dxfInFields(QxDbDxfFiler* filer)

@@ -9,15 +9,19 @@
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
 
-QxRxClass* QxDbProxyEntityImpl::dxfClass(QxRxClass* rxClass) const
+namespace {
+
+// While the data go out as the source object, they are filed as its class.
+QxRxClass* filedClass(const QxProxyStuff& stuff, QxRxClass* own)
 {
-  return writeAsSource && source() ? source() : rxClass;
+  return stuff.writeAsSource && stuff.source() ? stuff.source() : own;
 }
 
-QxRxClass* QxDbProxyObjectImpl::dxfClass(QxRxClass* rxClass) const
-{
-  return writeAsSource && source() ? source() : rxClass;
-}
+} // namespace
+
+QxRxClass* QxDbProxyEntityImpl::dxfClass(QxRxClass* rxClass) const { return filedClass(*this, rxClass); }
+
+QxRxClass* QxDbProxyObjectImpl::dxfClass(QxRxClass* rxClass) const { return filedClass(*this, rxClass); }
 
 void QxDbProxyEntityImpl::composeRoundTripData(QxDbObject* object, int format, int version)
 {

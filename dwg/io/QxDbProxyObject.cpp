@@ -98,15 +98,8 @@ void QxDbProxyObject::dwgOutFields(QxDbDwgFiler* filer) const
 
 void QxDbProxyObject::dxfOut(QxDbDxfFiler* filer) const
 {
-  QxProxyStuff& stuff = recordOf(this);
-  qxProxyPrepareForFiler(stuff, filer, true);
-  try {
-    QxDbObject::dxfOut(filer);
-  } catch (...) {
-    stuff.writeAsSource = false;
-    throw;
-  }
-  stuff.writeAsSource = false;
+  const QxProxyWriteAsSourceScope scope(recordOf(this), filer, true);
+  QxDbObject::dxfOut(filer);
 }
 
 QxResult QxDbProxyObject::dxfInFields(QxDbDxfFiler* filer)

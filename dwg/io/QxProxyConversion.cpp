@@ -170,6 +170,14 @@ void qxProxyPrepareForFiler(QxProxyStuff& stuff, const QxDbFiler* filer, bool dx
                         (stuff.sourceVersion < version && version <= kQxProxyR14Version);
 }
 
+QxProxyWriteAsSourceScope::QxProxyWriteAsSourceScope(QxProxyStuff& stuff, const QxDbFiler* filer, bool dxfFiler)
+    : stuff_(stuff)
+{
+  qxProxyPrepareForFiler(stuff, filer, dxfFiler);
+}
+
+QxProxyWriteAsSourceScope::~QxProxyWriteAsSourceScope() { stuff_.writeAsSource = false; }
+
 QxResult qxRestoreFromProxy(QxDbObject* proxy, QxDbFilerController* controller)
 {
   QxProxyStuff* stuff = qxProxyStuffOf(proxy);

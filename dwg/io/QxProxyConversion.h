@@ -26,6 +26,19 @@ QxSmartPtr<QxDbObject> qxMakeProxyObject(const QxDbObject* object, int version, 
 // or, up to AC1014, newer than the data's.
 void qxProxyPrepareForFiler(QxProxyStuff& stuff, const QxDbFiler* filer, bool dxfFiler);
 
+// Makes that decision for one write and clears it again when the write
+// ends, normally or by an error.
+class QxProxyWriteAsSourceScope {
+public:
+  QxProxyWriteAsSourceScope(QxProxyStuff& stuff, const QxDbFiler* filer, bool dxfFiler);
+  ~QxProxyWriteAsSourceScope();
+  QxProxyWriteAsSourceScope(const QxProxyWriteAsSourceScope&) = delete;
+  QxProxyWriteAsSourceScope& operator=(const QxProxyWriteAsSourceScope&) = delete;
+
+private:
+  QxProxyStuff& stuff_;
+};
+
 // Replaces a resident proxy by an object of its source class when that
 // class can be created now, the object taking the proxy's id. 0 when the
 // proxy was replaced or stays; eObjectToBeDeleted when the conversion
