@@ -646,7 +646,6 @@ void QxDxfHeaderReader::State::store(const char* variable, Field& field, const V
 
 void QxDxfHeaderReader::State::apply(Row id, const RowInfo& row, const Value& v)
 {
-  const QxString variable = QxString(row.name).mid(1);
   try {
     switch (id) {
 #define QX_DXF_R_Var(Name, Var, K)                                                                  \
@@ -678,7 +677,7 @@ void QxDxfHeaderReader::State::apply(Row id, const RowInfo& row, const Value& v)
     // load.
     if (qxSysvarErrorVariableName(error).length() == 0)
       throw;
-    report(variable, refusalReason(error));
+    report(QxString(row.name).mid(1), refusalReason(error));
   }
 }
 
