@@ -55,6 +55,14 @@ public:
   void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
 };
 
+// A handle as the files write it: upper-case hex digits.
+std::string hexText(const QxDbHandle& handle)
+{
+  char text[24];
+  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(handle.value()));
+  return text;
+}
+
 // Reads every group of a written file with the kit's own filers.
 std::vector<Group> groupsOf(const std::string& bytes, bool binary, int version)
 {
@@ -89,12 +97,9 @@ std::vector<Group> groupsOf(const std::string& bytes, bool binary, int version)
     case kDxfSoftPointerId:
     case kDxfHardPointerId:
     case kDxfSoftOwnershipId:
-    case kDxfHardOwnershipId: {
-      char text[24];
-      std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(filer->readHandle().value()));
-      g.text = text;
+    case kDxfHardOwnershipId:
+      g.text = hexText(filer->readHandle());
       break;
-    }
     case kDxfBool:
     case kDxfInt8:
     case kDxfInt16:
@@ -134,6 +139,16 @@ std::vector<Group> sectionOf(const std::vector<Group>& groups, const std::string
       return out;
     }
   return {};
+}
+
+// The names of the file's sections in order.
+std::vector<std::string> sectionNames(const std::vector<Group>& groups)
+{
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i + 1 < groups.size(); ++i)
+    if (groups[i].code == 0 && groups[i].text == "SECTION")
+      names.push_back(groups[i + 1].text);
+  return names;
 }
 
 std::vector<std::string> valuesOf(const std::vector<Group>& groups, int code)
@@ -305,17 +320,13 @@ TEST_F(QxDbDxfWriterTest, EveryVersionHasItsSectionsTablesAndBlocks)
       ASSERT_FALSE(groups.empty());
       EXPECT_EQ(groups.back().text, "EOF");
 
-      std::vector<std::string> sections;
-      for (std::size_t i = 0; i + 1 < groups.size(); ++i)
-        if (groups[i].code == 0 && groups[i].text == "SECTION")
-          sections.push_back(groups[i + 1].text);
       std::vector<std::string> expected = {"HEADER"};
       if (version > 16)
         expected.push_back("CLASSES");
       expected.insert(expected.end(), {"TABLES", "BLOCKS", "ENTITIES"});
       if (version >= 19)
         expected.push_back("OBJECTS");
-      EXPECT_EQ(sections, expected);
+      EXPECT_EQ(sectionNames(groups), expected);
 
       const std::vector<Group> header = sectionOf(groups, "HEADER");
       ASSERT_GE(header.size(), 2u);
@@ -357,10 +368,7 @@ TEST_F(QxDbDxfWriterTest, EveryVersionHasItsSectionsTablesAndBlocks)
         ASSERT_FALSE(objects.empty());
         EXPECT_EQ(objects[0].text, "DICTIONARY");
         ASSERT_GE(objects.size(), 2u);
-        char handle[24];
-        std::snprintf(handle, sizeof handle, "%llX",
-                      static_cast<unsigned long long>(db_->getNamedObjectsDictionaryId().handle().value()));
-        EXPECT_EQ(objects[1].text, handle);
+        EXPECT_EQ(objects[1].text, hexText(db_->getNamedObjectsDictionaryId().handle()));
       }
     }
 }
@@ -397,11 +405,7 @@ TEST_F(QxDbDxfWriterTest, PreviewImageGoesOutInChunksFromAc1015)
         chunks.push_back(g.number);
     EXPECT_EQ(chunks, c.chunks);
     // After OBJECTS, before EOF.
-    std::vector<std::string> sections;
-    for (std::size_t i = 0; i + 1 < groups.size(); ++i)
-      if (groups[i].code == 0 && groups[i].text == "SECTION")
-        sections.push_back(groups[i + 1].text);
-    EXPECT_EQ(sections.back(), "THUMBNAILIMAGE");
+    EXPECT_EQ(sectionNames(groups).back(), "THUMBNAILIMAGE");
   }
 }
 
@@ -502,8 +506,7 @@ TEST_F(QxDbDxfWriterTest, EachOwnedObjectIsWrittenOnceAndACycleEnds)
   ASSERT_FALSE(handles.empty());
   for (const auto& [handle, count] : handles)
     EXPECT_EQ(count, 1) << handle;
-  char childHandle[24];
-  std::snprintf(childHandle, sizeof childHandle, "%llX", static_cast<unsigned long long>(child.handle().value()));
+  const std::string childHandle = hexText(child.handle());
   EXPECT_EQ(handles.count(childHandle), 1u);
   // The child is referred to as owned twice: from the root and from the
   // dictionary it owns.
