@@ -73,7 +73,7 @@ bool qxDieselFormatDate(double when, const std::u16string& picture, std::u16stri
   std::size_t at = 0;
   while (at < picture.size()) {
     if (result.size() > std::size_t(kQxDieselOutputLimit)) {
-      result += u" $(++)";
+      result += kQxDieselOverflowText;
       return false;
     }
     int code = 0;

@@ -22,7 +22,7 @@ using Text = std::u16string;
 constexpr std::size_t kLimit = kQxDieselOutputLimit;
 constexpr std::size_t kMaxParts = 10; // the function name and 9 arguments
 constexpr int kMaxEvalNesting = 31;
-constexpr const char16_t* kOverflow = u" $(++)";
+constexpr const char16_t* kOverflow = kQxDieselOverflowText;
 constexpr const char16_t* kSyntaxError = u"$?";
 
 // EVAL runs nested within each other. Every evaluation raises and lowers it
@@ -127,14 +127,12 @@ Text numberResult(double value)
   char buffer[400];
   std::snprintf(buffer, sizeof buffer, "%.12f", value);
   std::string s = buffer;
-  if (s.find('E') == std::string::npos && s.find('e') == std::string::npos) {
-    const std::size_t point = s.find('.');
-    if (point != std::string::npos) {
-      while (s.size() > point + 2 && s.back() == '0')
-        s.pop_back();
-      if (s.size() >= 3 && s.compare(s.size() - 2, 2, ".0") == 0)
-        s.resize(s.size() - 2);
-    }
+  const std::size_t point = s.find('.');
+  if (point != std::string::npos) {
+    while (s.size() > point + 2 && s.back() == '0')
+      s.pop_back();
+    if (s.size() >= 3 && s.compare(s.size() - 2, 2, ".0") == 0)
+      s.resize(s.size() - 2);
   }
   return ascii(s.c_str());
 }
@@ -204,10 +202,6 @@ int Evaluator::evaluate(const Text& in, Text& out)
       }
     } else if (!quoted && c == u'$' && i + 1 < n && in[i + 1] == u'(') {
       std::size_t j = i + 2;
-      if (j >= n) {
-        out += kSyntaxError;
-        return int(j);
-      }
       std::vector<Text> parts(1);
       std::size_t collected = 0;
       int level = 0;

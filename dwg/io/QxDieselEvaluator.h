@@ -14,9 +14,10 @@ class QxDbDatabase;
 class QxDieselService;
 class QxString;
 
-// The longest output an evaluation produces before it gives up with
-// " $(++)"; error texts may follow it.
+// The longest output an evaluation produces before it gives up with the
+// overflow text; error texts may follow it.
 inline constexpr int kQxDieselOutputLimit = 236;
+inline constexpr const char16_t* kQxDieselOverflowText = u" $(++)";
 // Nested evaluations (arguments within arguments, EVAL within EVAL)
 // beyond this depth make the call fail.
 inline constexpr int kQxDieselMaxDepth = 200;
