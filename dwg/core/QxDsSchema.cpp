@@ -211,7 +211,7 @@ void Item::valueIn(QxDbDxfFiler* filer, int column)
   if (code == kBinaryCode) {
     // The count group is optional; the chunks run up to the first other
     // group, which stays for the caller.
-    QxBinaryData joined;
+    std::vector<std::uint8_t> joined;
     for (;;) {
       const int next = filer->nextItem();
       if (next == kBinaryCountCode)
@@ -222,11 +222,9 @@ void Item::valueIn(QxDbDxfFiler* filer, int column)
       }
       QxBinaryData chunk;
       filer->readBinaryChunk(chunk);
-      for (std::uint32_t i = 0; i < chunk.length(); ++i)
-        joined.append(chunk[i]);
+      joined.insert(joined.end(), chunk.begin(), chunk.end());
     }
-    value = QxResBuf::newRb(kBinaryCode);
-    value->setBinaryChunk(joined);
+    setBinary(joined.data(), static_cast<std::uint32_t>(joined.size()));
     return;
   }
   // An item may be written without a value: the value is taken only from
