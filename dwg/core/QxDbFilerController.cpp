@@ -11,7 +11,6 @@
 #include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbHostProgressMeter.h"
-#include "dwg/core/QxDbPurge.h"
 #include "dwg/core/QxDbBlockIterator.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSymTabImpl.h"
@@ -84,6 +83,29 @@ void completeBlocks(QxDbDatabase* database, int version)
     QxDbObjectPtr object = id.openObject(QxDb::kForWrite);
     if (auto* record = dynamic_cast<QxDbBlockTableRecord*>(object.get()))
       QxDbBlockTableRecordImpl::of(record)->restoreDynamicBlockName(blocks);
+  }
+}
+
+// Records on the database implementation, after loading, model space's
+// first entity, model space and the handle seed.
+void recordLoadState(QxDbDatabase* database)
+{
+  if (!database)
+    return;
+  QxDbDatabaseImpl* impl = database->dbImpl();
+  impl->loadedModelSpace = database->getModelSpaceId();
+  impl->loadedHandseed = database->handseed();
+  impl->loadedFirstEntity = QxDbObjectId();
+  // A model space that does not open (a damaged drawing) records no entity.
+  try {
+    QxSmartPtr<QxDbBlockTableRecord> space =
+        qxDbCastOrThrow<QxDbBlockTableRecord>(impl->loadedModelSpace.openObject(QxDb::kForRead));
+    if (!space)
+      return;
+    QxSmartPtr<QxDbObjectIterator> it = space->newIterator();
+    if (it && !it->done())
+      impl->loadedFirstEntity = it->objectId();
+  } catch (const QxError&) {
   }
 }
 
@@ -290,29 +312,6 @@ void QxDbFilerController::refreshTablesForCodePage()
     QxDbObjectPtr object = id.openObject(QxDb::kForRead);
     if (auto* table = dynamic_cast<QxDbSymbolTable*>(object.get()))
       QxDbSymbolTableImpl::of(table)->sort();
-  }
-}
-
-void QxDbFilerController::clearReferenceMarks(QxDbDatabase* database) { qxClearReferenceMarks(database); }
-
-void QxDbFilerController::recordLoadState(QxDbDatabase* database)
-{
-  if (!database)
-    return;
-  QxDbDatabaseImpl* impl = database->dbImpl();
-  impl->loadedModelSpace = database->getModelSpaceId();
-  impl->loadedHandseed = database->handseed();
-  impl->loadedFirstEntity = QxDbObjectId();
-  // A model space that does not open (a damaged drawing) records no entity.
-  try {
-    QxSmartPtr<QxDbBlockTableRecord> space =
-        qxDbCastOrThrow<QxDbBlockTableRecord>(impl->loadedModelSpace.openObject(QxDb::kForRead));
-    if (!space)
-      return;
-    QxSmartPtr<QxDbObjectIterator> it = space->newIterator();
-    if (it && !it->done())
-      impl->loadedFirstEntity = it->objectId();
-  } catch (const QxError&) {
   }
 }
 

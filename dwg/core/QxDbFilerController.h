@@ -88,11 +88,6 @@ public:
   // (DWGCODEPAGE) is not the system's.
   void refreshTablesForCodePage();
 
-  // The loader's marks (queued and referenced) off every stub of `database`.
-  static void clearReferenceMarks(QxDbDatabase* database);
-  // Records on the database implementation, after loading, model space's
-  // first entity, model space and the handle seed.
-  static void recordLoadState(QxDbDatabase* database);
   // The recompose set and its "ACDB_RECOMPOSE_DATA" xrecord in the named
   // objects dictionary: read back (and the xrecord dropped) after a load,
   // written before a save.
