@@ -87,9 +87,9 @@ QxSmartPtr<QxStreamBuf> DataInFileAsBlob::data()
 int slotOfSchema(const QxString& name)
 {
   if (name == QxString(u"AcDb3DSolid_ASM_Data"))
-    return 1;
+    return kSolidDataSlot;
   if (name == QxString(u"AcDb_Thumbnail_Schema"))
-    return 0;
+    return kThumbnailSlot;
   return -1;
 }
 
