@@ -29,6 +29,23 @@ constexpr int kMsgInvalid = 549;
 constexpr int kMsgRemoved = 568;
 constexpr int kMsgSkip = 780;
 
+// The common object (or entity) part alone, without the class's own data.
+void writeCommonPart(const QxDbObject* object, QxDbDwgFiler* filer, bool entity)
+{
+  if (entity)
+    static_cast<const QxDbEntity*>(object)->QxDbEntity::dwgOutFields(filer);
+  else
+    object->QxDbObject::dwgOutFields(filer);
+}
+
+void readCommonPart(QxDbObject* object, QxDbDwgFiler* filer, bool entity)
+{
+  if (entity)
+    static_cast<QxDbEntity*>(object)->QxDbEntity::dwgInFields(filer);
+  else
+    object->QxDbObject::dwgInFields(filer);
+}
+
 // Fills the record of `proxy` from the live `object`.
 void captureObject(QxProxyStuff& stuff, const QxDbObject* object, QxDbObject* proxy, int version, int maintenance,
                    bool entity)
@@ -42,10 +59,7 @@ void captureObject(QxProxyStuff& stuff, const QxDbObject* object, QxDbObject* pr
   QxBitBuffer whole;
   // The common part alone tells where the object's own data begin.
   filer.openForWriting(whole, nullptr);
-  if (entity)
-    static_cast<const QxDbEntity*>(object)->QxDbEntity::dwgOutFields(&filer);
-  else
-    object->QxDbObject::dwgOutFields(&filer);
+  writeCommonPart(object, &filer, entity);
   const std::uint64_t commonBits = filer.tellBits();
   const std::uint32_t commonReferences = filer.references().length();
   filer.closeWriteBuffer();
@@ -101,17 +115,11 @@ void convert(QxDbObject* proxy, QxProxyStuff& stuff, QxDbObject* made)
     QxStaticRxObject<QxDwgStream> copy;
     QxBinaryData bytes;
     copy.openWriteBuffer(bytes);
-    if (entity)
-      static_cast<QxDbEntity*>(proxy)->QxDbEntity::dwgOutFields(&copy);
-    else
-      proxy->QxDbObject::dwgOutFields(&copy);
+    writeCommonPart(proxy, &copy, entity);
     copy.closeWriteBuffer();
     QxStaticRxObject<QxDwgStream> back;
     back.attachForReading(&bytes);
-    if (entity)
-      static_cast<QxDbEntity*>(made)->QxDbEntity::dwgInFields(&back);
-    else
-      made->QxDbObject::dwgInFields(&back);
+    readCommonPart(made, &back, entity);
     QxProxy2OrigDxfFiler reader;
     reader.openForReading(db, &stuff);
     const QxResult result = made->dxfInFields(&reader);
