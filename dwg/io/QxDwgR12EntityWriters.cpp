@@ -1,7 +1,5 @@
 #include "dwg/io/QxDwgR12EntityWriters.h"
 
-#include "runtime/memory/QxArray.h"
-#include "dwg/core/QxDbBlockBegin.h"
 #include "dwg/core/QxDbBlockIterator.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
@@ -20,9 +18,9 @@
 #include "geometry/QxGeScale3d.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+#include "runtime/memory/QxArray.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 using namespace QxDwgR12;
