@@ -142,12 +142,12 @@ void QxDbRecover::checkTableRecords(QxDbDatabase* db, int r)
 {
   const TableRow& row = kTableRows[r];
   QxRxClass* recordClass = qxDbBuiltInClass(row.recordClass);
+  if (!recordClass)
+    return;
   const QxDbObjectId tableId = db->dbImpl()->*row.id;
   QxArray<QxDbObjectId> ids;
   if (QxSmartPtr<QxDbSymbolTable> table = openAs<QxDbSymbolTable>(tableId))
     ids = QxDbSymbolTableImpl::of(table.get())->items;
-  if (!recordClass)
-    return;
   for (std::uint32_t i = 0; i < ids.length(); ++i) {
     const QxDbObjectId id = ids[i];
     QxSmartPtr<QxDbSymbolTableRecord> record = openAs<QxDbSymbolTableRecord>(id);
