@@ -16,8 +16,12 @@
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbVersion.h"
+#include "dwg/io/QxDxfEventNotice.h"
 #include "dwg/io/QxDxfHeaderSection.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -36,6 +40,9 @@ namespace {
 // A $HANDSEED this close to the top of the handle range is not used: new
 // handles counted from it would wrap to 0.
 constexpr std::uint64_t kLargestUsableSeed = 0xFFFFFFFFFF000000ull;
+
+// "Loading .dxf file..."
+constexpr int kLoadingDxfMessage = 877;
 
 QxString upper(QxString text)
 {
@@ -164,19 +171,69 @@ void QxDbDxfLoader::endDbLoading()
     return;
   QxDbDatabaseImpl* impl = db->dbImpl();
   const bool wasLoading = impl->isLoading;
+  QxDxfEventNotice notice(db, QxDxfEventNotice::kDxfIn);
   impl->isLoading = true;
   try {
+    startLoadProgress();
     loadDrawing();
   } catch (...) {
+    endProgress();
     impl->isLoading = wasLoading;
     throw;
   }
+  endProgress();
   impl->isLoading = wasLoading;
   if (!skipped_.empty()) {
     QxString text(u"Objects left out (class not available):");
     for (const QxString& name : skipped_)
       text += QxString(u" ") + name;
     warn(text);
+  }
+  notice.complete();
+}
+
+void QxDbDxfLoader::startLoadProgress()
+{
+  QxDbDatabase* db = database();
+  QxDbHostAppServices* host = db->appServices();
+  startProgress(db, host ? host->composeMessage(kLoadingDxfMessage) : QxString());
+  setProgressLimit(100);
+  progressPosition_ = 0;
+  const std::uint64_t length = stream() ? stream()->length() : 0;
+  progressStep_ = std::max<std::uint64_t>(length / 100, 1);
+}
+
+void QxDbDxfLoader::advanceProgress()
+{
+  const std::uint64_t percent = std::min<std::uint64_t>(filer_->tell() / progressStep_, 100);
+  for (; progressPosition_ < percent; ++progressPosition_)
+    meterProgress();
+}
+
+void QxDbDxfLoader::resolveXrefDependents()
+{
+  QxDbDatabase* db = database();
+  QxDbObjectPtr blocks = db->getBlockTableId().openObject(QxDb::kForRead);
+  auto* blockTable = dynamic_cast<QxDbSymbolTable*>(blocks.get());
+  if (!blockTable)
+    return;
+  // Viewports never depend on an external reference.
+  const QxDbObjectId tables[] = {db->getBlockTableId(),     db->getLinetypeTableId(), db->getLayerTableId(),
+                                 db->getTextStyleTableId(), db->getViewTableId(),     db->getUCSTableId(),
+                                 db->getRegAppTableId(),    db->getDimStyleTableId()};
+  for (const QxDbObjectId& tableId : tables) {
+    QxDbObjectPtr holder = tableId.openObject(QxDb::kForRead);
+    auto* table = dynamic_cast<QxDbSymbolTable*>(holder.get());
+    if (!table)
+      continue;
+    for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+      QxDbObjectPtr object = it->getRecordId().openObject(QxDb::kForRead);
+      auto* record = dynamic_cast<QxDbSymbolTableRecord*>(object.get());
+      if (!record || !record->isDependent())
+        continue;
+      record->upgradeOpen();
+      record->recordImpl()->resolveXrefBlock(blockTable);
+    }
   }
 }
 
@@ -250,9 +307,11 @@ void QxDbDxfLoader::loadDrawing()
     // them gets the default contents.
     if (scan.version > 16 && db->getBlockTableId().isNull())
       db->initialize(0);
+    header.addActiveViewport(db);
     header.resolve(db);
   }
   runResolvers();
+  resolveXrefDependents();
 }
 
 QxString QxDbDxfLoader::nextSection()
@@ -321,8 +380,11 @@ void QxDbDxfLoader::readSections()
       readEntities();
     else if (name == u"OBJECTS")
       readObjects();
-    else
+    else {
       skipSection(); // HEADER (when not read), THUMBNAILIMAGE, ACDSDATA, unknown ones
+      continue;
+    }
+    advanceProgress();
   }
 }
 
@@ -479,10 +541,12 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
     }
     id.killObject();
     skipToNextObject();
+    advanceProgress();
     return QxSmartPtr<QxDbObject>();
   }
   // What the object left unread of its groups.
   skipToNextObject();
+  advanceProgress();
   // Handed back open for write, as a table or block takes its members.
   object = nullptr;
   return id.openObject(QxDb::kForWrite);

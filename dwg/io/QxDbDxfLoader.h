@@ -75,6 +75,11 @@ private:
   // an object holds it already, else one under a new handle.
   QxDbObjectId idForHandle(const QxDbHandle& handle);
   void appendEntity(const QxDbObjectId& blockId, QxDbObject* entity);
+  // The meter counts whole percent of the stream, at most 100 steps.
+  void startLoadProgress();
+  void advanceProgress();
+  // Records that depend on an external reference find its block.
+  void resolveXrefDependents();
   void warn(const QxString& text);
   // Names the line (or offset) where reading the HEADER section failed.
   void warnHeaderError();
@@ -84,4 +89,6 @@ private:
   std::set<QxString> skipped_;
   QxDbHandle handseed_;
   bool rootDictionaryRead_ = false;
+  std::uint64_t progressPosition_ = 0;
+  std::uint64_t progressStep_ = 1;
 };

@@ -14,7 +14,7 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
-#include "dwg/core/QxRxEventImpl.h"
+#include "dwg/io/QxDxfEventNotice.h"
 #include "dwg/io/QxDxfHeaderSection.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -46,52 +46,6 @@ void clearWriteMarks(QxDbDatabase* database)
   for (QxHandleTree::Iterator it(*record->handleTree); !it.done(); it.next())
     it.current()->clearFlag(kQxStubComposeMark);
 }
-
-// Tells every event reactor of the start of DXF output, and of its end or
-// abort when the guard goes.
-class DxfOutNotice {
-public:
-  explicit DxfOutNotice(QxDbDatabase* database) : database_(database)
-  {
-    event_ = qxRxEventImpl();
-    if (!event_)
-      return;
-    try {
-      event_->fireToAll([](QxRxEventReactor* r, void* db) { r->beginDxfOut(static_cast<QxDbDatabase*>(db)); },
-                        database_);
-    } catch (...) {
-      fireAbort();
-      throw;
-    }
-  }
-  ~DxfOutNotice()
-  {
-    if (!event_)
-      return;
-    try {
-      if (completed_)
-        event_->fireToAll(
-            [](QxRxEventReactor* r, void* db) { r->dxfOutComplete(static_cast<QxDbDatabase*>(db)); }, database_);
-      else
-        fireAbort();
-    } catch (...) {
-      // A reactor's failure must not replace the outcome of the write.
-    }
-  }
-  DxfOutNotice(const DxfOutNotice&) = delete;
-  DxfOutNotice& operator=(const DxfOutNotice&) = delete;
-  void complete() { completed_ = true; }
-
-private:
-  void fireAbort()
-  {
-    event_->fireToAll([](QxRxEventReactor* r, void* db) { r->abortDxfOut(static_cast<QxDbDatabase*>(db)); },
-                      database_);
-  }
-  QxDbDatabase* database_;
-  QxSmartPtr<QxRxEventImpl> event_;
-  bool completed_ = false;
-};
 
 } // namespace
 
@@ -134,7 +88,7 @@ void QxDbDxfWriter::writeDatabase(QxDbDatabase* database)
 {
   if (!database || !filer_)
     throw QxError(eNullObjectPointer);
-  DxfOutNotice notice(database);
+  QxDxfEventNotice notice(database, QxDxfEventNotice::kDxfOut);
   attachDatabase(database);
   clearWriteMarks(database);
   // Objects queued outside a write are not written; nothing of this write

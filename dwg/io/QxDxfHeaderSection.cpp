@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbHeaderChecks.h"
 #include "dwg/core/QxDbHeaderVarErrors.h"
 #include "dwg/core/QxDbHeaderVarInfo.h"
 #include "dwg/core/QxDbHeaderVars.h"
@@ -20,6 +21,8 @@
 #include "dwg/core/QxResBuf.h"
 #include "dwg/core/QxDbSysVarConverters.h"
 #include "dwg/core/QxDbVersion.h"
+#include "dwg/entities/QxDbViewportTable.h"
+#include "dwg/entities/QxDbViewportTableRecord.h"
 #include "runtime/core/QxError.h"
 #include "runtime/text/QxTimeStamp.h"
 
@@ -811,28 +814,34 @@ void QxDxfHeaderReader::State::applyHand(Row id, const Value& v)
     viewDirection = v.point, viewSeen = true;
     break;
   case Row::kSNAPMODE:
-    snapMode = static_cast<int>(v.integer);
+    snapMode = static_cast<int>(v.integer), viewSeen = true;
     break;
   case Row::kSNAPUNIT:
-    snapUnit = as<QxGePoint2d>(db, v);
+    snapUnit = as<QxGePoint2d>(db, v), viewSeen = true;
     break;
   case Row::kSNAPBASE:
-    snapBase = as<QxGePoint2d>(db, v);
+    snapBase = as<QxGePoint2d>(db, v), viewSeen = true;
     break;
   case Row::kSNAPANG:
-    snapAngle = v.real;
+    snapAngle = v.real, viewSeen = true;
     break;
   case Row::kSNAPSTYLE:
-    snapStyle = isoPlane = static_cast<int>(v.integer);
+    snapStyle = static_cast<int>(v.integer), viewSeen = true;
+    break;
+  // The isometric plane (0 left, 1 top, 2 right); $SNAPSTYLE only says
+  // whether the snap is isometric.
+  case Row::kSNAPISOPAIR:
+    if (v.integer >= 0 && v.integer <= 2)
+      isoPlane = static_cast<int>(v.integer), viewSeen = true;
     break;
   case Row::kGRIDMODE:
-    gridMode = static_cast<int>(v.integer);
+    gridMode = static_cast<int>(v.integer), viewSeen = true;
     break;
   case Row::kGRIDUNIT:
-    gridUnit = as<QxGePoint2d>(db, v);
+    gridUnit = as<QxGePoint2d>(db, v), viewSeen = true;
     break;
   case Row::kFASTZOOM:
-    fastZoom = static_cast<int>(v.integer);
+    fastZoom = static_cast<int>(v.integer), viewSeen = true;
     break;
   default:
     break; // $ACADVER and $HANDSEED: the pre-scan took them
@@ -1004,4 +1013,41 @@ void QxDxfHeaderReader::resolve(QxDbDatabase* db)
     if (!id.isNull())
       quietly([&] { (db->*set)(id); });
   }
+}
+
+void QxDxfHeaderReader::addActiveViewport(QxDbDatabase* db)
+{
+  const State& s = *state_;
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  QxDbSymbolTablePtr table =
+      qxAuditOpenSymbolTable(db, nullptr, true, db->appServices(), impl->idViewportTable, QxDbViewportTable::desc());
+  if (!table || table->has(QxString(u"*Active")))
+    return;
+  QxDbViewportTableRecordPtr active = QxDbViewportTableRecord::createObject();
+  active->setName(QxString(u"*Active"));
+  active->resetToDefaults(impl->header.m_MEASUREMENT != 0);
+  if (s.viewSeen) {
+    const double aspect = active->width() / active->height();
+    active->setCenterPoint(s.viewCenter);
+    // A view needs a height and a direction; the defaults stay otherwise.
+    if (std::isfinite(s.viewSize) && s.viewSize > 0.0) {
+      active->setHeight(s.viewSize);
+      active->setWidth(s.viewSize * aspect);
+    }
+    const QxGeVector3d direction(s.viewDirection.x, s.viewDirection.y, s.viewDirection.z);
+    if (direction.length() > 1e-12)
+      active->setViewDirection(direction);
+    active->setSnapOn(s.snapMode != 0);
+    if (s.snapUnit.x > 0.0 && s.snapUnit.y > 0.0)
+      active->setSnapIncrement(QxGeVector2d(s.snapUnit.x, s.snapUnit.y));
+    active->setSnapBase(s.snapBase);
+    active->setSnapAngle(s.snapAngle);
+    active->setIsoSnapStyle(s.snapStyle != 0);
+    active->setSnapIsoPair(static_cast<std::uint16_t>(s.isoPlane));
+    active->setGridOn(s.gridMode != 0);
+    if (s.gridUnit.x >= 0.0 && s.gridUnit.y >= 0.0)
+      active->setGridIncrement(QxGeVector2d(s.gridUnit.x, s.gridUnit.y));
+    active->setFastZoom(s.fastZoom != 0);
+  }
+  table->add(active.get());
 }

@@ -53,9 +53,15 @@ public:
   void read(QxDbDatabase* database, QxDbDxfFiler* filer, QxAuditInfo* audit = nullptr);
 
   // Sets the current layer, linetype, styles, UCSs and arrowheads from the
-  // names read. The header's view values ($VIEWCTR, $SNAPUNIT, ...) are
-  // kept by the reader but no "*Active" viewport is made from them yet.
+  // names read.
   void resolve(QxDbDatabase* database);
+
+  // A drawing whose viewport table has no "*Active" record gets one (and
+  // a viewport table when it has none), with the view, snap and grid of
+  // the header's $VIEWCTR, $VIEWSIZE, $VIEWDIR, $SNAP..., $GRID... and
+  // $FASTZOOM; values the header lacks or that cannot make a view keep the
+  // defaults of the drawing's measurement system.
+  void addActiveViewport(QxDbDatabase* database);
 
   // The maintenance release of $ACADMAINTVER; -1 when the header had none.
   int maintenanceRelease() const;

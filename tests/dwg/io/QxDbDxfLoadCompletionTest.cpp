@@ -1,0 +1,300 @@
+// What a DXF load does around and after the sections: the event reactors
+// and the progress meter of a load (and of a write), the "*Active"
+// viewport made from the header's view values, and the records that
+// depend on an external reference finding its block.
+#include "QxDwgIoTestSupport.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbHostProgressMeter.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
+#include "dwg/core/QxRxEvent.h"
+#include "dwg/entities/QxDbViewportTable.h"
+#include "dwg/entities/QxDbViewportTableRecord.h"
+#include "geometry/QxGeBasics.h"
+#include "runtime/io/QxFlatMemStream.h"
+#include "runtime/io/QxMemoryStream.h"
+#include "tests/support/VoKitTestHelpers.h"
+#include "tests/support/VoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string groups(std::initializer_list<std::pair<int, const char*>> list)
+{
+  std::string out;
+  for (const auto& [code, value] : list)
+    out += std::to_string(code) + "\r\n" + value + "\r\n";
+  return out;
+}
+
+// One log of what a load or write tells: the event reactors' notes and the
+// progress meters' starts and stops (steps are counted apart).
+class EventLog : public QxDbHostAppServices2 {
+public:
+  std::vector<std::string> log;
+  int steps = 0;
+
+  class Meter : public QxDbHostProgressMeter {
+  public:
+    explicit Meter(EventLog& host) : host_(host) {}
+    void start(const QxString& text) override { host_.log.push_back(std::string("start ") + text.ansiText()); }
+    void stop() override { host_.log.push_back("stop"); }
+    void meterProgress() override { ++host_.steps; }
+
+  private:
+    EventLog& host_;
+  };
+  QxDbHostProgressMeter* newProgressMeter() override { return new Meter(*this); }
+};
+
+class EventListener : public QxRxEventReactor {
+public:
+  std::vector<std::string>* log = nullptr;
+  void beginDxfIn(QxDbDatabase*) override { log->push_back("beginDxfIn"); }
+  void abortDxfIn(QxDbDatabase*) override { log->push_back("abortDxfIn"); }
+  void dxfInComplete(QxDbDatabase*) override { log->push_back("dxfInComplete"); }
+  void beginDxfOut(QxDbDatabase*) override { log->push_back("beginDxfOut"); }
+  void abortDxfOut(QxDbDatabase*) override { log->push_back("abortDxfOut"); }
+  void dxfOutComplete(QxDbDatabase*) override { log->push_back("dxfOutComplete"); }
+};
+
+class QxDbDxfLoadCompletionTest : public VoDbIoModuleTest {
+protected:
+  void TearDown() override
+  {
+    if (db_)
+      db_->dbImpl()->hostServices = nullptr;
+    VoDbIoModuleTest::TearDown();
+  }
+
+  // Reads `bytes` into a new database; the result code (-1: no error).
+  int read(std::string bytes, QxDbHostAppServices* host = nullptr)
+  {
+    bytes_ = std::move(bytes);
+    db_ = QxDbDatabase::createObject();
+    db_->dbImpl()->hostServices = host;
+    QxStreamBufPtr stream = QxFlatMemStream::create(bytes_.data(), bytes_.size());
+    return voThrownCode([&] { db_->readFile(stream.get(), false, nullptr, QxString(), false); });
+  }
+
+  static std::string fixture(const std::string& name) { return votest::readFile(votest::testDataPath("dxf/" + name)); }
+
+  template <class T> static QxSmartPtr<T> open(QxDbObjectId id)
+  {
+    QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+    return QxSmartPtr<T>(dynamic_cast<T*>(object.get()));
+  }
+
+  // The records of the viewport table named "*Active".
+  std::vector<QxDbViewportTableRecordPtr> activeViewports()
+  {
+    std::vector<QxDbViewportTableRecordPtr> found;
+    QxSmartPtr<QxDbSymbolTable> table = open<QxDbSymbolTable>(db_->getViewportTableId());
+    if (!table)
+      return found;
+    for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+      QxDbViewportTableRecordPtr record = open<QxDbViewportTableRecord>(it->getRecordId());
+      if (record && record->getName().compareNoCase(u"*Active") == 0)
+        found.push_back(record);
+    }
+    return found;
+  }
+
+  QxDbObjectId recordOf(QxDbObjectId tableId, const char16_t* name)
+  {
+    QxSmartPtr<QxDbSymbolTable> table = open<QxDbSymbolTable>(tableId);
+    return table ? table->getAt(QxString(name)) : QxDbObjectId();
+  }
+
+  std::string bytes_;
+};
+
+// The header's view values of the cases below.
+const std::string kViewValues = groups({{9, "$VIEWCTR"},   {10, "12.5"},  {20, "-3.25"},  {9, "$VIEWSIZE"}, {40, "42.0"},
+                                        {9, "$VIEWDIR"},   {10, "1.0"},   {20, "-1.0"},   {30, "1.0"},
+                                        {9, "$SNAPMODE"},  {70, "1"},     {9, "$SNAPUNIT"}, {10, "0.25"}, {20, "0.75"},
+                                        {9, "$SNAPBASE"},  {10, "2.0"},   {20, "3.0"},    {9, "$SNAPANG"},  {50, "30.0"},
+                                        {9, "$SNAPSTYLE"}, {70, "1"},     {9, "$SNAPISOPAIR"}, {70, "2"},
+                                        {9, "$GRIDMODE"},  {70, "1"},     {9, "$GRIDUNIT"}, {10, "5.0"},  {20, "6.0"},
+                                        {9, "$FASTZOOM"},  {70, "0"}});
+
+std::string headerWith(const char* version, const std::string& variables)
+{
+  return groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}}) + variables + groups({{0, "ENDSEC"}});
+}
+
+const std::string kEof = groups({{0, "EOF"}});
+
+TEST_F(QxDbDxfLoadCompletionTest, AMissingActiveViewportTakesTheHeadersViewValues)
+{
+  // Without a VPORT table, release 12 and newer; and with an empty one.
+  const std::string emptyViewports =
+      groups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "VPORT"}, {70, "0"}, {0, "ENDTAB"}, {0, "ENDSEC"}});
+  const std::pair<const char*, std::string> cases[] = {
+      {"AC1009 without tables", headerWith("AC1009", kViewValues) + kEof},
+      {"AC1015 without tables", headerWith("AC1015", kViewValues) + kEof},
+      {"AC1009 with an empty VPORT table", headerWith("AC1009", kViewValues) + emptyViewports + kEof},
+  };
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(read(file), -1);
+    const std::vector<QxDbViewportTableRecordPtr> active = activeViewports();
+    ASSERT_EQ(active.size(), 1u);
+    const QxDbViewportTableRecord* v = active[0].get();
+    EXPECT_EQ(v->centerPoint().x, 12.5);
+    EXPECT_EQ(v->centerPoint().y, -3.25);
+    EXPECT_EQ(v->height(), 42.0);
+    EXPECT_GT(v->width(), 0.0);
+    EXPECT_EQ(v->viewDirection().x, 1.0);
+    EXPECT_EQ(v->viewDirection().y, -1.0);
+    EXPECT_EQ(v->viewDirection().z, 1.0);
+    EXPECT_TRUE(v->isSnapOn());
+    EXPECT_EQ(v->snapIncrement().x, 0.25);
+    EXPECT_EQ(v->snapIncrement().y, 0.75);
+    EXPECT_EQ(v->snapBase().x, 2.0);
+    EXPECT_EQ(v->snapBase().y, 3.0);
+    EXPECT_NEAR(v->snapAngle(), M_PI / 6.0, 1e-12);
+    EXPECT_TRUE(v->isIsoSnapStyle());
+    EXPECT_EQ(v->snapIsoPair(), 2);
+    EXPECT_TRUE(v->isGridOn());
+    EXPECT_EQ(v->gridIncrement().x, 5.0);
+    EXPECT_EQ(v->gridIncrement().y, 6.0);
+    EXPECT_FALSE(v->fastZoom());
+  }
+}
+
+TEST_F(QxDbDxfLoadCompletionTest, ActiveViewportValuesThatMakeNoViewKeepTheDefaults)
+{
+  // No view values at all; a zero height and a zero direction; snap
+  // spacing of zero and an isometric plane out of range.
+  const std::string broken = groups({{9, "$VIEWCTR"},    {10, "1.0"},  {20, "2.0"},  {9, "$VIEWSIZE"}, {40, "0.0"},
+                                     {9, "$VIEWDIR"},    {10, "0.0"},  {20, "0.0"},  {30, "0.0"},
+                                     {9, "$SNAPUNIT"},   {10, "0.0"},  {20, "1.0"},  {9, "$SNAPISOPAIR"}, {70, "7"}});
+  for (const std::string& variables : {std::string(), broken}) {
+    ASSERT_EQ(read(headerWith("AC1015", variables) + kEof), -1);
+    const std::vector<QxDbViewportTableRecordPtr> active = activeViewports();
+    ASSERT_EQ(active.size(), 1u);
+    const QxDbViewportTableRecord* v = active[0].get();
+    EXPECT_EQ(v->height(), 9.0);
+    EXPECT_GT(v->width(), 0.0);
+    EXPECT_EQ(v->viewDirection().z, 1.0);
+    EXPECT_EQ(v->snapIncrement().x, 0.5);
+    EXPECT_EQ(v->snapIsoPair(), 0);
+    if (!variables.empty()) {
+      EXPECT_EQ(v->centerPoint().x, 1.0);
+      EXPECT_EQ(v->centerPoint().y, 2.0);
+    }
+  }
+}
+
+TEST_F(QxDbDxfLoadCompletionTest, AnActiveViewportOfTheFileStays)
+{
+  // The ezdxf drawings bring their "*Active" record; the header's values
+  // add no second one.
+  for (const char* file : {"r12_ascii.dxf", "r2000_binary.dxf", "r2018_ascii.dxf"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(read(fixture(file)), -1);
+    EXPECT_EQ(activeViewports().size(), 1u);
+  }
+}
+
+TEST_F(QxDbDxfLoadCompletionTest, ALoadTellsReactorsAndMeterInOrder)
+{
+  QxStaticRxObject<EventLog> host;
+  QxStaticRxObject<EventListener> listener;
+  listener.log = &host.log;
+  QxSmartPtr<QxRxEvent> events = qxRxEvent();
+  ASSERT_TRUE(events);
+  events->addReactor(&listener);
+
+  const std::string file = fixture("r2000_ascii.dxf");
+  ASSERT_EQ(read(file, &host), -1);
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"beginDxfIn", "start Loading .dxf file...", "stop", "dxfInComplete"}));
+  // Whole percent of the file, at most once each.
+  EXPECT_GE(host.steps, 90);
+  EXPECT_LE(host.steps, 100);
+
+  // Failures: an unknown version before any object is read, a file cut
+  // short.
+  const std::pair<std::string, int> failures[] = {{headerWith("AC1099", "") + kEof, eInvalidFileVersion},
+                                                  {file.substr(0, file.size() / 2), eEndOfFile}};
+  for (const auto& [bytes, code] : failures) {
+    host.log.clear();
+    host.steps = 0;
+    EXPECT_EQ(read(bytes, &host), code);
+    EXPECT_EQ(host.log,
+              (std::vector<std::string>{"beginDxfIn", "start Loading .dxf file...", "stop", "abortDxfIn"}));
+    if (code == eInvalidFileVersion) {
+      EXPECT_EQ(host.steps, 0);
+    }
+  }
+
+  // A write tells of its output the same way.
+  ASSERT_EQ(read(file, &host), -1);
+  host.log.clear();
+  QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
+  EXPECT_EQ(voThrownCode([&] { db_->writeFile(out.get(), 1, 23, false, 16); }), -1);
+  ASSERT_EQ(host.log.size(), 4u);
+  EXPECT_EQ(host.log[0], "beginDxfOut");
+  EXPECT_EQ(host.log[1].rfind("start Saving to", 0), 0u);
+  EXPECT_EQ(host.log[2], "stop");
+  EXPECT_EQ(host.log[3], "dxfOutComplete");
+  events->removeReactor(&listener);
+}
+
+TEST_F(QxDbDxfLoadCompletionTest, DependentRecordsFindTheirExternalReference)
+{
+  // Block "XREF" is an external reference; layer and linetype records
+  // flagged dependent (16) name it before their bar; "GONE|WALLS" names
+  // a block the drawing does not have, "PLAIN" depends on nothing.
+  const std::string file =
+      headerWith("AC1009", "") +
+      groups({{0, "SECTION"}, {2, "TABLES"},
+              {0, "TABLE"},   {2, "LTYPE"},    {70, "1"},
+              {0, "LTYPE"},   {2, "XREF|DASHED"}, {70, "48"}, {3, "Dashed"}, {72, "65"}, {73, "0"}, {40, "0.0"},
+              {0, "ENDTAB"},
+              {0, "TABLE"},   {2, "LAYER"},    {70, "3"},
+              {0, "LAYER"},   {2, "XREF|WALLS"}, {70, "48"}, {62, "1"}, {6, "CONTINUOUS"},
+              {0, "LAYER"},   {2, "GONE|WALLS"}, {70, "16"}, {62, "2"}, {6, "CONTINUOUS"},
+              {0, "LAYER"},   {2, "PLAIN"},    {70, "0"},  {62, "3"}, {6, "CONTINUOUS"},
+              {0, "ENDTAB"},  {0, "ENDSEC"},
+              {0, "SECTION"}, {2, "BLOCKS"},
+              {0, "BLOCK"},   {8, "0"},        {2, "XREF"}, {70, "4"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+              {3, "XREF"},    {1, "other.dwg"},
+              {0, "ENDBLK"},  {8, "0"},
+              {0, "ENDSEC"}}) +
+      kEof;
+  ASSERT_EQ(read(file), -1);
+  const QxDbObjectId xref = recordOf(db_->getBlockTableId(), u"XREF");
+  ASSERT_FALSE(xref.isNull());
+  const struct {
+    QxDbObjectId table;
+    const char16_t* name;
+    bool dependent;
+    QxDbObjectId block;
+  } cases[] = {
+      {db_->getLayerTableId(), u"XREF|WALLS", true, xref},
+      {db_->getLinetypeTableId(), u"XREF|DASHED", true, xref},
+      {db_->getLayerTableId(), u"GONE|WALLS", true, QxDbObjectId()},
+      {db_->getLayerTableId(), u"PLAIN", false, QxDbObjectId()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QxString(c.name).ansiText());
+    QxSmartPtr<QxDbSymbolTableRecord> record = open<QxDbSymbolTableRecord>(recordOf(c.table, c.name));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->isDependent(), c.dependent);
+    EXPECT_EQ(record->xrefBlockId(), c.block);
+  }
+}
+
+} // namespace
