@@ -170,19 +170,26 @@ void QxDbDxfLoader::endDbLoading()
   if (!db)
     return;
   QxDbDatabaseImpl* impl = db->dbImpl();
+  // While the file is read, block records make no begin and end markers of
+  // their own: the file brings them, and markers made early would take
+  // handles that objects later in the file hold.
   const bool wasLoading = impl->isLoading;
+  const bool wasReading = impl->readingFile;
   QxDxfEventNotice notice(db, QxDxfEventNotice::kDxfIn);
   impl->isLoading = true;
+  impl->readingFile = true;
   try {
     startLoadProgress();
     loadDrawing();
   } catch (...) {
     endProgress();
     impl->isLoading = wasLoading;
+    impl->readingFile = wasReading;
     throw;
   }
   endProgress();
   impl->isLoading = wasLoading;
+  impl->readingFile = wasReading;
   if (!skipped_.empty()) {
     QxString text(u"Objects left out (class not available):");
     for (const QxString& name : skipped_)

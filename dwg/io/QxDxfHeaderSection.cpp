@@ -486,6 +486,9 @@ struct QxDxfHeaderReader::State {
   QxDbDatabaseSummaryInfoPtr summary;
   QxString pendingTag;
   int maintenance = -1;
+  // Object references whose objects come later in the file: set again
+  // once the sections are read.
+  std::vector<std::pair<Row, QxDbHandle>> laterIds;
 
   QxDbDatabase* db = nullptr;
   QxDbDxfFiler* f = nullptr;
@@ -889,6 +892,8 @@ void QxDxfHeaderReader::read(QxDbDatabase* database, QxDbDxfFiler* filer, QxAudi
     Value v;
     s.readValue(kind, v);
     s.apply(id, row, v);
+    if (row.kind == Kind::Id && !v.handle.isNull() && database->getObjectId(v.handle, false).isNull())
+      s.laterIds.emplace_back(id, v.handle);
   }
   if (s.summary)
     qxDbStoreSummaryInfo(s.summary.get());
@@ -930,6 +935,15 @@ QxDbObjectId lookUp(const QxDbObjectId& tableId, const QxString& name, bool firs
 void QxDxfHeaderReader::resolve(QxDbDatabase* db)
 {
   State& s = *state_;
+  s.db = db;
+  for (const auto& [row, handle] : s.laterIds) {
+    if (db->getObjectId(handle, false).isNull())
+      continue;
+    Value v;
+    v.handle = handle;
+    s.apply(row, kRows[static_cast<int>(row)], v);
+  }
+  s.laterIds.clear();
   const auto name = [&](Row id) -> const QxString& { return s.names[static_cast<int>(id)]; };
   // A name that is no longer valid keeps the variable as it is.
   const auto quietly = [](auto&& set) {
