@@ -21,6 +21,7 @@
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbVersion.h"
+#include "dwg/io/QxDbDxfEntityReaders.h"
 #include "dwg/io/QxDxfEventNotice.h"
 #include "dwg/io/QxDxfHeaderSection.h"
 #include "runtime/core/QxError.h"
@@ -96,6 +97,14 @@ QxDbDxfLoader::QxDbDxfLoader()
         classes_[upper(rxClass->dxfName())] = rxClass;
     }
   }
+  // Four names stand for several classes each: their readers choose.
+  const std::pair<const char16_t*, QxRxClass*> readers[] = {{u"DIMENSION", QxDbDxfDimension::desc()},
+                                                            {u"INSERT", QxDbDxfInsert::desc()},
+                                                            {u"VERTEX", QxDbDxfVertex::desc()},
+                                                            {u"POLYLINE", QxDbDxfPolyline::desc()}};
+  for (const auto& [name, reader] : readers)
+    if (reader)
+      classes_[QxString(name)] = reader;
   if (QxRxClass* line = classes_.count(QxString(u"LINE")) ? classes_[QxString(u"LINE")] : nullptr)
     classes_[QxString(u"3DLINE")] = line;
 }
@@ -449,11 +458,17 @@ QxDbHandle QxDbDxfLoader::findHandle()
   QxDbCommonDxfFilerImpl* f = filer_.get();
   QxDbHandle handle;
   if (dwgVersion() > 16) {
+    // Back to the group's start rather than pushed back, so that the
+    // stream position is the object's (readers rewind to it).
+    const std::uint64_t at = f->tell();
+    const std::uint64_t line = f->lineNumber();
     const int code = f->nextItem();
-    if (code == 5 || code == 105)
+    if (code == 5 || code == 105) {
       handle = f->readHandle();
-    else
-      f->pushBackItem();
+    } else {
+      f->seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
+      f->setLineNumber(line);
+    }
   } else if (!handseed_.isNull()) {
     peekGroups(f, [&](int code) {
       if (code != 5 && code != 105)
@@ -526,14 +541,26 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
     if (!owner.isNull())
       object->setOwnerId(owner);
     answer = object->dxfIn(f);
-  } catch (const QxError&) {
+  } catch (const QxError& error) {
     object->impl()->setModified(false);
     object->impl()->setOpenMode(-1);
+    const bool classMissing = isMissingReaderClass(error, object.get());
     id.killObject();
-    throw;
+    if (!classMissing)
+      throw;
+    skipped_.insert(upper(dxfName));
+    skipToNextObject();
+    advanceProgress();
+    return QxSmartPtr<QxDbObject>();
   }
   object->impl()->setModified(false);
   object->impl()->setOpenMode(-1);
+  // A reader hands its id to the entity it made: that is the object read.
+  if (auto* held = dynamic_cast<QxDbObject*>(stub->object); held && held != object.get()) {
+    object = QxSmartPtr<QxDbObject>(held);
+    object->impl()->setModified(false);
+    object->impl()->setOpenMode(-1);
+  }
   stub->setFlag(kQxStubLoaded);
   if (answer != eOk) {
     // Invalid data: the object is dropped.
@@ -661,15 +688,7 @@ void QxDbDxfLoader::appendEntity(const QxDbObjectId& blockId, QxDbObject* object
   } catch (const QxError& error) {
     if (error.code() != eIllegalEntityType)
       throw;
-    QxString text;
-    text.format(u"Invalid subentity type %ls", qxDbObjectDescription(entity).c_str());
-    if (QxAuditInfo* audit = auditInfo()) {
-      audit->printError(block, text, QxString(u"Invalid"), QxString(u"Removed"));
-      audit->errorsFound(1);
-      audit->errorsFixed(1);
-    } else {
-      warn(text);
-    }
+    reportInvalidSubentity(block, entity);
   }
 }
 
@@ -713,6 +732,7 @@ void QxDbDxfLoader::readBlocks()
       if (is(name, u"BLOCK") || is(name, u"ENDSEC") || is(name, u"EOF"))
         break;
       QxSmartPtr<QxDbObject> entity = loadObject();
+      readSubEntities(entity.get());
       if (entity)
         appendEntity(blockId, entity.get());
     }
@@ -735,6 +755,7 @@ void QxDbDxfLoader::readEntities()
       return;
     f->pushBackItem();
     QxSmartPtr<QxDbObject> object = loadObject();
+    readSubEntities(object.get());
     if (!object)
       continue;
     if (!dynamic_cast<QxDbEntity*>(object.get()))

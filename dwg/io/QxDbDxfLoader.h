@@ -16,6 +16,8 @@
 #include <memory>
 #include <set>
 
+class QxDbEntity;
+class QxError;
 class QxRxClass;
 
 class QxDbDxfLoader : public QxDbFilerController, public QxDbDxfResolverList {
@@ -80,6 +82,15 @@ private:
   void advanceProgress();
   // Records that depend on an external reference find its block.
   void resolveXrefDependents();
+  // The VERTEX, ATTRIB and SEQEND records that follow a complex entity go
+  // into its list (the sequence end closes it); with no owner, or one
+  // that holds no such list, they are read over.
+  void readSubEntities(QxDbObject* owner);
+  // An entity that `holder` refused: reported, and left out.
+  void reportInvalidSubentity(const QxDbObject* holder, const QxDbObject* entity);
+  // Whether `error`, thrown by the reading of `object`, says that the
+  // class an entity reader chose is not registered.
+  static bool isMissingReaderClass(const QxError& error, const QxDbObject* object);
   void warn(const QxString& text);
   // Names the line (or offset) where reading the HEADER section failed.
   void warnHeaderError();

@@ -2,6 +2,7 @@
 
 #include "dwg/io/QxClassRegistration.h"
 #include "dwg/io/QxDbCrypt.h"
+#include "dwg/io/QxDbDxfEntityReaders.h"
 #include "dwg/io/QxDbDxfLoader.h"
 #include "dwg/io/QxDbDxfWriter.h"
 #include "dwg/io/QxDsFileController.h"
