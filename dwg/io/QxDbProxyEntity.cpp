@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/io/QxDbProxyImpl.h"
 #include "dwg/io/QxProxyConversion.h"
+#include "dwg/io/QxProxyEntityDrawing.h"
 #include "dwg/io/QxProxyStuffDxf.h"
 #include "dwg/io/QxProxyStuffFiling.h"
 #include "dwg/io/QxProxyVersions.h"
@@ -35,6 +36,12 @@ QxRxObject* QxDbProxyEntity::queryProtocol(const QxRxClass* asked) const
     return nullptr;
   if (QxRxObject* answer = qxQueryProtocolStep(this, asked, desc()))
     return answer;
+  // Proxy entities draw the graphics stored with them.
+  if (asked == QxDbEntityWithGrDataPE::desc() && asked) {
+    QxProxyEntityDrawing& drawing = QxProxyEntityDrawing::instance();
+    drawing.addReference();
+    return &drawing;
+  }
   return QxDbEntity::queryProtocol(asked);
 }
 

@@ -3,6 +3,7 @@
 #include "runtime/core/QxCoreClasses.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/gi/QxGiContextDummy.h"
+#include "runtime/gi/QxGiTraits.h"
 
 QX_DEFINE_RX_CORE_MEMBERS(QxGiContext, QxRxObject)
 QX_DEFINE_RX_CORE_MEMBERS(QxGiViewport, QxRxObject)
@@ -118,3 +119,15 @@ DummyContext& DummyContext::instance()
   static QxStaticRxObject<DummyContext> dummy;
   return dummy;
 }
+
+namespace {
+class NullSubEntityTraits : public QxGiSubEntityTraits {};
+} // namespace
+
+QxGiSubEntityTraits& QxGiCommonDraw::subEntityTraits() const
+{
+  static QxStaticRxObject<NullSubEntityTraits> traits;
+  return traits;
+}
+
+bool QxGiCommonDraw::regenAbort() const { return false; }

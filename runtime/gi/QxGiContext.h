@@ -15,6 +15,7 @@ class QxDbBaseDatabase;
 class QxDbStub; // an object id
 class QxGiConveyorGeometry;
 class QxGiDrawable;
+class QxGiSubEntityTraits;
 class QxGiTextStyle;
 class QxPsPlotStyleValues;
 class QxString;
@@ -175,6 +176,11 @@ public:
   // Default: false without a context, else whether the context's
   // contextFlags has kCommonDrawFlag.
   virtual bool contextFlagQuery() const;
+  // The traits to set before primitives. Default: a shared traits object
+  // that keeps nothing.
+  virtual QxGiSubEntityTraits& subEntityTraits() const;
+  // Whether drawing should stop now. Default: false.
+  virtual bool regenAbort() const;
 
 protected:
   QxGiCommonDraw() = default;

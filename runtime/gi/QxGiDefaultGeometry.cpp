@@ -16,6 +16,54 @@ QX_DEFINE_RX_MEMBERS(QxGiPointCloud, QxRxObject)
 
 bool QxGiPointCloudReceiver::receiverOption() const { return false; }
 
+QxGeMatrix3d QxGiGeometry::modelToWorldTransform() const { return QxGeMatrix3d(); }
+QxGeMatrix3d QxGiGeometry::worldToModelTransform() const { return QxGeMatrix3d(); }
+void QxGiGeometry::pushModelTransform(const QxGeMatrix3d&) {}
+void QxGiGeometry::pushModelTransform(const QxGeVector3d&) {}
+void QxGiGeometry::popModelTransform() {}
+void QxGiGeometry::circle(const QxGePoint3d&, double, const QxGeVector3d&) {}
+void QxGiGeometry::circle(const QxGePoint3d&, const QxGePoint3d&, const QxGePoint3d&) {}
+void QxGiGeometry::circularArc(const QxGePoint3d&, double, const QxGeVector3d&, const QxGeVector3d&, double,
+                               std::int32_t)
+{
+}
+void QxGiGeometry::circularArc(const QxGePoint3d&, const QxGePoint3d&, const QxGePoint3d&, std::int32_t) {}
+void QxGiGeometry::polygon(std::uint32_t numVertices, const QxGePoint3d* vertexList, const QxGeVector3d*)
+{
+  polygon(numVertices, vertexList);
+}
+void QxGiGeometry::mesh(std::int32_t, std::int32_t, const QxGePoint3d*, const QxGiEdgeData*, const QxGiFaceData*,
+                        const QxGiVertexData*)
+{
+}
+void QxGiGeometry::shell(std::int32_t, const QxGePoint3d*, std::int32_t, const std::int32_t*, const QxGiEdgeData*,
+                         const QxGiFaceData*, const QxGiVertexData*)
+{
+}
+void QxGiGeometry::text(const QxGePoint3d&, const QxGeVector3d&, const QxGeVector3d&, const char16_t*, std::int32_t,
+                        bool, const QxGiTextStyle*)
+{
+}
+void QxGiGeometry::text(const QxGePoint3d&, const QxGeVector3d&, const QxGeVector3d&, double, double, double,
+                        const QxString&)
+{
+}
+void QxGiGeometry::xline(const QxGePoint3d&, const QxGePoint3d&) {}
+void QxGiGeometry::ray(const QxGePoint3d&, const QxGePoint3d&) {}
+void QxGiGeometry::nurbs(const QxGeNurbCurve3d&) {}
+void QxGiGeometry::ellipArc(const QxGeEllipArc3d&, const QxGePoint3d*, std::int32_t) {}
+void QxGiGeometry::draw(const QxGiDrawable*) {}
+void QxGiGeometry::pushClipBoundary(QxGiClipBoundary*) {}
+void QxGiGeometry::popClipBoundary() {}
+void QxGiGeometry::worldLine(const QxGePoint3d[2]) {}
+void QxGiGeometry::image(const QxGiImageBGRA32&, const QxGePoint3d&, const QxGeVector3d&, const QxGeVector3d&,
+                         std::int32_t)
+{
+}
+
+void QxGiWorldGeometry::setExtents(const QxGePoint3d&, const QxGePoint3d&) {}
+void QxGiWorldGeometry::startAutoMarkers() {}
+
 void QxGiGeometry::pointList(std::int32_t numPoints, const QxGePoint3d* points, const QxCmEntityColor*,
                              const std::uint32_t*, const QxGeVector3d* normals, const QxGsMarker* subEntMarkers,
                              std::int32_t)

@@ -12,8 +12,18 @@
 #include <cstdint>
 
 class QxGeBoundBlock3d;
+class QxGeEllipArc3d;
+class QxGeNurbCurve3d;
+class QxGiDrawable;
 class QxGiPointCloud;
+class QxGiTextStyle;
 class QxGiViewport;
+class QxString;
+struct QxGiClipBoundary;
+struct QxGiEdgeData;
+struct QxGiFaceData;
+struct QxGiImageBGRA32;
+struct QxGiVertexData;
 
 // A sub-entity selection marker; -1 for none.
 using QxGsMarker = std::int64_t;
@@ -28,6 +38,55 @@ public:
                         QxGsMarker baseSubEntMarker = -1) = 0;
   // A closed polygon.
   virtual void polygon(std::uint32_t numVertices, const QxGePoint3d* vertexList) = 0;
+
+  // The primitives below draw nothing by default: a geometry that does not
+  // take a kind of primitive simply ignores it.
+
+  // Model transforms; the base geometry keeps none and answers identity.
+  virtual QxGeMatrix3d modelToWorldTransform() const;
+  virtual QxGeMatrix3d worldToModelTransform() const;
+  virtual void pushModelTransform(const QxGeMatrix3d& xform);
+  // Pushes the plane-to-world matrix of `normal`.
+  virtual void pushModelTransform(const QxGeVector3d& normal);
+  virtual void popModelTransform();
+
+  virtual void circle(const QxGePoint3d& center, double radius, const QxGeVector3d& normal);
+  virtual void circle(const QxGePoint3d& first, const QxGePoint3d& second, const QxGePoint3d& third);
+  // Arc type: 0 simple, 1 sector (closed through the centre), 2 chord.
+  virtual void circularArc(const QxGePoint3d& center, double radius, const QxGeVector3d& normal,
+                           const QxGeVector3d& startVector, double sweepAngle, std::int32_t arcType = 0);
+  virtual void circularArc(const QxGePoint3d& start, const QxGePoint3d& point, const QxGePoint3d& end,
+                           std::int32_t arcType = 0);
+  // Default: the polygon without its normal.
+  virtual void polygon(std::uint32_t numVertices, const QxGePoint3d* vertexList, const QxGeVector3d* normal);
+  virtual void mesh(std::int32_t rows, std::int32_t columns, const QxGePoint3d* vertexList,
+                    const QxGiEdgeData* edgeData = nullptr, const QxGiFaceData* faceData = nullptr,
+                    const QxGiVertexData* vertexData = nullptr);
+  // The face list holds per face a count c and |c| vertex indexes; a
+  // negative count is a hole of the face before it.
+  virtual void shell(std::int32_t numVertices, const QxGePoint3d* vertexList, std::int32_t faceListSize,
+                     const std::int32_t* faceList, const QxGiEdgeData* edgeData = nullptr,
+                     const QxGiFaceData* faceData = nullptr, const QxGiVertexData* vertexData = nullptr);
+  // Text in a style; a negative length means up to the terminator.
+  virtual void text(const QxGePoint3d& position, const QxGeVector3d& normal, const QxGeVector3d& direction,
+                    const char16_t* message, std::int32_t length, bool raw, const QxGiTextStyle* textStyle);
+  virtual void text(const QxGePoint3d& position, const QxGeVector3d& normal, const QxGeVector3d& direction,
+                    double height, double width, double oblique, const QxString& message);
+  virtual void xline(const QxGePoint3d& first, const QxGePoint3d& second);
+  virtual void ray(const QxGePoint3d& basePoint, const QxGePoint3d& throughPoint);
+  virtual void nurbs(const QxGeNurbCurve3d& curve);
+  // `endPointOverrides` (two points) or null.
+  virtual void ellipArc(const QxGeEllipArc3d& arc, const QxGePoint3d* endPointOverrides = nullptr,
+                        std::int32_t arcType = 0);
+  // Draws a nested drawable inline.
+  virtual void draw(const QxGiDrawable* drawable);
+  virtual void pushClipBoundary(QxGiClipBoundary* boundary);
+  virtual void popClipBoundary();
+  // A line given in world coordinates.
+  virtual void worldLine(const QxGePoint3d points[2]);
+  // An image spanning `u` by `v` from `origin` (full width and height).
+  virtual void image(const QxGiImageBGRA32& image, const QxGePoint3d& origin, const QxGeVector3d& u,
+                     const QxGeVector3d& v, std::int32_t transparencyMode = 0);
 
   // Default: a dot (a two-vertex polyline on the point) per point, with
   // normal i and marker i when those are given, else none and -1.
@@ -52,6 +111,12 @@ protected:
 
 class QxGiWorldGeometry : public QxGiGeometry {
   QX_DECLARE_RX_MEMBERS(QxGiWorldGeometry);
+
+public:
+  // The extents the drawable reports for itself. Default: ignored.
+  virtual void setExtents(const QxGePoint3d& minPoint, const QxGePoint3d& maxPoint);
+  // From now on nested drawables get markers of their own. Default: nothing.
+  virtual void startAutoMarkers();
 
 protected:
   QxGiWorldGeometry() = default;

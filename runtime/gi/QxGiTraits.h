@@ -7,11 +7,16 @@
 #pragma once
 
 #include "runtime/core/QxRxObject.h"
+#include "runtime/gi/QxCmEntityColor.h"
+
+#include <cstdint>
+
+class QxDbStub; // an object id
+class QxGiMapper;
 
 // Interface classes, each after its parent.
 #define QX_GI_INTERFACE_CLASSES(X)                                                                 \
   X(QxGiDrawableTraits, QxRxObject)                                                                \
-  X(QxGiSubEntityTraits, QxGiDrawableTraits)                                                       \
   X(QxGiLayerTraits, QxGiDrawableTraits)                                                           \
   X(QxGiLinetypeTraits, QxGiDrawableTraits)                                                        \
   X(QxGiTextStyleTraits, QxGiDrawableTraits)                                                       \
@@ -48,6 +53,66 @@
 
 QX_GI_INTERFACE_CLASSES(QX_GI_DECLARE_INTERFACE)
 #undef QX_GI_DECLARE_INTERFACE
+
+// The traits a drawable sets for the primitives that follow it. The
+// defaults store nothing and answer the default traits; a draw that keeps
+// traits overrides both sides.
+class QxGiSubEntityTraits : public QxGiDrawableTraits {
+  QX_DECLARE_RX_MEMBERS(QxGiSubEntityTraits);
+
+public:
+  virtual void setColor(std::uint16_t colorIndex);
+  virtual void setTrueColor(const QxCmEntityColor& color);
+  virtual void setLayer(QxDbStub* layerId);
+  virtual void setLineType(QxDbStub* linetypeId);
+  virtual void setSelectionMarker(std::int64_t marker);
+  virtual void setFillType(std::int32_t fillType);
+  virtual void setLineWeight(std::int32_t lineWeight);
+  virtual void setLineTypeScale(double scale);
+  virtual void setThickness(double thickness);
+  virtual void setPlotStyleName(std::int32_t type, QxDbStub* plotStyleId);
+  virtual void setMaterial(QxDbStub* materialId);
+  // Copied; null for none.
+  virtual void setMapper(const QxGiMapper* mapper);
+  // A packed transparency: the top byte is the method, the low byte the alpha.
+  virtual void setTransparency(std::uint32_t transparency);
+
+  virtual std::uint16_t color() const;
+  virtual QxCmEntityColor trueColor() const;
+  virtual QxDbStub* layer() const;
+  virtual QxDbStub* lineType() const;
+  virtual std::int32_t fillType() const;
+  virtual std::int32_t lineWeight() const;
+  virtual double lineTypeScale() const;
+  virtual double thickness() const;
+  virtual std::int32_t plotStyleNameType() const;
+  virtual QxDbStub* plotStyleNameId() const;
+  virtual QxDbStub* material() const;
+  virtual const QxGiMapper* mapper() const;
+  virtual std::uint32_t transparency() const;
+
+protected:
+  QxGiSubEntityTraits() = default;
+};
+
+// The traits a traits implementation keeps, with their defaults.
+struct QxGiSubEntityTraitsData {
+  std::uint16_t flags = 0;
+  std::uint16_t flags2 = 0;
+  QxCmEntityColor color{QxCmEntityColor::kForeground}; // index 7
+  QxDbStub* layer = nullptr;
+  QxDbStub* linetype = nullptr;
+  std::int32_t fillType = 2; // never filled
+  std::int32_t lineWeight = 0;
+  double linetypeScale = 1.0;
+  double thickness = 0.0;
+  std::int32_t plotStyleNameType = 2;
+  QxDbStub* plotStyleNameId = nullptr;
+  QxDbStub* material = nullptr;
+  const QxGiMapper* mapper = nullptr; // owned by the implementation
+  QxDbStub* visualStyle = nullptr;
+  std::uint32_t transparency = 0x020000FF;
+};
 
 [[noreturn]] void qxGiThrowNotApplicable();
 
