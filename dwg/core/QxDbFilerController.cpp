@@ -20,6 +20,7 @@
 #include "dwg/core/QxDsDataStorage.h"
 #include "dwg/core/QxResBuf.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxMutex.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/core/QxRxDynamicLinker.h"
@@ -114,7 +115,8 @@ bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == 
 } // namespace
 
 QxDbFilerController::QxDbFilerController()
-    : version_(kQxDbFilerDefaultVersion), maintenance_(kQxDbFilerDefaultMaintenance)
+    : deferredLock_(std::make_unique<QxMutex>()), version_(kQxDbFilerDefaultVersion),
+      maintenance_(kQxDbFilerDefaultMaintenance)
 {
 }
 
@@ -205,6 +207,26 @@ bool QxDbFilerController::takeQueuedReference(QxDbObjectId& id, QxDbReferenceKin
   kind = static_cast<QxDbReferenceKind>(pending_.front().second);
   pending_.pop_front();
   return true;
+}
+
+void QxDbFilerController::deferProxyRestore(const QxDbObjectId& id)
+{
+  std::lock_guard<QxMutex> hold(*deferredLock_);
+  deferredProxies_.push_back(id);
+}
+
+std::vector<QxDbObjectId> QxDbFilerController::takeDeferredProxies()
+{
+  std::lock_guard<QxMutex> hold(*deferredLock_);
+  std::vector<QxDbObjectId> taken;
+  taken.swap(deferredProxies_);
+  return taken;
+}
+
+std::size_t QxDbFilerController::deferredProxyCount() const
+{
+  std::lock_guard<QxMutex> hold(*deferredLock_);
+  return deferredProxies_.size();
 }
 
 // ---- file classes ---------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "runtime/memory/QxSmartPtr.h"
 
 #include <deque>
+#include <memory>
+#include <vector>
 
 class QxAuditInfo;
 class QxDbDatabase;
@@ -17,6 +19,7 @@ class QxDbDxfResolverHost;
 class QxDbHostAppServices;
 class QxDbHostProgressMeter;
 class QxDbObject;
+class QxMutex;
 class QxRxClass;
 class QxStreamBuf;
 class QxString;
@@ -115,6 +118,17 @@ public:
   // Takes the oldest entry; false when the list is empty.
   bool takeQueuedReference(QxDbObjectId& id, QxDbReferenceKind& kind);
 
+  // While set, proxies offered for restoring during the load are only
+  // collected here; the loader restores them once the objects it is
+  // reading are closed. Appends take the controller's lock, so loading
+  // threads may collect at the same time.
+  bool defersProxyRestore() const { return defersProxyRestore_; }
+  void setDefersProxyRestore(bool defer) { defersProxyRestore_ = defer; }
+  void deferProxyRestore(const QxDbObjectId& id);
+  // The ids collected, oldest first; the list is emptied.
+  std::vector<QxDbObjectId> takeDeferredProxies();
+  std::size_t deferredProxyCount() const;
+
 protected:
   QxDbFilerController();
   void setDwgVersion(int version, int maintenance);
@@ -130,6 +144,9 @@ private:
   bool defersBlockNaming_ = false;
   bool suppressesOwnerCheck_ = false;
   std::deque<std::pair<QxDbObjectId, int>> pending_;
+  bool defersProxyRestore_ = false;
+  std::unique_ptr<QxMutex> deferredLock_;
+  std::vector<QxDbObjectId> deferredProxies_;
   int version_;
   int maintenance_;
 };

@@ -24,6 +24,7 @@
 #include "dwg/io/QxDbDxfEntityReaders.h"
 #include "dwg/io/QxDxfEventNotice.h"
 #include "dwg/io/QxDxfHeaderSection.h"
+#include "dwg/io/QxProxyConversion.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -89,6 +90,7 @@ void peekGroups(QxDbCommonDxfFilerImpl* f, Take take)
 QxDbDxfLoader::QxDbDxfLoader()
 {
   setDwgVersion(33, 55);
+  setDefersProxyRestore(true);
   // Every class with a DXF name, later ones replacing earlier ones.
   if (QxSmartPtr<QxRxDictionary> dictionary = qxClassDictionary()) {
     for (QxSmartPtr<QxRxDictionaryIterator> it = dictionary->newIterator(); it && !it->done(); it->next()) {
@@ -328,6 +330,10 @@ void QxDbDxfLoader::loadDrawing()
   }
   runResolvers();
   resolveXrefDependents();
+  // Proxies of classes that are registered now give their place to them.
+  for (const QxDbObjectId& id : qxRestoreDeferredProxies(*this))
+    if (QxDbObjectPtr restored = id.openObject(QxDb::kForWrite))
+      restored->impl()->setModified(false);
 }
 
 QxString QxDbDxfLoader::nextSection()

@@ -115,10 +115,11 @@ QxResult QxDbProxyEntity::dwgInFields(QxDbDwgFiler* filer)
   if (common != eOk)
     return common;
   QxDbProxyEntityImpl& record = recordOf(this);
+  const bool classKnown = record.source() != nullptr;
   const QxResult result = qxProxyDwgInFields(record, filer);
   if (filer->filerType() == kQxFileFiler)
     updateGraphicsKind(record, filer->database() ? filer->database() : database());
-  return result;
+  return classKnown ? result : qxProxyOfferAfterRead(this, filer, result);
 }
 
 void QxDbProxyEntity::dwgOutFields(QxDbDwgFiler* filer) const
@@ -131,6 +132,11 @@ void QxDbProxyEntity::dxfOut(QxDbDxfFiler* filer) const
 {
   const QxProxyWriteAsSourceScope scope(recordOf(this), filer, true);
   QxDbEntity::dxfOut(filer);
+}
+
+QxResult QxDbProxyEntity::dxfIn(QxDbDxfFiler* filer)
+{
+  return qxProxyOfferAfterRead(this, filer, QxDbEntity::dxfIn(filer));
 }
 
 QxResult QxDbProxyEntity::dxfInFields(QxDbDxfFiler* filer)

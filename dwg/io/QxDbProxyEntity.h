@@ -39,6 +39,8 @@ public:
   void dwgOutFields(QxDbDwgFiler* filer) const override;
   // Decides first whether the data go out as the source object.
   void dxfOut(QxDbDxfFiler* filer) const override;
+  // Offers the proxy for restoring once its groups are read from a file.
+  QxResult dxfIn(QxDbDxfFiler* filer) override;
   QxResult dxfInFields(QxDbDxfFiler* filer) override;
   void dxfOutFields(QxDbDxfFiler* filer) const override;
 

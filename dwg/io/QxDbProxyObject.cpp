@@ -87,7 +87,10 @@ QxResult QxDbProxyObject::dwgInFields(QxDbDwgFiler* filer)
   const QxResult common = QxDbObject::dwgInFields(filer);
   if (common != eOk)
     return common;
-  return qxProxyDwgInFields(recordOf(this), filer);
+  // A proxy that learns its class from the record may have a real class now.
+  const bool classKnown = recordOf(this).source() != nullptr;
+  const QxResult result = qxProxyDwgInFields(recordOf(this), filer);
+  return classKnown ? result : qxProxyOfferAfterRead(this, filer, result);
 }
 
 void QxDbProxyObject::dwgOutFields(QxDbDwgFiler* filer) const
@@ -100,6 +103,11 @@ void QxDbProxyObject::dxfOut(QxDbDxfFiler* filer) const
 {
   const QxProxyWriteAsSourceScope scope(recordOf(this), filer, true);
   QxDbObject::dxfOut(filer);
+}
+
+QxResult QxDbProxyObject::dxfIn(QxDbDxfFiler* filer)
+{
+  return qxProxyOfferAfterRead(this, filer, QxDbObject::dxfIn(filer));
 }
 
 QxResult QxDbProxyObject::dxfInFields(QxDbDxfFiler* filer)

@@ -33,6 +33,8 @@ public:
   void dwgOutFields(QxDbDwgFiler* filer) const override;
   // Decides first whether the data go out as the source object.
   void dxfOut(QxDbDxfFiler* filer) const override;
+  // Offers the proxy for restoring once its groups are read from a file.
+  QxResult dxfIn(QxDbDxfFiler* filer) override;
   QxResult dxfInFields(QxDbDxfFiler* filer) override;
   void dxfOutFields(QxDbDxfFiler* filer) const override;
   // 2 when the flags have 0x100, else 4 with 0x200, else 1.

@@ -24,6 +24,7 @@
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgStreamIo.h"
 #include "dwg/io/QxObjLoadResolver.h"
+#include "dwg/io/QxProxyConversion.h"
 #include "dwg/io/QxStreamWithCrc.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -220,7 +221,11 @@ void QxDwgInController::loadPreview(QxThumbnailImage& preview)
 
 // ---- QxDwgFileLoader: construction and helpers ----------------------------
 
-QxDwgFileLoader::QxDwgFileLoader() = default;
+QxDwgFileLoader::QxDwgFileLoader()
+{
+  // A proxy cannot give its place away while the loader still reads it.
+  setDefersProxyRestore(true);
+}
 QxDwgFileLoader::~QxDwgFileLoader() = default;
 
 QxSmartPtr<QxDwgFileLoader> QxDwgFileLoader::createObject()
@@ -924,8 +929,10 @@ QxSmartPtr<QxDbObject> QxDwgFileLoader::readObject(QxDwgFileSplitStream& splitte
     return result;
   }
   nextBuffer_ = bufferMark;
-  if (bufferMark == 0)
+  if (bufferMark == 0) {
     runDeferredPostLoads();
+    restoreDeferredProxies(result);
+  }
   if (!partialLoad())
     meterProgress();
   return result;
@@ -946,6 +953,30 @@ void QxDwgFileLoader::runDeferredPostLoads()
   }
   deferredPostLoads_.clear();
   runningDeferred_ = false;
+}
+
+void QxDwgFileLoader::restoreDeferredProxies(QxSmartPtr<QxDbObject>& result)
+{
+  if (restoringProxies_ || deferredProxyCount() == 0)
+    return;
+  restoringProxies_ = true;
+  const QxDbObjectId readId = result ? result->objectId() : QxDbObjectId();
+  try {
+    for (const QxDbObjectId& id : qxRestoreDeferredProxies(*this)) {
+      // The proxy finished its load; the object in its place has not.
+      id.stub()->clearFlag(kQxStubDecomposed);
+      if (QxDbObjectPtr object = id.openObject(QxDb::kForWrite)) {
+        runPostLoad(object.get());
+        object->impl()->setModified(false);
+      }
+    }
+  } catch (...) {
+    restoringProxies_ = false;
+    throw;
+  }
+  restoringProxies_ = false;
+  if (result && !readId.isNull() && result->objectId() != readId)
+    result = QxSmartPtr<QxDbObject>(dynamic_cast<QxDbObject*>(readId.stub()->object));
 }
 
 QxResult QxDwgFileLoader::loadObjectData(QxDwgFileSplitStream& splitter, QxSmartPtr<QxDbObject>& result)

@@ -187,6 +187,11 @@ protected:
   // The post-load steps of the objects read inside another object's read,
   // once the outermost read is over.
   void runDeferredPostLoads();
+  // The proxies collected for restoring while objects were read, once the
+  // outermost read is over; the restored objects finish their load. When
+  // `result` (the object just read) was one of them, it becomes the object
+  // that took its place.
+  void restoreDeferredProxies(QxSmartPtr<QxDbObject>& result);
   // Reports one damaged item to the audit object in recovery: one error
   // found (and fixed when `fixed`).
   virtual void reportDamage(const QxString& problem, const QxString& action, bool fixed);
@@ -235,6 +240,7 @@ private:
   std::vector<QxDbObjectId> deferredPostLoads_;
   std::uint32_t securityFlags_ = 0;
   bool runningDeferred_ = false;
+  bool restoringProxies_ = false;
   // Held here too, so that it lives while another stream is current.
   QxSmartPtr<QxStreamWithCrc16> crcStream_;
   QxThumbnailImage preview_;

@@ -10,6 +10,7 @@
 #include "dwg/core/QxProxyStuff.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/io/QxDbProxyEntity.h"
+#include "dwg/io/QxDbProxyEntityData.h"
 #include "dwg/io/QxDbProxyObject.h"
 #include "dwg/io/QxDwgProxyFiler.h"
 #include "dwg/io/QxProxyDxfFilers.h"
@@ -104,6 +105,22 @@ void reportFailure(QxDbObject* proxy, const QxString& className, bool removable,
   }
 }
 
+// Extended data behind the stored groups go over what the object took
+// from the proxy, application by application; a failed read leaves the
+// taken ones as they were.
+void readStoredXData(QxDbObject* made, QxDbDxfFiler& reader)
+{
+  const QxSmartPtr<QxResBuf> before = made->xData();
+  try {
+    made->readXDataDxf(&reader, false);
+  } catch (const QxError&) {
+    made->impl()->deleteXDataBuffer();
+    if (before)
+      made->impl()->replaceXData(before.get(), false, 0xFFFFFFFFu, false);
+    throw;
+  }
+}
+
 // The new object reads what the proxy stored.
 void convert(QxDbObject* proxy, QxProxyStuff& stuff, QxDbObject* made)
 {
@@ -127,6 +144,8 @@ void convert(QxDbObject* proxy, QxProxyStuff& stuff, QxDbObject* made)
       throw QxError(result);
     made->impl()->setExtensionDictionaryId(QxDbObjectId());
     proxy->transferIdentityTo(made, true, true);
+    if (reader.atExtendedData())
+      readStoredXData(made, reader);
     reader.finish();
     return;
   }
@@ -141,6 +160,65 @@ void convert(QxDbObject* proxy, QxProxyStuff& stuff, QxDbObject* made)
   const QxResult result = made->dwgInFields(&filer);
   if (result != eOk)
     throw QxError(result);
+}
+
+// An object of the proxy's source class when one can stand in for it now;
+// null when the proxy stays (the wrapper mark of a wrapper class is
+// taken over meanwhile).
+QxSmartPtr<QxDbObject> makeSourceObject(QxProxyStuff& stuff, QxRxClass*& rxClass)
+{
+  rxClass = nullptr;
+  if (!stuff.source() || stuff.sourceVersion > kNewestVersion)
+    return QxSmartPtr<QxDbObject>();
+  QxRxObjectPtr registered = qxClassDictionary()->getAt(stuff.source()->name());
+  rxClass = dynamic_cast<QxRxClass*>(registered.get());
+  QxRxObjectPtr created;
+  try {
+    created = rxClass ? rxClass->create() : QxRxObjectPtr();
+  } catch (const QxError&) {
+    return QxSmartPtr<QxDbObject>();
+  }
+  QxSmartPtr<QxDbObject> made(dynamic_cast<QxDbObject*>(created.get()));
+  if (!made)
+    return made;
+  if (QxProxyStuff* other = qxProxyStuffOf(made.get())) {
+    // A wrapper class makes another proxy: only the wrapper mark is news.
+    if (other->isWrapper)
+      stuff.isWrapper = true;
+    return QxSmartPtr<QxDbObject>();
+  }
+  const bool entity = stuff.entityImpl() != nullptr;
+  if (entity != (dynamic_cast<QxDbEntity*>(made.get()) != nullptr))
+    return QxSmartPtr<QxDbObject>();
+  return made;
+}
+
+// Hands the proxy's place to `made`; a failure is reported and hands it
+// back.
+QxResult replaceProxy(QxDbObject* proxy, QxProxyStuff& stuff, QxDbObject* made, QxRxClass* rxClass,
+                      QxDbFilerController* controller)
+{
+  const QxString className = stuff.source()->name();
+  const QxDbObjectId id = proxy->objectId();
+  try {
+    convert(proxy, stuff, made);
+    if (auto* madeEntity = dynamic_cast<QxDbEntity*>(made)) {
+      QxDbEntityImpl::of(madeEntity)->graphicsData = QxDbEntityImpl::of(static_cast<QxDbEntity*>(proxy))->graphicsData;
+      qxApplyProxyEntityData(madeEntity);
+    }
+    return eOk;
+  } catch (const QxError&) {
+    if (proxy->objectId().isNull() && !id.isNull() && made->objectId() == id)
+      made->transferIdentityTo(proxy, true, true);
+  }
+  // Built-in classes, scales and materials cannot stay as proxies.
+  const bool removable = (rxClass && qxDbDwgTypeNumber(qxDbBuiltInClassTable(), rxClass) >= 1) ||
+                         className == u"AcDbScale" || className == u"AcDbMaterial";
+  reportFailure(proxy, className, removable, controller);
+  if (!removable || id.isNull())
+    return eOk;
+  id.killObject();
+  return eObjectToBeDeleted;
 }
 
 } // namespace
@@ -189,45 +267,55 @@ QxProxyWriteAsSourceScope::~QxProxyWriteAsSourceScope() { stuff_.writeAsSource =
 QxResult qxRestoreFromProxy(QxDbObject* proxy, QxDbFilerController* controller)
 {
   QxProxyStuff* stuff = qxProxyStuffOf(proxy);
-  if (!stuff || !stuff->source() || stuff->sourceVersion > kNewestVersion)
+  if (!stuff)
     return eOk;
-  const QxString className = stuff->source()->name();
-  QxRxObjectPtr registered = qxClassDictionary()->getAt(className);
-  auto* rxClass = dynamic_cast<QxRxClass*>(registered.get());
-  QxRxObjectPtr created;
-  try {
-    created = rxClass ? rxClass->create() : QxRxObjectPtr();
-  } catch (const QxError&) {
-    return eOk;
-  }
-  QxSmartPtr<QxDbObject> made(dynamic_cast<QxDbObject*>(created.get()));
+  QxRxClass* rxClass = nullptr;
+  QxSmartPtr<QxDbObject> made = makeSourceObject(*stuff, rxClass);
   if (!made)
     return eOk;
-  if (QxProxyStuff* other = qxProxyStuffOf(made.get())) {
-    // A wrapper class makes another proxy: only the wrapper mark is news.
-    if (other->isWrapper)
-      stuff->isWrapper = true;
+  if (controller && controller->defersProxyRestore()) {
+    // The loader restores it once it has let go of the proxy.
+    const QxDbObjectId id = proxy->objectId();
+    if (!id.isNull() && !id.isErased())
+      controller->deferProxyRestore(id);
     return eOk;
   }
-  const bool entity = stuff->entityImpl() != nullptr;
-  if (entity != (dynamic_cast<QxDbEntity*>(made.get()) != nullptr))
-    return eOk;
-  const QxDbObjectId id = proxy->objectId();
-  try {
-    convert(proxy, *stuff, made.get());
-    if (auto* madeEntity = dynamic_cast<QxDbEntity*>(made.get()))
-      QxDbEntityImpl::of(madeEntity)->graphicsData = QxDbEntityImpl::of(static_cast<QxDbEntity*>(proxy))->graphicsData;
-    return eOk;
-  } catch (const QxError&) {
-    if (proxy->objectId().isNull() && !id.isNull() && made->objectId() == id)
-      made->transferIdentityTo(proxy, true, true);
+  return replaceProxy(proxy, *stuff, made.get(), rxClass, controller);
+}
+
+QxResult qxProxyOfferAfterRead(QxDbObject* proxy, QxDbFiler* filer, QxResult readResult)
+{
+  if (readResult != eOk || !filer || filer->filerType() != kQxFileFiler)
+    return readResult;
+  return qxRestoreFromProxy(proxy, filer->controller());
+}
+
+std::vector<QxDbObjectId> qxRestoreDeferredProxies(QxDbFilerController& controller)
+{
+  std::vector<QxDbObjectId> restored;
+  // Restores that read further objects may collect more.
+  for (std::vector<QxDbObjectId> ids = controller.takeDeferredProxies(); !ids.empty();
+       ids = controller.takeDeferredProxies()) {
+    for (const QxDbObjectId& id : ids) {
+      if (id.isNull() || id.isErased())
+        continue;
+      QxDbObjectPtr proxy;
+      try {
+        proxy = id.openObject(QxDb::kForWrite);
+      } catch (const QxError&) {
+        continue;
+      }
+      // Null, or listed twice and restored already.
+      QxProxyStuff* stuff = qxProxyStuffOf(proxy.get());
+      if (!stuff)
+        continue;
+      QxRxClass* rxClass = nullptr;
+      QxSmartPtr<QxDbObject> made = makeSourceObject(*stuff, rxClass);
+      if (!made)
+        continue;
+      if (replaceProxy(proxy.get(), *stuff, made.get(), rxClass, &controller) == eOk && proxy->objectId().isNull())
+        restored.push_back(id);
+    }
   }
-  // Built-in classes, scales and materials cannot stay as proxies.
-  const bool removable = (rxClass && qxDbDwgTypeNumber(qxDbBuiltInClassTable(), rxClass) >= 1) ||
-                         className == u"AcDbScale" || className == u"AcDbMaterial";
-  reportFailure(proxy, className, removable, controller);
-  if (!removable || id.isNull())
-    return eOk;
-  id.killObject();
-  return eObjectToBeDeleted;
+  return restored;
 }

@@ -4,7 +4,10 @@
 // source object.
 #pragma once
 
+#include "dwg/core/QxDbObjectId.h"
 #include "runtime/core/QxResult.h"
+
+#include <vector>
 
 class QxDbEntity;
 class QxDbFiler;
@@ -43,5 +46,17 @@ private:
 // class can be created now, the object taking the proxy's id. 0 when the
 // proxy was replaced or stays; eObjectToBeDeleted when the conversion
 // failed for a built-in class and the proxy was dropped. Errors of the
-// conversion are reported, never thrown.
+// conversion are reported (through the controller's audit when it has
+// one), never thrown. A controller that defers restoring only collects
+// the proxy's id.
 QxResult qxRestoreFromProxy(QxDbObject* proxy, QxDbFilerController* controller);
+
+// After a proxy read its fields from `filer`: a read from a file offers
+// the proxy for restoring through the filer's controller. The read's
+// result, or the restore's.
+QxResult qxProxyOfferAfterRead(QxDbObject* proxy, QxDbFiler* filer, QxResult readResult);
+
+// Restores the proxies `controller` collected while deferring, until it
+// holds none; answers the ids whose proxies were replaced (their new
+// objects have not finished their load yet).
+std::vector<QxDbObjectId> qxRestoreDeferredProxies(QxDbFilerController& controller);

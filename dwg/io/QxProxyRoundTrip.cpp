@@ -9,7 +9,9 @@
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxProxyStuff.h"
+#include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/io/QxProxyConversion.h"
 #include "dwg/io/QxProxyStuffFiling.h"
 #include "dwg/io/QxProxyVersions.h"
 #include "dwg/io/QxProxyWrapperClasses.h"
@@ -103,6 +105,22 @@ void reportUnexpectedFormat(QxDbObject* object)
   }
 }
 
+// The load finishing of every object the proxy owns; each runs once.
+void finishOwnedObjects(const QxProxyStuff& stuff, int format, int version)
+{
+  for (std::uint32_t i = 0; i < stuff.references.length(); ++i) {
+    const QxProxyReference& reference = stuff.references[i];
+    if (!(reference.kind & kQxSoftOwnershipRef) || reference.id.isNull() || reference.id.isErased())
+      continue;
+    try {
+      if (QxDbObjectPtr owned = reference.id.openObject(QxDb::kForWrite))
+        owned->decomposeRoundTripDataOnce(format, version);
+    } catch (const QxError&) {
+      // An owned object that does not open stays as it is.
+    }
+  }
+}
+
 } // namespace
 
 void qxProxyComposeForSave(QxProxyStuff& stuff, QxDbObject* object, int format, int version)
@@ -129,13 +147,27 @@ void qxProxyComposeForSave(QxProxyStuff& stuff, QxDbObject* object, int format, 
   }
 }
 
-void qxProxyComposeAfterLoad(QxProxyStuff& stuff, QxDbObject* object, int, int version)
+void qxProxyComposeAfterLoad(QxProxyStuff& stuff, QxDbObject* object, int format, int version)
 {
-  if (stuff.isWrapper || stuff.isZombie)
-    takeRoundTripItems(stuff, object);
+  const bool applied = (stuff.isWrapper || stuff.isZombie) && takeRoundTripItems(stuff, object);
   if (stuff.sourceVersion >= kQxProxyR21Version && version <= kQxProxyR14Version && !stuff.stringBits.bitCount &&
       !stuff.isDxfData) {
     if (!qxSplitStringStream(stuff.dataBits, stuff.stringBits))
       reportUnexpectedFormat(object);
   }
+  QxDbDatabase* db = object->database();
+  QxDbFilerController* controller = db ? db->dbImpl()->fileController.get() : nullptr;
+  // Without a load under way nobody else finishes what the proxy owns.
+  if (db && !controller)
+    finishOwnedObjects(stuff, format, version);
+  if (!applied)
+    return;
+  const QxDbObjectId id = object->objectId();
+  if (qxRestoreFromProxy(object, controller) != eOk || id.isNull() || object->objectId() == id)
+    return;
+  // Replaced at once: the new object finishes its own load.
+  id.stub()->clearFlag(kQxStubDecomposed);
+  QxDbObjectPtr restored = id.openObject(QxDb::kForWrite);
+  if (restored)
+    restored->decomposeRoundTripDataOnce(format, version);
 }
