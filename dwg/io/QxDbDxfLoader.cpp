@@ -13,7 +13,9 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbHeaderChecks.h"
 #include "dwg/core/QxDbHostAppServices.h"
+#include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSymTabImpl.h"
@@ -21,6 +23,7 @@
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbVersion.h"
+#include "dwg/entities/QxDbDatabaseLayouts.h"
 #include "dwg/io/QxDbDxfEntityReaders.h"
 #include "dwg/io/QxDxfEventNotice.h"
 #include "dwg/io/QxDxfHeaderSection.h"
@@ -32,6 +35,7 @@
 #include "runtime/io/QxStreamBuf.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 QX_DEFINE_RX_MEMBERS_CTOR(QxDbDxfLoader, QxDbFilerController,
@@ -280,9 +284,17 @@ void QxDbDxfLoader::loadDrawing()
     handseed_ = scan.handseed;
 
   QxDxfHeaderReader header;
+  // The reader lives for this load only.
+  struct Forget {
+    QxDxfHeaderReader*& reader;
+    ~Forget() { reader = nullptr; }
+  } forget{header_};
   if (fresh) {
+    header_ = &header;
+    r12Sections_ = scan.version <= 16;
     impl->fileVersion = scan.version;
     impl->fileMaintenanceVersion = 0;
+    impl->sourceFileKind = 1;
     impl->handseedFloor = static_cast<std::uint64_t>(handseed_);
     // Release 12 files bring no standard records of their own.
     if (scan.version <= 16)
@@ -322,10 +334,22 @@ void QxDbDxfLoader::loadDrawing()
 
   if (fresh) {
     // A newer file brings its own tables and dictionaries; one without
-    // them gets the default contents.
-    if (scan.version > 16 && db->getBlockTableId().isNull())
-      db->initialize(0);
-    header.addActiveViewport(db);
+    // any gets the default contents. The default contents make every
+    // table anew, so a file with some tables but no block table only gets
+    // that table and its spaces here.
+    if (scan.version > 16 && db->getBlockTableId().isNull()) {
+      const QxDbObjectId tables[] = {db->getLayerTableId(),   db->getLinetypeTableId(), db->getTextStyleTableId(),
+                                     db->getViewTableId(),    db->getUCSTableId(),      db->getViewportTableId(),
+                                     db->getRegAppTableId(),  db->getDimStyleTableId(),
+                                     db->getNamedObjectsDictionaryId()};
+      if (std::all_of(std::begin(tables), std::end(tables), [](const QxDbObjectId& id) { return id.isNull(); }))
+        db->initialize(0);
+      else
+        ensureSpaceRecords();
+    }
+    addStandardContents();
+    if (scan.version > 21)
+      qxDbRepairLayouts(db);
     header.resolve(db);
   }
   runResolvers();
@@ -334,6 +358,58 @@ void QxDbDxfLoader::loadDrawing()
   for (const QxDbObjectId& id : qxRestoreDeferredProxies(*this))
     if (QxDbObjectPtr restored = id.openObject(QxDb::kForWrite))
       restored->impl()->setModified(false);
+}
+
+void QxDbDxfLoader::addStandardContents()
+{
+  if (!header_ || standardContentsAdded_)
+    return;
+  standardContentsAdded_ = true;
+  QxDbDatabase* db = database();
+  // The header's view comes first: the standard records would otherwise
+  // bring a default "*Active" record. Files lack standard records by
+  // design (release 12 has no ByBlock linetype): nothing is reported.
+  header_->addActiveViewport(db);
+  qxDbAuditDefaultRecords(db, nullptr, true);
+  // Layer "0", which every drawing has and the records' check only looks
+  // up, on the "Continuous" linetype the check made sure of.
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  QxSmartPtr<QxDbSymbolTable> layers =
+      qxAuditOpenSymbolTable(db, nullptr, true, db->appServices(), impl->idLayerTable, QxDbLayerTable::desc());
+  if (layers && layers->getAt(QxString(u"0")).isNull()) {
+    QxDbLayerTableRecordPtr zero = QxDbLayerTableRecord::createObject();
+    zero->setName(QxString(u"0"));
+    zero->setLinetypeObjectId(db->getLinetypeContinuousId());
+    impl->idLayerZero = layers->add(zero.get());
+  }
+  layers = nullptr;
+  qxDbAuditRootObjects(db, nullptr, true);
+}
+
+void QxDbDxfLoader::ensureSpaceRecords()
+{
+  QxDbDatabase* db = database();
+  if (!db->getModelSpaceId().isNull() && !db->getPaperSpaceId().isNull())
+    return;
+  QxDbDatabaseImpl* impl = db->dbImpl();
+  QxSmartPtr<QxDbSymbolTable> table =
+      qxAuditOpenSymbolTable(db, nullptr, true, db->appServices(), impl->idBlockTable, QxDbBlockTable::desc());
+  const bool r12 = dwgVersion() <= 16;
+  const struct {
+    bool missing;
+    const char16_t* name;
+    const char16_t* r12Name;
+  } spaces[] = {{db->getModelSpaceId().isNull(), u"*Model_Space", u"$MODEL_SPACE"},
+                {db->getPaperSpaceId().isNull(), u"*Paper_Space", u"$PAPER_SPACE"}};
+  for (const auto& space : spaces) {
+    if (!space.missing)
+      continue;
+    QxDbBlockTableRecordPtr block = QxDbBlockTableRecord::createObject();
+    block->setName(QxString(space.name));
+    table->add(block.get());
+    if (r12)
+      block->setName(QxString(space.r12Name));
+  }
 }
 
 QxString QxDbDxfLoader::nextSection()
@@ -392,10 +468,17 @@ void QxDbDxfLoader::readSections()
     const QxString name = nextSection();
     if (name.length() == 0)
       return;
+    // Release 12 drawings get their standard records once their tables
+    // are read, before anything that may use them.
+    if (r12Sections_ && (name == u"BLOCKS" || name == u"ENTITIES" || name == u"OBJECTS"))
+      addStandardContents();
     if (name == u"CLASSES")
       readClasses();
-    else if (name == u"TABLES")
+    else if (name == u"TABLES") {
       readTables();
+      if (r12Sections_)
+        addStandardContents();
+    }
     else if (name == u"BLOCKS")
       readBlocks();
     else if (name == u"ENTITIES")
@@ -748,6 +831,7 @@ void QxDbDxfLoader::readBlocks()
 void QxDbDxfLoader::readEntities()
 {
   QxDbCommonDxfFilerImpl* f = filer_.get();
+  ensureSpaceRecords();
   const QxDbObjectId model = database()->getModelSpaceId();
   const QxDbObjectId paper = database()->getPaperSpaceId();
   for (;;) {
@@ -770,11 +854,23 @@ void QxDbDxfLoader::readEntities()
     QxDbObjectId target = owner == paper && !paper.isNull() ? paper : model;
     if (owner != model && owner != paper && !owner.isNull()) {
       if (QxAuditInfo* audit = auditInfo()) {
-        audit->printError(object.get(), QxString(u"Owner Id"), QxString(u"Invalid"), QxString(u"Set to model space"));
+        QxDbObjectPtr ownerObject;
+        QxDbObjectPtr modelObject;
+        try {
+          ownerObject = owner.openObject(QxDb::kForRead);
+          modelObject = model.openObject(QxDb::kForRead);
+        } catch (const QxError&) {
+        }
+        QxString value, fix;
+        value.format(u"Owner Id %ls", qxDbObjectDescription(ownerObject.get()).c_str());
+        fix.format(u"Set to %ls", qxDbObjectDescription(modelObject.get()).c_str());
+        audit->printError(object.get(), value, QxString(u"Invalid"), fix);
         audit->errorsFound(1);
         audit->errorsFixed(1);
       } else {
-        warn(QxString(u"Invalid owner Object"));
+        QxString text;
+        text.format(u"Invalid owner Object %ls", qxDbObjectDescription(object.get()).c_str());
+        warn(text);
       }
     }
     appendEntity(target, object.get());

@@ -18,6 +18,7 @@
 
 class QxDbEntity;
 class QxError;
+class QxDxfHeaderReader;
 class QxRxClass;
 
 class QxDbDxfLoader : public QxDbFilerController, public QxDbDxfResolverList {
@@ -91,6 +92,12 @@ private:
   // Whether `error`, thrown by the reading of `object`, says that the
   // class an entity reader chose is not registered.
   static bool isMissingReaderClass(const QxError& error, const QxDbObject* object);
+  // What a fresh drawing needs and the file did not bring: the "*Active"
+  // viewport from the header's values, the standard records and the
+  // standard dictionaries. Once per load.
+  void addStandardContents();
+  // The model and paper space records, made when the file has none.
+  void ensureSpaceRecords();
   void warn(const QxString& text);
   // Names the line (or offset) where reading the HEADER section failed.
   void warnHeaderError();
@@ -100,6 +107,12 @@ private:
   std::set<QxString> skipped_;
   QxDbHandle handseed_;
   bool rootDictionaryRead_ = false;
+  // The header reader of a fresh database's load; null otherwise.
+  QxDxfHeaderReader* header_ = nullptr;
+  // Release 12 files read into a fresh database: the standard records
+  // come right after the tables.
+  bool r12Sections_ = false;
+  bool standardContentsAdded_ = false;
   std::uint64_t progressPosition_ = 0;
   std::uint64_t progressStep_ = 1;
 };

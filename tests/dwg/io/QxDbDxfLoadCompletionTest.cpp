@@ -5,8 +5,10 @@
 #include "QxDwgIoTestSupport.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
+#include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbHostProgressMeter.h"
+#include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
@@ -295,6 +297,75 @@ TEST_F(QxDbDxfLoadCompletionTest, DependentRecordsFindTheirExternalReference)
     EXPECT_EQ(record->isDependent(), c.dependent);
     EXPECT_EQ(record->xrefBlockId(), c.block);
   }
+}
+
+// Keeps the host's warnings.
+class WarningLog : public QxDbHostAppServices2 {
+public:
+  std::vector<std::string> warnings;
+  void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
+};
+
+TEST_F(QxDbDxfLoadCompletionTest, AFreshDrawingGetsTheStandardContentsTheFileLacks)
+{
+  // A release 12 file without tables, and a newer one whose tables are a
+  // layer table alone (no block table): what the file brings stays, the
+  // standard records, dictionaries, spaces and layouts are added.
+  const std::string layersOnly =
+      headerWith("AC1015", "") +
+      groups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {100, "AcDbSymbolTable"},
+              {70, "1"},      {0, "LAYER"},  {5, "10"},    {330, "2"},  {100, "AcDbSymbolTableRecord"},
+              {100, "AcDbLayerTableRecord"}, {2, "Walls"}, {70, "0"},   {62, "1"}, {6, "Continuous"},
+              {0, "ENDTAB"},  {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}}) +
+      kEof;
+  const std::pair<const char*, std::string> cases[] = {{"AC1009", headerWith("AC1009", "") + kEof},
+                                                       {"AC1015", layersOnly}};
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(read(file), -1);
+    // Complete enough to be written and read back.
+    QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
+    ASSERT_EQ(voThrownCode([&] { db_->writeFile(out.get(), 1, db_->dbImpl()->fileVersion, false, 16); }), -1);
+    std::string written(static_cast<std::size_t>(out->length()), '\0');
+    out->seek(0, SeekFromStart);
+    out->getBytes(written.data(), static_cast<std::uint32_t>(written.size()));
+    ASSERT_EQ(read(written), -1);
+    EXPECT_EQ(db_->sourceFileKind(), 1);
+    for (const char16_t* linetype : {u"ByBlock", u"ByLayer", u"Continuous"})
+      EXPECT_FALSE(recordOf(db_->getLinetypeTableId(), linetype).isNull()) << QxString(linetype).ansiText();
+    EXPECT_FALSE(recordOf(db_->getLayerTableId(), u"0").isNull());
+    EXPECT_FALSE(recordOf(db_->getTextStyleTableId(), u"Standard").isNull());
+    EXPECT_FALSE(recordOf(db_->getRegAppTableId(), u"ACAD").isNull());
+    EXPECT_EQ(activeViewports().size(), 1u);
+    EXPECT_FALSE(db_->getModelSpaceId().isNull());
+    EXPECT_FALSE(db_->getPaperSpaceId().isNull());
+    EXPECT_FALSE(db_->getGroupDictionaryId().isNull());
+    EXPECT_FALSE(db_->getMLineStyleDictionaryId().isNull());
+  }
+  EXPECT_FALSE(recordOf(db_->getLayerTableId(), u"Walls").isNull());
+  QxSmartPtr<QxDbDictionary> layouts = open<QxDbDictionary>(db_->getLayoutDictionaryId());
+  ASSERT_TRUE(layouts);
+  EXPECT_EQ(layouts->numEntries(), 2u);
+}
+
+TEST_F(QxDbDxfLoadCompletionTest, AnEntityOwnedElsewhereGoesToModelSpaceWithAWarning)
+{
+  // The block reference of the ezdxf drawing names the block table as
+  // its owner.
+  std::string file = fixture("r2000_ascii.dxf");
+  const std::string owned = "INSERT\n  5\n45\n330\n17\n";
+  const std::size_t at = file.find(owned);
+  ASSERT_NE(at, std::string::npos);
+  file.replace(at, owned.size(), "INSERT\n  5\n45\n330\n1\n");
+  QxStaticRxObject<WarningLog> host;
+  ASSERT_EQ(read(file, &host), -1);
+  const QxDbObjectId reference = db_->getObjectId(QxDbHandle(0x45), false);
+  ASSERT_FALSE(reference.isNull());
+  QxDbObjectPtr object = reference.openObject(QxDb::kForRead);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->ownerId(), db_->getModelSpaceId());
+  EXPECT_NE(std::find(host.warnings.begin(), host.warnings.end(), "Invalid owner Object AcDbBlockReference(45)"),
+            host.warnings.end());
 }
 
 } // namespace
