@@ -5,7 +5,12 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDxfFiler.h"
 #include "dwg/core/QxDbSymTabImpl.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/io/QxDbProxyEntityData.h"
 #include "dwg/io/QxDbProxyImpl.h"
+#include "dwg/io/QxGrDataDrawer.h"
+#include "dwg/io/QxGrDataFormat.h"
+#include "dwg/io/QxGrDataSaver.h"
 #include "dwg/io/QxProxyConversion.h"
 #include "dwg/io/QxProxyEntityDrawing.h"
 #include "dwg/io/QxProxyStuffDxf.h"
@@ -13,6 +18,9 @@
 #include "dwg/io/QxProxyVersions.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
+
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -257,12 +265,58 @@ QxResult QxDbProxyEntity::doErase(bool erasing)
   return QxDbEntity::doErase(erasing);
 }
 
-QxResult QxDbProxyEntity::doTransformBy(const QxGeMatrix3d&)
+QxResult QxDbProxyEntity::doTransformBy(const QxGeMatrix3d& xform)
 {
   QX_PROXY_GATE(kQxProxyTransformAllowed);
-  // Moving the recorded graphics needs the graphics recorder; until it
-  // exists a transform is refused rather than leaving the graphics behind.
-  return eNotImplementedYet;
+  if (!xform.isUniScaledOrtho())
+    return eCannotScaleNonUniformly;
+  requireOpenForWrite();
+  QxDbDatabase* database = this->database();
+  if (!database)
+    return eNotInDatabase;
+  // The stored graphics are recorded again through the matrix, in the form
+  // of the file the drawing came from.
+  QxDbProxyEntityImpl& record = recordOf(this);
+  const bool releaseFourteen = database->sourceFileVersion() <= 21 && database->sourceFileVersion() > 0;
+  std::unique_ptr<QxGrDataSaver> recorder = releaseFourteen ? std::make_unique<QxGrDataSaverR14>(xform)
+                                                            : std::make_unique<QxGrDataTransformer>(xform);
+  recorder->bind(database, releaseFourteen ? 21 : 33);
+  recorder->bytes().assign(8, 0);
+  {
+    const QxBinaryData stored = record.graphicsData;
+    GrDataDrawer(stored.data(), stored.length(), database).play(&recorder->worldDraw());
+  }
+  std::vector<std::uint8_t>& bytes = recorder->bytes();
+  qxGrPutUInt32(bytes.data(), std::uint32_t(bytes.size()));
+  qxGrPutUInt32(bytes.data() + 4, std::uint32_t(recorder->recordCount()));
+  if (record.graphicsData.length() > 0) {
+    record.graphicsData.resize(std::uint32_t(bytes.size()));
+    std::memcpy(record.graphicsData.data(), bytes.data(), bytes.size());
+  }
+  // The matrix waits in the extension dictionary for the day the entity is
+  // an object of its own class again.
+  if (isDatabaseResident()) {
+    if (extensionDictionary().isNull())
+      createExtensionDictionary();
+    QxDbObjectPtr opened = extensionDictionary().openObject(QxDb::kForWrite);
+    auto* dictionary = dynamic_cast<QxDbDictionary*>(opened.get());
+    if (!dictionary)
+      throw QxError(eNotThatKindOfClass);
+    const QxString key(u"ACAD_PROXY_DATA");
+    if (dictionary->has(key)) {
+      QxDbObjectPtr stored = dictionary->getAt(key, QxDb::kForWrite);
+      auto* data = dynamic_cast<QxDbProxyEntityData*>(stored.get());
+      if (!data)
+        throw QxError(eNotThatKindOfClass);
+      data->setMatrix(data->matrix() * xform);
+    } else {
+      QxDbProxyEntityDataPtr data = QxDbProxyEntityData::createObject();
+      data->setMatrix(xform);
+      dictionary->setAt(key, data.get());
+    }
+  }
+  xDataTransformBy(xform);
+  return eOk;
 }
 
 #undef QX_PROXY_GATE

@@ -14,6 +14,10 @@
 #include "dwg/io/QxDbProxyEntity.h"
 #include "dwg/io/QxDbProxyEntityData.h"
 #include "dwg/io/QxDbProxyObject.h"
+#include "dwg/io/QxGrDataDrawer.h"
+#include "dwg/io/QxGrDataFormat.h"
+#include "dwg/io/QxGrDataSaver.h"
+#include "QxGrDataTestSupport.h"
 #include "dwg/io/QxProxyClasses.h"
 #include "dwg/io/QxProxyConversion.h"
 #include "dwg/io/QxProxyDxfFilers.h"
@@ -581,6 +585,54 @@ TEST_F(QxDbProxyTest, ProxyFlagsGateChanges)
   EXPECT_EQ(voText(free->sourceClassName()), u"VoOpen");
   EXPECT_EQ(voText(free->sourceAppName()), u"VoApp");
   EXPECT_EQ(voText(free->sourceDxfName()), u"VO_THING");
+}
+
+// A proxy entity that may be transformed records its graphics again
+// through the matrix and keeps the matrix for its own class.
+TEST_F(QxDbProxyTest, TransformRecordsTheGraphicsAgain)
+{
+  QxSmartPtr<QxProxyClass> movable = addClass(db_.get(), u"VoMovable", true, 0x2);
+  QxSmartPtr<QxProxyClass> fixedClass = addClass(db_.get(), u"VoFixed", true, 0);
+  QxGrDataSaver saver;
+  saver.bind(nullptr, 33);
+  saver.bytes().assign(8, 0);
+  saver.subEntityTraits().setColor(4);
+  saver.circle(QxGePoint3d{1, 1, 0}, 2, QxGeVector3d{0, 0, 1});
+  std::vector<std::uint8_t> stream = saver.bytes();
+  qxGrPutUInt32(stream.data(), std::uint32_t(stream.size()));
+  qxGrPutUInt32(stream.data() + 4, std::uint32_t(saver.recordCount()));
+
+  QxDbProxyEntityPtr fixed = QxDbProxyEntity::createObject();
+  qxProxyStuffOf(fixed.get())->setSource(fixedClass.get());
+  EXPECT_EQ(fixed->transformBy(QxGeMatrix3d::translationMatrix({1, 0, 0})), eNotAllowedForThisProxy);
+
+  QxDbProxyEntityPtr proxy = QxDbProxyEntity::createObject();
+  qxProxyStuffOf(proxy.get())->setSource(movable.get());
+  QxBinaryData& graphics = QxDbEntityImpl::of(proxy.get())->graphicsData;
+  for (std::uint8_t b : stream)
+    graphics.append(b);
+  EXPECT_EQ(proxy->transformBy(QxGeMatrix3d::translationMatrix({1, 0, 0})), eNotInDatabase);
+  const double factors[3] = {1, 2, 1};
+  EXPECT_EQ(proxy->transformBy(QxGeMatrix3d::scaling(factors)), eCannotScaleNonUniformly);
+
+  QxDbObjectId id;
+  ASSERT_EQ(voThrownCode([&] { id = db_->addObject(proxy.get()); }), -1);
+  const QxGeMatrix3d move = QxGeMatrix3d::translationMatrix({10, 0, 0});
+  ASSERT_EQ(proxy->transformBy(move), eOk);
+  ASSERT_EQ(proxy->transformBy(QxGeMatrix3d::scaling(2.0)), eOk);
+  VoRecordingDraw draw;
+  GrDataDrawer(graphics.data(), graphics.length(), db_.get()).play(&draw);
+  ASSERT_EQ(draw.lines.size(), 1u);
+  EXPECT_EQ(draw.lines[0].substr(0, draw.lines[0].find(" |")), "circle (22,2,0) r=4 n=(0,0,1)");
+  EXPECT_NE(draw.lines[0].find("c=c3000004"), std::string::npos);
+  // The pending matrix is the product of both.
+  QxDbObjectPtr opened = proxy->extensionDictionary().openObject(QxDb::kForRead);
+  auto* dictionary = dynamic_cast<QxDbDictionary*>(opened.get());
+  ASSERT_NE(dictionary, nullptr);
+  QxDbObjectPtr stored = dictionary->getAt(QxString(u"ACAD_PROXY_DATA"));
+  auto* data = dynamic_cast<QxDbProxyEntityData*>(stored.get());
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->matrix().isEqualTo(move * QxGeMatrix3d::scaling(2.0)));
 }
 
 TEST_F(QxDbProxyTest, ErasingNeedsTheEraseFlag)

@@ -7,6 +7,8 @@
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbHandle.h"
 #include "dwg/io/QxDbProxyEntity.h"
+#include "geometry/QxGeExtents.h"
+#include "runtime/core/QxGiDrawable.h"
 #include "dwg/io/QxGrDataDrawer.h"
 #include "dwg/io/QxGrDataFormat.h"
 #include "dwg/io/QxGrDataSaver.h"
@@ -631,6 +633,73 @@ TEST_F(GrDataWithDrawing, LayersLinetypesAndMaterialsGoThroughTheirIndexes)
   const auto bytes = record(scene, 33, db);
   EXPECT_EQ(kindsOf(bytes), (std::vector<std::int32_t>{16, 18, 34, 7}));
   EXPECT_EQ(play(bytes, db), direct(scene));
+}
+
+// A drawable for recording: draws a circle in colour 3 on top of the
+// traits its set-attributes step gives, and reports a box.
+class BoxDrawable : public QxStaticRxObject<QxGiDrawable> {
+public:
+  bool isPersistent() const override { return false; }
+  QxDbStub* id() const override { return nullptr; }
+  void setGsNode(QxGsCache*) override {}
+  QxGsCache* gsNode() const override { return nullptr; }
+  QxResult geometricExtents(QxGeExtents3d& extents) const override
+  {
+    if (!hasExtents)
+      return eInvalidExtents;
+    extents = QxGeExtents3d(QxGePoint3d{0, 0, 0}, QxGePoint3d{2, 1, depth});
+    return eOk;
+  }
+  bool hasExtents = true;
+  double depth = 0;
+  std::uint32_t flags = 0;
+
+protected:
+  std::uint32_t subSetAttributes(QxGiDrawableTraits* traits) const override
+  {
+    if (auto* t = dynamic_cast<QxGiSubEntityTraits*>(traits))
+      t->setColor(5);
+    return flags;
+  }
+  bool subWorldDraw(QxGiWorldDraw* draw) const override
+  {
+    draw->subEntityTraits().setColor(3);
+    draw->geometry().circle(QxGePoint3d{0, 0, 0}, 1, kZ);
+    return true;
+  }
+  void subViewportDraw(QxGiViewportDraw*) const override {}
+};
+
+// The drawable's own traits are taken as written; what it changes while
+// drawing is recorded. With PROXYGRAPHICS 0 the stream holds the frame.
+TEST_F(GrDataWithDrawing, RecordingADrawableAndItsFrame)
+{
+  BoxDrawable box;
+  std::vector<std::uint8_t> bytes;
+  qxRecordGraphics(&box, db_.get(), 33, bytes);
+  EXPECT_EQ(kindsOf(bytes), (std::vector<std::int32_t>{14, 2}));
+  EXPECT_EQ(qxGrGetUInt32(&bytes[8 + 8]), 3u);
+  qxRecordGraphics(&box, db_.get(), 21, bytes);
+  EXPECT_EQ(kindsOf(bytes), (std::vector<std::int32_t>{14, 2}));
+
+  db_->setPROXYGRAPHICS(0);
+  qxRecordGraphics(&box, db_.get(), 33, bytes);
+  EXPECT_EQ(kindsOf(bytes), (std::vector<std::int32_t>{38, 6}));
+  std::vector<std::string> lines = play(bytes, db_.get());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(head(lines[1]), "polyline 5:(0,0,0)(2,0,0)(2,1,0)(0,1,0)(0,0,0) mk=-1");
+  // With depth: the top and four verticals too.
+  box.depth = 3;
+  VoRecordingDraw draw;
+  qxDrawBoundingFrame(&box, db_.get(), draw);
+  ASSERT_EQ(draw.lines.size(), 7u);
+  EXPECT_EQ(head(draw.lines[2]), "polyline 5:(2,1,3)(2,0,3)(0,0,3)(0,1,3)(2,1,3) mk=-1");
+  EXPECT_EQ(head(draw.lines[3]), "polyline 2:(2,1,3)(2,1,0) mk=-1");
+  // No extents: nothing.
+  box.hasExtents = false;
+  VoRecordingDraw none;
+  qxDrawBoundingFrame(&box, db_.get(), none);
+  EXPECT_TRUE(none.lines.empty());
 }
 
 // A shell's per-face layers are written as layer table indexes and read
