@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -524,6 +525,44 @@ TEST_F(QxDbDxfEntityReadersTest, EzdxfInsertsBecomeBlockReferences)
     }
     EXPECT_EQ(references, 1);
     // Sequence ends of left-out polylines are not reported on their own.
+    for (const std::string& warning : host_.warnings)
+      EXPECT_EQ(warning.find("subentity"), std::string::npos) << warning;
+  }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QxDbDxfEntityReadersTest, SampleDrawingsGetEveryDimensionKindAndWholePolylines)
+{
+  registerStandIns();
+  // One drawing saved as release 12, 2000 and 2018.
+  for (const char* name : {"sample_AC1009_ascii.dxf", "sample_AC1009_binary.dxf", "sample_AC1015_ascii.dxf",
+                           "sample_AC1032_binary.dxf"}) {
+    SCOPED_TRACE(name);
+    host_.warnings.clear();
+    ASSERT_EQ(read(votest::readFile(votest::testDataPath(std::string("acadsharp/") + name))), -1) << lastError_;
+    std::map<std::u16string, int> counts;
+    for (const QxSmartPtr<QxDbEntity>& entity : modelSpace()) {
+      const std::u16string kind = nameOf(entity.get());
+      ++counts[kind];
+      if (kind.find(u"Poly") == std::u16string::npos)
+        continue;
+      std::vector<std::u16string> parts = partsOf(entity.get());
+      ASSERT_FALSE(parts.empty());
+      EXPECT_EQ(parts.back(), u"AcDbSequenceEnd");
+      parts.pop_back();
+      for (const std::u16string& part : parts)
+        ++counts[u"part " + part];
+    }
+    const std::map<std::u16string, int> dimensions = {
+        {u"AcDbRotatedDimension", 3}, {u"AcDbAlignedDimension", 2},        {u"AcDbOrdinateDimension", 2},
+        {u"AcDbRadialDimension", 1},  {u"AcDbDiametricDimension", 1},      {u"AcDb2LineAngularDimension", 1},
+        {u"AcDb3PointAngularDimension", 1}, {u"AcDbPolyFaceMesh", 1}, {u"part AcDbPolyFaceMeshVertex", 5},
+        {u"part AcDbFaceRecord", 2}};
+    for (const auto& [kind, count] : dimensions)
+      EXPECT_EQ(counts[kind], count) << QxString(kind.c_str()).ansiText();
     for (const std::string& warning : host_.warnings)
       EXPECT_EQ(warning.find("subentity"), std::string::npos) << warning;
   }
