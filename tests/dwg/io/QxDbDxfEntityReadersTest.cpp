@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/entities/QxDbBlockReference.h"
 #include "dwg/entities/QxEntityContainer.h"
 #include "dwg/io/QxDbDxfEntityReaders.h"
@@ -533,6 +534,26 @@ TEST_F(QxDbDxfEntityReadersTest, EzdxfInsertsBecomeBlockReferences)
 } // namespace
 
 namespace {
+
+TEST_F(QxDbDxfEntityReadersTest, TheModuleRegistersTheReaders)
+{
+  QxRxClass* base = qxDbRegisteredClass(QxString(u"QxDbDxfBase"));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->parent(), QxDbEntity::desc());
+  EXPECT_THROW(base->create(), QxError);
+  for (const char16_t* name : {u"QxDbDxfDimension", u"QxDbDxfInsert", u"QxDbDxfPolyline", u"QxDbDxfVertex"}) {
+    SCOPED_TRACE(QxString(name).ansiText());
+    QxRxClass* reader = qxDbRegisteredClass(QxString(name));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->parent(), base);
+    EXPECT_TRUE(reader->dxfName().isEmpty());
+    QxRxObjectPtr made = reader->create();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->classDescriptor(), reader);
+    EXPECT_EQ(static_cast<QxDbDxfBase*>(made.get())->flags(), 0);
+    EXPECT_EQ(static_cast<QxDbDxfBase*>(made.get())->createdEntity(), nullptr);
+  }
+}
 
 TEST_F(QxDbDxfEntityReadersTest, SampleDrawingsGetEveryDimensionKindAndWholePolylines)
 {
