@@ -105,6 +105,23 @@ void reportFailure(QxDbObject* proxy, const QxString& className, bool removable,
   }
 }
 
+// Whether the class has one of the fixed DWG type numbers (1 to 82): in
+// the built-in table, or among the fixed types registered by name.
+bool hasFixedType(const QxRxClass* rxClass, const QxString& name)
+{
+  if (rxClass && qxDbDwgTypeNumber(qxDbBuiltInClassTable(), rxClass) >= 1)
+    return true;
+  static const char16_t* const kFixedTypeNames[] = {
+#define QX_DWG_OBJECT_TYPE(number, className) u## #className,
+#include "dwg/io/QxDwgObjectTypes.def"
+#undef QX_DWG_OBJECT_TYPE
+  };
+  for (const char16_t* fixed : kFixedTypeNames)
+    if (name == fixed)
+      return true;
+  return false;
+}
+
 // Extended data behind the stored groups go over what the object took
 // from the proxy, application by application; a failed read leaves the
 // taken ones as they were.
@@ -212,8 +229,8 @@ QxResult replaceProxy(QxDbObject* proxy, QxProxyStuff& stuff, QxDbObject* made, 
       made->transferIdentityTo(proxy, true, true);
   }
   // Built-in classes, scales and materials cannot stay as proxies.
-  const bool removable = (rxClass && qxDbDwgTypeNumber(qxDbBuiltInClassTable(), rxClass) >= 1) ||
-                         className == u"AcDbScale" || className == u"AcDbMaterial";
+  const bool removable = hasFixedType(rxClass, className) || className == u"AcDbScale" ||
+                         className == u"AcDbMaterial";
   reportFailure(proxy, className, removable, controller);
   if (!removable || id.isNull())
     return eOk;

@@ -7,11 +7,14 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxProxyClass.h"
 #include "dwg/core/QxProxyStuff.h"
 #include "dwg/core/QxResBuf.h"
+#include "dwg/io/QxDbProxyEntity.h"
+#include "dwg/io/QxDbProxyEntityData.h"
 #include "dwg/io/QxDbProxyObject.h"
 #include "dwg/io/QxDwgFileLoader.h"
 #include "dwg/io/QxDwgCrc.h"
@@ -26,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,6 +89,39 @@ public:
   QxString label;
 };
 
+// An entity of the same application: a point.
+class VoMark : public QxDbEntity {
+public:
+  static inline QxRxClass* rxClass = nullptr;
+  static QxRxObjectPtr make() { return QxRxObjectPtr(new VoMark, kQxAttach); }
+
+  QxRxClass* classDescriptor() const override { return rxClass; }
+
+  QxResult dwgInFields(QxDbDwgFiler* filer) override
+  {
+    const QxResult common = QxDbEntity::dwgInFields(filer);
+    if (common == eOk)
+      at = filer->readPoint3d();
+    return common;
+  }
+  void dwgOutFields(QxDbDwgFiler* filer) const override
+  {
+    QxDbEntity::dwgOutFields(filer);
+    filer->writePoint3d(at);
+  }
+
+  QxGePoint3d at;
+  int transforms = 0;
+
+protected:
+  QxResult doTransformBy(const QxGeMatrix3d& xform) override
+  {
+    at.transformBy(xform);
+    ++transforms;
+    return eOk;
+  }
+};
+
 // A host that keeps its warnings.
 class WarningLog : public QxDbHostAppServices2 {
 public:
@@ -128,6 +166,8 @@ protected:
   {
     qxDeleteRxClass(VoThing::rxClass);
     VoThing::rxClass = nullptr;
+    qxDeleteRxClass(VoMark::rxClass);
+    VoMark::rxClass = nullptr;
   }
 
   // The class as a drawing without the application knows it.
@@ -458,6 +498,139 @@ TEST_F(QxProxyRestoreTest, DxfLoadRestoresProxyRecords)
     EXPECT_TRUE(host_.warnings.empty()) << host_.warnings.front();
     loaded->dbImpl()->hostServices = nullptr;
   }
+}
+
+// Loading threads collect into one list.
+TEST_F(QxProxyRestoreTest, DeferredListTakesAppendsFromSeveralThreads)
+{
+  newDrawing();
+  constexpr int kThreads = 4;
+  constexpr int kEach = 500;
+  std::vector<QxDbObjectId> ids;
+  for (int i = 0; i < kThreads * kEach; ++i)
+    ids.push_back(db_->getObjectId(QxDbHandle(0x10000 + i), true));
+  QxStaticRxObject<DeferringController> controller;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i)
+        controller.deferProxyRestore(ids[t * kEach + i]);
+    });
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(controller.deferredProxyCount(), ids.size());
+  std::vector<QxDbObjectId> taken = controller.takeDeferredProxies();
+  std::sort(taken.begin(), taken.end());
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(taken, ids);
+  EXPECT_EQ(controller.deferredProxyCount(), 0u);
+}
+
+// Finished without a load under way, a proxy finishes the objects it owns
+// (not those it only points to); during a load the loader does that.
+TEST_F(QxProxyRestoreTest, FinishingWithoutALoadFinishesOwnedObjects)
+{
+  for (bool loading : {false, true}) {
+    SCOPED_TRACE(loading);
+    newDrawing();
+    QxSmartPtr<QxProxyClass> absent = proxyClass();
+    const QxDbObjectId id = addProxy(absent.get(), 1, u"one");
+    QxDbObjectId owned, pointed;
+    for (QxDbObjectId* target : {&owned, &pointed}) {
+      QxDbDictionaryPtr dictionary = QxDbDictionary::createObject();
+      *target = db_->addObject(dictionary.get());
+      target->stub()->clearFlag(kQxStubDecomposed);
+    }
+    QxStaticRxObject<DeferringController> controller;
+    if (loading)
+      db_->dbImpl()->fileController = QxSmartPtr<QxDbFilerController>(&controller);
+    {
+      QxDbObjectPtr proxy = id.openObject(QxDb::kForWrite);
+      QxProxyStuff& stuff = *qxProxyStuffOf(proxy.get());
+      stuff.references.append(QxProxyReference{owned, kQxHardOwnershipRef});
+      stuff.references.append(QxProxyReference{pointed, kQxHardPointerRef});
+      // A reference to the proxy itself ends at once.
+      stuff.references.append(QxProxyReference{id, kQxSoftOwnershipRef});
+      id.stub()->clearFlag(kQxStubDecomposed);
+      proxy->decomposeRoundTripDataOnce(0, 23);
+    }
+    db_->dbImpl()->fileController = nullptr;
+    EXPECT_EQ(owned.stub()->hasFlag(kQxStubDecomposed), !loading);
+    EXPECT_FALSE(pointed.stub()->hasFlag(kQxStubDecomposed));
+  }
+}
+
+// A restored entity takes the proxy's stored graphics and its pending
+// transform, once; the transform's data object goes and so does the
+// extension dictionary it leaves empty.
+TEST_F(QxProxyRestoreTest, RestoredEntityTakesThePendingTransform)
+{
+  newDrawing();
+  const QxString dxfName(u"VO_MARK");
+  VoMark::rxClass = qxNewRxClass(QxString(u"VoMark"), QxDbEntity::desc(), &VoMark::make, 0, 0, 0, &dxfName);
+  QxDbProxyEntityPtr proxy = QxDbProxyEntity::createObject();
+  QxProxyStuff& stuff = *qxProxyStuffOf(proxy.get());
+  stuff.setSource(VoMark::rxClass);
+  stuff.sourceVersion = 23;
+  QxDwgStream data;
+  data.attachBitBuffer(&stuff.dataBits);
+  data.writePoint3d(QxGePoint3d(1, 2, 3));
+  stuff.dataBits.bitCount = static_cast<std::uint64_t>(data.tellBits());
+  const std::uint8_t graphics[] = {8, 0, 0, 0, 0, 0, 0, 0};
+  for (std::uint8_t byte : graphics)
+    QxDbEntityImpl::of(proxy.get())->graphicsData.append(byte);
+  const QxDbObjectId id = db_->addObject(proxy.get());
+  proxy->createExtensionDictionary();
+  {
+    QxDbDictionaryPtr extension = qxDbOpenDictionary(proxy->extensionDictionary(), QxDb::kForWrite);
+    QxDbProxyEntityDataPtr pending = QxDbProxyEntityData::createObject();
+    pending->setMatrix(QxGeMatrix3d::translationMatrix(QxGeVector3d(10, 0, 0)));
+    extension->setAt(QxString(u"ACAD_PROXY_DATA"), pending.get());
+  }
+  EXPECT_EQ(qxRestoreFromProxy(proxy.get(), nullptr), eOk);
+  EXPECT_TRUE(proxy->objectId().isNull());
+  proxy = nullptr;
+  QxDbObjectPtr object = id.openObject();
+  auto* mark = dynamic_cast<VoMark*>(object.get());
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->transforms, 1);
+  EXPECT_EQ(mark->at, QxGePoint3d(11, 2, 3));
+  EXPECT_TRUE(mark->extensionDictionary().isNull());
+  EXPECT_EQ(QxDbEntityImpl::of(mark)->graphicsData.length(), sizeof graphics);
+}
+
+// A built-in class whose data do not read cannot stay a proxy: the proxy
+// is dropped (41) and the audit line says "Removed". Data of a version
+// the kit does not know are never restored.
+TEST_F(QxProxyRestoreTest, FailedRestoreOfABuiltInClassDropsTheProxy)
+{
+  newDrawing();
+  QxDbProxyObjectPtr proxy = QxDbProxyObject::createObject();
+  QxProxyStuff& stuff = *qxProxyStuffOf(proxy.get());
+  stuff.setSource(QxDbDictionary::desc());
+  stuff.sourceVersion = 34;
+  // One entry, whose id is missing from the references.
+  QxDwgStream data;
+  data.attachBitBuffer(&stuff.dataBits);
+  data.writeInt32(1);
+  data.writeInt16(1);
+  data.writeUInt8(0);
+  data.writeString(QxString(u"entry"));
+  stuff.dataBits.bitCount = static_cast<std::uint64_t>(data.tellBits());
+  const QxDbObjectId id = db_->addObject(proxy.get());
+  EXPECT_EQ(qxRestoreFromProxy(proxy.get(), nullptr), eOk);
+  EXPECT_EQ(proxy->objectId(), id);
+  EXPECT_TRUE(host_.warnings.empty());
+
+  stuff.sourceVersion = 23;
+  QxDbAuditInfo audit;
+  audit.setFixErrors(true);
+  QxStaticRxObject<VoTestController> controller;
+  controller.setAuditInfo(&audit);
+  EXPECT_EQ(qxRestoreFromProxy(proxy.get(), &controller), eObjectToBeDeleted);
+  EXPECT_TRUE(id.isErased() || id.openObject().get() == nullptr);
+  EXPECT_EQ(audit.numErrorsFound(), 1);
+  EXPECT_EQ(audit.numErrorsFixed(), 1);
 }
 
 } // namespace
