@@ -14,6 +14,7 @@
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHeaderChecks.h"
+#include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbObjectImpl.h"
@@ -23,6 +24,10 @@
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxDbVersion.h"
+#include "dwg/core/QxDbClassesSection.h"
+#include "dwg/core/QxDbDwgClassList.h"
+#include "dwg/core/QxProxyClass.h"
+#include "dwg/core/QxProxyStuff.h"
 #include "dwg/entities/QxDbDatabaseLayouts.h"
 #include "dwg/io/QxDbDxfEntityReaders.h"
 #include "dwg/io/QxDxfEventNotice.h"
@@ -299,6 +304,10 @@ void QxDbDxfLoader::loadDrawing()
     // Release 12 files bring no standard records of their own.
     if (scan.version <= 16)
       db->initialize(0);
+    // Objects made while the file is read (a sequence end an entity makes
+    // for itself, say) take handles above those of the file.
+    if (!handseed_.isNull() && impl->handleTree)
+      impl->handleTree->raiseNextHandle(handseed_);
     if (scan.found) {
       const std::int32_t codePage = impl->header.m_DWGCODEPAGE;
       f->seek(static_cast<std::int64_t>(scan.position), kQxSeekFromStart);
@@ -504,23 +513,74 @@ void QxDbDxfLoader::readClasses()
       return;
     if (!is(value, u"CLASS"))
       throw QxError(eBadDxfSequence);
-    QxString dxfName, className;
+    QxDxfClassRecord record;
     for (;;) {
       const int code = f->nextItem();
       if (code == 0) {
         f->pushBackItem();
         break;
       }
-      if (code == 1)
-        dxfName = f->readString();
-      else if (code == 2)
-        className = f->readString();
+      switch (code) {
+      case 1: record.dxfName = f->readString(); break;
+      case 2: record.className = f->readString(); break;
+      case 3: record.appName = f->readString(); break;
+      case 90: record.proxyFlags = f->readUInt32(); break;
+      case 91: record.instanceCount = f->readUInt32(); break;
+      case 280: record.wasProxy = f->readInt16() != 0; break;
+      case 281: record.isEntity = f->readInt16() != 0; break;
+      default: break;
+      }
     }
-    // A class the kit has under the record's class name serves the name.
-    if (dxfName.length() > 0 && !dxfClass(dxfName))
-      if (QxRxClass* known = qxDbRegisteredClass(className))
-        setDxfNameClass(dxfName, known);
+    enterFileClass(record);
   }
+}
+
+// The class of a CLASS record joins the drawing's class list (its number
+// is its place there, which proxy records name) and serves the record's
+// DXF name: the kit's class of the record's class name, else a proxy
+// class whose objects are kept as proxies.
+void QxDbDxfLoader::enterFileClass(const QxDxfClassRecord& record)
+{
+  if (record.className.length() == 0)
+    return;
+  QxDbDwgClassList& list = database()->dbImpl()->classList;
+  if (list.find(record.className) < 0) {
+    QxRxObjectPtr described(qxDbRegisteredClass(record.className));
+    if (!described) {
+      QxSmartPtr<QxProxyClass> proxy = QxProxyClass::createObject();
+      proxy->setClassName(record.className);
+      proxy->setAppName(record.appName);
+      proxy->setDxfName(record.dxfName);
+      proxy->setProxyFlags(record.proxyFlags);
+      proxy->setWasZombie(record.wasProxy);
+      proxy->setItemClassId(record.isEntity ? kQxDwgEntityClassId : kQxDwgObjectClassId);
+      proxy->setInstanceCount(record.instanceCount);
+      described = QxRxObjectPtr(proxy);
+    }
+    registerFileClass(static_cast<QxRxClass*>(described.get()), -1);
+  }
+  const std::int64_t at = list.find(record.className);
+  auto* rxClass = at < 0 ? nullptr : dynamic_cast<QxRxClass*>(list.at(static_cast<std::uint32_t>(at)).rxClass.get());
+  if (!rxClass || record.dxfName.length() == 0)
+    return;
+  // A DXF name the kit implements is not given up to a proxy class.
+  QxRxClass* current = dxfClass(record.dxfName);
+  if (current && !dynamic_cast<QxProxyClass*>(current) && dynamic_cast<QxProxyClass*>(rxClass))
+    return;
+  setDxfNameClass(record.dxfName, rxClass);
+}
+
+QxSmartPtr<QxDbObject> QxDbDxfLoader::proxyFor(const QxDbObject* object) const
+{
+  const bool entity = dynamic_cast<const QxDbEntity*>(object) != nullptr;
+  const char* name = entity ? "AcDbProxyEntity" : "AcDbProxyObject";
+  QxRxObjectPtr made = qxCreateObject(QxString(name));
+  QxSmartPtr<QxDbObject> proxy(dynamic_cast<QxDbObject*>(made.get()));
+  QxProxyStuff* stuff = qxProxyStuffOf(proxy.get());
+  if (!stuff)
+    throw qxDbClassNotLoadedError(name);
+  stuff->setSource(object->classDescriptor());
+  return proxy;
 }
 
 QxDbHandle QxDbDxfLoader::newHandle()
@@ -626,10 +686,26 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
   stub->clearFlag(kQxStubPlaceholder);
   object->impl()->setOpenMode(1);
   QxResult answer = eOk;
+  const std::uint64_t at = f->tell();
+  const std::uint64_t line = f->lineNumber();
   try {
     if (!owner.isNull())
       object->setOwnerId(owner);
     answer = object->dxfIn(f);
+    if (answer == eMakeMeProxy) {
+      // A proxy takes the object's place and reads the same groups.
+      QxSmartPtr<QxDbObject> proxy = proxyFor(object.get());
+      object->impl()->setModified(false);
+      object->impl()->setOpenMode(-1);
+      id.bindObject(proxy.get());
+      object = proxy;
+      object->impl()->setOpenMode(1);
+      f->seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
+      f->setLineNumber(line);
+      if (!owner.isNull())
+        object->setOwnerId(owner);
+      answer = object->dxfIn(f);
+    }
   } catch (const QxError& error) {
     object->impl()->setModified(false);
     object->impl()->setOpenMode(-1);

@@ -21,6 +21,17 @@ class QxError;
 class QxDxfHeaderReader;
 class QxRxClass;
 
+// What a CLASS record of the CLASSES section tells.
+struct QxDxfClassRecord {
+  QxString dxfName;
+  QxString className;
+  QxString appName;
+  std::uint32_t proxyFlags = 0;
+  std::uint32_t instanceCount = 0;
+  bool wasProxy = false;
+  bool isEntity = false;
+};
+
 class QxDbDxfLoader : public QxDbFilerController, public QxDbDxfResolverList {
   QX_DECLARE_RX_MEMBERS(QxDbDxfLoader);
 
@@ -65,6 +76,9 @@ private:
   void skipTable();
   void skipToNextObject();
   void readClasses();
+  void enterFileClass(const QxDxfClassRecord& record);
+  // A proxy that stands for `object`, whose reading asked for one.
+  QxSmartPtr<QxDbObject> proxyFor(const QxDbObject* object) const;
   void readTables();
   void readBlocks();
   void readEntities();

@@ -29,6 +29,11 @@ constexpr int kMsgSkip = 780;
 
 enum class Target { None, Graphics, Data, Strings };
 
+// The version given to DXF groups of a proxy record of a file without
+// version groups (AC1014 and older): the first release whose records
+// carry them.
+constexpr std::int16_t kOldestFlaggedDataVersion = 23;
+
 bool isEntityProxy(QxProxyStuff& stuff) { return stuff.entityImpl() != nullptr; }
 
 // A class number the class map lacks, told to the audit of a recovering
@@ -63,11 +68,12 @@ void appendBytes(QxBinaryData& to, const QxBinaryData& from)
 
 // The whole rest of the record, up to the extended data, kept as the
 // source object's groups.
-QxResult captureSourceGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
+// The groups are encoded as data of `version` (strings apart from
+// version 26 on).
+QxResult captureSourceGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer, std::int16_t version, std::int32_t maintenance)
 {
   stuff.isDxfData = true;
-  int maintenance = 0;
-  stuff.sourceVersion = static_cast<std::int16_t>(filer->dwgVersion(&maintenance));
+  stuff.sourceVersion = version;
   stuff.sourceMaintenance = maintenance;
   stuff.references = QxProxyReferenceArray();
   QxProxy2OrigDxfFiler writer;
@@ -76,6 +82,13 @@ QxResult captureSourceGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
     writer.copyItem(filer);
   writer.finish();
   return eOk;
+}
+
+QxResult captureSourceGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
+{
+  int maintenance = 0;
+  const int version = filer->dwgVersion(&maintenance);
+  return captureSourceGroups(stuff, filer, static_cast<std::int16_t>(version), maintenance);
 }
 
 QxResult readProxyGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
@@ -89,6 +102,7 @@ QxResult readProxyGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
   std::uint64_t dataCount = 0, stringCount = 0;
   Target target = Target::None;
   QxProxyReferenceArray references;
+  bool versionRead = false;
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextItem();
     switch (code) {
@@ -104,6 +118,7 @@ QxResult readProxyGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
       break;
     case 71:
       stuff.sourceVersion = filer->readInt16();
+      versionRead = true;
       break;
     case 91: {
       const std::int32_t number = filer->readInt32() & 0xFFFF;
@@ -132,6 +147,7 @@ QxResult readProxyGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
     }
     case 95:
       stuff.setPackedVersion(filer->readInt32());
+      versionRead = true;
       break;
     case 96:
     case 162: {
@@ -174,14 +190,24 @@ QxResult readProxyGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
     if (QxDbEntityImpl* entity = stuff.entityImpl())
       entity->graphicsData = graphics;
   }
-  if (stuff.isDxfData) {
-    // A subclass marker after the proxy groups starts the source object's
-    // own groups.
+  // A subclass marker after the proxy groups starts the source object's
+  // own groups. Files before AC1015 have no format group: a record that
+  // brought no data bits but goes on with a marker holds its groups too.
+  if (stuff.isDxfData || (dataCount == 0 && stringCount == 0)) {
     if (!filer->atEndOfObject()) {
       const int next = filer->nextItem();
       filer->pushBackItem();
-      if (next == 100)
+      if (next == 100) {
+        // The groups keep the version the record names, so that they are
+        // not taken for groups of the file's own version (a second save
+        // would then write them as the source record). Older files name
+        // none; their proxy records hold groups of a newer release.
+        if (versionRead)
+          return captureSourceGroups(stuff, filer, stuff.sourceVersion, stuff.sourceMaintenance);
+        if (filer->dwgVersion() <= kQxProxyR14Version)
+          return captureSourceGroups(stuff, filer, kOldestFlaggedDataVersion, 0);
         return captureSourceGroups(stuff, filer);
+      }
     }
     return eOk;
   }
