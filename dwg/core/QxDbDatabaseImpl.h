@@ -7,6 +7,7 @@
 #include "dwg/core/QxDbObjectImpl.h"
 #include "dwg/core/QxDbSecurityParams.h"
 #include "dwg/core/QxDgMutexPool.h"
+#include "dwg/core/QxThumbnailImage.h"
 #include "runtime/core/QxMutex.h"
 #include "runtime/core/QxRxDictionary.h"
 #include "runtime/memory/QxArray.h"
@@ -156,6 +157,9 @@ public:
   // Large object data kept outside the object records (qxDbDataStorage),
   // made on first use.
   std::unique_ptr<QxDs::DataStorage> dataStorage;
+  // The drawing's preview as the file read gave it (bitmap and/or PNG form),
+  // handed to the next save.
+  QxThumbnailImage thumbnail;
   // The bytes of the trace section of the file read, kept for its next save.
   QxSmartPtr<QxTraceStorage> traceStorage;
   // The page map, gaps and section dictionary of the paged file read (R18

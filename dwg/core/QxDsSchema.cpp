@@ -401,8 +401,21 @@ void SchemaProperty::dxfIn(QxDbDxfFiler* filer)
   expectGroup(filer, 91);
   dxfBits = filer->readInt32();
   item.value = nullptr;
-  if (dxfBits & 1)
+  if (!(dxfBits & 1))
+    return;
+  // Drawings give the value group alone; an item with its own name and
+  // type is read too.
+  const bool wholeItem = filer->nextItem() == 2;
+  filer->pushBackItem();
+  if (wholeItem) {
+    const std::uint8_t own = item.type;
+    const QxString name = item.name;
     item.dxfIn(filer);
+    item.name = name;
+    item.type = own;
+  } else {
+    item.valueDxfIn(filer);
+  }
 }
 
 void SchemaProperty::dxfOut(QxDbDxfFiler* filer) const
@@ -410,9 +423,11 @@ void SchemaProperty::dxfOut(QxDbDxfFiler* filer) const
   const bool hasValue = item.value && codeOf(item.type, 1) != 0;
   filer->writeString(2, item.name);
   filer->writeInt8(280, static_cast<std::int8_t>(item.type));
-  filer->writeInt32(91, (hasValue ? 1 : 0) | (valueCount == 0 ? 0 : 8));
+  // Bit 8 as read from a DXF file stays when the binary values are not known.
+  const bool values = valueCount != 0 || (dxfBits & 8) != 0;
+  filer->writeInt32(91, (hasValue ? 1 : 0) | (values ? 8 : 0));
   if (hasValue)
-    item.dxfOut(filer);
+    item.valueDxfOut(filer);
 }
 
 // ---- run-time classes ------------------------------------------------------------

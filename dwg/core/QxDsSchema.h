@@ -76,6 +76,9 @@ class SchemaItem : public Item {
 public:
   void dxfIn(QxDbDxfFiler* filer) { dxfInAs(filer, 1); }
   void dxfOut(QxDbDxfFiler* filer) const { dxfOutAs(filer, 1); }
+  // The value group alone (a property's default value).
+  void valueDxfIn(QxDbDxfFiler* filer) { valueIn(filer, 1); }
+  void valueDxfOut(QxDbDxfFiler* filer) const { valueOut(filer, 1); }
 };
 
 // The byte size of a property value of `type` in the binary form (type 14
@@ -124,8 +127,8 @@ public:
   // outside the table and counts beyond the stream with eInvalidIndex.
   void read(QxFlatFiler* filer);
   void write(QxFlatFiler* filer) const;
-  // Group 2 name, 280 type, 91 bits; the default value item after them
-  // when bit 0 is set.
+  // Group 2 name, 280 type, 91 bits; the default value's group after them
+  // when bit 0 is set (read also as a whole item: name, type, value).
   void dxfIn(QxDbDxfFiler* filer);
   void dxfOut(QxDbDxfFiler* filer) const;
 };

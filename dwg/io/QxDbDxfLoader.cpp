@@ -30,6 +30,7 @@
 #include "dwg/core/QxProxyStuff.h"
 #include "dwg/entities/QxDbDatabaseLayouts.h"
 #include "dwg/io/QxDbDxfEntityReaders.h"
+#include "dwg/io/QxDxfDataSections.h"
 #include "dwg/io/QxDxfEventNotice.h"
 #include "dwg/io/QxDxfHeaderSection.h"
 #include "dwg/io/QxProxyConversion.h"
@@ -161,9 +162,23 @@ void QxDbDxfLoader::warnHeaderError()
 
 void QxDbDxfLoader::startDbLoading(QxDbDatabase* database)
 {
-  QxStreamBuf* in = stream();
-  if (!in || !database)
+  if (!stream() || !database)
     throw QxError(eInvalidInput);
+  chooseFiler();
+  QxDbFilerController::startDbLoading(database);
+}
+
+void QxDbDxfLoader::readThumbnail(QxThumbnailImage& thumbnail)
+{
+  if (!stream())
+    return;
+  chooseFiler();
+  qxDxfReadLastThumbnail(filer_.get(), stream(), thumbnail);
+}
+
+void QxDbDxfLoader::chooseFiler()
+{
+  QxStreamBuf* in = stream();
   if (!filer_) {
     // The encoding from the first bytes.
     std::uint8_t first[kQxBinaryDxfSentinelLength + 2] = {};
@@ -181,7 +196,6 @@ void QxDbDxfLoader::startDbLoading(QxDbDatabase* database)
       setFiler(std::make_unique<QxDbAsciiDxfFilerImpl>());
     }
   }
-  QxDbFilerController::startDbLoading(database);
 }
 
 void QxDbDxfLoader::endDbLoading()
@@ -495,7 +509,15 @@ void QxDbDxfLoader::readSections()
     else if (name == u"OBJECTS")
       readObjects();
     else {
-      skipSection(); // HEADER (when not read), THUMBNAILIMAGE, ACDSDATA, unknown ones
+      // The preview and the data storage do not count in the progress.
+      if (name == u"THUMBNAILIMAGE") {
+        qxDxfReadThumbnailSection(filer_.get(), database()->dbImpl()->thumbnail);
+        skipSection();
+      } else if (name == u"ACDSDATA") {
+        qxDxfReadDataStorageSection(filer_.get(), database(), auditInfo());
+      } else {
+        skipSection(); // HEADER (when not read), unknown ones
+      }
       continue;
     }
     advanceProgress();

@@ -20,6 +20,7 @@ class QxDbEntity;
 class QxError;
 class QxDxfHeaderReader;
 class QxRxClass;
+class QxThumbnailImage;
 
 // What a CLASS record of the CLASSES section tells.
 struct QxDxfClassRecord {
@@ -48,6 +49,11 @@ public:
   QxRxClass* dxfClass(const QxString& dxfName) const;
   void setDxfNameClass(const QxString& dxfName, QxRxClass* rxClass);
 
+  // Only the preview of the file on the stream (bitmap or PNG form), read
+  // from its last section without loading the file; `thumbnail` stays as
+  // it was when the file has none.
+  void readThumbnail(QxThumbnailImage& thumbnail);
+
   // The whole load: header, sections, completion of the drawing.
   void startDbLoading(QxDbDatabase* database) override;
   void endDbLoading() override;
@@ -67,6 +73,9 @@ protected:
   QxDbDxfLoader();
 
 private:
+  // Without a filer, one for the encoding the stream's first bytes show,
+  // the stream then placed at the first group.
+  void chooseFiler();
   void loadDrawing();
   void readSections();
   // The name of the next section; empty at EOF.

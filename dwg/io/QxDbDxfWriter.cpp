@@ -14,6 +14,7 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/io/QxDxfDataSections.h"
 #include "dwg/io/QxDxfEventNotice.h"
 #include "dwg/io/QxDxfHeaderSection.h"
 #include "runtime/core/QxError.h"
@@ -127,6 +128,8 @@ void QxDbDxfWriter::writeSections(QxDbDatabase* database)
     writeObjects();
     if (version >= 23 && !preview_.empty())
       writeThumbnail();
+    if (version >= 31 && qxDxfHasDataStorageRecords(database))
+      qxDxfWriteDataStorageSection(filer_, database);
   }
   filer_->writeName(0, QxString(u"EOF"));
 }

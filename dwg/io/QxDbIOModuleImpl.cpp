@@ -4,9 +4,11 @@
 #include "dwg/core/QxDbAsciiDxfFiler.h"
 #include "dwg/core/QxDbBinaryDxfFiler.h"
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbVersion.h"
 #include "dwg/io/QxDbDxfWriter.h"
+#include "dwg/io/QxDxfDataSections.h"
 #include "dwg/io/QxDwgIoClasses.h"
 #include "dwg/io/QxDwgLoaderFactory.h"
 #include "dwg/io/QxDwgR12FileWriter.h"
@@ -41,6 +43,7 @@ void writeDxfFile(QxDbDatabase* database, QxStreamBuf* output, bool binary, std:
     maintenance = 0;
   writer->setOutputVersion(version, maintenance);
   writer->setStream(output);
+  writer->setPreviewImage(qxDxfThumbnailBytes(database->dbImpl()->thumbnail));
   writer->setFiler(filer.get());
   writer->writeDatabase(database);
   writer->setFiler(nullptr);

@@ -406,7 +406,14 @@ void QxDwgFileLoader::loadDrawing()
     stream()->seek(templateOffset, SeekFromStart);
     readTemplate(templateSize);
   }
+  readDrawingPreview();
+}
+
+void QxDwgFileLoader::readDrawingPreview()
+{
   readPreview(preview_);
+  if (QxDbDatabase* db = database())
+    db->dbImpl()->thumbnail = preview_;
 }
 
 QxSmartPtr<QxDbDatabase> QxDwgFileLoader::loadHeaderOnly(QxSmartPtr<QxDbDatabase> (*factory)())

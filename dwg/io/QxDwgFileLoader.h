@@ -139,7 +139,7 @@ public:
   // built (the object is then left out).
   QxRxClass* classForType(int type) const;
 
-  // The preview read by the load (the database keeps none of its own yet).
+  // The preview read by the load (the database keeps a copy).
   const QxThumbnailImage& preview() const { return preview_; }
 
   // Modular chars of the object map and object records: 7 value bits per
@@ -208,6 +208,9 @@ protected:
   void loadPendingObjects();
   // Where the load keeps the preview it reads.
   QxThumbnailImage& previewImage() { return preview_; }
+  // Reads the preview at the kept preview offset; the database keeps it as
+  // its thumbnail, for the next save.
+  void readDrawingPreview();
   // The database learns the version, maintenance release and code page
   // (when the file gives one) of the file it is read from.
   void noteFileVersion(int version, int maintenance, int codePage);

@@ -110,7 +110,7 @@ void QxDwgR18FileLoader::loadDrawing()
   readSection("AcDb:Template", false, false, [&](Section) { readTemplate(); });
   readSection("*1AcDb:Trace", false, false, [&](Section) { readTrace(); });
   setStream(fileStream());
-  readPreview(previewImage());
+  readDrawingPreview();
   readSection("AcDb:SummaryInfo", false, false, [&](Section) { readSummaryInfo(); });
   // The free-space record is not a recoverable section: its errors pass.
   if (QxDwgR18FileSection* freeSpace = sectionStream("AcDb:ObjFreeSpace")) {

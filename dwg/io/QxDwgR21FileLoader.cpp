@@ -99,7 +99,7 @@ void QxDwgR21FileLoader::loadDrawing()
     readTemplate();
   }
   setStream(fileStream());
-  readPreview(previewImage());
+  readDrawingPreview();
   if (QxDwgR21FileSection* summary = sectionStream(u"AcDb:SummaryInfo")) {
     useSection(summary, false);
     readSummaryInfo();

@@ -283,7 +283,7 @@ void QxDwgRecover::recoverFileHeader()
   recoverHeaderVariables();
   recoverTemplate();
   try {
-    readPreview(previewImage());
+    readDrawingPreview();
   } catch (const QxError&) {
     reportError(message(kMsgPreview), kMsgSkip);
   }

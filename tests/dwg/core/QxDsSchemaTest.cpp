@@ -248,13 +248,27 @@ TEST_F(QxDsSchemaTest, DefaultSchemasAndTheirDxfForm)
   VoDxfRig rig(false);
   custom->dxfOut(rig.filer.get());
   const std::string text = rig.bytes();
-  EXPECT_EQ(codesOf(text), (std::vector<int>{90, 1, 2, 280, 91, 2, 280, 97, 101, 95, 90, 2, 280, 291}));
+  // The default value follows group 91 as its value group alone, as drawings write it.
+  EXPECT_EQ(codesOf(text), (std::vector<int>{90, 1, 2, 280, 91, 97, 101, 95, 90, 2, 280, 291}));
   rig.load(text + "0\nEND\n");
   QxSmartPtr<QxDs::Schema> back = QxDs::Schema::createObject();
   back->dxfIn(rig.filer.get());
   EXPECT_EQ(back->properties.at(0).dxfBits, 9);
   EXPECT_EQ(back->properties[0].item.integer(), 12);
   EXPECT_EQ(back->attributes.at(0).propertyIndex, 0);
+  // Bit 8 read from the file is written back though no binary values are known.
+  VoDxfRig again(false);
+  back->dxfOut(again.filer.get());
+  EXPECT_EQ(again.bytes(), text);
+
+  // A default value given as a whole item (name, type, value) reads too.
+  VoDxfRig whole(false);
+  whole.load("90\n9\n1\nCustom\n2\nWidth\n280\n5\n91\n1\n2\nWidth\n280\n5\n97\n12\n0\nEND\n");
+  QxSmartPtr<QxDs::Schema> item = QxDs::Schema::createObject();
+  ASSERT_EQ(voThrownCode([&] { item->dxfIn(whole.filer.get()); }), -1);
+  ASSERT_EQ(item->properties.size(), 1u);
+  EXPECT_EQ(item->properties[0].item.integer(), 12);
+  EXPECT_EQ(whole.filer->nextItem(), 0);
 }
 
 TEST_F(QxDsSchemaTest, ApplyingASchemaOfATakenIndexReplacesItInTheMap)
