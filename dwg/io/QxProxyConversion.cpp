@@ -224,9 +224,12 @@ QxResult replaceProxy(QxDbObject* proxy, QxProxyStuff& stuff, QxDbObject* made, 
       qxApplyProxyEntityData(madeEntity);
     }
     return eOk;
-  } catch (const QxError&) {
+  } catch (const QxError& error) {
     if (proxy->objectId().isNull() && !id.isNull() && made->objectId() == id)
       made->transferIdentityTo(proxy, true, true);
+    // An object that asks to be kept as a proxy stays one: nothing failed.
+    if (error.code() == eMakeMeProxy)
+      return eOk;
   }
   // Built-in classes, scales and materials cannot stay as proxies.
   const bool removable = hasFixedType(rxClass, className) || className == u"AcDbScale" ||

@@ -40,8 +40,8 @@ namespace {
 class VoThing : public QxDbObject {
 public:
   static inline QxRxClass* rxClass = nullptr;
-  // Reading the class's own data fails while set.
-  static inline bool failReads = false;
+  // Reading the class's own data answers this while it is not 0.
+  static inline QxResult refusal = eOk;
   static QxRxObjectPtr make() { return QxRxObjectPtr(new VoThing, kQxAttach); }
 
   QxRxClass* classDescriptor() const override { return rxClass; }
@@ -49,8 +49,8 @@ public:
   QxResult dwgInFields(QxDbDwgFiler* filer) override
   {
     const QxResult common = QxDbObject::dwgInFields(filer);
-    if (common != eOk || failReads)
-      return common != eOk ? common : eInvalidInput;
+    if (common != eOk || refusal != eOk)
+      return common != eOk ? common : refusal;
     value = filer->readInt32();
     label = filer->readString();
     return eOk;
@@ -64,8 +64,8 @@ public:
   QxResult dxfInFields(QxDbDxfFiler* filer) override
   {
     const QxResult common = QxDbObject::dxfInFields(filer);
-    if (common != eOk || failReads)
-      return common != eOk ? common : eInvalidInput;
+    if (common != eOk || refusal != eOk)
+      return common != eOk ? common : refusal;
     if (!filer->atSubclassData(QxString(u"VoThing")))
       return eOk;
     while (!filer->atEndOfObject() && !filer->atExtendedData()) {
@@ -140,7 +140,7 @@ protected:
   void SetUp() override
   {
     VoDbIoModuleTest::SetUp();
-    VoThing::failReads = false;
+    VoThing::refusal = eOk;
   }
   void TearDown() override
   {
@@ -316,7 +316,15 @@ TEST_F(QxProxyRestoreTest, FailedOrImpossibleRestoreKeepsTheProxy)
   EXPECT_EQ(controller.deferredProxyCount(), 0u);
 
   registerThing();
-  VoThing::failReads = true;
+  // A class that asks for a proxy keeps it, and nothing is reported.
+  VoThing::refusal = eMakeMeProxy;
+  {
+    QxDbObjectPtr proxy = id.openObject(QxDb::kForWrite);
+    EXPECT_EQ(qxRestoreFromProxy(proxy.get(), nullptr), eOk);
+    EXPECT_EQ(proxy->objectId(), id);
+    EXPECT_TRUE(host_.warnings.empty());
+  }
+  VoThing::refusal = eInvalidInput;
   QxDbAuditInfo audit;
   audit.setFixErrors(true);
   for (bool audited : {false, true}) {
