@@ -171,27 +171,31 @@ void QxGrDataSaver::drawDrawable(const QxGiDrawable* drawable)
   current_ = QxGiSubEntityTraitsData();
   currentMapper_.reset();
   const std::uint32_t flags = drawable->setAttributes(traits_.get());
+  // The drawable's own traits are taken as written.
   written_ = current_;
-  writtenMapper_.reset();
-  written_.mapper = nullptr;
+  writtenMapper_ = currentMapper_ ? std::make_unique<QxGiMapper>(*currentMapper_) : nullptr;
+  written_.mapper = writtenMapper_.get();
   if (!(flags & 4)) {
     drawable->worldDraw(draw_.get());
     return;
   }
   // A compound object: its parts may change the traits; they are put back
   // afterwards.
-  const QxGiSubEntityTraitsData kept = current_;
-  drawable->worldDraw(draw_.get());
-  current_ = kept;
+  drawNested(drawable, false);
 }
 
 void QxGrDataSaver::draw(const QxGiDrawable* drawable)
 {
-  if (!drawable)
-    return;
+  if (drawable)
+    drawNested(drawable, true);
+}
+
+void QxGrDataSaver::drawNested(const QxGiDrawable* drawable, bool withAttributes)
+{
   const QxGiSubEntityTraitsData kept = current_;
   std::unique_ptr<QxGiMapper> keptMapper = currentMapper_ ? std::make_unique<QxGiMapper>(*currentMapper_) : nullptr;
-  drawable->setAttributes(traits_.get());
+  if (withAttributes)
+    drawable->setAttributes(traits_.get());
   drawable->worldDraw(draw_.get());
   current_ = kept;
   currentMapper_ = std::move(keptMapper);

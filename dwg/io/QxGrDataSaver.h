@@ -85,6 +85,8 @@ protected:
   class Draw;
   class Traits;
 
+  // Draws a nested drawable with the current traits put back afterwards.
+  void drawNested(const QxGiDrawable* drawable, bool withAttributes);
   // Writes a record for each trait that differs from the last written one.
   void flushTraits();
   // Record writers taking coordinates as they go into the stream.

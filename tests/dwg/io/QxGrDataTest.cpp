@@ -688,6 +688,18 @@ TEST_F(GrDataWithDrawing, RecordingADrawableAndItsFrame)
   std::vector<std::string> lines = play(bytes, db_.get());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(head(lines[1]), "polyline 5:(0,0,0)(2,0,0)(2,1,0)(0,1,0)(0,0,0) mk=-1");
+  // A nested drawable is recorded inline; the traits it changes are put
+  // back for what follows it.
+  const auto nested = record(
+      [&](QxGiWorldDraw& d) {
+        d.subEntityTraits().setColor(1);
+        d.geometry().draw(&box);
+        d.geometry().polygon(3, kTri);
+      },
+      33, db_.get());
+  EXPECT_EQ(kindsOf(nested), (std::vector<std::int32_t>{14, 2, 14, 7}));
+  EXPECT_EQ(qxGrGetUInt32(&nested[8 + 8]), 3u);
+  EXPECT_EQ(qxGrGetUInt32(&nested[8 + 12 + 64 + 8]), 1u);
   // With depth: the top and four verticals too.
   box.depth = 3;
   VoRecordingDraw draw;
