@@ -83,6 +83,7 @@ public:
 
   std::uint64_t lineNumber() const override;
   void setLineNumber(std::uint64_t line) override;
+  int currentGroupCode() const override { return code_; }
 
   // 8-bit text with the caret escapes and no code-page conversion.
   QxAnsiString readText();

@@ -28,6 +28,7 @@ class QxDbBinaryDxfFilerImpl : public QxDbCommonDxfFilerImpl {
 public:
   QxDbBinaryDxfFilerImpl();
   ~QxDbBinaryDxfFilerImpl() override;
+  int currentGroupCode() const override { return code_; }
 
   // The width of group codes read, 1 or 2 bytes (2 at first).
   void setCodeWidth(int bytes);

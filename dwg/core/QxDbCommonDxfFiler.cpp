@@ -1,10 +1,12 @@
 #include "dwg/core/QxDbCommonDxfFiler.h"
 
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDxfCurrentObject.h"
 #include "dwg/core/QxDbDxfOwnedObjectSink.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHandle.h"
 #include "dwg/core/QxDbObjectId.h"
+#include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxResBuf.h"
 #include "runtime/core/QxError.h"
 #include "runtime/io/QxStreamBuf.h"
@@ -47,7 +49,31 @@ QxDbObjectId QxDbCommonDxfFilerImpl::readObjectId()
   QxDbDatabase* db = database();
   if (handle.isNull() || !db)
     return QxDbObjectId();
-  return db->getObjectId(handle, true);
+  const QxDbObjectId id = db->getObjectId(handle, true);
+  noteReadOwnerReference(currentGroupCode(), id);
+  return id;
+}
+
+int QxDbCommonDxfFilerImpl::currentGroupCode() const
+{
+  return 0;
+}
+
+void QxDbCommonDxfFilerImpl::noteReadOwnerReference(int code, const QxDbObjectId& id) const
+{
+  QxDbStub* stub = id.stub();
+  if (!stub || stub->owner)
+    return;
+  const QxDxfValueType type = qxDxfCodeType(code);
+  if (type != kDxfSoftOwnershipId && type != kDxfHardOwnershipId)
+    return;
+  const auto* reader = dynamic_cast<const QxDbDxfCurrentObject*>(controller_);
+  if (!reader)
+    return;
+  const QxDbObjectId current = reader->dxfCurrentObjectId();
+  // An object does not own itself.
+  if (!current.isNull() && current != id && current.database() == id.database())
+    stub->owner = current.stub();
 }
 
 void QxDbCommonDxfFilerImpl::writeObjectId(int code, const QxDbObjectId& id)

@@ -41,6 +41,8 @@ public:
   // nothing.
   virtual std::uint64_t lineNumber() const;
   virtual void setLineNumber(std::uint64_t line);
+  // The code of the group read last. Default: 0.
+  virtual int currentGroupCode() const;
 
 protected:
   QxDbCommonDxfFilerImpl() = default;
@@ -54,6 +56,9 @@ protected:
   // Hands an owner reference (group codes 350-369) to a controller that
   // collects owned objects (the DXF writer); nothing for other codes.
   void noteOwnerReference(int code, const QxDbObjectId& id) const;
+  // An owner reference read (group codes 350-369): the controller's
+  // current object becomes the owner of a referenced object without one.
+  void noteReadOwnerReference(int code, const QxDbObjectId& id) const;
   // Radians to degrees and back, as the files hold angles.
   static double toDegrees(double radians);
   static double toRadians(double degrees);

@@ -67,6 +67,19 @@ bool is(const QxString& value, const char16_t* text)
   return value.compareNoCase(text) == 0;
 }
 
+// Names the object being read for as long as it reads its groups.
+class CurrentObject {
+public:
+  CurrentObject(QxDbObjectId& slot, const QxDbObjectId& id) : slot_(slot), before_(slot) { slot_ = id; }
+  ~CurrentObject() { slot_ = before_; }
+  CurrentObject(const CurrentObject&) = delete;
+  CurrentObject& operator=(const CurrentObject&) = delete;
+
+private:
+  QxDbObjectId& slot_;
+  QxDbObjectId before_;
+};
+
 // Common entity groups that an entity may leave behind; tolerated between
 // the entities of the ENTITIES section.
 bool isStrayEntityGroup(int code)
@@ -707,6 +720,7 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
   id.bindObject(object.get());
   stub->clearFlag(kQxStubPlaceholder);
   object->impl()->setOpenMode(1);
+  CurrentObject reading(currentObject_, id);
   QxResult answer = eOk;
   const std::uint64_t at = f->tell();
   const std::uint64_t line = f->lineNumber();
@@ -842,12 +856,16 @@ void QxDbDxfLoader::readTables()
       continue;
     }
     // The table's own groups, then its records up to ENDTAB.
-    QxResult result = dwgVersion() <= 16 ? table->dxfInFields_R12(f) : table->dxfInFields(f);
-    if (result == eOk) {
-      if (f->atExtendedData())
-        table->readXDataDxf(f, true);
-      skipToNextObject();
-      result = table->dxfIn(f);
+    QxResult result = eOk;
+    {
+      CurrentObject reading(currentObject_, tableId);
+      result = dwgVersion() <= 16 ? table->dxfInFields_R12(f) : table->dxfInFields(f);
+      if (result == eOk) {
+        if (f->atExtendedData())
+          table->readXDataDxf(f, true);
+        skipToNextObject();
+        result = table->dxfIn(f);
+      }
     }
     if (!tableId.isNull() && table->impl())
       table->impl()->setModified(false);

@@ -11,6 +11,7 @@
 #include "dwg/core/QxDbObjectId.h"
 
 #include "dwg/core/QxDbCommonDxfFiler.h"
+#include "dwg/core/QxDbDxfCurrentObject.h"
 
 #include <map>
 #include <memory>
@@ -33,7 +34,7 @@ struct QxDxfClassRecord {
   bool isEntity = false;
 };
 
-class QxDbDxfLoader : public QxDbFilerController, public QxDbDxfResolverList {
+class QxDbDxfLoader : public QxDbFilerController, public QxDbDxfResolverList, public QxDbDxfCurrentObject {
   QX_DECLARE_RX_MEMBERS(QxDbDxfLoader);
 
 public:
@@ -65,6 +66,8 @@ public:
   // Records of table sections come through here.
   QxSmartPtr<QxDbObject> readDxfObject(QxDbDxfFiler* filer) override;
   QxDbDxfResolverHost* resolverHost() override { return this; }
+  // The object whose groups are being read; null between objects.
+  QxDbObjectId dxfCurrentObjectId() const override { return currentObject_; }
 
   // The DXF names read over because the kit has no class for them.
   const std::set<QxString>& skippedNames() const { return skipped_; }
@@ -136,6 +139,7 @@ private:
   // come right after the tables.
   bool r12Sections_ = false;
   bool standardContentsAdded_ = false;
+  QxDbObjectId currentObject_;
   std::uint64_t progressPosition_ = 0;
   std::uint64_t progressStep_ = 1;
 };

@@ -368,4 +368,32 @@ TEST_F(QxDbDxfLoadCompletionTest, AnEntityOwnedElsewhereGoesToModelSpaceWithAWar
             host.warnings.end());
 }
 
+TEST_F(QxDbDxfLoadCompletionTest, OwnerReferencesNameTheOwnerOfObjectsReadLater)
+{
+  // The root dictionary owns "MINE" and "THEIRS" through 350 groups; the
+  // first xrecord has no owner group of its own, the second names
+  // another owner, which stays.
+  const std::string file =
+      headerWith("AC1015", "") +
+      groups({{0, "SECTION"},   {2, "OBJECTS"},
+              {0, "DICTIONARY"}, {5, "C"},     {330, "0"}, {100, "AcDbDictionary"}, {281, "1"},
+              {3, "MINE"},      {350, "D"},    {3, "THEIRS"}, {350, "E"}, {3, "OTHER"}, {350, "F"},
+              {0, "XRECORD"},   {5, "D"},      {100, "AcDbXrecord"}, {280, "1"}, {1, "mine"},
+              {0, "XRECORD"},   {5, "E"},      {330, "F"}, {100, "AcDbXrecord"}, {280, "1"}, {1, "theirs"},
+              {0, "DICTIONARY"}, {5, "F"},     {330, "C"}, {100, "AcDbDictionary"}, {281, "1"},
+              {0, "ENDSEC"}}) +
+      kEof;
+  ASSERT_EQ(read(file), -1);
+  const auto ownerOf = [&](std::uint64_t handle) {
+    QxDbObjectPtr object = db_->getObjectId(QxDbHandle(handle), false).openObject(QxDb::kForRead);
+    return object ? object->ownerId() : QxDbObjectId();
+  };
+  const QxDbObjectId root = db_->getObjectId(QxDbHandle(0xC), false);
+  const QxDbObjectId other = db_->getObjectId(QxDbHandle(0xF), false);
+  ASSERT_FALSE(root.isNull());
+  EXPECT_EQ(ownerOf(0xD), root);
+  EXPECT_EQ(ownerOf(0xE), other);
+  EXPECT_EQ(ownerOf(0xF), root);
+}
+
 } // namespace
