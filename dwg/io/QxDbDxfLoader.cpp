@@ -741,6 +741,12 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
       if (!owner.isNull())
         object->setOwnerId(owner);
       answer = object->dxfIn(f);
+      // Its class asked for the proxy: restoring it after the load would
+      // only ask again.
+      std::vector<QxDbObjectId> deferred = takeDeferredProxies();
+      for (const QxDbObjectId& other : deferred)
+        if (other != id)
+          deferProxyRestore(other);
     }
   } catch (const QxError& error) {
     object->impl()->setModified(false);

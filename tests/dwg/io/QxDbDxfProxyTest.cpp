@@ -399,6 +399,7 @@ TEST_F(QxDbDxfProxyTest, AnObjectAskingForAProxyGetsOne)
   const std::string className = proxy ? std::string(proxy->sourceClassName().ansiText()) : std::string();
   const std::uint64_t owner = object ? object->ownerId().handle().value() : 0;
   std::string groups = proxy ? storedGroups(qxProxyStuffOf(proxy)) : std::string();
+  const std::vector<std::string> warnings = log_.warnings;
   object = nullptr;
   db_ = nullptr;
   qxDeleteRxClass(g_wantsProxyClass);
@@ -408,6 +409,9 @@ TEST_F(QxDbDxfProxyTest, AnObjectAskingForAProxyGetsOne)
   EXPECT_EQ(className, "AcDbWantsProxy");
   EXPECT_EQ(owner, 0xAu);
   EXPECT_NE(groups.find("its own groups"), std::string::npos) << groups;
+  // The class itself wants the proxy: no restore is tried after the load.
+  for (const std::string& warning : warnings)
+    EXPECT_EQ(warning.find("AcDbWantsProxy"), std::string::npos) << warning;
 }
 
 } // namespace
