@@ -5,6 +5,9 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbDxfLoadResolver.h"
+#include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHandle.h"
 #include "dwg/core/QxResBuf.h"
 
@@ -157,9 +160,37 @@ std::vector<Group> currentGroups(const QxDbDimVars& v, int version, bool bag)
   return groups;
 }
 
+// Sets a dimension style's arrow blocks named by a file before its blocks
+// were read.
+class DimStyleDxfLoadResolver : public DxfLoadResolver {
+public:
+  DimStyleDxfLoadResolver(QxDbObjectId recordId, const QxString (&names)[3]) : recordId_(recordId)
+  {
+    for (int i = 0; i < 3; ++i)
+      names_[i] = names[i];
+  }
+
+  void resolve() override
+  {
+    if (recordId_.isNull())
+      return;
+    QxSmartPtr<QxDbDimStyleTableRecord> record =
+        qxDbOpenOrThrow<QxDbDimStyleTableRecord>(recordId_, QxDb::kForWrite);
+    QxDbDimVars& vars = record->dimStyleImpl()->vars;
+    for (int i = 0; i < 3; ++i)
+      if (!names_[i].isEmpty())
+        vars.*arrowMember(5 + i) = qxDbArrowheadBlockId(names_[i], record->database());
+  }
+
+private:
+  QxDbObjectId recordId_;
+  QxString names_[3];
+};
+
 // Reads one group of the record's data into `v`; false for a group the
-// record does not take.
-bool readGroup(QxDbDxfFiler* filer, int code, QxDbDimVars& v, QxDbDatabase* database)
+// record does not take. Arrow block names go to `laterNames` (indexed from
+// group 5) when the blocks are not read yet.
+bool readGroup(QxDbDxfFiler* filer, int code, QxDbDimVars& v, QxDbDatabase* database, QxString* laterNames)
 {
   if (code >= 340 && code <= 347) {
     v.*idMember(code) = filer->readObjectId();
@@ -172,6 +203,10 @@ bool readGroup(QxDbDxfFiler* filer, int code, QxDbDimVars& v, QxDbDatabase* data
     value->setString(filer->readString());
     if (code >= 5 && code <= 7 && (!database || value->getString().isEmpty()))
       return true; // no blocks to look the name up in
+    if (code >= 5 && code <= 7 && laterNames) {
+      laterNames[code - 5] = value->getString();
+      return true;
+    }
   } else if (type == kDxfReal || type == kDxfAngle) {
     value = QxResBuf::newRb(1040);
     value->setDouble(filer->readDouble());
@@ -199,12 +234,19 @@ bool readGroup(QxDbDxfFiler* filer, int code, QxDbDimVars& v, QxDbDatabase* data
   return true;
 }
 
-// Reads the record's groups up to the end of its data.
-void readGroups(QxDbDimStyleTableRecord* record, QxDbDxfFiler* filer)
+// Reads the record's groups up to the end of its data. While a DXF loader
+// reads the file, arrow blocks named before the blocks are read (always in
+// release 12 files, whose blocks come after the tables) are looked up once
+// the file is read.
+void readGroups(QxDbDimStyleTableRecord* record, QxDbDxfFiler* filer, bool r12)
 {
   QxDbDimStyleTableRecordImpl* impl = record->dimStyleImpl();
   QxDbDimVars vars = impl->vars;
   QxDbDatabase* database = record->database();
+  QxDbFilerController* controller = filer->controller();
+  const bool deferred = database && !record->objectId().isNull() && controller && controller->resolverHost() &&
+                        (r12 || database->getBlockTableId().isNull());
+  QxString laterNames[3];
   bool afterFill = false;
   while (!filer->atEndOfObject() && !filer->atExtendedData() && !filer->atSubclassDataEnd()) {
     const int code = filer->nextItem();
@@ -217,11 +259,14 @@ void readGroups(QxDbDimStyleTableRecord* record, QxDbDxfFiler* filer)
     } else if (code == 70) {
       impl->setFlags(static_cast<std::uint8_t>(filer->readInt16()));
     } else {
-      readGroup(filer, code, vars, database);
+      readGroup(filer, code, vars, database, deferred ? laterNames : nullptr);
     }
     afterFill = code == 69;
   }
   impl->vars = vars;
+  if (!laterNames[0].isEmpty() || !laterNames[1].isEmpty() || !laterNames[2].isEmpty())
+    qxRegisterDxfResolver(filer, QxRxObjectImpl<DimStyleDxfLoadResolver, DxfLoadResolver>::createObject(
+                                     record->objectId(), laterNames).get());
 }
 
 } // namespace
@@ -256,13 +301,13 @@ QxResult QxDbDimStyleTableRecord::dxfInFields(QxDbDxfFiler* filer)
     return base;
   if (!filer->atSubclassData(QxString(u"AcDbDimStyleTableRecord")))
     return eOk;
-  readGroups(this, filer);
+  readGroups(this, filer, false);
   return eOk;
 }
 
 QxResult QxDbDimStyleTableRecord::dxfInFields_R12(QxDbDxfFiler* filer)
 {
   requireOpenForWrite();
-  readGroups(this, filer);
+  readGroups(this, filer, true);
   return eOk;
 }

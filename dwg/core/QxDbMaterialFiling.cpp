@@ -769,6 +769,10 @@ void QxDbMaterialImpl::dxfInRecord(QxDbDxfFiler* filer)
 {
   const bool memory = inMemory(filer);
   const bool r2007 = filer->dwgVersion() > kR2004;
+  // The writer leaves out channel flags of 0 (a new material has 127): a
+  // record without the group means 0.
+  if (r2007)
+    channelFlags = 0;
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextItem();
     switch (code) {

@@ -21,6 +21,7 @@
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -570,12 +571,13 @@ void QxDbObject::dxfOutFields(QxDbDxfFiler* filer) const
   const bool dimensionStyle = rxClass && rxClass->name() == u"AcDbDimStyleTableRecord";
   filer->writeHandle(dimensionStyle ? 105 : 5, handle());
   const QxArray<QxDbObjectId>& reactors = impl->persistentReactors();
-  if (!reactors.isEmpty()) {
+  // Erased reactors are left out of files; a list left empty is not written.
+  const auto written = [&](const QxDbObjectId& id) { return !isFileFiler(filer) || !id.isErased(); };
+  if (std::any_of(reactors.begin(), reactors.end(), written)) {
     filer->writeString(102, QxString(u"{ACAD_REACTORS"));
     for (const QxDbObjectId& id : reactors) {
-      if (isFileFiler(filer) && id.isErased())
-        continue;
-      filer->writeObjectId(330, id);
+      if (written(id))
+        filer->writeObjectId(330, id);
     }
     filer->writeString(102, QxString(u"}"));
   }

@@ -9,7 +9,11 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbDxfFiler.h"
+#include "dwg/core/QxDbDxfLoadResolver.h"
+#include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDwgStream.h"
 #include "dwg/entities/QxDbBlockReference.h"
@@ -117,6 +121,71 @@ QxDbObjectId blockIdOfName(QxDbDatabase* db, const QxString& name)
   if (!db || name.isEmpty())
     return QxDbObjectId();
   return qxDbRecordOfName(db->getBlockTableId(), name);
+}
+
+constexpr int kMsgBlockMissing = 751; // "BlockTableRecord %ls is missing"
+constexpr int kMsgInvalid = 549;
+constexpr int kMsgCreated = 567;
+
+// Gives a block reference the block a file names before (or without)
+// defining it, once the file's blocks are known. A block that never came
+// is made empty, so that the drawing can still be written.
+class BlockNameDxfLoadResolver : public DxfLoadResolver {
+public:
+  BlockNameDxfLoadResolver(QxDbObjectId referenceId, const QxString& name) : referenceId_(referenceId), name_(name) {}
+
+  void resolve() override
+  {
+    if (referenceId_.isNull() || referenceId_.isErased())
+      return;
+    QxSmartPtr<QxDbBlockReference> reference = qxDbOpenOrThrow<QxDbBlockReference>(referenceId_, QxDb::kForWrite);
+    QxDbDatabase* db = reference->database();
+    if (!db)
+      throw QxError(eNoDatabase);
+    QxDbObjectId blockId = blockIdOfName(db, name_);
+    if (blockId.isNull()) {
+      QxSmartPtr<QxDbBlockTable> table = qxDbOpenOrThrow<QxDbBlockTable>(db->getBlockTableId(), QxDb::kForWrite);
+      QxDbBlockTableRecordPtr record = QxDbBlockTableRecord::createObject();
+      // An anonymous name keeps only its prefix: the table numbers it anew.
+      record->setName(name_.length() > 0 && name_[0] == u'*' ? name_.left(2) : name_);
+      blockId = table->add(record.get());
+      report(reference.get());
+    }
+    reference->setBlockTableRecord(blockId);
+  }
+
+private:
+  void report(QxDbBlockReference* reference)
+  {
+    QxString missing;
+    missing.format(qxResultMessage(kMsgBlockMissing).c_str(), name_.c_str());
+    if (QxAuditInfo* audit = filer() ? qxFilerAuditInfo(filer()) : nullptr) {
+      audit->printError(reference, missing, qxResultMessage(kMsgInvalid), qxResultMessage(kMsgCreated));
+      audit->errorsFound(1);
+      audit->errorsFixed(1);
+    } else if (QxDbHostAppServices* host = reference->database()->appServices()) {
+      host->warning(qxDbObjectDescription(reference) + u": " + missing + u" - " + qxResultMessage(kMsgCreated));
+    }
+  }
+
+  QxDbObjectId referenceId_;
+  QxString name_;
+};
+
+// Sets the block of group 2; a name the table does not hold yet is left to
+// the loader, which knows every block once the file is read.
+void setBlockOfName(QxDbBlockReference* reference, QxDbDxfFiler* filer, const QxString& name)
+{
+  const QxDbObjectId id = blockIdOfName(databaseFor(reference, filer), name);
+  if (!id.isNull()) {
+    reference->blockRefImpl()->changeBlock(id);
+    return;
+  }
+  QxDbFilerController* controller = filer->controller();
+  if (name.isEmpty() || reference->objectId().isNull() || !controller || !controller->resolverHost())
+    return;
+  qxRegisterDxfResolver(
+      filer, QxRxObjectImpl<BlockNameDxfLoadResolver, DxfLoadResolver>::createObject(reference->objectId(), name).get());
 }
 
 void writeScaleGroups(QxDbDxfFiler* filer, const QxGeScale3d& scale, double rotation, bool always)
@@ -265,7 +334,7 @@ QxResult QxDbBlockReference::dxfInFields(QxDbDxfFiler* filer)
       continue;
     switch (code) {
     case 2:
-      r->changeBlock(blockIdOfName(databaseFor(this, filer), filer->readString()));
+      setBlockOfName(this, filer, filer->readString());
       break;
     case 10:
       ocs = filer->readPoint3d();
@@ -339,9 +408,7 @@ QxResult QxDbBlockReference::dxfInFields_R12(QxDbDxfFiler* filer)
         auditInfo->errorsFixed(1);
         name = trimmed;
       }
-      const QxDbObjectId id = blockIdOfName(databaseFor(this, filer), name);
-      if (!id.isNull())
-        r->changeBlock(id);
+      setBlockOfName(this, filer, name);
       break;
     }
     case 10:

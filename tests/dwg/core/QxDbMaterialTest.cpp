@@ -248,6 +248,17 @@ TEST_F(QxDbMaterialTest, FreshMaterialWritesOnlyWhatDiffersFromDefaults)
   EXPECT_EQ(dxfGroups(material.get(), 27), "1\n\n72\n1\n94\n127\n");
 }
 
+// Channel flags of 0 are left out of a file; read back they stay 0 rather
+// than taking a new material's 127.
+TEST_F(QxDbMaterialTest, ChannelFlagsLeftOutReadBackAsZero)
+{
+  for (std::int32_t flags : {0, 5, 127}) {
+    QxDbMaterialPtr material = QxDbMaterial::createObject();
+    material->setChannelFlags(flags);
+    EXPECT_EQ(dxfRead(dxfGroups(material.get(), 33))->channelFlags(), flags);
+  }
+}
+
 TEST_F(QxDbMaterialTest, FileFilersKeepOneTilingAndIdentityTransforms)
 {
   QxDbMaterialPtr material = QxDbMaterial::createObject();
