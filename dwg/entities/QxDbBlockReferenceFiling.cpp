@@ -472,6 +472,33 @@ void QxDbBlockReference::dxfOut(QxDbDxfFiler* filer) const
     r->dxfOutEntities(filer);
 }
 
+namespace {
+
+// Adds an attribute or sequence end read from a file under the handle the
+// file gives it, when that handle is free; otherwise under a new one. The
+// handle group is left for the entity's own reading.
+QxDbObjectId addUnderFileHandle(QxDbDatabase* db, QxDbDxfFiler* filer, QxDbEntity* entity, QxDbObjectId owner)
+{
+  QxDbHandle handle;
+  if (filer->filerType() == kQxFileFiler) {
+    const int code = filer->nextItem();
+    if (code == 5 || code == 105)
+      handle = filer->readHandle();
+    filer->pushBackItem();
+  }
+  if (!handle.isNull()) {
+    try {
+      return db->addObject(entity, owner, &handle);
+    } catch (const QxError& error) {
+      if (error.code() != eDuplicateHandle)
+        throw;
+    }
+  }
+  return db->addObject(entity, owner);
+}
+
+} // namespace
+
 QxResult QxDbBlockReference::dxfIn(QxDbDxfFiler* filer)
 {
   const QxResult base = QxDbEntity::dxfIn(filer);
@@ -502,7 +529,7 @@ QxResult QxDbBlockReference::dxfIn(QxDbDxfFiler* filer)
     const bool resident = db && r->stub();
     if (rxClass == sequenceEnd) {
       if (resident)
-        r->setSequenceEndId(db->addObject(entity, objectId()));
+        r->setSequenceEndId(addUnderFileHandle(db, filer, entity, objectId()));
       const QxResult read = entity->dxfIn(filer);
       if (read != eOk)
         return read;
@@ -513,7 +540,7 @@ QxResult QxDbBlockReference::dxfIn(QxDbDxfFiler* filer)
     // The attribute reads itself in the database (for its layer and
     // style) and is then appended like any other.
     if (resident)
-      db->addObject(entity);
+      addUnderFileHandle(db, filer, entity, QxDbObjectId());
     const QxResult read = entity->dxfIn(filer);
     if (read != eOk)
       return read;

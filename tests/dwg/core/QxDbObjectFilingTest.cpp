@@ -314,9 +314,13 @@ TEST_F(ObjectFilingTest, CommonDxfGroups)
 
   QxSmartPtr<QxTestObject> object = resident();
   EXPECT_EQ(groups(object.get()), "  5|50|330|51|");
+  // Erased reactors are left out, and a list of erased reactors only is
+  // not written at all: read back, it would be no list.
   object->impl()->persistentReactors().append(erasedId(0x61));
   object->impl()->setExtensionDictionaryId(liveId(0x70));
-  EXPECT_EQ(groups(object.get()), "  5|50|102|{ACAD_REACTORS|102|}|102|{ACAD_XDICTIONARY|360|70|102|}|330|51|");
+  EXPECT_EQ(groups(object.get()), "  5|50|102|{ACAD_XDICTIONARY|360|70|102|}|330|51|");
+  object->impl()->persistentReactors().append(liveId(0x60));
+  EXPECT_EQ(groups(object.get()), "  5|50|102|{ACAD_REACTORS|330|60|102|}|102|{ACAD_XDICTIONARY|360|70|102|}|330|51|");
 
   // Reading: the reactors, the last of repeated dictionary ids, the owner.
   VoDxfRig rig(false);

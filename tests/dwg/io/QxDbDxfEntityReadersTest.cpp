@@ -453,8 +453,11 @@ TEST_F(QxDbDxfEntityReadersTest, MissingClassesLeaveTheirRecordsOutOfALoad)
     std::vector<QxSmartPtr<QxDbEntity>> entities = modelSpace();
     ASSERT_EQ(entities.size(), 1u);
     EXPECT_EQ(nameOf(entities[0].get()), u"AcDbBlockReference");
-    ASSERT_EQ(host_.warnings.size(), 1u);
-    EXPECT_EQ(host_.warnings[0], "Objects left out (class not available): DIMENSION INSERT LINE POLYLINE");
+    // The file never defines block B: it is made empty, with a warning.
+    ASSERT_EQ(host_.warnings.size(), 2u);
+    EXPECT_NE(host_.warnings[0].find("BlockTableRecord B is missing - Created"), std::string::npos)
+        << host_.warnings[0];
+    EXPECT_EQ(host_.warnings[1], "Objects left out (class not available): DIMENSION INSERT LINE POLYLINE");
   }
 }
 
