@@ -724,10 +724,20 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
   QxResult answer = eOk;
   const std::uint64_t at = f->tell();
   const std::uint64_t line = f->lineNumber();
+  // A reader hands its id to the entity it made: from then on that entity
+  // is the object read, and the reader is closed and dropped.
+  const auto adoptHeld = [&] {
+    if (auto* held = dynamic_cast<QxDbObject*>(stub->object); held && held != object.get()) {
+      object->impl()->setModified(false);
+      object->impl()->setOpenMode(-1);
+      object = QxSmartPtr<QxDbObject>(held);
+    }
+  };
   try {
     if (!owner.isNull())
       object->setOwnerId(owner);
     answer = object->dxfIn(f);
+    adoptHeld();
     if (answer == eMakeMeProxy) {
       // A proxy takes the object's place and reads the same groups.
       QxSmartPtr<QxDbObject> proxy = proxyFor(object.get());
@@ -741,6 +751,7 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
       if (!owner.isNull())
         object->setOwnerId(owner);
       answer = object->dxfIn(f);
+      adoptHeld();
       // Its class asked for the proxy: restoring it after the load would
       // only ask again.
       std::vector<QxDbObjectId> deferred = takeDeferredProxies();
@@ -749,6 +760,7 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
           deferProxyRestore(other);
     }
   } catch (const QxError& error) {
+    adoptHeld();
     object->impl()->setModified(false);
     object->impl()->setOpenMode(-1);
     const bool classMissing = isMissingReaderClass(error, object.get());
@@ -762,12 +774,6 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
   }
   object->impl()->setModified(false);
   object->impl()->setOpenMode(-1);
-  // A reader hands its id to the entity it made: that is the object read.
-  if (auto* held = dynamic_cast<QxDbObject*>(stub->object); held && held != object.get()) {
-    object = QxSmartPtr<QxDbObject>(held);
-    object->impl()->setModified(false);
-    object->impl()->setOpenMode(-1);
-  }
   stub->setFlag(kQxStubLoaded);
   if (answer != eOk) {
     // Invalid data: the object is dropped.

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -478,11 +479,12 @@ T as(QxDbDatabase* db, const Value& v)
 struct QxDxfHeaderReader::State {
   QxString names[static_cast<int>(Row::kCount)];
   // The active viewport's values.
-  QxGePoint2d viewCenter, snapUnit, snapBase, gridUnit;
-  QxGePoint3d viewDirection{0.0, 0.0, 1.0};
-  double viewSize = 0.0, snapAngle = 0.0;
-  int snapMode = 0, snapStyle = 0, isoPlane = 0, gridMode = 0, fastZoom = 0;
-  bool viewSeen = false;
+  // Each is set only by its own variable, so a header naming a few of them
+  // keeps the defaults of the rest.
+  std::optional<QxGePoint2d> viewCenter, snapUnit, snapBase, gridUnit;
+  std::optional<QxGePoint3d> viewDirection;
+  std::optional<double> viewSize, snapAngle;
+  std::optional<int> snapMode, snapStyle, isoPlane, gridMode, fastZoom;
   QxDbDatabaseSummaryInfoPtr summary;
   QxString pendingTag;
   int maintenance = -1;
@@ -808,43 +810,43 @@ void QxDxfHeaderReader::State::applyHand(Row id, const Value& v)
     break;
   // The active viewport's values.
   case Row::kVIEWCTR:
-    viewCenter = as<QxGePoint2d>(db, v), viewSeen = true;
+    viewCenter = as<QxGePoint2d>(db, v);
     break;
   case Row::kVIEWSIZE:
-    viewSize = v.real, viewSeen = true;
+    viewSize = v.real;
     break;
   case Row::kVIEWDIR:
-    viewDirection = v.point, viewSeen = true;
+    viewDirection = v.point;
     break;
   case Row::kSNAPMODE:
-    snapMode = static_cast<int>(v.integer), viewSeen = true;
+    snapMode = static_cast<int>(v.integer);
     break;
   case Row::kSNAPUNIT:
-    snapUnit = as<QxGePoint2d>(db, v), viewSeen = true;
+    snapUnit = as<QxGePoint2d>(db, v);
     break;
   case Row::kSNAPBASE:
-    snapBase = as<QxGePoint2d>(db, v), viewSeen = true;
+    snapBase = as<QxGePoint2d>(db, v);
     break;
   case Row::kSNAPANG:
-    snapAngle = v.real, viewSeen = true;
+    snapAngle = v.real;
     break;
   case Row::kSNAPSTYLE:
-    snapStyle = static_cast<int>(v.integer), viewSeen = true;
+    snapStyle = static_cast<int>(v.integer);
     break;
   // The isometric plane (0 left, 1 top, 2 right); $SNAPSTYLE only says
   // whether the snap is isometric.
   case Row::kSNAPISOPAIR:
     if (v.integer >= 0 && v.integer <= 2)
-      isoPlane = static_cast<int>(v.integer), viewSeen = true;
+      isoPlane = static_cast<int>(v.integer);
     break;
   case Row::kGRIDMODE:
-    gridMode = static_cast<int>(v.integer), viewSeen = true;
+    gridMode = static_cast<int>(v.integer);
     break;
   case Row::kGRIDUNIT:
-    gridUnit = as<QxGePoint2d>(db, v), viewSeen = true;
+    gridUnit = as<QxGePoint2d>(db, v);
     break;
   case Row::kFASTZOOM:
-    fastZoom = static_cast<int>(v.integer), viewSeen = true;
+    fastZoom = static_cast<int>(v.integer);
     break;
   default:
     break; // $ACADVER and $HANDSEED: the pre-scan took them
@@ -1040,28 +1042,38 @@ void QxDxfHeaderReader::addActiveViewport(QxDbDatabase* db)
   QxDbViewportTableRecordPtr active = QxDbViewportTableRecord::createObject();
   active->setName(QxString(u"*Active"));
   active->resetToDefaults(impl->header.m_MEASUREMENT != 0);
-  if (s.viewSeen) {
+  const auto finite2d = [](const QxGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  if (s.viewCenter && finite2d(*s.viewCenter))
+    active->setCenterPoint(*s.viewCenter);
+  // A view needs a height and a direction; the defaults stay otherwise.
+  if (s.viewSize && std::isfinite(*s.viewSize) && *s.viewSize > 0.0) {
     const double aspect = active->width() / active->height();
-    active->setCenterPoint(s.viewCenter);
-    // A view needs a height and a direction; the defaults stay otherwise.
-    if (std::isfinite(s.viewSize) && s.viewSize > 0.0) {
-      active->setHeight(s.viewSize);
-      active->setWidth(s.viewSize * aspect);
-    }
-    const QxGeVector3d direction(s.viewDirection.x, s.viewDirection.y, s.viewDirection.z);
-    if (direction.length() > 1e-12)
-      active->setViewDirection(direction);
-    active->setSnapOn(s.snapMode != 0);
-    if (s.snapUnit.x > 0.0 && s.snapUnit.y > 0.0)
-      active->setSnapIncrement(QxGeVector2d(s.snapUnit.x, s.snapUnit.y));
-    active->setSnapBase(s.snapBase);
-    active->setSnapAngle(s.snapAngle);
-    active->setIsoSnapStyle(s.snapStyle != 0);
-    active->setSnapIsoPair(static_cast<std::uint16_t>(s.isoPlane));
-    active->setGridOn(s.gridMode != 0);
-    if (s.gridUnit.x >= 0.0 && s.gridUnit.y >= 0.0)
-      active->setGridIncrement(QxGeVector2d(s.gridUnit.x, s.gridUnit.y));
-    active->setFastZoom(s.fastZoom != 0);
+    active->setHeight(*s.viewSize);
+    active->setWidth(*s.viewSize * aspect);
   }
+  if (s.viewDirection) {
+    const QxGeVector3d direction(s.viewDirection->x, s.viewDirection->y, s.viewDirection->z);
+    if (std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z) &&
+        direction.length() > 1e-12)
+      active->setViewDirection(direction);
+  }
+  if (s.snapMode)
+    active->setSnapOn(*s.snapMode != 0);
+  if (s.snapUnit && s.snapUnit->x > 0.0 && s.snapUnit->y > 0.0 && finite2d(*s.snapUnit))
+    active->setSnapIncrement(QxGeVector2d(s.snapUnit->x, s.snapUnit->y));
+  if (s.snapBase && finite2d(*s.snapBase))
+    active->setSnapBase(*s.snapBase);
+  if (s.snapAngle && std::isfinite(*s.snapAngle))
+    active->setSnapAngle(*s.snapAngle);
+  if (s.snapStyle)
+    active->setIsoSnapStyle(*s.snapStyle != 0);
+  if (s.isoPlane)
+    active->setSnapIsoPair(static_cast<std::uint16_t>(*s.isoPlane));
+  if (s.gridMode)
+    active->setGridOn(*s.gridMode != 0);
+  if (s.gridUnit && s.gridUnit->x >= 0.0 && s.gridUnit->y >= 0.0 && finite2d(*s.gridUnit))
+    active->setGridIncrement(QxGeVector2d(s.gridUnit->x, s.gridUnit->y));
+  if (s.fastZoom)
+    active->setFastZoom(*s.fastZoom != 0);
   table->add(active.get());
 }

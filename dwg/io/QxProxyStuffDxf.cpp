@@ -202,7 +202,9 @@ QxResult readProxyGroups(QxProxyStuff& stuff, QxDbDxfFiler* filer)
         // not taken for groups of the file's own version (a second save
         // would then write them as the source record). Older files name
         // none; their proxy records hold groups of a newer release.
-        if (versionRead)
+        // A stated version outside the releases with such groups is not
+        // trusted.
+        if (versionRead && kQxProxyR15Version <= stuff.sourceVersion && stuff.sourceVersion <= 33)
           return captureSourceGroups(stuff, filer, stuff.sourceVersion, stuff.sourceMaintenance);
         if (filer->dwgVersion() <= kQxProxyR14Version)
           return captureSourceGroups(stuff, filer, kOldestFlaggedDataVersion, 0);

@@ -174,6 +174,30 @@ TEST_F(QxDbDxfLoadCompletionTest, AMissingActiveViewportTakesTheHeadersViewValue
   }
 }
 
+TEST_F(QxDbDxfLoadCompletionTest, AHeaderWithOneViewValueKeepsTheOtherDefaults)
+{
+  ASSERT_EQ(read(headerWith("AC1015", groups({{9, "$SNAPMODE"}, {70, "1"}})) + kEof), -1);
+  const std::vector<QxDbViewportTableRecordPtr> active = activeViewports();
+  ASSERT_EQ(active.size(), 1u);
+  const QxDbViewportTableRecord* v = active[0].get();
+  QxDbViewportTableRecordPtr defaults = QxDbViewportTableRecord::createObject();
+  defaults->resetToDefaults(db_->dbImpl()->header.m_MEASUREMENT != 0);
+  EXPECT_TRUE(v->isSnapOn());
+  EXPECT_EQ(v->centerPoint().x, defaults->centerPoint().x);
+  EXPECT_EQ(v->centerPoint().y, defaults->centerPoint().y);
+  EXPECT_EQ(v->height(), defaults->height());
+  EXPECT_EQ(v->width(), defaults->width());
+  EXPECT_EQ(v->snapIncrement().x, defaults->snapIncrement().x);
+  EXPECT_EQ(v->snapBase().x, defaults->snapBase().x);
+  EXPECT_EQ(v->snapBase().y, defaults->snapBase().y);
+  EXPECT_EQ(v->snapAngle(), defaults->snapAngle());
+  EXPECT_EQ(v->isIsoSnapStyle(), defaults->isIsoSnapStyle());
+  EXPECT_EQ(v->isGridOn(), defaults->isGridOn());
+  EXPECT_EQ(v->gridIncrement().x, defaults->gridIncrement().x);
+  EXPECT_EQ(v->gridIncrement().y, defaults->gridIncrement().y);
+  EXPECT_EQ(v->fastZoom(), defaults->fastZoom());
+}
+
 TEST_F(QxDbDxfLoadCompletionTest, ActiveViewportValuesThatMakeNoViewKeepTheDefaults)
 {
   // No view values at all; a zero height and a zero direction; snap

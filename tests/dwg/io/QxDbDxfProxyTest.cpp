@@ -414,4 +414,28 @@ TEST_F(QxDbDxfProxyTest, AnObjectAskingForAProxyGetsOne)
     EXPECT_EQ(warning.find("AcDbWantsProxy"), std::string::npos) << warning;
 }
 
+// A proxy record's stated version tags the groups after it only when it
+// names a release that has such groups; otherwise they keep the file's.
+TEST_F(QxDbDxfProxyTest, AProxyRecordsStatedVersionIsBounded)
+{
+  struct Case {
+    const char* stated;
+    int kept;
+  };
+  for (const Case& c : {Case{"27", 27}, Case{"12", 33}, Case{"-5", 33}, Case{"400", 33}}) {
+    SCOPED_TRACE(c.stated);
+    std::string text = withCustomClasses(votest::readFile(votest::testDataPath("dxf/r2018_ascii.dxf")), 33);
+    const std::string mark = lines({{71, "33"}});
+    const std::size_t at = text.find(mark, text.find("ACAD_PROXY_OBJECT\n5\nF5\n"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, mark.size(), lines({{71, c.stated}}));
+    ASSERT_EQ(read(text), -1);
+    QxDbObjectPtr object = db_->getObjectId(QxDbHandle(0xF5), false).openObject();
+    auto* proxy = dynamic_cast<QxDbProxyObject*>(object.get());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(qxProxyStuffOf(proxy)->sourceVersion, c.kept);
+    EXPECT_NE(storedGroups(qxProxyStuffOf(proxy)).find("kept as a proxy record"), std::string::npos);
+  }
+}
+
 } // namespace
