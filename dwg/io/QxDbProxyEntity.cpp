@@ -277,10 +277,11 @@ QxResult QxDbProxyEntity::doTransformBy(const QxGeMatrix3d& xform)
   // The stored graphics are recorded again through the matrix, in the form
   // of the file the drawing came from.
   QxDbProxyEntityImpl& record = recordOf(this);
-  const bool releaseFourteen = database->sourceFileVersion() <= 21 && database->sourceFileVersion() > 0;
-  std::unique_ptr<QxGrDataSaver> recorder = releaseFourteen ? std::make_unique<QxGrDataSaverR14>(xform)
-                                                            : std::make_unique<QxGrDataTransformer>(xform);
-  recorder->bind(database, releaseFourteen ? 21 : 33);
+  const std::int32_t loaded = database->sourceFileVersion();
+  const std::int32_t version = loaded > 0 ? loaded : 33;
+  std::unique_ptr<QxGrDataSaver> recorder = version < 22 ? std::make_unique<QxGrDataSaverR14>(xform)
+                                                         : std::make_unique<QxGrDataTransformer>(xform);
+  recorder->bind(database, version);
   recorder->bytes().assign(8, 0);
   {
     const QxBinaryData stored = record.graphicsData;
@@ -308,7 +309,8 @@ QxResult QxDbProxyEntity::doTransformBy(const QxGeMatrix3d& xform)
       auto* data = dynamic_cast<QxDbProxyEntityData*>(stored.get());
       if (!data)
         throw QxError(eNotThatKindOfClass);
-      data->setMatrix(data->matrix() * xform);
+      // The new transform applies after the pending one.
+      data->setMatrix(xform * data->matrix());
     } else {
       QxDbProxyEntityDataPtr data = QxDbProxyEntityData::createObject();
       data->setMatrix(xform);

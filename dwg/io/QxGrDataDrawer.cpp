@@ -148,6 +148,7 @@ bool GrDataDrawer::play(QxGiWorldDraw* draw)
     return true;
   draw_ = draw;
   openTransforms_ = 0;
+  openClips_ = 0;
   position_ = 0;
   try {
     need(8);
@@ -181,10 +182,15 @@ bool GrDataDrawer::play(QxGiWorldDraw* draw)
   } catch (const QxError&) {
     irregular_ = true;
   }
-  if (irregular_ && openTransforms_ > 0) {
-    for (std::int32_t i = 0; i < openTransforms_; ++i)
-      draw->geometry().popModelTransform();
-    openTransforms_ = -1;
+  if (irregular_) {
+    // Clips are pushed inside the transforms that place them.
+    for (; openClips_ > 0; --openClips_)
+      draw->geometry().popClipBoundary();
+    if (openTransforms_ > 0) {
+      for (std::int32_t i = 0; i < openTransforms_; ++i)
+        draw->geometry().popModelTransform();
+      openTransforms_ = -1;
+    }
   }
   return true;
 }
@@ -261,11 +267,18 @@ std::int32_t GrDataDrawer::readCount()
   return count;
 }
 
-std::vector<QxGePoint3d> GrDataDrawer::readPoints(std::int64_t count)
+void GrDataDrawer::needElements(std::int64_t count, std::uint64_t elementSize) const
 {
   if (count < 0)
     invalidInput();
-  need(std::uint64_t(count) * 24);
+  // Divided rather than multiplied: a product of a huge count could wrap.
+  if (position_ > length_ || std::uint64_t(count) > (length_ - position_) / elementSize)
+    endOfFile();
+}
+
+std::vector<QxGePoint3d> GrDataDrawer::readPoints(std::int64_t count)
+{
+  needElements(count, 24);
   std::vector<QxGePoint3d> points(static_cast<std::size_t>(count));
   for (QxGePoint3d& point : points)
     point = readPoint();
@@ -274,8 +287,7 @@ std::vector<QxGePoint3d> GrDataDrawer::readPoints(std::int64_t count)
 
 std::vector<std::uint16_t> GrDataDrawer::readUInt16s(std::int64_t count)
 {
-  if (count < 0)
-    invalidInput();
+  needElements(count, 2);
   const std::uint64_t bytes = (std::uint64_t(count) * 2 + 3) & ~std::uint64_t(3);
   need(bytes);
   const std::size_t end = position_ + std::size_t(bytes);
@@ -288,9 +300,7 @@ std::vector<std::uint16_t> GrDataDrawer::readUInt16s(std::int64_t count)
 
 std::vector<std::int32_t> GrDataDrawer::readInt32s(std::int64_t count)
 {
-  if (count < 0)
-    invalidInput();
-  need(std::uint64_t(count) * 4);
+  needElements(count, 4);
   std::vector<std::int32_t> values(static_cast<std::size_t>(count));
   for (std::int32_t& value : values)
     value = readInt32();
@@ -736,9 +746,18 @@ void GrDataDrawer::pushClipBoundary()
   boundary.backClipZ = readDouble();
   boundary.drawBoundary = readInt32() != 0;
   draw_->geometry().pushClipBoundary(&boundary);
+  ++openClips_;
 }
 
-void GrDataDrawer::popClipBoundary() { draw_->geometry().popClipBoundary(); }
+// A pop without a push of the stream's own would remove the caller's clip
+// or transform (a block reference's, say); it is refused.
+void GrDataDrawer::popClipBoundary()
+{
+  if (openClips_ <= 0)
+    invalidInput();
+  --openClips_;
+  draw_->geometry().popClipBoundary();
+}
 
 void GrDataDrawer::pushTransform(const QxGeMatrix3d& xform)
 {
@@ -757,6 +776,8 @@ void GrDataDrawer::pushModelTransformByNormal()
 
 void GrDataDrawer::popModelTransform()
 {
+  if (openTransforms_ <= 0)
+    invalidInput();
   --openTransforms_;
   draw_->geometry().popModelTransform();
 }

@@ -23,8 +23,9 @@ public:
   // draw's context is used.
   GrDataDrawer(const std::uint8_t* data, std::size_t length, QxDbDatabase* database);
 
-  // Plays the whole stream; always true. Model transforms a damaged stream
-  // left open are popped.
+  // Plays the whole stream; always true. Model transforms and clips a
+  // damaged stream left open are popped; pops without a push of the
+  // stream's own are refused.
   bool play(QxGiWorldDraw* draw);
 
   // Whether playing skipped anything or stopped early.
@@ -47,6 +48,9 @@ private:
   QxGeMatrix3d readMatrix();
   // A count read from the stream; negative counts are refused (code 5).
   std::int32_t readCount();
+  // Whether `count` elements of `elementSize` bytes are left (code 5 when
+  // negative, 46 when short).
+  void needElements(std::int64_t count, std::uint64_t elementSize) const;
   std::vector<QxGePoint3d> readPoints(std::int64_t count);
   std::vector<std::uint16_t> readUInt16s(std::int64_t count);
   std::vector<std::int32_t> readInt32s(std::int64_t count);
@@ -120,6 +124,7 @@ private:
   QxDbDatabase* database_;
   QxGiWorldDraw* draw_ = nullptr;
   std::int32_t openTransforms_ = 0;
+  std::int32_t openClips_ = 0;
   bool irregular_ = false;
 };
 

@@ -153,8 +153,10 @@ protected:
   friend class Traits;
 };
 
-// A recorder that applies `matrix` to everything it records. Model
-// transforms and clip boundaries pass unchanged.
+// A recorder that applies `matrix` to everything it records. A pushed
+// model transform M is written as matrix * M * inverse(matrix), so that it
+// acts on the transformed primitives as M did on the originals. Clip
+// boundaries pass unchanged.
 class QxGrDataTransformer : public QxGrDataSaver {
 public:
   explicit QxGrDataTransformer(const QxGeMatrix3d& matrix);
@@ -183,6 +185,8 @@ public:
             double width, double oblique, const QxString& message) override;
   void xline(const QxGePoint3d& first, const QxGePoint3d& second) override;
   void ray(const QxGePoint3d& basePoint, const QxGePoint3d& throughPoint) override;
+  void pushModelTransform(const QxGeMatrix3d& xform) override;
+  void pushModelTransform(const QxGeVector3d& normal) override;
 
 protected:
   std::vector<QxGePoint3d> transformed(std::uint32_t count, const QxGePoint3d* points) const;

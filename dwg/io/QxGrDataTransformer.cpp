@@ -132,6 +132,18 @@ void QxGrDataTransformer::ray(const QxGePoint3d& basePoint, const QxGePoint3d& t
   writeLine(QxGrData::kRay, transformedPoint(matrix_, basePoint), transformedPoint(matrix_, throughPoint));
 }
 
+// The primitives inside are already moved by the matrix: the pushed
+// transform is conjugated so that playback gives matrix * xform * p.
+void QxGrDataTransformer::pushModelTransform(const QxGeMatrix3d& xform)
+{
+  writeModelTransform(matrix_ * xform * matrix_.inverse());
+}
+
+void QxGrDataTransformer::pushModelTransform(const QxGeVector3d& normal)
+{
+  pushModelTransform(QxGeMatrix3d::planeToWorld(normal));
+}
+
 // ---------------------------------------------------------------------------
 
 QxGrDataSaverR14::QxGrDataSaverR14() : QxGrDataTransformer(QxGeMatrix3d()) {}

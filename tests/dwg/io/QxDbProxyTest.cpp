@@ -625,14 +625,57 @@ TEST_F(QxDbProxyTest, TransformRecordsTheGraphicsAgain)
   ASSERT_EQ(draw.lines.size(), 1u);
   EXPECT_EQ(draw.lines[0].substr(0, draw.lines[0].find(" |")), "circle (22,2,0) r=4 n=(0,0,1)");
   EXPECT_NE(draw.lines[0].find("c=c3000004"), std::string::npos);
-  // The pending matrix is the product of both.
+  // The pending matrix is the product of both, the later one applied
+  // last: it puts the restored circle where the graphics show it.
   QxDbObjectPtr opened = proxy->extensionDictionary().openObject(QxDb::kForRead);
   auto* dictionary = dynamic_cast<QxDbDictionary*>(opened.get());
   ASSERT_NE(dictionary, nullptr);
   QxDbObjectPtr stored = dictionary->getAt(QxString(u"ACAD_PROXY_DATA"));
   auto* data = dynamic_cast<QxDbProxyEntityData*>(stored.get());
   ASSERT_NE(data, nullptr);
-  EXPECT_TRUE(data->matrix().isEqualTo(move * QxGeMatrix3d::scaling(2.0)));
+  EXPECT_TRUE(data->matrix().isEqualTo(QxGeMatrix3d::scaling(2.0) * move));
+  QxGePoint3d center{1, 1, 0};
+  EXPECT_TRUE(center.transformBy(data->matrix()).isEqualTo(QxGePoint3d{22, 2, 0}));
+}
+
+// The graphics are recorded again in the form of the file the drawing
+// came from: text of an AC1015 drawing stays narrow text.
+TEST_F(QxDbProxyTest, TransformKeepsTheSourceVersionForm)
+{
+  QxSmartPtr<QxProxyClass> movable = addClass(db_.get(), u"VoMovableText", true, 0x2);
+  struct Case {
+    std::int32_t version;
+    std::vector<std::int32_t> kinds;
+  };
+  const Case cases[] = {{21, {10, 11}}, {23, {10, 11}}, {25, {10, 11}}, {27, {36, 38}}, {33, {36, 38}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    db_->dbImpl()->fileVersion = c.version;
+    QxGrDataSaver saver;
+    saver.bind(nullptr, c.version);
+    saver.bytes().assign(8, 0);
+    const QxGiTextStyle style;
+    saver.text(QxGePoint3d{1, 1, 0}, QxGeVector3d{0, 0, 1}, QxGeVector3d{1, 0, 0}, 2, 1, 0, QxString(u"ab"));
+    saver.text(QxGePoint3d{1, 1, 0}, QxGeVector3d{0, 0, 1}, QxGeVector3d{1, 0, 0}, u"cd", 2, false, &style);
+    std::vector<std::uint8_t> stream = saver.bytes();
+    qxGrPutUInt32(stream.data(), std::uint32_t(stream.size()));
+    qxGrPutUInt32(stream.data() + 4, std::uint32_t(saver.recordCount()));
+
+    QxDbProxyEntityPtr proxy = QxDbProxyEntity::createObject();
+    qxProxyStuffOf(proxy.get())->setSource(movable.get());
+    QxBinaryData& graphics = QxDbEntityImpl::of(proxy.get())->graphicsData;
+    for (std::uint8_t b : stream)
+      graphics.append(b);
+    ASSERT_EQ(voThrownCode([&] { db_->addObject(proxy.get()); }), -1);
+    ASSERT_EQ(proxy->transformBy(QxGeMatrix3d::translationMatrix({10, 0, 0})), eOk);
+    std::vector<std::int32_t> kinds;
+    for (std::size_t at = 8; at + 8 <= graphics.length();) {
+      kinds.push_back(std::int32_t(qxGrGetUInt32(graphics.data() + at + 4)));
+      at += qxGrGetUInt32(graphics.data() + at);
+    }
+    EXPECT_EQ(kinds, c.kinds);
+  }
+  db_->dbImpl()->fileVersion = 33;
 }
 
 TEST_F(QxDbProxyTest, ErasingNeedsTheEraseFlag)

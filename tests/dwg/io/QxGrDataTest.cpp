@@ -83,6 +83,9 @@ std::int32_t sizeOfRecord(const std::vector<std::uint8_t>& bytes, std::size_t in
   return std::int32_t(qxGrGetUInt32(&bytes[at]));
 }
 
+// A drawn line without its traits.
+std::string head(const std::string& line) { return line.substr(0, line.find(" |")); }
+
 const QxGePoint3d kTri[3] = {{0, 0, 0}, {4, 0, 1}, {4, 3, 2}};
 const QxGeVector3d kZ{0, 0, 1};
 
@@ -374,7 +377,7 @@ TEST(GrDataSaver, ReleaseFourteenFoldsTransforms)
 }
 
 // A transformer applies its matrix to points, vectors, radii and text
-// heights; model transforms pass as they are.
+// heights; a pushed model transform is conjugated by the matrix.
 TEST(GrDataSaver, TransformerAppliesItsMatrix)
 {
   const QxGeMatrix3d move = QxGeMatrix3d::translationMatrix({1, 2, 3}) * QxGeMatrix3d::scaling(2.0);
@@ -395,10 +398,31 @@ TEST(GrDataSaver, TransformerAppliesItsMatrix)
     const QxGePoint3d moved[2] = {{1, 2, 3}, {9, 2, 5}};
     d.geometry().polygon(2, moved);
     d.geometry().text({3, 4, 3}, kZ, {1, 0, 0}, 4, 2, 0, QxString(u"x"));
-    d.geometry().pushModelTransform(QxGeMatrix3d::scaling(5.0));
+    d.geometry().pushModelTransform(move * QxGeMatrix3d::scaling(5.0) * move.inverse());
     d.geometry().popModelTransform();
   };
   EXPECT_EQ(play(record(drawn, 33, nullptr, &transformer)), direct(expected));
+
+  // Primitives inside pushed transforms land where the matrix puts the
+  // originals: folding the transformer's stream gives what folding the
+  // original through the matrix gives.
+  const Scene nested = [](QxGiWorldDraw& d) {
+    d.geometry().pushModelTransform(QxGeMatrix3d::translationMatrix({0, 0, 4}) * QxGeMatrix3d::scaling(5.0));
+    d.geometry().circle({1, 0, 0}, 1.5, kZ);
+    d.geometry().pushModelTransform(QxGeVector3d{0, 1, 0});
+    d.geometry().polyline(2, kTri, nullptr, -1);
+    d.geometry().popModelTransform();
+    d.geometry().popModelTransform();
+  };
+  QxGrDataTransformer moving(move);
+  const auto moved = record(nested, 33, nullptr, &moving);
+  const Scene replayed = [&](QxGiWorldDraw& d) { GrDataDrawer(moved.data(), moved.size(), nullptr).play(&d); };
+  QxGrDataSaverR14 foldMoved;
+  QxGrDataSaverR14 foldOriginal(move);
+  const auto lines = play(record(replayed, 21, nullptr, &foldMoved));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(head(lines[0]), "circle (11,2,11) r=15 n=(0,0,1)");
+  EXPECT_EQ(lines, play(record(nested, 21, nullptr, &foldOriginal)));
 }
 
 // ---------------------------------------------------------------------------
@@ -455,8 +479,6 @@ std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vect
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-
-std::string head(const std::string& line) { return line.substr(0, line.find(" |")); }
 
 TEST(GrDataDrawer, RegularAndIrregularStreams)
 {
@@ -530,6 +552,41 @@ TEST(GrDataDrawer, TruncatedStreamPopsItsTransforms)
   EXPECT_EQ(draw.lines.size(), 1u);
 }
 
+// The stream pops only what it pushed itself: a pop of the caller's
+// transform or clip is refused, and a damaged stream closes the clips it
+// left open before its transforms.
+TEST(GrDataDrawer, PopsStayWithinTheStream)
+{
+  const auto matrix = doubles({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  const auto circle = doubles({1, 2, 3, 4, 0, 0, 1});
+  const auto clip = doubles({0, 0, 1, 0, 0, 0}) + ints({0}) + matrix + matrix + ints({0, 0}) + doubles({0, 0}) + ints({0});
+  bool irregular = false;
+  auto lines = play(Stream().record(31, {}).record(28, {}).record(2, circle).done(), nullptr, &irregular);
+  EXPECT_TRUE(irregular);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(head(lines[0]), "circle (1,2,3) r=4 n=(0,0,1)");
+  // Balanced pushes and pops are regular.
+  lines = play(Stream().record(29, matrix).record(27, clip).record(28, {}).record(31, {}).done(), nullptr, &irregular);
+  EXPECT_FALSE(irregular);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(head(lines[2]), "unclip");
+  EXPECT_EQ(head(lines[3]), "pop");
+  // One pop too many is refused; the rest plays.
+  lines = play(Stream().record(29, matrix).record(31, {}).record(31, {}).record(2, circle).done(), nullptr, &irregular);
+  EXPECT_TRUE(irregular);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(head(lines[1]), "pop");
+  // Cut off after a transform and a clip: the clip is closed, then the
+  // transform.
+  auto cut = Stream().record(29, matrix).record(27, clip).record(2, circle).done();
+  cut.resize(cut.size() - 10);
+  lines = play(cut, nullptr, &irregular);
+  EXPECT_TRUE(irregular);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(head(lines[2]), "unclip");
+  EXPECT_EQ(head(lines[3]), "pop");
+}
+
 // Counts, sizes and lengths that the stream cannot hold are refused
 // without reading past it or looping.
 TEST(GrDataDrawer, LyingRecordsFailCleanly)
@@ -543,6 +600,9 @@ TEST(GrDataDrawer, LyingRecordsFailCleanly)
       {"huge polyline count", Stream().record(6, ints({0x7FFFFFFF}) + point).done()},
       {"negative polyline count", Stream().record(6, ints({-1}) + point).done()},
       {"huge mesh", Stream().record(8, ints({0x10000, 0x10000})).done()},
+      // rows x columns x 24 wraps to 192 in 64 bits; 192 bytes follow.
+      {"mesh whose byte count wraps",
+       Stream().record(8, ints({1073807362, 2147352580}) + std::vector<std::uint8_t>(192, 0)).done()},
       {"shell face naming a missing vertex", Stream().record(9, ints({1}) + point + ints({2, 1, 5, 0, 0, 0})).done()},
       {"shell face longer than its list", Stream().record(9, ints({1}) + point + ints({2, 7, 0, 0, 0, 0})).done()},
       {"unterminated string", Stream().record(10, doubles({0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0}) + std::vector<std::uint8_t>{'a', 'b'}).done()},
@@ -669,6 +729,52 @@ protected:
   }
   void subViewportDraw(QxGiViewportDraw*) const override {}
 };
+
+// A compound drawable with a mapper of its own, whose part sets another.
+class MappedCompound : public BoxDrawable {
+protected:
+  std::uint32_t subSetAttributes(QxGiDrawableTraits* traits) const override
+  {
+    BoxDrawable::subSetAttributes(traits);
+    if (auto* t = dynamic_cast<QxGiSubEntityTraits*>(traits)) {
+      QxGiMapper mapper;
+      mapper.setProjection(2);
+      t->setMapper(&mapper);
+    }
+    return 4;
+  }
+  bool subWorldDraw(QxGiWorldDraw* draw) const override
+  {
+    QxGiMapper mapper;
+    mapper.setProjection(3);
+    draw->subEntityTraits().setMapper(&mapper);
+    draw->geometry().circle(QxGePoint3d{0, 0, 0}, 1, kZ);
+    return true;
+  }
+};
+
+// After a compound drawable the traits are its own again, its mapper too,
+// though its part replaced the mapper meanwhile.
+TEST_F(GrDataWithDrawing, CompoundDrawableGetsItsMapperBack)
+{
+  MappedCompound compound;
+  QxGrDataSaver saver;
+  saver.bind(db_.get(), 33);
+  saver.bytes().assign(8, 0);
+  saver.drawDrawable(&compound);
+  // Fresh mappers would take the memory of a freed one.
+  std::vector<std::unique_ptr<QxGiMapper>> others;
+  for (int i = 0; i < 8; ++i)
+    others.push_back(std::make_unique<QxGiMapper>());
+  saver.circle(QxGePoint3d{5, 0, 0}, 1, kZ);
+  std::vector<std::uint8_t> bytes = saver.bytes();
+  qxGrPutUInt32(bytes.data(), std::uint32_t(bytes.size()));
+  qxGrPutUInt32(bytes.data() + 4, std::uint32_t(saver.recordCount()));
+  const auto lines = play(bytes, db_.get());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(" map=3/"), std::string::npos);
+  EXPECT_NE(lines[1].find(" map=2/"), std::string::npos);
+}
 
 // The drawable's own traits are taken as written; what it changes while
 // drawing is recorded. With PROXYGRAPHICS 0 the stream holds the frame.
