@@ -89,6 +89,10 @@ public:
   QxAnsiString readText();
   void writeText(int code, const QxAnsiString& text);
 
+protected:
+  // Whether a group has been read (or pushed back) and not yet taken.
+  bool hasPendingGroup() const { return pending_; }
+
 private:
   // Reads one line into `line`. At `limit` bytes the line stops there, the
   // rest staying in the stream, or, with `refuseLonger`, the read fails.

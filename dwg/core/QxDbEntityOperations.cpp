@@ -40,7 +40,8 @@ QX_DEFINE_RX_MEMBERS(QxDbPaperOrientationPE, QxRxObject)
 QX_DEFINE_RX_MEMBERS(QxDbEntityWithGrDataPE, QxRxObject)
 
 // The overrule kinds first, then the protocol extensions; removed last
-// first.
+// first. QxDbEntityWithGrDataPE is registered by the input/output module,
+// which implements it.
 #define QX_ENTITY_REGISTERED_CLASSES(X)                                                            \
   X(QxDbGripOverrule)                                                                              \
   X(QxDbOsnapOverrule)                                                                             \
@@ -53,8 +54,7 @@ QX_DEFINE_RX_MEMBERS(QxDbEntityWithGrDataPE, QxRxObject)
   X(QxDbDgnLSModifiersPE)                                                                          \
   X(QxDbEntityIntersectionPE)                                                                      \
   X(QxDbAnnotativeObjectPE)                                                                        \
-  X(QxDbPaperOrientationPE)                                                                        \
-  X(QxDbEntityWithGrDataPE)
+  X(QxDbPaperOrientationPE)
 
 namespace {
 

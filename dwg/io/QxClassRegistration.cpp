@@ -30,3 +30,18 @@ void qxRemoveAllLastFirst(int count, void (*remove)(int), bool quiet)
   if (first && !quiet)
     throw *first;
 }
+
+void qxRemoveAllInOrder(int count, void (*remove)(int))
+{
+  std::optional<QxError> first;
+  for (int i = 0; i < count; ++i) {
+    try {
+      remove(i);
+    } catch (const QxError& error) {
+      if (!first)
+        first = error;
+    }
+  }
+  if (first)
+    throw *first;
+}

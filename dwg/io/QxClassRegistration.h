@@ -9,3 +9,6 @@ void qxAddAllOrNone(int count, void (*add)(int), void (*remove)(int));
 // Calls remove(count - 1) .. remove(0). Every removal is tried; the first
 // failure is thrown at the end unless `quiet`.
 void qxRemoveAllLastFirst(int count, void (*remove)(int), bool quiet = false);
+// Calls remove(0) .. remove(count - 1). Every removal is tried; the first
+// failure is thrown at the end.
+void qxRemoveAllInOrder(int count, void (*remove)(int));

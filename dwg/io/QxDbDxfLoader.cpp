@@ -141,9 +141,22 @@ QxSmartPtr<QxDbDxfLoader> QxDbDxfLoader::createObject()
   return QxRxObjectImpl<QxDbDxfLoader>::createObject();
 }
 
+void QxDxfFilerRelease::operator()(QxDbCommonDxfFilerImpl* filer) const
+{
+  if (owned)
+    delete filer;
+}
+
 void QxDbDxfLoader::setFiler(std::unique_ptr<QxDbCommonDxfFilerImpl> filer)
 {
-  filer_ = std::move(filer);
+  filer_ = std::unique_ptr<QxDbCommonDxfFilerImpl, QxDxfFilerRelease>(filer.release(), QxDxfFilerRelease{true});
+  if (filer_)
+    filer_->setController(this);
+}
+
+void QxDbDxfLoader::useFiler(QxDbCommonDxfFilerImpl* filer)
+{
+  filer_ = std::unique_ptr<QxDbCommonDxfFilerImpl, QxDxfFilerRelease>(filer, QxDxfFilerRelease{false});
   if (filer_)
     filer_->setController(this);
 }

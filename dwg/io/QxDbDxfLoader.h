@@ -34,6 +34,12 @@ struct QxDxfClassRecord {
   bool isEntity = false;
 };
 
+// Deletes the loader's filer only when the loader owns it.
+struct QxDxfFilerRelease {
+  bool owned = true;
+  void operator()(QxDbCommonDxfFilerImpl* filer) const;
+};
+
 class QxDbDxfLoader : public QxDbFilerController, public QxDbDxfResolverList, public QxDbDxfCurrentObject {
   QX_DECLARE_RX_MEMBERS(QxDbDxfLoader);
 
@@ -44,6 +50,9 @@ public:
   // Keeps the filer and becomes its controller. Without one, the stream's
   // first bytes choose the encoding when the load starts.
   void setFiler(std::unique_ptr<QxDbCommonDxfFilerImpl> filer);
+  // The same with a filer the loader does not own; it must outlive its
+  // use here.
+  void useFiler(QxDbCommonDxfFilerImpl* filer);
   QxDbCommonDxfFilerImpl* filer() const { return filer_.get(); }
 
   // The class of a DXF name (case ignored); null when none.
@@ -128,7 +137,7 @@ private:
   // Names the line (or offset) where reading the HEADER section failed.
   void warnHeaderError();
 
-  std::unique_ptr<QxDbCommonDxfFilerImpl> filer_;
+  std::unique_ptr<QxDbCommonDxfFilerImpl, QxDxfFilerRelease> filer_;
   std::map<QxString, QxRxClass*> classes_; // upper-case DXF names
   std::set<QxString> skipped_;
   QxDbHandle handseed_;

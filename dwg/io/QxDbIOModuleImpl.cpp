@@ -7,16 +7,26 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbVersion.h"
+#include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxResBuf.h"
+#include "dwg/io/QxBagFiler.h"
 #include "dwg/io/QxDbDxfWriter.h"
+#include "dwg/io/QxDbIOModuleFilers.h"
 #include "dwg/io/QxDxfDataSections.h"
 #include "dwg/io/QxDwgIoClasses.h"
 #include "dwg/io/QxDwgLoaderFactory.h"
 #include "dwg/io/QxDwgR12FileWriter.h"
-#include "dwg/io/QxProxyClasses.h"
+#include "dwg/io/QxDwgR18FileLoader.h"
+#include "dwg/io/QxGrDataSaver.h"
+#include "dwg/io/QxProxyConversion.h"
 #include "runtime/core/QxError.h"
+#include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
+#include "runtime/text/QxTimeStamp.h"
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,26 +61,15 @@ void writeDxfFile(QxDbDatabase* database, QxStreamBuf* output, bool binary, std:
 
 } // namespace
 
-void QxDbIOModuleImpl::initApp()
-{
-  qxDwgIoRegisterClasses();
-  try {
-    qxProxyRegisterClasses();
-  } catch (...) {
-    qxDwgIoRemoveClasses();
-    throw;
-  }
-}
+void QxDbIOModuleImpl::initApp() { qxDbIoRegisterClasses(); }
 
-void QxDbIOModuleImpl::uninitApp()
+void QxDbIOModuleImpl::uninitApp() { qxDbIoRemoveClasses(); }
+
+QxSmartPtr<QxDbFilerController> QxDbIOModuleImpl::createFileLoader(QxStreamBuf* input, bool recover)
 {
-  try {
-    qxProxyRemoveClasses();
-  } catch (...) {
-    qxDwgIoRemoveClasses();
-    throw;
-  }
-  qxDwgIoRemoveClasses();
+  if (!input)
+    throw QxError(eInvalidInput);
+  return qxDwgLoaderFactory(input, recover);
 }
 
 void QxDbIOModuleImpl::readFile(QxDbDatabase* database, QxStreamBuf* input, bool partialLoad,
@@ -78,7 +77,7 @@ void QxDbIOModuleImpl::readFile(QxDbDatabase* database, QxStreamBuf* input, bool
 {
   if (!database || !input)
     throw QxError(eInvalidInput);
-  QxSmartPtr<QxDbFilerController> loader = qxDwgLoaderFactory(input, auditInfo != nullptr);
+  QxSmartPtr<QxDbFilerController> loader = createFileLoader(input, auditInfo != nullptr);
   loader->setAuditInfo(auditInfo);
   loader->setPartialLoad(partialLoad);
   if (!password.isEmpty())
@@ -108,6 +107,67 @@ void QxDbIOModuleImpl::writeFile(QxDbDatabase* database, QxStreamBuf* output, st
     throw QxError(eInvalidInput);
   QxSmartPtr<QxDwgR12FileWriter> writer = QxDwgR12FileWriter::createObject();
   writer->writeFile(output, database);
+}
+
+QxTimeStamp QxDbIOModuleImpl::summaryInfoDate(QxStreamBuf* input)
+{
+  // Only the paged files (AC1018, and AC1024 and later through the
+  // AC1018 loader's class) hold the date where the AC1018 loader reads it.
+  QxSmartPtr<QxDbFilerController> loader = createFileLoader(input, false);
+  const QxRxClass* loaderClass = loader->classDescriptor();
+  auto* paged = dynamic_cast<QxDwgR18FileLoader*>(loader.get());
+  if (paged && loaderClass && loaderClass->isDerivedFrom(QxDwgR18FileLoader::desc()))
+    return paged->readSummaryDate();
+  return QxTimeStamp();
+}
+
+QxSmartPtr<QxDbObject> QxDbIOModuleImpl::createProxyObject(const QxDbObject* object, std::int32_t version,
+                                                           std::int32_t maintenance)
+{
+  return qxMakeProxyObject(object, version, maintenance);
+}
+
+QxSmartPtr<QxDbEntity> QxDbIOModuleImpl::createProxyEntity(const QxDbEntity* entity, std::int32_t version,
+                                                           std::int32_t maintenance)
+{
+  return qxMakeProxyEntity(entity, version, maintenance);
+}
+
+QxSmartPtr<QxResBuf> QxDbIOModuleImpl::objectDxfData(const QxDbObject* object)
+{
+  return qxDxfGroupsOf(object, QxString());
+}
+
+QxResult QxDbIOModuleImpl::restoreSourceObject(QxDbObject* proxy, QxDbFilerController* controller)
+{
+  return qxRestoreFromProxy(proxy, controller);
+}
+
+void QxDbIOModuleImpl::recordProxyGraphics(const QxGiDrawable* drawable, QxBinaryData& bytes, std::int32_t version)
+{
+  if (!drawable)
+    throw QxError(eInvalidInput);
+  const auto* object = dynamic_cast<const QxDbObject*>(drawable);
+  std::vector<std::uint8_t> recorded;
+  qxRecordGraphics(drawable, object ? object->database() : nullptr, version, recorded);
+  bytes.resize(static_cast<std::uint32_t>(recorded.size()));
+  if (!recorded.empty())
+    std::memcpy(bytes.data(), recorded.data(), recorded.size());
+}
+
+QxSmartPtr<QxDbDxfFiler> QxDbIOModuleImpl::createDxfFileLoader(QxDbDatabase* database, QxStreamBuf* input)
+{
+  return QxSmartPtr<QxDbDxfFiler>(LSFileFiler<QxDbDxfLoader>::createObject(database, input).get());
+}
+
+QxSmartPtr<QxDbDxfFiler> QxDbIOModuleImpl::createDxfFileWriter(QxDbDatabase* database, QxStreamBuf* output)
+{
+  return QxSmartPtr<QxDbDxfFiler>(LSFileFiler<QxDbDxfWriter>::createObject(database, output).get());
+}
+
+QxSmartPtr<QxDbDxfFiler> QxDbIOModuleImpl::createMlnDxfFiler()
+{
+  return QxSmartPtr<QxDbDxfFiler>(QxDbMlnDxfFilerImpl::createObject().get());
 }
 
 QxRxModule* qxDbIOModuleCreate(const QxString& name)

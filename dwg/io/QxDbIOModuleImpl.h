@@ -7,9 +7,12 @@
 
 class QxDbIOModuleImpl : public QxDbIOModule {
 public:
+  // Registers the classes of the file layer in the module's start order
+  // (QxDwgIoClasses.def); uninitApp removes them in its stop order.
   void initApp() override;
   void uninitApp() override;
 
+  QxSmartPtr<QxDbFilerController> createFileLoader(QxStreamBuf* input, bool recover) override;
   // Makes the loader for `input` (recovering when `auditInfo` is given),
   // hands it the password and the audit info and loads the database. A
   // full load lets the loader go at the end; a partial one keeps it with
@@ -22,6 +25,19 @@ public:
   // other types are "Not implemented yet".
   void writeFile(QxDbDatabase* database, QxStreamBuf* output, std::int32_t fileType, std::int32_t version,
                  bool preview, std::int32_t dxfPrecision) override;
+  QxTimeStamp summaryInfoDate(QxStreamBuf* input) override;
+  QxSmartPtr<QxDbObject> createProxyObject(const QxDbObject* object, std::int32_t version,
+                                           std::int32_t maintenance) override;
+  QxSmartPtr<QxDbEntity> createProxyEntity(const QxDbEntity* entity, std::int32_t version,
+                                           std::int32_t maintenance) override;
+  QxSmartPtr<QxResBuf> objectDxfData(const QxDbObject* object) override;
+  QxResult restoreSourceObject(QxDbObject* proxy, QxDbFilerController* controller) override;
+  // The stream starts with its own length and its record count; files of
+  // version 21 (AC1014) and older get the release 14 form.
+  void recordProxyGraphics(const QxGiDrawable* drawable, QxBinaryData& bytes, std::int32_t version) override;
+  QxSmartPtr<QxDbDxfFiler> createDxfFileLoader(QxDbDatabase* database, QxStreamBuf* input) override;
+  QxSmartPtr<QxDbDxfFiler> createDxfFileWriter(QxDbDatabase* database, QxStreamBuf* output) override;
+  QxSmartPtr<QxDbDxfFiler> createMlnDxfFiler() override;
 };
 
 // The module's creation function and its row of the static module map.

@@ -12,7 +12,6 @@
 #include "dwg/io/QxGrDataFormat.h"
 #include "dwg/io/QxGrDataSaver.h"
 #include "dwg/io/QxProxyConversion.h"
-#include "dwg/io/QxProxyEntityDrawing.h"
 #include "dwg/io/QxProxyStuffDxf.h"
 #include "dwg/io/QxProxyStuffFiling.h"
 #include "dwg/io/QxProxyVersions.h"
@@ -44,12 +43,6 @@ QxRxObject* QxDbProxyEntity::queryProtocol(const QxRxClass* asked) const
     return nullptr;
   if (QxRxObject* answer = qxQueryProtocolStep(this, asked, desc()))
     return answer;
-  // Proxy entities draw the graphics stored with them.
-  if (asked == QxDbEntityWithGrDataPE::desc() && asked) {
-    QxProxyEntityDrawing& drawing = QxProxyEntityDrawing::instance();
-    drawing.addReference();
-    return &drawing;
-  }
   return QxDbEntity::queryProtocol(asked);
 }
 

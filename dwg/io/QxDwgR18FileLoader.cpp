@@ -194,6 +194,11 @@ QxTimeStamp QxDwgR18FileLoader::readSummaryDate()
 {
   QxTimeStamp date;
   date.setJulian(0, 0);
+  // A loader that has not loaded yet reads from its stream.
+  if (!fileStream())
+    setFileStream(stream());
+  if (!fileStream())
+    throw QxError(eInvalidInput);
   setStream(fileStream());
   readFileLayout();
   QxDwgR18FileSection* summary = sectionStream("AcDb:SummaryInfo");

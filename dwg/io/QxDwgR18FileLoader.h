@@ -32,7 +32,8 @@ public:
   // `count` bytes of the VBA project ("AcDb:VBAProject" from 16 on; 169
   // without it) into `bytes`; nothing for a count of 0.
   void readVbaProject(std::uint32_t count, QxBinaryData& bytes);
-  // The creation date kept in the summary information (0 without it).
+  // The creation date kept in the summary information (0 without it);
+  // before a load, read from the loader's stream.
   QxTimeStamp readSummaryDate();
   // Verifies the signature over the raw pages of every other section;
   // 1 when the drawing is not signed.

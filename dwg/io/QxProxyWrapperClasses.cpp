@@ -69,6 +69,6 @@ void removeRow(int at) { qxRemoveClassBody(g_classes[at]); }
 
 void qxProxyWrapperClassesInit() { qxAddAllOrNone(kRowCount, &addRow, &removeRow); }
 
-void qxProxyWrapperClassesUninit() { qxRemoveAllLastFirst(kRowCount, &removeRow); }
+void qxProxyWrapperClassesUninit() { qxRemoveAllInOrder(kRowCount, &removeRow); }
 
 QxRxClass* qxProxyWrapperClass(bool entity) { return g_classes[entity ? kEntityWrapper : kObjectWrapper]; }
