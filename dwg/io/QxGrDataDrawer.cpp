@@ -73,13 +73,6 @@ QxDbObjectId tableEntry(QxDbObjectId tableId, std::uint16_t index)
   return QxDbObjectId();
 }
 
-class CountlessContext : public QxGiContextForDbDatabase {
-public:
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
-};
-
 } // namespace
 
 const GrDataDrawer::Handler GrDataDrawer::kHandlers[52] = {
@@ -995,7 +988,7 @@ void qxDrawBoundingFrame(const QxGiDrawable* drawable, QxDbDatabase* database, Q
     name = cls->name();
   QxGiTextStyle style;
   if (database) {
-    CountlessContext context;
+    QxStaticRxObject<QxGiContextForDbDatabase> context;
     context.setDatabase(database, false);
     context.defaultTextStyle(style);
     context.setDatabase(nullptr, false);

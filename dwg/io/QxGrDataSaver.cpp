@@ -23,12 +23,9 @@
 using namespace QxGrData;
 
 // The draw handed to drawables: geometry and traits are the recorder's.
-class QxGrDataSaver::Draw : public QxGiWorldDraw {
+class QxGrDataSaver::Draw : public QxStaticRxObject<QxGiWorldDraw> {
 public:
   explicit Draw(QxGrDataSaver& owner) : owner_(owner) {}
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
   QxGiContext* context() const override;
   QxGiWorldGeometry& geometry() const override { return owner_; }
   QxGiSubEntityTraits& subEntityTraits() const override;
@@ -39,12 +36,9 @@ private:
 
 // Keeps the traits the drawable sets; the recorder writes the differences
 // before the next primitive. The selection marker is written at once.
-class QxGrDataSaver::Traits : public QxGiSubEntityTraits {
+class QxGrDataSaver::Traits : public QxStaticRxObject<QxGiSubEntityTraits> {
 public:
   explicit Traits(QxGrDataSaver& owner) : owner_(owner) {}
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
 
   void setColor(std::uint16_t colorIndex) override
   {
@@ -101,17 +95,6 @@ QxGiSubEntityTraits& QxGrDataSaver::Draw::subEntityTraits() const { return *owne
 
 namespace {
 
-class CountlessContext : public QxGiContextForDbDatabase {
-public:
-  void addReference() override {}
-  void releaseReference() override {}
-  std::int32_t referenceCount() const override { return 1; }
-};
-
-// The palette index a colour stands for: 256 by layer, 0 by block, the
-// nearest palette entry of a true colour.
-int colorIndexOf(const QxCmEntityColor& color) { return color.colorIndex(); }
-
 QxCmEntityColor indexColor(int index)
 {
   QxCmEntityColor color;
@@ -140,7 +123,7 @@ std::uint16_t elementIndex(std::int32_t index) { return index < 0 || (index & 0x
 } // namespace
 
 QxGrDataSaver::QxGrDataSaver()
-    : context_(std::make_unique<CountlessContext>()), draw_(std::make_unique<Draw>(*this)),
+    : context_(std::make_unique<QxStaticRxObject<QxGiContextForDbDatabase>>()), draw_(std::make_unique<Draw>(*this)),
       traits_(std::make_unique<Traits>(*this))
 {
 }
@@ -342,8 +325,8 @@ void QxGrDataSaver::flushTraits()
 {
   const QxGiSubEntityTraitsData& now = current_;
   QxGiSubEntityTraitsData& was = written_;
-  const int index = colorIndexOf(now.color);
-  if (index != colorIndexOf(was.color)) {
+  const int index = now.color.colorIndex();
+  if (index != was.color.colorIndex()) {
     was.color = indexColor(index);
     beginRecord(12, kColor);
     putInt32(index);
