@@ -523,11 +523,8 @@ void QxDbDxfLoader::readSections()
       addStandardContents();
     if (name == u"CLASSES")
       readClasses();
-    else if (name == u"TABLES") {
+    else if (name == u"TABLES")
       readTables();
-      if (r12Sections_)
-        addStandardContents();
-    }
     else if (name == u"BLOCKS")
       readBlocks();
     else if (name == u"ENTITIES")
