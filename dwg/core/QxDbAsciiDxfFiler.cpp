@@ -35,20 +35,6 @@ bool isCodeLineBlank(unsigned char c)
   return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ';
 }
 
-bool isMultiByteCodePage(QxCodePageId codePage)
-{
-  switch (codePage) {
-  case CP_DOS932:
-  case CP_BIG5:
-  case CP_KSC5601:
-  case CP_JOHAB:
-  case CP_GB2312:
-    return true;
-  default:
-    return codePage >= CP_ANSI_932 && codePage <= CP_ANSI_1361;
-  }
-}
-
 // Removes trailing zeros after a decimal point, keeping one digit after
 // it; a text ending in the point loses the point.
 std::size_t trimFraction(char* text, std::size_t length)
@@ -177,7 +163,7 @@ void qxDxfEscapeText(const char* bytes, std::size_t length, QxCodePageId codePag
                      std::string& out)
 {
   out.clear();
-  const bool multiByte = wholeCharacters && isMultiByteCodePage(codePage);
+  const bool multiByte = wholeCharacters && QxCodePageMap::isDoubleByte(QxCodePage(codePage));
   for (std::size_t i = 0; i < length; ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (multiByte && i + 1 < length && QxCodePageMap::isLeadByte(b, codePage)) {

@@ -9,6 +9,7 @@
 #include "dwg/core/QxGiContextForDbDatabase.h"
 #include "dwg/entities/QxGiClipBoundary.h"
 #include "dwg/io/QxDbProxyEntity.h"
+#include "runtime/text/QxCodePageMap.h"
 #include "dwg/io/QxGrDataFormat.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeExtents.h"
@@ -41,25 +42,6 @@ double cleaned(double value)
   std::memcpy(&bits, &value, 8);
   const std::uint64_t exponent = (bits >> 52) & 0x7FF;
   return exponent == 0 || exponent == 0x7FF ? 0.0 : value;
-}
-
-bool isDoubleByteCodePage(int codePage)
-{
-  switch (codePage) {
-  case CP_DOS932:
-  case CP_BIG5:
-  case CP_KSC5601:
-  case CP_JOHAB:
-  case CP_GB2312:
-  case CP_ANSI_932:
-  case CP_ANSI_936:
-  case CP_ANSI_949:
-  case CP_ANSI_950:
-  case CP_ANSI_1361:
-    return true;
-  default:
-    return false;
-  }
 }
 
 QxDbObjectId tableEntry(QxDbObjectId tableId, std::uint16_t index)
@@ -619,7 +601,7 @@ void GrDataDrawer::styledTextCommon(bool wide)
   const std::int32_t bytes = std::int32_t(narrow.size());
   if (length < 0 || length > bytes) {
     length = bytes;
-  } else if (isDoubleByteCodePage(codePage) && 2 * length == bytes) {
+  } else if (QxCodePageMap::isDoubleByte(codePage) && 2 * length == bytes) {
     const QxString head(narrow.data(), length, codePage);
     const bool paragraph = length + 1 < bytes && narrow[std::size_t(length)] == '\\' &&
                            (narrow[std::size_t(length) + 1] == 'P');

@@ -800,3 +800,17 @@ std::string qxUtf16ToCodePage(QxCodePage codePage, const char16_t* text, std::si
   QxCodePageMap::wideToMultiByte(codePage, text, n, out);
   return out;
 }
+
+bool QxCodePageMap::isDoubleByte(QxCodePage codePage)
+{
+  switch (codePage) {
+  case CP_DOS932:
+  case CP_BIG5:
+  case CP_KSC5601:
+  case CP_JOHAB:
+  case CP_GB2312:
+    return true;
+  default:
+    return codePage >= CP_ANSI_932 && codePage <= CP_ANSI_1361;
+  }
+}

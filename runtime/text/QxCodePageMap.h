@@ -39,6 +39,9 @@ public:
                                        std::uint16_t& code);
 
   static bool isLeadByte(unsigned char byte, QxCodePage codePage);
+  // The code pages whose characters take one or two bytes (Japanese,
+  // Chinese, Korean).
+  static bool isDoubleByte(QxCodePage codePage);
   static bool isSupported(QxCodePage codePage);
 
   // Bytes to UTF-16, until n bytes or a zero byte; out is replaced and
