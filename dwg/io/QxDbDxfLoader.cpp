@@ -33,6 +33,8 @@
 #include "dwg/io/QxDxfDataSections.h"
 #include "dwg/io/QxDxfEventNotice.h"
 #include "dwg/io/QxDxfHeaderSection.h"
+#include "dwg/io/QxDbProxyEntity.h"
+#include "dwg/io/QxDbProxyObject.h"
 #include "dwg/io/QxProxyConversion.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -617,14 +619,12 @@ void QxDbDxfLoader::enterFileClass(const QxDxfClassRecord& record)
 
 QxSmartPtr<QxDbObject> QxDbDxfLoader::proxyFor(const QxDbObject* object) const
 {
-  const bool entity = dynamic_cast<const QxDbEntity*>(object) != nullptr;
-  const char* name = entity ? "AcDbProxyEntity" : "AcDbProxyObject";
-  QxRxObjectPtr made = qxCreateObject(QxString(name));
-  QxSmartPtr<QxDbObject> proxy(dynamic_cast<QxDbObject*>(made.get()));
-  QxProxyStuff* stuff = qxProxyStuffOf(proxy.get());
-  if (!stuff)
-    throw qxDbClassNotLoadedError(name);
-  stuff->setSource(object->classDescriptor());
+  QxSmartPtr<QxDbObject> proxy;
+  if (dynamic_cast<const QxDbEntity*>(object))
+    proxy = QxDbProxyEntity::createObject();
+  else
+    proxy = QxDbProxyObject::createObject();
+  qxProxyStuffOf(proxy.get())->setSource(object->classDescriptor());
   return proxy;
 }
 
