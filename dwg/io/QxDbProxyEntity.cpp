@@ -9,7 +9,6 @@
 #include "dwg/io/QxDbProxyEntityData.h"
 #include "dwg/io/QxDbProxyImpl.h"
 #include "dwg/io/QxGrDataDrawer.h"
-#include "dwg/io/QxGrDataFormat.h"
 #include "dwg/io/QxGrDataSaver.h"
 #include "dwg/io/QxProxyConversion.h"
 #include "dwg/io/QxProxyStuffDxf.h"
@@ -272,17 +271,10 @@ QxResult QxDbProxyEntity::doTransformBy(const QxGeMatrix3d& xform)
   QxDbProxyEntityImpl& record = recordOf(this);
   const std::int32_t loaded = database->sourceFileVersion();
   const std::int32_t version = loaded > 0 ? loaded : 33;
-  std::unique_ptr<QxGrDataSaver> recorder = version < 22 ? std::make_unique<QxGrDataSaverR14>(xform)
-                                                         : std::make_unique<QxGrDataTransformer>(xform);
-  recorder->bind(database, version);
-  recorder->bytes().assign(8, 0);
-  {
-    const QxBinaryData stored = record.graphicsData;
-    GrDataDrawer(stored.data(), stored.length(), database).play(&recorder->worldDraw());
-  }
-  std::vector<std::uint8_t>& bytes = recorder->bytes();
-  qxGrPutUInt32(bytes.data(), std::uint32_t(bytes.size()));
-  qxGrPutUInt32(bytes.data() + 4, std::uint32_t(recorder->recordCount()));
+  std::unique_ptr<QxGrDataSaver> recorder = qxNewGrDataSaver(version, xform);
+  recorder->beginStream(database, version);
+  GrDataDrawer(record.graphicsData.data(), record.graphicsData.length(), database).play(&recorder->worldDraw());
+  const std::vector<std::uint8_t> bytes = recorder->finishStream();
   if (record.graphicsData.length() > 0) {
     record.graphicsData.resize(std::uint32_t(bytes.size()));
     std::memcpy(record.graphicsData.data(), bytes.data(), bytes.size());

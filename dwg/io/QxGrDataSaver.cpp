@@ -144,6 +144,25 @@ void QxGrDataSaver::bind(QxDbDatabase* database, std::int32_t versionCode)
   written_.mapper = writtenMapper_.get();
 }
 
+void QxGrDataSaver::beginStream(QxDbDatabase* database, std::int32_t versionCode)
+{
+  bind(database, versionCode);
+  out_.assign(8, 0);
+  recordCount_ = 0;
+}
+
+std::vector<std::uint8_t> QxGrDataSaver::finishStream()
+{
+  std::vector<std::uint8_t> stream;
+  stream.swap(out_);
+  // Without beginStream there is no header place to fill.
+  if (stream.size() < 8)
+    stream.insert(stream.begin(), 8 - stream.size(), 0);
+  qxGrPutUInt32(stream.data(), std::uint32_t(stream.size()));
+  qxGrPutUInt32(stream.data() + 4, std::uint32_t(recordCount_));
+  return stream;
+}
+
 QxGiWorldDraw& QxGrDataSaver::worldDraw() { return *draw_; }
 QxGiSubEntityTraits& QxGrDataSaver::subEntityTraits() { return *traits_; }
 
@@ -860,18 +879,21 @@ std::unique_ptr<QxGrDataSaver> qxNewGrDataSaver(std::int32_t versionCode)
   return std::make_unique<QxGrDataSaver>();
 }
 
+std::unique_ptr<QxGrDataSaver> qxNewGrDataSaver(std::int32_t versionCode, const QxGeMatrix3d& matrix)
+{
+  if (versionCode < 22)
+    return std::make_unique<QxGrDataSaverR14>(matrix);
+  return std::make_unique<QxGrDataTransformer>(matrix);
+}
+
 void qxRecordGraphics(const QxGiDrawable* drawable, QxDbDatabase* database, std::int32_t versionCode,
                       std::vector<std::uint8_t>& bytes)
 {
   std::unique_ptr<QxGrDataSaver> saver = qxNewGrDataSaver(versionCode);
-  saver->bind(database, versionCode);
-  saver->bytes().assign(8, 0);
+  saver->beginStream(database, versionCode);
   if (database && database->getPROXYGRAPHICS() == 0)
     qxDrawBoundingFrame(drawable, database, saver->worldDraw());
   else
     saver->drawDrawable(drawable);
-  std::vector<std::uint8_t>& out = saver->bytes();
-  qxGrPutUInt32(out.data(), std::uint32_t(out.size()));
-  qxGrPutUInt32(out.data() + 4, std::uint32_t(saver->recordCount()));
-  bytes = std::move(out);
+  bytes = saver->finishStream();
 }

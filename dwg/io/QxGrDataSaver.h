@@ -34,10 +34,12 @@ public:
   std::int32_t recordCount() const { return recordCount_; }
   QxDbDatabase* database() const { return database_; }
 
-  // The bytes written so far (records only; the stream header is added by
-  // qxRecordGraphics).
-  const std::vector<std::uint8_t>& bytes() const { return out_; }
-  std::vector<std::uint8_t>& bytes() { return out_; }
+  // Binds the recorder (as bind does) and starts a stream: the header's
+  // place is kept for finishStream.
+  void beginStream(QxDbDatabase* database, std::int32_t versionCode);
+  // Completes the header (total size, record count) and hands the stream
+  // over; the recorder holds no bytes afterwards.
+  std::vector<std::uint8_t> finishStream();
 
   // The draw handed to drawables; its geometry is this recorder.
   QxGiWorldDraw& worldDraw();
@@ -209,8 +211,11 @@ private:
   std::vector<QxGeMatrix3d> saved_;
 };
 
-// The recorder for a version code: the release 14 form below 22.
+// The recorder for a version code: the release 14 form below 22, else the
+// plain recorder; with `matrix`, one that applies it (the release 14 form
+// or a transformer).
 std::unique_ptr<QxGrDataSaver> qxNewGrDataSaver(std::int32_t versionCode);
+std::unique_ptr<QxGrDataSaver> qxNewGrDataSaver(std::int32_t versionCode, const QxGeMatrix3d& matrix);
 
 // Records what `drawable` draws as a complete stream (header and records)
 // for `versionCode`, into `bytes`. With PROXYGRAPHICS 0 in `database` the

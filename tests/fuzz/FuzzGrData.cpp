@@ -2,7 +2,6 @@
 // recorded stream played again into a draw that keeps nothing. Damaged
 // records must be passed over without reading outside the input.
 #include "dwg/io/QxGrDataDrawer.h"
-#include "dwg/io/QxGrDataFormat.h"
 #include "dwg/io/QxGrDataSaver.h"
 #include "runtime/gi/QxGiContextDummy.h"
 #include "tests/fuzz/VoFuzzKit.h"
@@ -23,12 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the form of the recording.
   const std::int32_t version = size && (data[0] & 1) ? 21 : 33;
   std::unique_ptr<QxGrDataSaver> saver = qxNewGrDataSaver(version);
-  saver->bind(nullptr, version);
-  saver->bytes().assign(8, 0);
+  saver->beginStream(nullptr, version);
   GrDataDrawer(bytes.data(), bytes.size(), nullptr).play(&saver->worldDraw());
-  std::vector<std::uint8_t>& recorded = saver->bytes();
-  qxGrPutUInt32(recorded.data(), std::uint32_t(recorded.size()));
-  qxGrPutUInt32(recorded.data() + 4, std::uint32_t(saver->recordCount()));
+  const std::vector<std::uint8_t> recorded = saver->finishStream();
   QxStaticRxObject<QxGiWorldDraw_Dummy> dummy;
   GrDataDrawer(recorded.data(), recorded.size(), nullptr).play(&dummy);
   return 0;

@@ -594,13 +594,10 @@ TEST_F(QxDbProxyTest, TransformRecordsTheGraphicsAgain)
   QxSmartPtr<QxProxyClass> movable = addClass(db_.get(), u"VoMovable", true, 0x2);
   QxSmartPtr<QxProxyClass> fixedClass = addClass(db_.get(), u"VoFixed", true, 0);
   QxGrDataSaver saver;
-  saver.bind(nullptr, 33);
-  saver.bytes().assign(8, 0);
+  saver.beginStream(nullptr, 33);
   saver.subEntityTraits().setColor(4);
   saver.circle(QxGePoint3d{1, 1, 0}, 2, QxGeVector3d{0, 0, 1});
-  std::vector<std::uint8_t> stream = saver.bytes();
-  qxGrPutUInt32(stream.data(), std::uint32_t(stream.size()));
-  qxGrPutUInt32(stream.data() + 4, std::uint32_t(saver.recordCount()));
+  const std::vector<std::uint8_t> stream = saver.finishStream();
 
   QxDbProxyEntityPtr fixed = QxDbProxyEntity::createObject();
   qxProxyStuffOf(fixed.get())->setSource(fixedClass.get());
@@ -652,14 +649,11 @@ TEST_F(QxDbProxyTest, TransformKeepsTheSourceVersionForm)
     SCOPED_TRACE(c.version);
     db_->dbImpl()->fileVersion = c.version;
     QxGrDataSaver saver;
-    saver.bind(nullptr, c.version);
-    saver.bytes().assign(8, 0);
+    saver.beginStream(nullptr, c.version);
     const QxGiTextStyle style;
     saver.text(QxGePoint3d{1, 1, 0}, QxGeVector3d{0, 0, 1}, QxGeVector3d{1, 0, 0}, 2, 1, 0, QxString(u"ab"));
     saver.text(QxGePoint3d{1, 1, 0}, QxGeVector3d{0, 0, 1}, QxGeVector3d{1, 0, 0}, u"cd", 2, false, &style);
-    std::vector<std::uint8_t> stream = saver.bytes();
-    qxGrPutUInt32(stream.data(), std::uint32_t(stream.size()));
-    qxGrPutUInt32(stream.data() + 4, std::uint32_t(saver.recordCount()));
+    const std::vector<std::uint8_t> stream = saver.finishStream();
 
     QxDbProxyEntityPtr proxy = QxDbProxyEntity::createObject();
     qxProxyStuffOf(proxy.get())->setSource(movable.get());

@@ -37,13 +37,9 @@ std::vector<std::uint8_t> record(const Scene& scene, std::int32_t version, QxDbD
     own = qxNewGrDataSaver(version);
     saver = own.get();
   }
-  saver->bind(database, version);
-  saver->bytes().assign(8, 0);
+  saver->beginStream(database, version);
   scene(saver->worldDraw());
-  std::vector<std::uint8_t> bytes = saver->bytes();
-  qxGrPutUInt32(bytes.data(), std::uint32_t(bytes.size()));
-  qxGrPutUInt32(bytes.data() + 4, std::uint32_t(saver->recordCount()));
-  return bytes;
+  return saver->finishStream();
 }
 
 std::vector<std::string> play(const std::vector<std::uint8_t>& bytes, QxDbDatabase* database = nullptr,
@@ -759,17 +755,14 @@ TEST_F(GrDataWithDrawing, CompoundDrawableGetsItsMapperBack)
 {
   MappedCompound compound;
   QxGrDataSaver saver;
-  saver.bind(db_.get(), 33);
-  saver.bytes().assign(8, 0);
+  saver.beginStream(db_.get(), 33);
   saver.drawDrawable(&compound);
   // Fresh mappers would take the memory of a freed one.
   std::vector<std::unique_ptr<QxGiMapper>> others;
   for (int i = 0; i < 8; ++i)
     others.push_back(std::make_unique<QxGiMapper>());
   saver.circle(QxGePoint3d{5, 0, 0}, 1, kZ);
-  std::vector<std::uint8_t> bytes = saver.bytes();
-  qxGrPutUInt32(bytes.data(), std::uint32_t(bytes.size()));
-  qxGrPutUInt32(bytes.data() + 4, std::uint32_t(saver.recordCount()));
+  const std::vector<std::uint8_t> bytes = saver.finishStream();
   const auto lines = play(bytes, db_.get());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find(" map=3/"), std::string::npos);
