@@ -160,11 +160,16 @@ std::vector<Group> currentGroups(const QxDbDimVars& v, int version, bool bag)
   return groups;
 }
 
-// Sets a dimension style's arrow blocks named by a file before its blocks
-// were read.
+// Finishes a dimension style record once the whole file is read: its
+// text style when the file gave none, and the arrow blocks it named before
+// the blocks were read.
 class DimStyleDxfLoadResolver : public DxfLoadResolver {
 public:
-  DimStyleDxfLoadResolver(QxDbObjectId recordId, const QxString (&names)[3]) : recordId_(recordId)
+  // What becomes of the record's text style.
+  enum TextStyle { kKeepTextStyle = 0, kFirstTextStyle = 1, kCurrentTextStyle = 2 };
+
+  DimStyleDxfLoadResolver(QxDbObjectId recordId, TextStyle mode, const QxString (&names)[3])
+      : recordId_(recordId), mode_(mode)
   {
     for (int i = 0; i < 3; ++i)
       names_[i] = names[i];
@@ -177,13 +182,19 @@ public:
     QxSmartPtr<QxDbDimStyleTableRecord> record =
         qxDbOpenOrThrow<QxDbDimStyleTableRecord>(recordId_, QxDb::kForWrite);
     QxDbDimVars& vars = record->dimStyleImpl()->vars;
+    QxDbDatabase* database = record->database();
+    if (database && mode_ == kFirstTextStyle)
+      vars.m_DIMTXSTY = database->getFirstTextStyleId();
+    else if (database && mode_ == kCurrentTextStyle)
+      vars.m_DIMTXSTY = database->getTEXTSTYLE();
     for (int i = 0; i < 3; ++i)
       if (!names_[i].isEmpty())
-        vars.*arrowMember(5 + i) = qxDbArrowheadBlockId(names_[i], record->database());
+        vars.*arrowMember(5 + i) = qxDbArrowheadBlockId(names_[i], database);
   }
 
 private:
   QxDbObjectId recordId_;
+  TextStyle mode_;
   QxString names_[3];
 };
 
@@ -244,10 +255,11 @@ void readGroups(QxDbDimStyleTableRecord* record, QxDbDxfFiler* filer, bool r12)
   QxDbDimVars vars = impl->vars;
   QxDbDatabase* database = record->database();
   QxDbFilerController* controller = filer->controller();
-  const bool deferred = database && !record->objectId().isNull() && controller && controller->resolverHost() &&
-                        (r12 || database->getBlockTableId().isNull());
+  const bool loading = database && !record->objectId().isNull() && controller && controller->resolverHost();
+  const bool deferred = loading && (r12 || database->getBlockTableId().isNull());
   QxString laterNames[3];
   bool afterFill = false;
+  bool textStyleRead = false;
   while (!filer->atEndOfObject() && !filer->atExtendedData() && !filer->atSubclassDataEnd()) {
     const int code = filer->nextItem();
     if (code == 2) {
@@ -260,13 +272,21 @@ void readGroups(QxDbDimStyleTableRecord* record, QxDbDxfFiler* filer, bool r12)
       impl->setFlags(static_cast<std::uint8_t>(filer->readInt16()));
     } else {
       readGroup(filer, code, vars, database, deferred ? laterNames : nullptr);
+      textStyleRead = textStyleRead || code == 340;
     }
     afterFill = code == 69;
   }
   impl->vars = vars;
-  if (!laterNames[0].isEmpty() || !laterNames[1].isEmpty() || !laterNames[2].isEmpty())
-    qxRegisterDxfResolver(filer, QxRxObjectImpl<DimStyleDxfLoadResolver, DxfLoadResolver>::createObject(
-                                     record->objectId(), laterNames).get());
+  // Release 12 records carry no text style: they take the drawing's
+  // current one. A newer record without one takes the first text style.
+  using Resolver = DimStyleDxfLoadResolver;
+  const Resolver::TextStyle mode = r12             ? Resolver::kCurrentTextStyle
+                                   : textStyleRead ? Resolver::kKeepTextStyle
+                                                   : Resolver::kFirstTextStyle;
+  const bool namesKept = !laterNames[0].isEmpty() || !laterNames[1].isEmpty() || !laterNames[2].isEmpty();
+  if (loading && (namesKept || mode != Resolver::kKeepTextStyle))
+    qxRegisterDxfResolver(filer, QxRxObjectImpl<Resolver, DxfLoadResolver>::createObject(record->objectId(), mode,
+                                                                                          laterNames).get());
 }
 
 } // namespace

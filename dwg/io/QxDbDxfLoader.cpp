@@ -782,18 +782,20 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
     advanceProgress();
     return QxSmartPtr<QxDbObject>();
   }
+  // Named while still open: class and handle, as the DWG loaders do.
+  const QxString description = answer != eOk ? qxDbObjectDescription(object.get()) : QxString();
   object->impl()->setModified(false);
   object->impl()->setOpenMode(-1);
   stub->setFlag(kQxStubLoaded);
   if (answer != eOk) {
     // Invalid data: the object is dropped.
+    QxString text;
+    text.format(u"Object %ls has invalid data", description.c_str());
     if (QxAuditInfo* audit = auditInfo()) {
-      audit->printError(dxfName, QxString(u"Object has invalid data"), QxString(u"Invalid"), QxString(u"Skip"));
+      audit->printError(dxfName, text, QxString(u"Invalid"), QxString(u"Skip"));
       audit->errorsFound(1);
       audit->errorsFixed(1);
     } else {
-      QxString text;
-      text.format(u"Object %ls has invalid data", dxfName.c_str());
       warn(text);
     }
     id.killObject();

@@ -2,6 +2,7 @@
 // the ezdxf fixtures in both encodings, files without a header, unknown
 // versions, duplicate handles and damaged files.
 #include "QxDwgIoTestSupport.h"
+#include "dwg/core/QxDbAuditInfo.h"
 #include "dwg/core/QxDbBlockTable.h"
 #include "dwg/core/QxDbBlockTableRecord.h"
 #include "dwg/core/QxDbDatabase.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,14 +26,14 @@ namespace {
 class QxDbDxfLoaderTest : public VoDbIoModuleTest {
 protected:
   // Reads `bytes` into a new database; the result code (-1: no error).
-  int read(std::string bytes)
+  int read(std::string bytes, QxDbAuditInfo* audit = nullptr)
   {
     bytes_ = std::move(bytes);
     db_ = QxDbDatabase::createObject();
     db_->dbImpl()->hostServices = host_;
     QxStreamBufPtr stream = QxFlatMemStream::create(bytes_.data(), bytes_.size());
     try {
-      db_->readFile(stream.get(), false, nullptr, QxString(), false);
+      db_->readFile(stream.get(), false, audit, QxString(), false);
     } catch (const QxError& error) {
       lastError_ = error.description().ansiText();
       return error.code();
@@ -203,6 +205,47 @@ TEST_F(QxDbDxfLoaderTest, ErrorsAfterTheHeaderNameTheirLine)
   host_ = nullptr;
   ASSERT_FALSE(host.warnings.empty());
   EXPECT_EQ(host.warnings.back(), "Syntax error or premature end of file on line/offset 20.");
+}
+
+// Keeps the errors a recovering load reports, one "name|value|validation|
+// default" line each.
+class ErrorLog : public QxDbAuditInfo {
+public:
+  std::vector<std::string> errors;
+  void printError(const QxString& name, const QxString& value, const QxString& validation,
+                  const QxString& defaultValue) override
+  {
+    errors.push_back(std::string(name.ansiText()) + "|" + value.ansiText() + "|" + validation.ansiText() + "|" +
+                     defaultValue.ansiText());
+  }
+};
+
+TEST_F(QxDbDxfLoaderTest, ObjectsWithInvalidDataAreNamedAndDropped)
+{
+  // The spatial index's binary data end in a group it does not take.
+  const std::string file =
+      kHeader2000 + groups({{0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"}, {100, "AcDbDictionary"},
+                            {0, "SPATIAL_INDEX"}, {5, "1A"}, {330, "C"}, {100, "AcDbIndex"}, {40, "2451544.5"},
+                            {100, "AcDbSpatialIndex"}, {40, "0.0"}, {40, "0.0"}, {40, "0.0"}, {40, "1.0"},
+                            {40, "1.0"}, {40, "1.0"}, {90, "0"}, {90, "4"}, {62, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
+  const std::string message = "Object AcDbSpatialIndex(1A) has invalid data";
+  for (const bool recovering : {false, true}) {
+    SCOPED_TRACE(recovering ? "recovering" : "reading");
+    QxStaticRxObject<WarningLog> host;
+    ErrorLog audit;
+    host_ = &host;
+    ASSERT_EQ(read(file, recovering ? &audit : nullptr), -1) << lastError_;
+    db_->dbImpl()->hostServices = nullptr;
+    host_ = nullptr;
+    const std::vector<std::string>& reports = recovering ? audit.errors : host.warnings;
+    const std::string wanted = recovering ? "SPATIAL_INDEX|" + message + "|Invalid|Skip" : message;
+    EXPECT_NE(std::find(reports.begin(), reports.end(), wanted), reports.end()) << ::testing::PrintToString(reports);
+    if (recovering) {
+      EXPECT_EQ(audit.numErrorsFound(), 1);
+      EXPECT_EQ(audit.numErrorsFixed(), 1);
+    }
+    EXPECT_FALSE(db_->getObjectId(QxDbHandle(0x1A)).openObject());
+  }
 }
 
 } // namespace

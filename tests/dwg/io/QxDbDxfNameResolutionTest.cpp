@@ -11,6 +11,7 @@
 #include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/entities/QxDbBlockReference.h"
 #include "runtime/io/QxFlatMemStream.h"
 #include "tests/support/VoKitTestHelpers.h"
@@ -140,6 +141,57 @@ TEST_F(QxDbDxfNameResolutionTest, DimensionStyleArrowsFindBlocksOfLaterTables)
   EXPECT_EQ(style->dimVars().m_DIMBLK, block(u"MYARROW"));
   EXPECT_FALSE(style->dimVars().m_DIMBLK.isNull());
   EXPECT_TRUE(style->dimVars().m_DIMBLK1.isNull());
+}
+
+// A dimension style record without a text style takes one once the file
+// is read: a newer record the first text style of the drawing, a release
+// 12 record (whose form has none) the drawing's current text style.
+TEST_F(QxDbDxfNameResolutionTest, DimensionStylesWithoutTextStyleTakeOneOfTheDrawing)
+{
+  const auto styles = [](bool r12) {
+    const auto style = [&](const char* handle, const char* name) {
+      return r12 ? groups({{0, "STYLE"}, {2, name}, {70, "0"}, {40, "0.0"}, {41, "1.0"}, {50, "0.0"}, {71, "0"},
+                           {42, "2.5"}, {3, "txt"}, {4, ""}})
+                 : groups({{0, "STYLE"}, {5, handle}, {100, "AcDbSymbolTableRecord"},
+                           {100, "AcDbTextStyleTableRecord"}, {2, name}, {70, "0"}, {40, "0.0"}, {41, "1.0"},
+                           {50, "0.0"}, {71, "0"}, {42, "2.5"}, {3, "txt"}, {4, ""}});
+    };
+    return groups({{0, "TABLE"}, {2, "STYLE"}, {5, "3"}, {100, "AcDbSymbolTable"}, {70, "2"}}) +
+           style("40", "FIRST") + style("41", "SECOND") + groups({{0, "ENDTAB"}});
+  };
+  const auto file = [&](const char* version, bool r12, const std::string& dimStyles) {
+    return groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}, {9, "$TEXTSTYLE"},
+                   {7, "SECOND"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}}) +
+           styles(r12) +
+           groups({{0, "TABLE"}, {2, "DIMSTYLE"}, {5, "A"}, {100, "AcDbSymbolTable"}, {70, "2"}}) + dimStyles +
+           groups({{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
+  };
+  const std::string newer =
+      groups({{0, "DIMSTYLE"}, {105, "50"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbDimStyleTableRecord"},
+              {2, "NONE"}, {70, "0"}, {40, "1.0"},
+              {0, "DIMSTYLE"}, {105, "51"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbDimStyleTableRecord"},
+              {2, "GIVEN"}, {70, "0"}, {340, "41"}});
+  const std::string r12 = groups({{0, "DIMSTYLE"}, {2, "NONE"}, {70, "0"}, {40, "1.0"}});
+  struct Case {
+    const char* version;
+    std::string file;
+    const char16_t* record;
+    const char16_t* textStyle;
+  };
+  const Case cases[] = {{"AC1014", file("AC1014", false, newer), u"NONE", u"FIRST"},
+                        {"AC1014", file("AC1014", false, newer), u"GIVEN", u"SECOND"},
+                        {"AC1015", file("AC1015", false, newer), u"NONE", u"FIRST"},
+                        {"AC1009", file("AC1009", true, r12), u"NONE", u"SECOND"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + QxString(c.record).ansiText());
+    read(c.file);
+    const QxDbObjectId styleId = open<QxDbDimStyleTable>(db_->getDimStyleTableId())->getAt(QxString(c.record));
+    QxSmartPtr<QxDbDimStyleTableRecord> style = open<QxDbDimStyleTableRecord>(styleId);
+    ASSERT_TRUE(style);
+    const QxDbObjectId wanted = open<QxDbTextStyleTable>(db_->getTextStyleTableId())->getAt(QxString(c.textStyle));
+    ASSERT_FALSE(wanted.isNull());
+    EXPECT_EQ(style->dimVars().m_DIMTXSTY, wanted);
+  }
 }
 
 } // namespace
