@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbDwgClassList.h"
 #include "dwg/core/QxDbDwgFiler.h"
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxProxyClass.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
@@ -95,7 +96,7 @@ void writeClassesSection(QxDbDwgFiler* filer, const std::vector<QxDbDwgClassReco
     if (record.className.isEmpty())
       continue;
     filer->writeInt16(std::int16_t(number));
-    std::uint16_t flags = record.proxyFlags;
+    auto flags = std::uint16_t(record.proxyFlags);
     if (version >= 20)
       flags &= 0x7FFF;
     filer->writeInt16(std::int16_t(flags));
@@ -123,4 +124,23 @@ std::vector<QxDbDwgClassRecord> qxDbDwgClassRecords(const QxDbDwgClassList& clas
       records[i] = qxDbDwgClassRecordOf(rxClass, int(i) + kFirstClassNumber, dwgVersion);
   }
   return records;
+}
+
+QxSmartPtr<QxRxClass> qxDbClassOfRecord(const QxDbDwgClassRecord& record, bool keepInstanceCount,
+                                        bool keepClassVersion)
+{
+  if (QxRxClass* known = qxDbRegisteredClass(record.className))
+    return QxSmartPtr<QxRxClass>(known);
+  QxSmartPtr<QxProxyClass> proxy = QxProxyClass::createObject();
+  proxy->setClassName(record.className);
+  proxy->setAppName(record.applicationName);
+  proxy->setDxfName(record.dxfName);
+  proxy->setProxyFlags(record.proxyFlags);
+  proxy->setWasZombie(record.wasZombie);
+  proxy->setItemClassId(record.itemClassId);
+  if (keepInstanceCount)
+    proxy->setInstanceCount(record.instanceCount);
+  if (keepClassVersion)
+    proxy->setClassVersion(std::uint16_t(record.dwgVersion), std::uint16_t(record.maintenanceVersion));
+  return QxSmartPtr<QxRxClass>(proxy.get());
 }

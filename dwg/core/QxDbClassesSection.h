@@ -3,6 +3,7 @@
 // loader and written from the drawing's class list.
 #pragma once
 
+#include "runtime/memory/QxSmartPtr.h"
 #include "runtime/text/QxString.h"
 
 #include <cstdint>
@@ -16,7 +17,8 @@ class QxRxClass;
 // One record of the classes section.
 struct QxDbDwgClassRecord {
   int number = 0;
-  std::uint16_t proxyFlags = 0;
+  // 16 bits in DWG files, 32 in DXF files.
+  std::uint32_t proxyFlags = 0;
   QxString applicationName;
   QxString className;
   QxString dxfName;
@@ -53,6 +55,13 @@ QxDbDwgClassRecord qxDbDwgClassRecordOf(const QxRxClass* rxClass, int number, in
 // not know is written as a zombie; R2004 and later write the highest
 // number that has a class first.
 void writeClassesSection(QxDbDwgFiler* filer, const std::vector<QxDbDwgClassRecord>& classes);
+
+// The class a record names: the class the run-time system knows by the
+// record's class name, else a proxy class that describes the record. The
+// proxy takes the record's instance count with `keepInstanceCount` and its
+// class version with `keepClassVersion` (files that tell them).
+QxSmartPtr<QxRxClass> qxDbClassOfRecord(const QxDbDwgClassRecord& record, bool keepInstanceCount,
+                                        bool keepClassVersion);
 
 // The records of a drawing's class list: entry i is class number i + 500.
 std::vector<QxDbDwgClassRecord> qxDbDwgClassRecords(const QxDbDwgClassList& classes, int dwgVersion);

@@ -18,6 +18,7 @@
 #include "dwg/core/QxDbMaterial.h"
 #include "dwg/core/QxDbPlaceHolder.h"
 #include "dwg/core/QxDbRegAppTable.h"
+#include "dwg/core/QxDbSpaceBlock.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbTextStyleTable.h"
 #include "dwg/core/QxDbUndoSuspension.h"
@@ -203,18 +204,6 @@ QxDbObjectId addStandardMlineStyle(QxDbDatabaseImpl* db)
   return openForWrite<QxDbDictionary>(db->idMLStyleDictionary)->setAt(QxString(u"Standard"), style.get());
 }
 
-// Adds a space block named `name`; files of version 16 and older name it
-// `oldName` once it is in the table.
-QxDbObjectId addSpaceBlock(QxDbDatabaseImpl* db, const char16_t* name, const char16_t* oldName, int version)
-{
-  QxDbBlockTableRecordPtr block = QxDbBlockTableRecord::createObject();
-  block->setName(QxString(name));
-  const QxDbObjectId id = addRecord(db->idBlockTable, block.get());
-  if (version <= 16 && oldName)
-    block->setName(QxString(oldName));
-  return id;
-}
-
 QxDbObjectId createDimStyle(QxDbDatabase* database, bool metric, QxDbObjectId textStyle)
 {
   QxDbDatabaseImpl* db = database->dbImpl();
@@ -245,6 +234,16 @@ std::int32_t systemCodePage()
 }
 
 } // namespace
+
+QxDbObjectId qxDbAddSpaceBlock(QxDbDatabaseImpl* db, const char16_t* name, const char16_t* oldName, int version)
+{
+  QxDbBlockTableRecordPtr block = QxDbBlockTableRecord::createObject();
+  block->setName(QxString(name));
+  const QxDbObjectId id = addRecord(db->idBlockTable, block.get());
+  if (version <= 16 && oldName)
+    block->setName(QxString(oldName));
+  return id;
+}
 
 void QxDbDatabase::initialize(int measurement)
 {
@@ -278,12 +277,12 @@ void QxDbDatabase::initialize(int measurement)
 
   // Later changes of the space header variables reach the layouts.
   addReactor(qxLayoutUpdater());
-  const QxDbObjectId firstPaper = addSpaceBlock(db, u"*Paper_Space", u"$PAPER_SPACE", version);
-  const QxDbObjectId model = addSpaceBlock(db, u"*Model_Space", u"$MODEL_SPACE", version);
+  const QxDbObjectId firstPaper = qxDbAddSpaceBlock(db, u"*Paper_Space", u"$PAPER_SPACE", version);
+  const QxDbObjectId model = qxDbAddSpaceBlock(db, u"*Model_Space", u"$MODEL_SPACE", version);
   QxDbObjectId dimStyle;
   QxDbObjectId secondPaper;
   if (!db->isLoading) {
-    secondPaper = addSpaceBlock(db, u"*Paper_Space", nullptr, version);
+    secondPaper = qxDbAddSpaceBlock(db, u"*Paper_Space", nullptr, version);
     dimStyle = createDimStyle(this, metric, standard.textStyle);
   }
   skipNextHandle(this);

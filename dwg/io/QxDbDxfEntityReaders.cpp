@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/io/QxDbDxfLoader.h"
+#include "dwg/io/QxDxfReadSupport.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 
@@ -104,11 +105,9 @@ void QxDbDxfBase::createBuiltIn(unsigned number, const char16_t* kitName)
 QxResult QxDbDxfBase::dxfIn(QxDbDxfFiler* filer)
 {
   requireOpenForWrite(true, true);
-  const std::uint64_t start = filer->tell();
   // Only a DXF loader counts lines that must survive the rewind.
   auto* loader = dynamic_cast<QxDbDxfLoader*>(filer->controller());
-  auto* lines = loader ? dynamic_cast<QxDbCommonDxfFilerImpl*>(filer) : nullptr;
-  const std::uint64_t startLine = lines ? lines->lineNumber() : 0;
+  const QxDxfRead::Mark start(filer, loader ? dynamic_cast<QxDbCommonDxfFilerImpl*>(filer) : nullptr);
 
   const QxResult read = filer->dwgVersion() <= kLastR12Version ? dxfInFields_R12(filer) : dxfInFields(filer);
   if (read != eOk)
@@ -124,9 +123,7 @@ QxResult QxDbDxfBase::dxfIn(QxDbDxfFiler* filer)
     created_->impl()->setOpenMode(mode);
   }
 
-  filer->seek(static_cast<std::int64_t>(start), kQxSeekFromStart);
-  if (lines)
-    lines->setLineNumber(startLine);
+  start.rewind();
   return created_->dxfIn(filer);
 }
 

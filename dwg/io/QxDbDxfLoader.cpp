@@ -18,6 +18,7 @@
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbObjectImpl.h"
+#include "dwg/core/QxDbSpaceBlock.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
@@ -33,6 +34,7 @@
 #include "dwg/io/QxDxfDataSections.h"
 #include "dwg/io/QxDxfEventNotice.h"
 #include "dwg/io/QxDxfHeaderSection.h"
+#include "dwg/io/QxDxfReadSupport.h"
 #include "dwg/io/QxDbProxyEntity.h"
 #include "dwg/io/QxDbProxyObject.h"
 #include "dwg/io/QxProxyConversion.h"
@@ -64,10 +66,7 @@ QxString upper(QxString text)
   return text;
 }
 
-bool is(const QxString& value, const char16_t* text)
-{
-  return value.compareNoCase(text) == 0;
-}
+using QxDxfRead::is;
 
 // Names the object being read for as long as it reads its groups.
 class CurrentObject {
@@ -100,14 +99,12 @@ bool isStrayEntityGroup(int code)
 template <class Take>
 void peekGroups(QxDbCommonDxfFilerImpl* f, Take take)
 {
-  const std::uint64_t at = f->tell();
-  const std::uint64_t line = f->lineNumber();
+  const QxDxfRead::Mark start(f);
   while (!f->atSubclassDataEnd()) {
     if (take(f->nextItem()))
       break;
   }
-  f->seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
-  f->setLineNumber(line);
+  start.rewind();
 }
 
 } // namespace
@@ -313,8 +310,7 @@ void QxDbDxfLoader::loadDrawing()
   QxDbCommonDxfFilerImpl* f = filer_.get();
   const bool fresh = db->getBlockTableId().isNull();
 
-  const std::uint64_t start = f->tell();
-  const std::uint64_t startLine = f->lineNumber();
+  const QxDxfRead::Mark start(f);
   QxDxfHeaderScan scan;
   try {
     qxDxfScanHeader(f, scan);
@@ -322,8 +318,7 @@ void QxDbDxfLoader::loadDrawing()
     warnHeaderError();
     throw;
   }
-  f->seek(static_cast<std::int64_t>(start), kQxSeekFromStart);
-  f->setLineNumber(startLine);
+  start.rewind();
   if (scan.version == kQxDwgVersionUnknown)
     throw QxError(eInvalidFileVersion);
   setDwgVersion(scan.version, 0);
@@ -440,27 +435,18 @@ void QxDbDxfLoader::addStandardContents()
 void QxDbDxfLoader::ensureSpaceRecords()
 {
   QxDbDatabase* db = database();
-  if (!db->getModelSpaceId().isNull() && !db->getPaperSpaceId().isNull())
+  const bool model = db->getModelSpaceId().isNull();
+  const bool paper = db->getPaperSpaceId().isNull();
+  if (!model && !paper)
     return;
   QxDbDatabaseImpl* impl = db->dbImpl();
+  // A file without a block table gets one.
   QxSmartPtr<QxDbSymbolTable> table =
       qxAuditOpenSymbolTable(db, nullptr, true, db->appServices(), impl->idBlockTable, QxDbBlockTable::desc());
-  const bool r12 = dwgVersion() <= 16;
-  const struct {
-    bool missing;
-    const char16_t* name;
-    const char16_t* r12Name;
-  } spaces[] = {{db->getModelSpaceId().isNull(), u"*Model_Space", u"$MODEL_SPACE"},
-                {db->getPaperSpaceId().isNull(), u"*Paper_Space", u"$PAPER_SPACE"}};
-  for (const auto& space : spaces) {
-    if (!space.missing)
-      continue;
-    QxDbBlockTableRecordPtr block = QxDbBlockTableRecord::createObject();
-    block->setName(QxString(space.name));
-    table->add(block.get());
-    if (r12)
-      block->setName(QxString(space.r12Name));
-  }
+  if (model)
+    qxDbAddSpaceBlock(impl, u"*Model_Space", u"$MODEL_SPACE", dwgVersion());
+  if (paper)
+    qxDbAddSpaceBlock(impl, u"*Paper_Space", u"$PAPER_SPACE", dwgVersion());
 }
 
 QxString QxDbDxfLoader::nextSection()
@@ -560,7 +546,7 @@ void QxDbDxfLoader::readClasses()
       return;
     if (!is(value, u"CLASS"))
       throw QxError(eBadDxfSequence);
-    QxDxfClassRecord record;
+    QxDbDwgClassRecord record;
     for (;;) {
       const int code = f->nextItem();
       if (code == 0) {
@@ -570,11 +556,11 @@ void QxDbDxfLoader::readClasses()
       switch (code) {
       case 1: record.dxfName = f->readString(); break;
       case 2: record.className = f->readString(); break;
-      case 3: record.appName = f->readString(); break;
+      case 3: record.applicationName = f->readString(); break;
       case 90: record.proxyFlags = f->readUInt32(); break;
       case 91: record.instanceCount = f->readUInt32(); break;
-      case 280: record.wasProxy = f->readInt16() != 0; break;
-      case 281: record.isEntity = f->readInt16() != 0; break;
+      case 280: record.wasZombie = f->readInt16() != 0; break;
+      case 281: record.itemClassId = f->readInt16() != 0 ? kQxDwgEntityClassId : kQxDwgObjectClassId; break;
       default: break;
       }
     }
@@ -586,27 +572,17 @@ void QxDbDxfLoader::readClasses()
 // is its place there, which proxy records name) and serves the record's
 // DXF name: the kit's class of the record's class name, else a proxy
 // class whose objects are kept as proxies.
-void QxDbDxfLoader::enterFileClass(const QxDxfClassRecord& record)
+void QxDbDxfLoader::enterFileClass(const QxDbDwgClassRecord& record)
 {
   if (record.className.length() == 0)
     return;
   QxDbDwgClassList& list = database()->dbImpl()->classList;
-  if (list.find(record.className) < 0) {
-    QxRxObjectPtr described(qxDbRegisteredClass(record.className));
-    if (!described) {
-      QxSmartPtr<QxProxyClass> proxy = QxProxyClass::createObject();
-      proxy->setClassName(record.className);
-      proxy->setAppName(record.appName);
-      proxy->setDxfName(record.dxfName);
-      proxy->setProxyFlags(record.proxyFlags);
-      proxy->setWasZombie(record.wasProxy);
-      proxy->setItemClassId(record.isEntity ? kQxDwgEntityClassId : kQxDwgObjectClassId);
-      proxy->setInstanceCount(record.instanceCount);
-      described = QxRxObjectPtr(proxy);
-    }
-    registerFileClass(static_cast<QxRxClass*>(described.get()), -1);
+  std::int64_t at = list.find(record.className);
+  if (at < 0) {
+    // DXF records tell no class version.
+    registerFileClass(qxDbClassOfRecord(record, true, false).get(), -1);
+    at = list.find(record.className);
   }
-  const std::int64_t at = list.find(record.className);
   auto* rxClass = at < 0 ? nullptr : dynamic_cast<QxRxClass*>(list.at(static_cast<std::uint32_t>(at)).rxClass.get());
   if (!rxClass || record.dxfName.length() == 0)
     return;
@@ -654,15 +630,12 @@ QxDbHandle QxDbDxfLoader::findHandle()
   if (dwgVersion() > 16) {
     // Back to the group's start rather than pushed back, so that the
     // stream position is the object's (readers rewind to it).
-    const std::uint64_t at = f->tell();
-    const std::uint64_t line = f->lineNumber();
+    const QxDxfRead::Mark start(f);
     const int code = f->nextItem();
-    if (code == 5 || code == 105) {
+    if (code == 5 || code == 105)
       handle = f->readHandle();
-    } else {
-      f->seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
-      f->setLineNumber(line);
-    }
+    else
+      start.rewind();
   } else if (!handseed_.isNull()) {
     peekGroups(f, [&](int code) {
       if (code != 5 && code != 105)
@@ -732,8 +705,7 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
   object->impl()->setOpenMode(1);
   CurrentObject reading(currentObject_, id);
   QxResult answer = eOk;
-  const std::uint64_t at = f->tell();
-  const std::uint64_t line = f->lineNumber();
+  const QxDxfRead::Mark start(f);
   // A reader hands its id to the entity it made: from then on that entity
   // is the object read, and the reader is closed and dropped.
   const auto adoptHeld = [&] {
@@ -756,8 +728,7 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
       id.bindObject(proxy.get());
       object = proxy;
       object->impl()->setOpenMode(1);
-      f->seek(static_cast<std::int64_t>(at), kQxSeekFromStart);
-      f->setLineNumber(line);
+      start.rewind();
       if (!owner.isNull())
         object->setOwnerId(owner);
       answer = object->dxfIn(f);

@@ -17,22 +17,12 @@
 #include <memory>
 #include <set>
 
+struct QxDbDwgClassRecord;
 class QxDbEntity;
 class QxError;
 class QxDxfHeaderReader;
 class QxRxClass;
 class QxThumbnailImage;
-
-// What a CLASS record of the CLASSES section tells.
-struct QxDxfClassRecord {
-  QxString dxfName;
-  QxString className;
-  QxString appName;
-  std::uint32_t proxyFlags = 0;
-  std::uint32_t instanceCount = 0;
-  bool wasProxy = false;
-  bool isEntity = false;
-};
 
 // Deletes the loader's filer only when the loader owns it.
 struct QxDxfFilerRelease {
@@ -97,7 +87,7 @@ private:
   void skipTable();
   void skipToNextObject();
   void readClasses();
-  void enterFileClass(const QxDxfClassRecord& record);
+  void enterFileClass(const QxDbDwgClassRecord& record);
   // A proxy that stands for `object`, whose reading asked for one.
   QxSmartPtr<QxDbObject> proxyFor(const QxDbObject* object) const;
   void readTables();

@@ -8,13 +8,10 @@
 #include "dwg/entities/QxEntityContainer.h"
 #include "dwg/io/QxDbDxfEntityReaders.h"
 #include "dwg/io/QxDbDxfLoader.h"
+#include "dwg/io/QxDxfReadSupport.h"
 #include "runtime/core/QxError.h"
 
-namespace {
-
-bool is(const QxString& value, const char16_t* text) { return value.compareNoCase(text) == 0; }
-
-} // namespace
+using QxDxfRead::is;
 
 bool QxDbDxfLoader::isMissingReaderClass(const QxError& error, const QxDbObject* object)
 {

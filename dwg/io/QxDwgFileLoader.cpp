@@ -16,7 +16,6 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSummaryInfo.h"
 #include "dwg/core/QxDbSymbolTable.h"
-#include "dwg/core/QxProxyClass.h"
 #include "dwg/io/QxDbRecover.h"
 #include "dwg/core/QxRxEvent.h"
 #include "dwg/core/QxRxEventImpl.h"
@@ -783,26 +782,10 @@ void QxDwgFileLoader::readClassRecords(QxDwgFileStream& reader, bool split)
 
 QxRxObjectPtr QxDwgFileLoader::describeClass(const QxDbDwgClassRecord& record) const
 {
-  // The class the run time knows by that name, else a proxy class that
-  // describes the record.
-  QxRxObjectPtr known = qxClassDictionary()->getAt(record.className);
-  if (dynamic_cast<QxRxClass*>(known.get()))
-    return known;
-  QxSmartPtr<QxProxyClass> proxy = QxProxyClass::createObject();
-  proxy->setClassName(record.className);
-  proxy->setAppName(record.applicationName);
-  proxy->setDxfName(record.dxfName);
-  proxy->setProxyFlags(record.proxyFlags);
-  proxy->setWasZombie(record.wasZombie);
-  proxy->setItemClassId(record.itemClassId == kQxDwgEntityClassId ? kProxyEntityType : kProxyObjectType);
   // From AC1018 on the record tells the instance count and the class's
   // own version, which a save writes back.
-  if (dwgVersion() >= kVersionClassCounts) {
-    proxy->setInstanceCount(record.instanceCount);
-    proxy->setClassVersion(static_cast<std::uint16_t>(record.dwgVersion),
-                           static_cast<std::uint16_t>(record.maintenanceVersion));
-  }
-  return QxRxObjectPtr(proxy);
+  const bool counts = dwgVersion() >= kVersionClassCounts;
+  return qxDbClassOfRecord(record, counts, counts);
 }
 
 void QxDwgFileLoader::readHeaderVariables()

@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbVersion.h"
 #include "dwg/core/QxThumbnailImage.h"
 #include "dwg/io/QxDxfHeaderSection.h"
+#include "dwg/io/QxDxfReadSupport.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxSystemRegistry.h"
@@ -26,10 +27,7 @@ constexpr std::uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0
 // is a 32-bit group.
 constexpr std::uint64_t kMaxRecordBytes = 0x7FFFFFFFu;
 
-bool is(const QxString& value, const char16_t* text)
-{
-  return value.compareNoCase(text) == 0;
-}
+using QxDxfRead::is;
 
 void copyInto(QxBinaryData& target, const std::vector<std::uint8_t>& bytes)
 {

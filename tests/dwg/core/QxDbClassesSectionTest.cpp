@@ -130,6 +130,39 @@ TEST_F(ClassesSection, AClassListIsWrittenWithItsProxiesAsRead)
   QxProxyClass::rxUninit();
 }
 
+TEST_F(ClassesSection, ARecordNamesItsRegisteredClassElseAProxyOfIt)
+{
+  QxProxyClass::rxInit();
+  {
+    QxRxClass* known = newClass(u"KnownThing");
+    QxDbDwgClassRecord record = proxy(500);
+    record.className = QxString(u"KnownThing");
+    EXPECT_EQ(qxDbClassOfRecord(record, true, true).get(), known);
+
+    // DWG files from R2004 on tell both counts, DXF files only the
+    // instance count, older DWG files neither.
+    const struct {
+      bool count, version;
+    } cases[] = {{true, true}, {true, false}, {false, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.count << c.version);
+      QxSmartPtr<QxRxClass> described = qxDbClassOfRecord(proxy(500), c.count, c.version);
+      const auto* made = dynamic_cast<const QxProxyClass*>(described.get());
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(voText(made->name()), u"ThirdPartyThing");
+      EXPECT_EQ(voText(made->applicationName()), u"ThirdPartyApp");
+      EXPECT_EQ(voText(made->dxfName()), u"THING");
+      EXPECT_EQ(made->proxyFlags(), 0x8401u);
+      EXPECT_TRUE(made->isEntityClass());
+      EXPECT_EQ(made->instanceCount(), c.count ? 7u : 0u);
+      std::uint16_t maintenance = 0;
+      EXPECT_EQ(made->classVersion(&maintenance), c.version ? 27 : 0);
+      EXPECT_EQ(maintenance, c.version ? 3 : 0);
+    }
+  }
+  QxProxyClass::rxUninit();
+}
+
 TEST_F(ClassesSection, HighestNumberSkipsTrailingGaps)
 {
   struct Case {
