@@ -159,6 +159,10 @@ QxResult QxDbDictionary::dxfInFields(QxDbDxfFiler* filer)
     return eOk;
   QxDbDictionaryImpl* d = dictImpl();
   d->anonymousCounter = 0;
+  // Files older than the 280 group carry the hard-owner flag only in the
+  // entries' owner groups: a hard owner writes every entry as 360, a soft
+  // one only the names that are always hard.
+  const bool flagInEntries = filer->dwgVersion() < kVersionHardFlag;
   QxString name;
   while (!filer->atSubclassDataEnd()) {
     switch (filer->nextItem()) {
@@ -171,8 +175,12 @@ QxResult QxDbDictionary::dxfInFields(QxDbDxfFiler* filer)
     case 281:
       d->mergeStyle = filer->readUInt8();
       break;
-    case 350:
     case 360:
+      if (flagInEntries && !isHardOwnedInDxf(name))
+        d->dictFlags |= kQxDictHardOwner;
+      d->appendEntry(name, filer->readObjectId());
+      break;
+    case 350:
       d->appendEntry(name, filer->readObjectId());
       break;
     default:

@@ -689,6 +689,38 @@ TEST_F(QxDbDictionaryTest, DxfOutputListsEntriesByNameWithTheirReferenceCodes)
   EXPECT_NE(rig.bytes().find("acad_sortents\r\n350"), std::string::npos) << rig.bytes();
 }
 
+// Files older than the 280 group still tell a hard owner by its entries'
+// 360 groups, so the flag survives a write and a read in every version
+// (unless every name is one that is always hard, or there is none).
+TEST_F(QxDbDictionaryTest, DxfHardOwnerFlagReadsBackInEveryVersion)
+{
+  struct Case {
+    int version;
+    bool hard;
+    const char16_t* name;
+  } cases[] = {
+      {19, true, u"entry"}, {19, false, u"entry"}, {19, false, u"ACAD_SORTENTS"}, {21, true, u"entry"},
+      {21, false, u"ACAD_SORTENTS"}, {33, true, u"entry"}, {33, false, u"entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    SCOPED_TRACE(text(QxString(c.name)));
+    QxDbDictionaryPtr written = QxDbDictionary::createObject();
+    db_->addObject(written.get(), db_->objectId());
+    written->setAt(QxString(c.name), newObject());
+    written->setTreatElementsAsHard(c.hard);
+    VoDxfRig rig(false, c.version);
+    rig.controller.attachDatabase(db_.get());
+    written->dxfOutFields(rig.filer.get());
+    rig.filer->writeString(0, QxString(u"EOF"));
+    rig.load(rig.bytes());
+    QxDbDictionaryPtr read = QxDbDictionary::createObject();
+    ASSERT_EQ(read->dxfInFields(rig.filer.get()), eOk);
+    EXPECT_EQ((read->dictImpl()->dictFlags & kQxDictHardOwner) != 0, c.hard);
+    EXPECT_EQ(read->numEntries(), 1u);
+  }
+}
+
 TEST_F(QxDbDictionaryTest, DxfInputTakesEntriesInFileOrderAndNumbersAnonymousKeys)
 {
   const QxDbObjectId a = add(u"a");

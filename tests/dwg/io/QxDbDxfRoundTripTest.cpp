@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kVersions[] = {21, 23, 25, 27, 29, 31, 33};
+constexpr int kVersions[] = {19, 21, 23, 25, 27, 29, 31, 33};
 
 struct Source {
   const char* file;
@@ -30,12 +30,12 @@ struct Source {
 
 // The ezdxf fixtures and the ACadSharp samples.
 constexpr Source kSources[] = {
-    {"dxf/r2000_ascii.dxf", 23, false, 21},
-    {"dxf/r2000_binary.dxf", 23, true, 21},
-    {"dxf/r2018_ascii.dxf", 33, false, 21},
-    {"dxf/r2018_binary.dxf", 33, true, 21},
+    {"dxf/r2000_ascii.dxf", 23, false, 19},
+    {"dxf/r2000_binary.dxf", 23, true, 19},
+    {"dxf/r2018_ascii.dxf", 33, false, 19},
+    {"dxf/r2018_binary.dxf", 33, true, 19},
     // Viewports of layouts other than the current one do not keep their
-    // numbers through an AC1014 file yet.
+    // numbers through an AC1012 or AC1014 file yet.
     {"acadsharp/sample_AC1015_ascii.dxf", 23, false, 23},
     {"acadsharp/sample_AC1015_binary.dxf", 23, true, 23},
     {"acadsharp/sample_AC1032_ascii.dxf", 33, false, 23},
