@@ -139,7 +139,7 @@ QxDbObjectId QxDbDatabase::addObject(QxDbObject* object, QxDbObjectId ownerId, Q
     return QxDbObjectId();
   QxDbHandle wanted = handle ? *handle : QxDbHandle();
   if (wanted.isNull())
-    wanted = handseed();
+    wanted = dbImpl_->handleTree->freeHandle();
   // The largest handle in use leaves no next one (the seed wrapped to 0).
   if (wanted.isNull())
     throw QxError(eNullHandle);

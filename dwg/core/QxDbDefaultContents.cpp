@@ -10,6 +10,7 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbDimStyleTable.h"
 #include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbHandleTree.h"
@@ -69,6 +70,9 @@ constexpr std::uint64_t kFreeAfterStandardRecords = 0x13;
 // Leaves handle `free` unused when it is the next one.
 void skipHandle(QxDbDatabase* database, std::uint64_t free)
 {
+  // A load that fills the gaps below its file's seed leaves nothing unused.
+  if (database->dbImpl()->handleTree->fillingGaps())
+    return;
   if (database->handseed() == QxDbHandle(free))
     database->dbImpl()->handleTree->raiseNextHandle(QxDbHandle(free + 1));
 }

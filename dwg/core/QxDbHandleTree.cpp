@@ -4,6 +4,7 @@
 #include "dwg/core/QxDbStubFactory.h"
 #include "runtime/core/QxError.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -196,4 +197,35 @@ void QxHandleTree::Iterator::next()
   }
   node_ = nullptr;
   index_ = 0;
+}
+
+void QxHandleTree::fillGapsBelow(QxDbHandle limit, std::vector<std::uint64_t> reserved)
+{
+  std::sort(reserved.begin(), reserved.end());
+  reserved_ = std::move(reserved);
+  reservedAt_ = 0;
+  gapCursor_ = 1;
+  gapLimit_ = limit.value();
+}
+
+void QxHandleTree::stopFillingGaps()
+{
+  gapCursor_ = gapLimit_ = 0;
+  reserved_.clear();
+  reservedAt_ = 0;
+}
+
+QxDbHandle QxHandleTree::freeHandle()
+{
+  // The cursor only moves up: each handle is passed over once per load.
+  while (gapCursor_ < gapLimit_) {
+    while (reservedAt_ < reserved_.size() && reserved_[reservedAt_] < gapCursor_)
+      ++reservedAt_;
+    const bool reservedHere = reservedAt_ < reserved_.size() && reserved_[reservedAt_] == gapCursor_;
+    // A stub without an object is a reference made ahead: not free either.
+    if (!reservedHere && !findStub(QxDbHandle(gapCursor_)))
+      return QxDbHandle(gapCursor_);
+    ++gapCursor_;
+  }
+  return nextHandle_;
 }

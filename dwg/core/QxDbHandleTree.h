@@ -43,6 +43,17 @@ public:
       nextHandle_ = handle;
   }
   unsigned count() const { return count_; }
+
+  // While a file that leaves some objects without handles is read, those
+  // objects take the free handles below `limit` first, lowest first, so
+  // that the next handle stays where the file put it. `reserved` (in any
+  // order) are handles the file gives objects it has not reached yet.
+  void fillGapsBelow(QxDbHandle limit, std::vector<std::uint64_t> reserved);
+  void stopFillingGaps();
+  bool fillingGaps() const { return gapLimit_ != 0; }
+  // The handle a new object gets: the lowest free gap while gaps are
+  // filled and one is left, else the next handle.
+  QxDbHandle freeHandle();
   QxDbStubFactory* stubFactory() const { return factory_.get(); }
 
   // All stubs in ascending handle order. The tree must not change while
@@ -65,5 +76,12 @@ private:
   Node* root_ = nullptr;
   unsigned count_ = 0;
   QxDbHandle nextHandle_ = 1;
+  // Gap filling: the handles below gapLimit_ from gapCursor_ on are
+  // candidates; reserved_ is sorted, reservedAt_ the first not below the
+  // cursor.
+  std::uint64_t gapCursor_ = 0;
+  std::uint64_t gapLimit_ = 0;
+  std::vector<std::uint64_t> reserved_;
+  std::size_t reservedAt_ = 0;
   std::unique_ptr<QxDbStubFactory> factory_;
 };

@@ -33,6 +33,7 @@
 #include "dwg/io/QxDbDxfEntityReaders.h"
 #include "dwg/io/QxDxfDataSections.h"
 #include "dwg/io/QxDxfEventNotice.h"
+#include "dwg/io/QxDxfHandleScan.h"
 #include "dwg/io/QxDxfHeaderSection.h"
 #include "dwg/io/QxDxfReadSupport.h"
 #include "dwg/io/QxDbProxyEntity.h"
@@ -331,6 +332,15 @@ void QxDbDxfLoader::loadDrawing()
     QxDxfHeaderReader*& reader;
     ~Forget() { reader = nullptr; }
   } forget{header_};
+  // Gaps are filled for this load only.
+  struct StopFilling {
+    QxHandleTree* tree = nullptr;
+    ~StopFilling()
+    {
+      if (tree)
+        tree->stopFillingGaps();
+    }
+  } stopFilling;
   if (fresh) {
     header_ = &header;
     r12Sections_ = scan.version <= 16;
@@ -338,13 +348,22 @@ void QxDbDxfLoader::loadDrawing()
     impl->fileMaintenanceVersion = 0;
     impl->sourceFileKind = 1;
     impl->handseedFloor = static_cast<std::uint64_t>(handseed_);
+    // Objects made while the file is read (a sequence end an entity makes
+    // for itself, say) take handles above those of the file.
+    if (!handseed_.isNull() && impl->handleTree) {
+      impl->handleTree->raiseNextHandle(handseed_);
+      // Release 12 files give no handles to tables, table records and
+      // block begins, and the standard contents are made here: all of
+      // them take the free handles below the seed, so that the seed stays
+      // as the file has it and a file written back reads back the same.
+      if (scan.version <= 16) {
+        impl->handleTree->fillGapsBelow(handseed_, qxDxfScanObjectHandles(f));
+        stopFilling.tree = impl->handleTree.get();
+      }
+    }
     // Release 12 files bring no standard records of their own.
     if (scan.version <= 16)
       db->initialize(0);
-    // Objects made while the file is read (a sequence end an entity makes
-    // for itself, say) take handles above those of the file.
-    if (!handseed_.isNull() && impl->handleTree)
-      impl->handleTree->raiseNextHandle(handseed_);
     if (scan.found) {
       const std::int32_t codePage = impl->header.m_DWGCODEPAGE;
       f->seek(static_cast<std::int64_t>(scan.position), kQxSeekFromStart);
@@ -606,8 +625,11 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::proxyFor(const QxDbObject* object) const
 
 QxDbHandle QxDbDxfLoader::newHandle()
 {
-  const std::uint64_t next = static_cast<std::uint64_t>(database()->handseed());
-  return QxDbHandle(std::max(next, static_cast<std::uint64_t>(handseed_)));
+  QxHandleTree* tree = database()->dbImpl()->handleTree.get();
+  const QxDbHandle free = tree->freeHandle();
+  if (free < tree->nextHandle())
+    return free; // a gap below the seed
+  return QxDbHandle(std::max(free.value(), static_cast<std::uint64_t>(handseed_)));
 }
 
 // Ids may exist already for handles that earlier objects referred to. A

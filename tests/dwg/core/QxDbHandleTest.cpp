@@ -190,4 +190,34 @@ TEST(QxHandleTree, HandleSeedOnlyGrows)
   EXPECT_EQ(tree.nextHandle().value(), 0xFFFFFFFFFFFFFFFFull);
 }
 
+// While gaps are filled, new handles are the free ones below the limit,
+// lowest first, passing over handles in use (a stub, with or without an
+// object) and reserved ones; then the next handle, which never moves down.
+TEST(QxHandleTree, FillingGapsTakesFreeHandlesBelowTheLimitFirst)
+{
+  QxHandleTree tree(qxDbCreateStubFactory());
+  for (std::uint64_t h : {1, 3, 4})
+    tree.addStub(nullptr, h);
+  tree.raiseNextHandle(9);
+  EXPECT_EQ(tree.freeHandle().value(), 9u) << "no gaps unless asked";
+  tree.fillGapsBelow(9, {6, 2});
+  EXPECT_TRUE(tree.fillingGaps());
+  std::vector<std::uint64_t> given;
+  for (int i = 0; i < 4; ++i) {
+    const QxDbHandle handle = tree.freeHandle();
+    given.push_back(handle.value());
+    tree.addStub(nullptr, handle);
+  }
+  EXPECT_EQ(given, (std::vector<std::uint64_t>{5, 7, 8, 9}));
+  EXPECT_EQ(tree.nextHandle().value(), 10u);
+  // A reserved handle taken by its object later is simply in use.
+  tree.addStub(nullptr, 6);
+  EXPECT_EQ(tree.freeHandle().value(), 10u);
+  tree.stopFillingGaps();
+  EXPECT_FALSE(tree.fillingGaps());
+  EXPECT_EQ(tree.freeHandle().value(), 10u);
+  // Reserved handle 2 stays free once filling stops; new handles go on above.
+  EXPECT_EQ(tree.findStub(2), nullptr);
+}
+
 } // namespace

@@ -100,6 +100,53 @@ protected:
     code = voThrownCode([&] { db->writeFile(out.get(), binary ? 2 : 1, version, false, 16); });
     return bytesOf(out.get());
   }
+
+  // `db` written in `version` and the encoding, loaded and written again:
+  // both generations must be equal. The first one, or nothing when a step
+  // failed.
+  static std::string expectSecondGenerationEqual(QxDbDatabase* db, int version, bool binary)
+  {
+    int code = -1;
+    std::string once = write(db, version, binary, code);
+    EXPECT_EQ(code, -1) << "first write";
+    if (code != -1)
+      return std::string();
+    QxSmartPtr<QxDbDatabase> again = load(once, code);
+    EXPECT_EQ(code, -1) << "second load";
+    if (code != -1)
+      return std::string();
+    const std::string twice = write(again.get(), version, binary, code);
+    EXPECT_EQ(code, -1) << "second write";
+    again = nullptr;
+    EXPECT_TRUE(once == twice) << firstDifference(once, twice, binary);
+    return once;
+  }
+
+  // Keeps `bytes` in `dir` for the audit, named after the version,
+  // encoding and source.
+  static void keepForAudit(const votest::TempDir& dir, const char* source, int version, bool binary,
+                           const std::string& bytes, std::vector<std::string>& audited)
+  {
+    std::string name = std::string(source);
+    for (char& c : name)
+      if (c == '/')
+        c = '_';
+    const auto path = dir.path() / (std::string(qxDwgVersionName(version)) + (binary ? "_b_" : "_a_") + name);
+    votest::writeFile(path, bytes);
+    audited.push_back(path.string());
+  }
+
+  // ezdxf's audit of every file kept, in one run.
+  static void expectCleanAudit(const votest::TempDir& dir, const std::vector<std::string>& audited)
+  {
+    if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "/usr/bin/python3 has no ezdxf";
+    std::string command = "/usr/bin/python3 '" + votest::testDataPath("dxf/audit_dxf.py").string() + "'";
+    for (const std::string& path : audited)
+      command += " '" + path + "'";
+    command += " > '" + (dir.path() / "audit.log").string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << votest::readFile(dir.path() / "audit.log");
+  }
 };
 
 // Every source written in every version and encoding from one loaded
@@ -123,39 +170,47 @@ TEST_F(QxDbDxfRoundTripTest, SecondGenerationEqualsTheFirstForEveryVersionAndEnc
         if (version < source.lowestVersion)
           continue;
         SCOPED_TRACE(nameOf(version, binary));
-        std::string once = write(db.get(), version, binary, code);
-        EXPECT_EQ(code, -1) << "first write";
-        if (code != -1)
+        const std::string once = expectSecondGenerationEqual(db.get(), version, binary);
+        if (once.empty())
           continue;
-        QxSmartPtr<QxDbDatabase> again = load(once, code);
-        EXPECT_EQ(code, -1) << "second load";
-        if (code != -1)
-          continue;
-        const std::string twice = write(again.get(), version, binary, code);
-        EXPECT_EQ(code, -1) << "second write";
-        again = nullptr;
-        EXPECT_TRUE(once == twice) << firstDifference(once, twice, binary);
-
         const bool own = version == source.version && binary == source.binary;
-        if (own || &source == &kSources[0] || &source == &kSources[3]) {
-          std::string name = std::string(source.file);
-          for (char& c : name)
-            if (c == '/')
-              c = '_';
-          const auto path = dir.path() / (std::string(qxDwgVersionName(version)) + (binary ? "_b_" : "_a_") + name);
-          votest::writeFile(path, once);
-          audited.push_back(path.string());
-        }
+        if (own || &source == &kSources[0] || &source == &kSources[3])
+          keepForAudit(dir, source.file, version, binary, once, audited);
       }
   }
+  expectCleanAudit(dir, audited);
+}
 
-  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "/usr/bin/python3 has no ezdxf";
-  std::string command = "/usr/bin/python3 '" + votest::testDataPath("dxf/audit_dxf.py").string() + "'";
-  for (const std::string& path : audited)
-    command += " '" + path + "'";
-  command += " > '" + (dir.path() / "audit.log").string() + "' 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << votest::readFile(dir.path() / "audit.log");
+// Release 12 files: the ezdxf fixtures and the ACadSharp sample, written
+// back as AC1009 in both encodings. Tables, table records and block begins
+// carry no handle there, so every load gives them handles of its own: the
+// handle seed must stay put all the same. The files written in the
+// source's own encoding go to ezdxf's audit.
+TEST_F(QxDbDxfRoundTripTest, ReleaseTwelveFilesReadBackTheSame)
+{
+  constexpr Source kR12Sources[] = {
+      {"dxf/r12_ascii.dxf", 16, false, 16},
+      {"dxf/r12_binary.dxf", 16, true, 16},
+      {"acadsharp/sample_AC1009_ascii.dxf", 16, false, 16},
+      {"acadsharp/sample_AC1009_binary.dxf", 16, true, 16},
+  };
+  votest::TempDir dir;
+  std::vector<std::string> audited;
+  for (const Source& source : kR12Sources) {
+    SCOPED_TRACE(source.file);
+    std::string original = votest::readFile(votest::testDataPath(source.file));
+    int code = -1;
+    QxSmartPtr<QxDbDatabase> db = load(original, code);
+    ASSERT_EQ(code, -1);
+    EXPECT_EQ(db->sourceFileVersion(), 16);
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(nameOf(16, binary));
+      const std::string once = expectSecondGenerationEqual(db.get(), 16, binary);
+      if (!once.empty() && binary == source.binary)
+        keepForAudit(dir, source.file, 16, binary, once, audited);
+    }
+  }
+  expectCleanAudit(dir, audited);
 }
 
 } // namespace
