@@ -5,12 +5,12 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbMaterialTraits.h"
 #include "dwg/core/QxDbObjectId.h"
-#include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
 #include "dwg/entities/QxGiClipBoundary.h"
 #include "dwg/io/QxDbProxyEntity.h"
 #include "runtime/text/QxCodePageMap.h"
 #include "dwg/io/QxGrDataFormat.h"
+#include "dwg/io/QxGrDataTables.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeExtents.h"
 #include "runtime/core/QxError.h"
@@ -42,17 +42,6 @@ double cleaned(double value)
   std::memcpy(&bits, &value, 8);
   const std::uint64_t exponent = (bits >> 52) & 0x7FF;
   return exponent == 0 || exponent == 0x7FF ? 0.0 : value;
-}
-
-QxDbObjectId tableEntry(QxDbObjectId tableId, std::uint16_t index)
-{
-  try {
-    QxDbObjectPtr object = tableId.openObject(QxDb::kForRead);
-    if (auto* table = dynamic_cast<QxDbSymbolTable*>(object.get()))
-      return table->idAtIndex(index, QxDbObjectId());
-  } catch (const QxError&) {
-  }
-  return QxDbObjectId();
 }
 
 } // namespace
@@ -419,25 +408,27 @@ void GrDataDrawer::playBlocks(std::int64_t edges, std::int64_t faces, std::int64
                               std::int32_t rows, std::int32_t columns, const std::vector<QxGePoint3d>& points,
                               const std::vector<std::int32_t>& faceList)
 {
-  const QxDbObjectId layerTable = database_ ? database_->getLayerTableId() : QxDbObjectId();
-  const QxDbObjectId linetypeTable = database_ ? database_->getLinetypeTableId() : QxDbObjectId();
-  auto layerIds = [&](const std::vector<std::uint16_t>& indexes) {
+  // Indexes the table does not hold take layer "0" and the linetype
+  // BYLAYER.
+  auto recordIds = [&](const std::vector<std::uint16_t>& indexes, QxGrDataTableKind kind) {
     std::vector<QxDbStub*> ids(indexes.size());
-    const QxDbObjectId zero = database_ ? database_->getLayerZeroId() : QxDbObjectId();
+    if (ids.empty())
+      return ids;
+    const QxGrDataTable table(database_, kind);
+    QxDbObjectId fallback;
+    if (database_)
+      fallback = kind == QxGrDataTableKind::kLayers ? database_->getLayerZeroId() : database_->getLinetypeByLayerId();
     for (std::size_t i = 0; i < indexes.size(); ++i) {
-      const QxDbObjectId id = tableEntry(layerTable, indexes[i]);
-      ids[i] = (id.isNull() ? zero : id).stub();
+      const QxDbObjectId id = table.idAt(indexes[i]);
+      ids[i] = (id.isNull() ? fallback : id).stub();
     }
     return ids;
   };
+  auto layerIds = [&](const std::vector<std::uint16_t>& indexes) {
+    return recordIds(indexes, QxGrDataTableKind::kLayers);
+  };
   auto linetypeIds = [&](const std::vector<std::uint16_t>& indexes) {
-    std::vector<QxDbStub*> ids(indexes.size());
-    const QxDbObjectId byLayer = database_ ? database_->getLinetypeByLayerId() : QxDbObjectId();
-    for (std::size_t i = 0; i < indexes.size(); ++i) {
-      const QxDbObjectId id = tableEntry(linetypeTable, indexes[i]);
-      ids[i] = (id.isNull() ? byLayer : id).stub();
-    }
-    return ids;
+    return recordIds(indexes, QxGrDataTableKind::kLinetypes);
   };
   auto markers = [&](std::int64_t n) {
     const std::vector<std::int32_t> raw = readInt32s(n);
@@ -634,9 +625,7 @@ void GrDataDrawer::color() { draw_->subEntityTraits().setColor(std::uint16_t(rea
 void GrDataDrawer::layer()
 {
   const std::int32_t index = readInt32();
-  if (!database_)
-    return;
-  const QxDbObjectId id = tableEntry(database_->getLayerTableId(), std::uint16_t(index));
+  const QxDbObjectId id = qxGrDataIdAt(database_, QxGrDataTableKind::kLayers, std::uint16_t(index));
   if (!id.isNull())
     draw_->subEntityTraits().setLayer(id.stub());
 }
@@ -644,8 +633,7 @@ void GrDataDrawer::layer()
 void GrDataDrawer::linetype()
 {
   const std::int32_t index = readInt32() & ~0x8000;
-  const QxDbObjectId id =
-      database_ ? tableEntry(database_->getLinetypeTableId(), std::uint16_t(index)) : QxDbObjectId();
+  const QxDbObjectId id = qxGrDataIdAt(database_, QxGrDataTableKind::kLinetypes, std::uint16_t(index));
   draw_->subEntityTraits().setLineType(id.stub());
 }
 

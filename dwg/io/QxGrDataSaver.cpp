@@ -4,11 +4,11 @@
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbMaterialTraits.h"
 #include "dwg/core/QxDbObjectId.h"
-#include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxGiContextForDbDatabase.h"
 #include "dwg/entities/QxGiClipBoundary.h"
 #include "dwg/io/QxGrDataDrawer.h"
 #include "dwg/io/QxGrDataFormat.h"
+#include "dwg/io/QxGrDataTables.h"
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "runtime/core/QxError.h"
@@ -289,35 +289,6 @@ void QxGrDataSaver::patchInt32(std::size_t offset, std::int32_t value)
 // ---------------------------------------------------------------------------
 // Table lookups
 
-namespace {
-
-std::int32_t symbolIndex(QxDbObjectId tableId, QxDbStub* recordId)
-{
-  if (!recordId || tableId.isNull())
-    return -1;
-  try {
-    QxDbObjectPtr object = tableId.openObject(QxDb::kForRead);
-    auto* table = dynamic_cast<QxDbSymbolTable*>(object.get());
-    if (!table)
-      return -1;
-    const std::int16_t index = std::int16_t(table->indexOf(QxDbObjectId(recordId)));
-    return index;
-  } catch (const QxError&) {
-    return -1;
-  }
-}
-
-} // namespace
-
-std::int32_t QxGrDataSaver::layerIndex(QxDbStub* layerId) const
-{
-  return database_ ? symbolIndex(database_->getLayerTableId(), layerId) : -1;
-}
-
-std::int32_t QxGrDataSaver::linetypeIndex(QxDbStub* linetypeId) const
-{
-  return database_ ? symbolIndex(database_->getLinetypeTableId(), linetypeId) : -1;
-}
 
 std::int32_t QxGrDataSaver::plotStyleIndex(QxDbStub* plotStyleId) const
 {
@@ -357,7 +328,7 @@ void QxGrDataSaver::flushTraits()
   }
   if (now.layer != was.layer) {
     was.layer = now.layer;
-    const std::int32_t layer = layerIndex(now.layer);
+    const std::int32_t layer = qxGrDataIndexOf(database_, QxGrDataTableKind::kLayers, now.layer);
     if (layer >= 0) {
       beginRecord(12, kLayer);
       putInt32(layer);
@@ -365,7 +336,7 @@ void QxGrDataSaver::flushTraits()
   }
   if (now.linetype != was.linetype) {
     was.linetype = now.linetype;
-    const std::int32_t linetype = linetypeIndex(now.linetype);
+    const std::int32_t linetype = qxGrDataIndexOf(database_, QxGrDataTableKind::kLinetypes, now.linetype);
     if (linetype >= 0) {
       beginRecord(12, kLinetype);
       putInt32(linetype);
@@ -611,10 +582,15 @@ void QxGrDataSaver::writeBlocks(std::int64_t edges, std::int64_t faces, std::int
   putInt32(std::int32_t(ef));
   if (ef & kEdgeColors)
     putShorts(edges, [&](std::int64_t i) { return std::uint16_t(e->colors[i]); });
+  // Each table is opened once for its whole array.
+  auto putIndexes = [&](std::int64_t n, QxGrDataTableKind kind, QxDbStub* const* ids) {
+    const QxGrDataTable table(database_, kind);
+    putShorts(n, [&](std::int64_t i) { return elementIndex(table.indexOf(ids[i])); });
+  };
   if (ef & kEdgeLayers)
-    putShorts(edges, [&](std::int64_t i) { return elementIndex(layerIndex(e->layerIds[i])); });
+    putIndexes(edges, QxGrDataTableKind::kLayers, e->layerIds);
   if (ef & kEdgeLinetypes)
-    putShorts(edges, [&](std::int64_t i) { return elementIndex(linetypeIndex(e->linetypeIds[i])); });
+    putIndexes(edges, QxGrDataTableKind::kLinetypes, e->linetypeIds);
   if (ef & kEdgeMarkers)
     for (std::int64_t i = 0; i < edges; ++i)
       putInt32(std::int32_t(std::uint32_t(std::uint64_t(e->selectionMarkers[i]))));
@@ -625,7 +601,7 @@ void QxGrDataSaver::writeBlocks(std::int64_t edges, std::int64_t faces, std::int
   if (ff & kFaceColors)
     putShorts(faces, [&](std::int64_t i) { return std::uint16_t(f->colors[i]); });
   if (ff & kFaceLayers)
-    putShorts(faces, [&](std::int64_t i) { return elementIndex(layerIndex(f->layerIds[i])); });
+    putIndexes(faces, QxGrDataTableKind::kLayers, f->layerIds);
   if (ff & kFaceMarkers)
     for (std::int64_t i = 0; i < faces; ++i)
       putInt32(std::int32_t(std::uint32_t(std::uint64_t(f->selectionMarkers[i]))));

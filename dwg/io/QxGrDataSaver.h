@@ -121,9 +121,8 @@ protected:
   // Tessellated fallbacks for the primitives recorded as polylines.
   void ellipArcAsPolyline(const QxGeEllipArc3d& arc);
 
-  // Table indexes for trait and per-element records; -1 when none.
-  std::int32_t layerIndex(QxDbStub* layerId) const;
-  std::int32_t linetypeIndex(QxDbStub* linetypeId) const;
+  // The plot style's position in the plot style name dictionary; 0 when
+  // none.
   std::int32_t plotStyleIndex(QxDbStub* plotStyleId) const;
 
   // Low-level output.
@@ -157,8 +156,9 @@ protected:
 
 // A recorder that applies `matrix` to everything it records. A pushed
 // model transform M is written as matrix * M * inverse(matrix), so that it
-// acts on the transformed primitives as M did on the originals. Clip
-// boundaries pass unchanged.
+// acts on the transformed primitives as M did on the originals. A clip
+// boundary keeps its clip coordinates; the matrix goes in front of its
+// inverse block transform, so the clip lands where the primitives do.
 class QxGrDataTransformer : public QxGrDataSaver {
 public:
   explicit QxGrDataTransformer(const QxGeMatrix3d& matrix);
@@ -189,6 +189,7 @@ public:
   void ray(const QxGePoint3d& basePoint, const QxGePoint3d& throughPoint) override;
   void pushModelTransform(const QxGeMatrix3d& xform) override;
   void pushModelTransform(const QxGeVector3d& normal) override;
+  void pushClipBoundary(QxGiClipBoundary* boundary) override;
 
 protected:
   std::vector<QxGePoint3d> transformed(std::uint32_t count, const QxGePoint3d* points) const;

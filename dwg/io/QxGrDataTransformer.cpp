@@ -3,6 +3,7 @@
 // into that matrix.
 #include "dwg/io/QxGrDataSaver.h"
 
+#include "dwg/entities/QxGiClipBoundary.h"
 #include "dwg/io/QxGrDataFormat.h"
 #include "geometry/QxGeCircArc3d.h"
 #include "geometry/QxGeExtents.h"
@@ -142,6 +143,21 @@ void QxGrDataTransformer::pushModelTransform(const QxGeMatrix3d& xform)
 void QxGrDataTransformer::pushModelTransform(const QxGeVector3d& normal)
 {
   pushModelTransform(QxGeMatrix3d::planeToWorld(normal));
+}
+
+// A clip reaches the world through the model transform in force, its
+// inverse block transform and the inverse of its clip-space transform. The
+// model transforms written here are conjugated (or, in the release 14
+// form, folded into the matrix), so putting the matrix in front of the
+// inverse block transform places the clip as the matrix places the
+// original one; points and clip distances stay in clip coordinates.
+void QxGrDataTransformer::pushClipBoundary(QxGiClipBoundary* boundary)
+{
+  if (!boundary)
+    return;
+  QxGiClipBoundary moved = *boundary;
+  moved.inverseBlockTransform = matrix_ * boundary->inverseBlockTransform;
+  writeClipBoundary(moved);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,9 +6,11 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbEntityImpl.h"
 #include "dwg/core/QxDbHandle.h"
+#include "dwg/entities/QxDbDatabaseObjectHelpers.h"
 #include "dwg/io/QxDbProxyEntity.h"
 #include "geometry/QxGeExtents.h"
 #include "runtime/core/QxGiDrawable.h"
+#include "runtime/gi/QxGiContextDummy.h"
 #include "dwg/io/QxGrDataDrawer.h"
 #include "dwg/io/QxGrDataFormat.h"
 #include "dwg/io/QxGrDataSaver.h"
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -419,6 +422,85 @@ TEST(GrDataSaver, TransformerAppliesItsMatrix)
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(head(lines[0]), "circle (11,2,11) r=15 n=(0,0,1)");
   EXPECT_EQ(lines, play(record(nested, 21, nullptr, &foldOriginal)));
+}
+
+// Where the clips of a drawing land: the corners of each boundary and a
+// point on each clip plane, taken from clip coordinates to the world
+// through the model transforms in force.
+class ClipPlaces : public QxStaticRxObject<QxGiWorldDraw_Dummy> {
+public:
+  QxGiWorldGeometry& geometry() const override { return geometry_; }
+  const std::vector<QxGePoint3d>& points() const { return geometry_.points; }
+
+private:
+  class Geometry : public QxStaticRxObject<QxGiDummyWorldGeometry<>> {
+  public:
+    void pushModelTransform(const QxGeMatrix3d& xform) override { stack.push_back(top() * xform); }
+    void pushModelTransform(const QxGeVector3d& normal) override
+    {
+      pushModelTransform(QxGeMatrix3d::planeToWorld(normal));
+    }
+    void popModelTransform() override { stack.pop_back(); }
+    void pushClipBoundary(QxGiClipBoundary* b) override
+    {
+      const QxGeMatrix3d toWorld = top() * b->inverseBlockTransform * b->clipSpaceTransform.inverse();
+      for (const QxGePoint2d& corner : b->points)
+        points.push_back(QxGePoint3d(corner.x, corner.y, 0).transformBy(toWorld));
+      points.push_back(QxGePoint3d(0, 0, b->frontClipZ).transformBy(toWorld));
+      points.push_back(QxGePoint3d(0, 0, b->backClipZ).transformBy(toWorld));
+    }
+    QxGeMatrix3d top() const { return stack.empty() ? QxGeMatrix3d() : stack.back(); }
+    std::vector<QxGeMatrix3d> stack;
+    std::vector<QxGePoint3d> points;
+  };
+  mutable Geometry geometry_;
+};
+
+// A clip inside transformed graphics moves with them: the transformer and
+// the release 14 form put every clip corner and clip plane where the matrix
+// puts the original's, outside and inside pushed transforms.
+TEST(GrDataSaver, TransformersMoveClipBoundaries)
+{
+  const Scene scene = [](QxGiWorldDraw& d) {
+    QxGiClipBoundary clip;
+    clip.normal = QxGeVector3d{0, 1, 0};
+    clip.points.append(QxGePoint2d{0, 0});
+    clip.points.append(QxGePoint2d{5, 6});
+    clip.clipSpaceTransform = QxGeMatrix3d::worldToPlane(clip.normal) * QxGeMatrix3d::translationMatrix({-1, -1, 0});
+    clip.inverseBlockTransform = QxGeMatrix3d::translationMatrix({-2, 0, 0});
+    clip.clippingFront = clip.clippingBack = true;
+    clip.frontClipZ = 3;
+    clip.backClipZ = -4;
+    d.geometry().pushClipBoundary(&clip);
+    d.geometry().pushModelTransform(QxGeMatrix3d::translationMatrix({0, 0, 4}) * QxGeMatrix3d::scaling(3.0));
+    d.geometry().pushClipBoundary(&clip);
+    d.geometry().pushModelTransform(QxGeVector3d{1, 0, 0});
+    d.geometry().pushClipBoundary(&clip);
+    d.geometry().circle({1, 0, 0}, 1.5, kZ);
+    d.geometry().popClipBoundary();
+    d.geometry().popModelTransform();
+    d.geometry().popClipBoundary();
+    d.geometry().popModelTransform();
+    d.geometry().popClipBoundary();
+  };
+  const QxGeMatrix3d matrix = QxGeMatrix3d::translationMatrix({5, -2, 1}) *
+                              QxGeMatrix3d::rotation(0.5, QxGeVector3d{0, 0, 1}) * QxGeMatrix3d::scaling(2.0);
+  ClipPlaces original;
+  scene(original);
+  ASSERT_EQ(original.points().size(), 12u);
+  for (std::int32_t version : {21, 33}) {
+    SCOPED_TRACE(version);
+    std::unique_ptr<QxGrDataSaver> saver = qxNewGrDataSaver(version, matrix);
+    const auto bytes = record(scene, version, nullptr, saver.get());
+    ClipPlaces moved;
+    GrDataDrawer(bytes.data(), bytes.size(), nullptr).play(&moved);
+    ASSERT_EQ(moved.points().size(), original.points().size());
+    for (std::size_t i = 0; i < moved.points().size(); ++i) {
+      QxGePoint3d expected = original.points()[i];
+      expected.transformBy(matrix);
+      EXPECT_TRUE(moved.points()[i].isEqualTo(expected)) << i;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -828,6 +910,62 @@ TEST_F(GrDataWithDrawing, ShellFaceLayersByIndex)
   const auto lines = play(bytes, db);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(" F["), std::string::npos);
+}
+
+// Indexes the tables do not hold: a layer record leaves the layer as it is,
+// a linetype record clears the linetype, and a mesh's edge layer becomes
+// layer "0"; without a drawing nothing is found. Recorded ids their table
+// does not hold give no trait record and index 0 in blocks.
+TEST_F(GrDataWithDrawing, IndexesTheTablesDoNotHold)
+{
+  QxDbDatabase* db = db_.get();
+  QxDbStub* zero = db->getLayerZeroId().stub();
+  QxDbStub* continuous = db->getLinetypeContinuousId().stub();
+  auto text = [](const void* pointer) {
+    std::ostringstream out;
+    out << pointer;
+    return out.str();
+  };
+  const std::int32_t continuousIndex = qxLinetypeIndexOfId(QxDbObjectId(continuous), db);
+  const auto mesh = ints({1, 2}) + doubles({0, 0, 0, 1, 0, 0}) + ints({QxGrData::kEdgeLayers}) +
+                    std::vector<std::uint8_t>{0xF0, 0x7F, 0, 0} + ints({0, 0});
+  const auto bytes = Stream()
+                         .record(16, ints({0}))
+                         .record(18, ints({continuousIndex}))
+                         .record(16, ints({0x7FF0}))
+                         .record(8, mesh)
+                         .record(18, ints({0x7FF0}))
+                         .record(7, ints({0}))
+                         .done();
+  auto lines = play(bytes, db);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("E[///" + std::to_string(reinterpret_cast<std::uintptr_t>(zero)) + "]"), std::string::npos);
+  EXPECT_NE(lines[0].find(" la=" + text(zero) + " lt=" + text(continuous) + " "), std::string::npos);
+  EXPECT_NE(lines[1].find(" la=" + text(zero) + " lt=" + text(nullptr) + " "), std::string::npos);
+  lines = play(bytes);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("E[///0]"), std::string::npos);
+  EXPECT_NE(lines[0].find(" la=" + text(nullptr) + " lt=" + text(nullptr) + " "), std::string::npos);
+
+  const QxGePoint3d corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const std::int32_t faceList[] = {3, 0, 1, 2};
+  QxDbStub* layers[1] = {continuous};
+  QxGiFaceData faces;
+  faces.layerIds = layers;
+  const Scene scene = [&](QxGiWorldDraw& d) {
+    d.subEntityTraits().setLayer(continuous);
+    d.geometry().shell(3, corners, 4, faceList, nullptr, &faces, nullptr);
+    d.subEntityTraits().setLayer(zero);
+    d.geometry().polygon(3, corners);
+  };
+  const auto recorded = record(scene, 33, db);
+  EXPECT_EQ(kindsOf(recorded), (std::vector<std::int32_t>{9, 16, 7}));
+  // The shell's face block: its flags, then the one face layer index.
+  const std::size_t faceBlock = 8 + 8 + 4 + 3 * 24 + 4 + 4 * 4 + 4;
+  ASSERT_GT(recorded.size(), faceBlock + 6);
+  EXPECT_EQ(qxGrGetUInt32(&recorded[faceBlock]), QxGrData::kFaceLayers);
+  EXPECT_EQ(recorded[faceBlock + 4] | recorded[faceBlock + 5] << 8, 0);
+  EXPECT_EQ(kindsOf(record(scene, 33)), (std::vector<std::int32_t>{9, 7}));
 }
 
 
