@@ -4,11 +4,14 @@
 #include "dwg/core/QxDbDxfFiler.h"
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeCompositeCurve3d.h"
+#include "geometry/QxGeCurve3dImpl.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGeNurbCurve3d.h"
+#include "runtime/memory/QxSmartPtr.h"
 
 #include <cmath>
 #include <cstdint>
@@ -190,6 +193,42 @@ int readCurve(Source in, QxGeNurbCurve3d& curve)
   return 0;
 }
 
+// One member of a composite curve: its kind, then its fields.
+template <class Source, class Member>
+bool readMember(Source in, QxGeCurve3dSharedArray& members)
+{
+  Member member;
+  if (readCurve(in, member) != 0)
+    return false;
+  // Kept under a plain curve handle holding a copy of the member.
+  members.append(QxSharedPtr<QxGeCurve3d>(new QxGeCurve3d(static_cast<QxGeCurve3dImpl*>(member.impl()->copy()))));
+  return true;
+}
+
+template <class Source>
+int readCurve(Source in, QxGeCompositeCurve3d& curve)
+{
+  std::int32_t count = 0;
+  if (!in.count(count) || count < 1 || count > kQxMaxFiledCompositeCount)
+    return 1;
+  // Members are kept as they arrive: nothing is reserved from the count.
+  QxGeCurve3dSharedArray members;
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::int32_t kind = 0;
+    if (!in.count(kind))
+      return 1;
+    bool read = false;
+    if (kind == kCircArc3d)
+      read = readMember<Source, QxGeCircArc3d>(in, members);
+    else if (kind == kLineSeg3d)
+      read = readMember<Source, QxGeLineSeg3d>(in, members);
+    if (!read)
+      return 1;
+  }
+  curve.setCurveList(members);
+  return 0;
+}
+
 constexpr std::int32_t kFiledGrowLength = 8;
 
 template <class Sink>
@@ -262,6 +301,27 @@ void writeCurve(Sink out, const QxGeNurbCurve3d& curve)
     out.point(points[k]);
 }
 
+template <class Sink>
+void writeCurve(Sink out, const QxGeCompositeCurve3d& curve)
+{
+  const QxGeCurve3dSharedArray& members = curve.curveList();
+  out.count(std::int32_t(members.length()));
+  for (const QxSharedPtr<QxGeCurve3d>& member : members) {
+    const int kind = member->type();
+    out.count(kind);
+    // A handle of the member's own class, holding a copy of it.
+    if (kind == kCircArc3d) {
+      QxGeCircArc3d arc;
+      static_cast<QxGeCurve3d&>(arc) = *member;
+      writeCurve(out, arc);
+    } else if (kind == kLineSeg3d) {
+      QxGeLineSeg3d segment;
+      static_cast<QxGeCurve3d&>(segment) = *member;
+      writeCurve(out, segment);
+    }
+  }
+}
+
 } // namespace
 
 int curveDwgIn(QxDbDwgFiler* filer, QxGeCircArc3d& curve) { return readCurve(DwgSource{filer}, curve); }
@@ -284,3 +344,7 @@ void curveDxfOut(QxDbDxfFiler* filer, const QxGeEllipArc3d& curve) { writeCurve(
 void curveDxfOut(QxDbDxfFiler* filer, const QxGeLine3d& curve) { writeCurve(DxfSink{filer}, curve); }
 void curveDxfOut(QxDbDxfFiler* filer, const QxGeLineSeg3d& curve) { writeCurve(DxfSink{filer}, curve); }
 void curveDxfOut(QxDbDxfFiler* filer, const QxGeNurbCurve3d& curve) { writeCurve(DxfSink{filer}, curve); }
+int curveDwgIn(QxDbDwgFiler* filer, QxGeCompositeCurve3d& curve) { return readCurve(DwgSource{filer}, curve); }
+void curveDwgOut(QxDbDwgFiler* filer, const QxGeCompositeCurve3d& curve) { writeCurve(DwgSink{filer}, curve); }
+int curveDxfIn(QxDbDxfFiler* filer, QxGeCompositeCurve3d& curve) { return readCurve(DxfSource{filer}, curve); }
+void curveDxfOut(QxDbDxfFiler* filer, const QxGeCompositeCurve3d& curve) { writeCurve(DxfSink{filer}, curve); }

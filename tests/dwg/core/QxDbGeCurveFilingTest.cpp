@@ -2,14 +2,18 @@
 #include "dwg/core/QxDwgStream.h"
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeCircArc3d.h"
+#include "geometry/QxGeCompositeCurve3d.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGeNurbCurve3d.h"
+#include "runtime/memory/QxSmartPtr.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 namespace {
 
@@ -104,6 +108,24 @@ void expectSame(const QxGeLineSeg3d& a, const QxGeLineSeg3d& b)
   expectNear(a.startPoint(), b.startPoint());
   expectNear(a.endPoint(), b.endPoint());
 }
+// A line segment followed by a circular arc from its end.
+QxGeCompositeCurve3d sampleComposite()
+{
+  QxGeCurve3dSharedArray members;
+  members.append(QxSharedPtr<QxGeCurve3d>(new QxGeLineSeg3d(QxGePoint3d(0, 0, 0), QxGePoint3d(3, 0, 0))));
+  members.append(QxSharedPtr<QxGeCurve3d>(
+      new QxGeCircArc3d(QxGePoint3d(3, 1, 0), QxGeVector3d(0, 0, 1), QxGeVector3d(0, -1, 0), 1.0, 0.0, 1.5)));
+  return QxGeCompositeCurve3d(members);
+}
+
+void expectSame(const QxGeCompositeCurve3d& a, const QxGeCompositeCurve3d& b)
+{
+  ASSERT_EQ(a.curveList().length(), b.curveList().length());
+  for (std::uint32_t k = 0; k < a.curveList().length(); ++k)
+    EXPECT_EQ(a.curveList()[k]->type(), b.curveList()[k]->type());
+  EXPECT_TRUE(a.isEqualTo(b, QxGeTolerance{1e-12, 1e-12}));
+}
+
 void expectSame(const QxGeNurbCurve3d& a, const QxGeNurbCurve3d& b)
 {
   int degreeA = 0, degreeB = 0;
@@ -169,6 +191,7 @@ TEST(QxDbGeCurveFilingTest, CurvesRoundTripInEveryForm)
   QxGeNurbCurve3d evaluating = sampleNurbs(true);
   evaluating.setEvalMode(true);
   roundTrip(evaluating);
+  roundTrip(sampleComposite());
 }
 
 TEST(QxDbGeCurveFilingTest, ExtraArcDoubleOnlyFromVersion31)
@@ -337,6 +360,104 @@ TEST(QxDbGeCurveFilingTest, NurbsRulesAreChecked)
   NurbsFields negativeCount;
   negativeCount.weightCounts[0] = -1;
   EXPECT_EQ(readNurbsFields(negativeCount), 1);
+}
+
+// Composite curve fields in DWG form: the member count, then each kind
+// with a line segment's fields when the kind is 23 (any other kind is
+// written alone), then a trailing int the reader must not need.
+int readCompositeFields(std::initializer_list<std::int32_t> counts, QxGeCompositeCurve3d& curve)
+{
+  VersionedDwgStream stream(33);
+  bool first = true;
+  for (std::int32_t value : counts) {
+    stream.writeInt32(value);
+    if (!first && value == 23) {
+      stream.writePoint3d(QxGePoint3d(0, 0, 0));
+      stream.writeVector3d(QxGeVector3d(1, 0, 0));
+    }
+    first = false;
+  }
+  stream.writeInt32(-7);
+  stream.startReading();
+  return curveDwgIn(&stream, curve);
+}
+
+TEST(QxDbGeCurveFilingTest, CompositeRulesAreChecked)
+{
+  struct Case {
+    const char* what;
+    std::initializer_list<std::int32_t> fields;
+    int expected;
+  };
+  const Case cases[] = {
+      {"two segments", {2, 23, 23}, 0},
+      {"no members", {0}, 1},
+      {"negative count", {-1}, 1},
+      {"huge count", {0x7fffffff, 23}, 1},
+      {"more members announced than filed", {3, 23, 23}, 1},
+      {"an ellipse member", {1, 17}, 1},
+      {"a nested composite", {2, 23, 47}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QxGeCompositeCurve3d curve = sampleComposite();
+    EXPECT_EQ(readCompositeFields(c.fields, curve), c.expected);
+    if (c.expected)
+      expectSame(curve, sampleComposite()); // left as it was
+    else
+      EXPECT_EQ(curve.curveList().length(), 2u);
+  }
+}
+
+TEST(QxDbGeCurveFilingTest, CompositeWithoutMembersOrWithOtherMembersIsWrittenButRefused)
+{
+  // An empty composite writes its count alone.
+  VersionedDwgStream stream(31);
+  curveDwgOut(&stream, QxGeCompositeCurve3d());
+  const std::uint64_t end = stream.tell();
+  stream.startReading();
+  EXPECT_EQ(stream.readInt32(), 0);
+  EXPECT_EQ(stream.tell(), end);
+
+  // A member of another kind is written as its kind alone.
+  QxGeCurve3dSharedArray members;
+  members.append(QxSharedPtr<QxGeCurve3d>(new QxGeLineSeg3d(QxGePoint3d(0, 0, 0), QxGePoint3d(1, 0, 0))));
+  members.append(QxSharedPtr<QxGeCurve3d>(new QxGeEllipArc3d(sampleEllipse())));
+  const QxGeCompositeCurve3d mixed(members);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "ascii");
+    VoDxfRig rig(binary, 31);
+    curveDxfOut(rig.filer.get(), QxGeCompositeCurve3d());
+    curveDxfOut(rig.filer.get(), mixed);
+    rig.bytes();
+    QxGeCompositeCurve3d back = sampleComposite();
+    EXPECT_EQ(curveDxfIn(rig.filer.get(), back), 1);
+    EXPECT_EQ(curveDxfIn(rig.filer.get(), back), 1);
+    expectSame(back, sampleComposite());
+  }
+  VersionedDwgStream mixedStream(31);
+  curveDwgOut(&mixedStream, mixed);
+  const std::uint64_t mixedEnd = mixedStream.tell();
+  mixedStream.startReading();
+  EXPECT_EQ(mixedStream.readInt32(), 2);
+  EXPECT_EQ(mixedStream.readInt32(), 23);
+  mixedStream.readPoint3d();
+  mixedStream.readVector3d();
+  EXPECT_EQ(mixedStream.readInt32(), 17);
+  EXPECT_EQ(mixedStream.tell(), mixedEnd);
+}
+
+TEST(QxDbGeCurveFilingTest, CompositeDxfKindsMustBe90Groups)
+{
+  VoDxfRig rig(false, 33);
+  rig.filer->writeInt32(90, 1);
+  rig.filer->writeInt16(70, 23); // the kind under the wrong code
+  rig.filer->writePoint3d(10, QxGePoint3d(0, 0, 0));
+  rig.filer->writeVector3d(10, QxGeVector3d(1, 0, 0));
+  rig.bytes();
+  QxGeCompositeCurve3d curve;
+  EXPECT_EQ(curveDxfIn(rig.filer.get(), curve), 1);
+  EXPECT_EQ(curve.curveList().length(), 0u);
 }
 
 } // namespace
