@@ -419,10 +419,49 @@ void QxDbDxfLoader::loadDrawing()
   }
   runResolvers();
   resolveXrefDependents();
+  finishObjectLoads();
   // Proxies of classes that are registered now give their place to them.
   for (const QxDbObjectId& id : qxRestoreDeferredProxies(*this))
     if (QxDbObjectPtr restored = id.openObject(QxDb::kForWrite))
       restored->impl()->setModified(false);
+}
+
+// The load finishing of the proxies the file brought, once each, when the
+// whole file is read (their round-trip data name classes of the class
+// list): wrappers and zombies take their real class back from their
+// round-trip data. Other objects are left as read: the DXF writer keeps
+// no round-trip data of theirs, so finishing them would lose what the
+// file holds (a layout's preview in the data storage, say).
+void QxDbDxfLoader::finishObjectLoads()
+{
+  constexpr int kDxfFormat = 1;
+  QxDbDatabase* db = database();
+  QxHandleTree* tree = db->dbImpl()->handleTree.get();
+  if (!tree)
+    return;
+  // Collected first: finishing may add or replace objects.
+  std::vector<QxDbObjectId> ids;
+  for (QxHandleTree::Iterator it(*tree); !it.done(); it.next()) {
+    QxDbStub* stub = it.current();
+    if (stub->object && !stub->hasFlag(kQxStubDecomposed) && !(stub->flagBits() & kQxStubErasedBits) &&
+        qxProxyStuffOf(dynamic_cast<QxDbObject*>(stub->object)))
+      ids.push_back(QxDbObjectId(stub));
+  }
+  for (const QxDbObjectId& id : ids) {
+    if (id.stub()->hasFlag(kQxStubDecomposed))
+      continue;
+    // A failure keeps the object as read: a recovery goes on quietly, a
+    // plain load warns.
+    try {
+      if (QxDbObjectPtr object = id.openObject(QxDb::kForWrite))
+        object->decomposeRoundTripDataOnce(kDxfFormat, dwgVersion(), auditInfo());
+    } catch (const QxError& error) {
+      if (auditInfo())
+        continue;
+      if (QxDbHostAppServices* host = db->appServices())
+        host->warnAboutObject(nullptr, error.code(), id);
+    }
+  }
 }
 
 void QxDbDxfLoader::addStandardContents()

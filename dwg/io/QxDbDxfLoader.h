@@ -108,6 +108,7 @@ private:
   void advanceProgress();
   // Records that depend on an external reference find its block.
   void resolveXrefDependents();
+  void finishObjectLoads();
   // The VERTEX, ATTRIB and SEQEND records that follow a complex entity go
   // into its list (the sequence end closes it); with no owner, or one
   // that holds no such list, they are read over.

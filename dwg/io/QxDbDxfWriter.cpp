@@ -17,6 +17,7 @@
 #include "dwg/io/QxDxfDataSections.h"
 #include "dwg/io/QxDxfEventNotice.h"
 #include "dwg/io/QxDxfHeaderSection.h"
+#include "dwg/io/QxProxyRoundTrip.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/text/QxString.h"
@@ -27,6 +28,8 @@ QX_DEFINE_RX_MEMBERS_CTOR(QxDbDxfWriter, QxDbFilerController,
                           [] { return QxRxObjectPtr(QxDbDxfWriter::createObject()); })
 
 namespace {
+
+constexpr int kDxfFormat = 1;
 
 // Binary chunks of the preview image hold at most this many bytes each.
 constexpr std::uint32_t kChunkBytes = 127;
@@ -91,6 +94,9 @@ void QxDbDxfWriter::writeDatabase(QxDbDatabase* database)
     throw QxError(eNullObjectPointer);
   QxDxfEventNotice notice(database, QxDxfEventNotice::kDxfOut);
   attachDatabase(database);
+  // Proxies newer than the output go out as wrappers, and come back from
+  // them once written.
+  QxProxySaveChanges proxies;
   clearWriteMarks(database);
   // Objects queued outside a write are not written; nothing of this write
   // stays behind, however it ends.
@@ -99,11 +105,13 @@ void QxDbDxfWriter::writeDatabase(QxDbDatabase* database)
   const auto finish = [&] {
     endProgress();
     clearWriteMarks(database);
+    proxies.revert();
     pending_.clear();
     queued_.clear();
     attachDatabase(nullptr);
   };
   try {
+    proxies.prepare(database, kDxfFormat, filer_->dwgVersion());
     startProgress(database, QxString(u"Saving to %ls ..."));
     writeSections(database);
   } catch (...) {

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDwgClassList.h"
 #include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbObjectImpl.h"
@@ -12,6 +13,7 @@
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxResBuf.h"
 #include "dwg/io/QxProxyConversion.h"
+#include "dwg/io/QxProxyDxfFilers.h"
 #include "dwg/io/QxProxyStuffFiling.h"
 #include "dwg/io/QxProxyVersions.h"
 #include "dwg/io/QxProxyWrapperClasses.h"
@@ -90,6 +92,30 @@ bool takeRoundTripItems(QxProxyStuff& stuff, QxDbObject* object)
   return false;
 }
 
+// DXF groups kept as data of the version the proxy was read in, encoded
+// again as data of the version its round-trip data restored (`encoded`
+// is the version they are in now).
+void reencodeGroups(QxProxyStuff& stuff, QxDbDatabase* db, std::int32_t encoded)
+{
+  struct Held : QxProxyStuff {
+    QxDbEntityImpl* entityImpl() override { return nullptr; }
+  } held;
+  held.isDxfData = true;
+  held.setPackedVersion(encoded);
+  held.dataBits = stuff.dataBits;
+  held.stringBits = stuff.stringBits;
+  held.references = stuff.references;
+  stuff.references = QxProxyReferenceArray();
+  QxProxy2OrigDxfFiler reader;
+  reader.openForReading(db, &held);
+  QxProxy2OrigDxfFiler writer;
+  writer.openForWriting(db, &stuff);
+  while (!reader.atEndOfObject())
+    writer.copyItem(&reader);
+  reader.finish();
+  writer.finish();
+}
+
 void reportUnexpectedFormat(QxDbObject* object)
 {
   QxDbDatabase* db = object->database();
@@ -125,7 +151,9 @@ void finishOwnedObjects(const QxProxyStuff& stuff, int format, int version)
 
 void qxProxyComposeForSave(QxProxyStuff& stuff, QxDbObject* object, int format, int version)
 {
-  if (version < stuff.sourceVersion && version <= kQxProxyR14Version) {
+  // A proxy reached twice in one save (directly and as owned by another)
+  // is a wrapper already.
+  if (!stuff.isWrapper && version < stuff.sourceVersion && version <= kQxProxyR14Version) {
     appendRoundTripItems(stuff, object);
     QxRxClass* wrapper = qxProxyWrapperClass(stuff.entityImpl() != nullptr);
     stuff.isWrapper = true;
@@ -149,7 +177,12 @@ void qxProxyComposeForSave(QxProxyStuff& stuff, QxDbObject* object, int format, 
 
 void qxProxyComposeAfterLoad(QxProxyStuff& stuff, QxDbObject* object, int format, int version)
 {
+  const std::int32_t encoded = stuff.packedVersion();
+  const bool wasDxfData = stuff.isDxfData;
   const bool applied = (stuff.isWrapper || stuff.isZombie) && takeRoundTripItems(stuff, object);
+  // Groups read from an older file are data of that file's version.
+  if (applied && wasDxfData && stuff.isDxfData && (encoded & 0xFFFF) != (stuff.packedVersion() & 0xFFFF))
+    reencodeGroups(stuff, object->database(), encoded);
   if (stuff.sourceVersion >= kQxProxyR21Version && version <= kQxProxyR14Version && !stuff.stringBits.bitCount &&
       !stuff.isDxfData) {
     if (!qxSplitStringStream(stuff.dataBits, stuff.stringBits))
@@ -170,4 +203,78 @@ void qxProxyComposeAfterLoad(QxProxyStuff& stuff, QxDbObject* object, int format
   QxDbObjectPtr restored = id.openObject(QxDb::kForWrite);
   if (restored)
     restored->decomposeRoundTripDataOnce(format, version);
+}
+
+struct QxProxySaveChanges::Entry {
+  QxDbObjectId id;
+  QxRxClass* source = nullptr;
+  std::int32_t packedVersion = 0;
+  bool isDxfData = false;
+  bool isZombie = false;
+};
+
+QxProxySaveChanges::QxProxySaveChanges() = default;
+QxProxySaveChanges::~QxProxySaveChanges() = default;
+
+std::size_t QxProxySaveChanges::size() const { return entries_.size(); }
+
+void QxProxySaveChanges::prepare(QxDbDatabase* database, int format, int version)
+{
+  // Only outputs older than a proxy's data change it; release 12 files
+  // keep no proxies.
+  QxHandleTree* tree = database ? database->dbImpl()->handleTree.get() : nullptr;
+  if (!tree || version <= kQxProxyLastR12Version || version > kQxProxyR14Version)
+    return;
+  // Collected first: the preparation opens (and may add) objects.
+  std::vector<QxDbObjectId> proxies;
+  for (QxHandleTree::Iterator it(*tree); !it.done(); it.next()) {
+    QxDbStub* stub = it.current();
+    if (stub->object && !(stub->flagBits() & kQxStubErasedBits) &&
+        qxProxyStuffOf(dynamic_cast<QxDbObject*>(stub->object)))
+      proxies.push_back(QxDbObjectId(stub));
+  }
+  // Noted before any is prepared: preparing one prepares those it owns.
+  std::vector<Entry> before;
+  for (const QxDbObjectId& id : proxies) {
+    QxDbObjectPtr object = id.openObject(QxDb::kForRead);
+    const QxProxyStuff* stuff = qxProxyStuffOf(object.get());
+    if (stuff && !stuff->isWrapper)
+      before.push_back(Entry{id, stuff->source(), stuff->packedVersion(), stuff->isDxfData, stuff->isZombie});
+  }
+  for (const QxDbObjectId& id : proxies) {
+    QxDbObjectPtr object = id.openObject(QxDb::kForWrite);
+    if (object)
+      object->impl()->composeRoundTripData(object.get(), format, version);
+  }
+  for (const Entry& entry : before) {
+    QxDbObjectPtr object = entry.id.openObject(QxDb::kForRead);
+    const QxProxyStuff* stuff = qxProxyStuffOf(object.get());
+    if (stuff && stuff->isWrapper)
+      entries_.push_back(entry);
+  }
+  // The preparation's marks are not those of the write.
+  for (QxHandleTree::Iterator it(*tree); !it.done(); it.next())
+    it.current()->clearFlag(kQxStubComposeMark);
+}
+
+void QxProxySaveChanges::revert()
+{
+  for (const Entry& entry : entries_) {
+    QxDbObjectPtr object;
+    try {
+      object = entry.id.openObject(QxDb::kForWrite);
+    } catch (const QxError&) {
+      continue;
+    }
+    QxProxyStuff* stuff = qxProxyStuffOf(object.get());
+    if (!stuff)
+      continue;
+    takeRoundTripItems(*stuff, object.get());
+    stuff->setSource(entry.source);
+    stuff->setPackedVersion(entry.packedVersion);
+    stuff->isDxfData = entry.isDxfData;
+    stuff->isWrapper = false;
+    stuff->isZombie = entry.isZombie;
+  }
+  entries_.clear();
 }

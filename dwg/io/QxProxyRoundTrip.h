@@ -4,6 +4,9 @@
 // the string data of newer generations split off again.
 #pragma once
 
+#include <vector>
+
+class QxDbDatabase;
 class QxDbObject;
 class QxProxyStuff;
 
@@ -12,3 +15,26 @@ class QxProxyStuff;
 void qxProxyComposeForSave(QxProxyStuff& stuff, QxDbObject* object, int format, int version);
 // The load finishing of a proxy read from a file of `version`.
 void qxProxyComposeAfterLoad(QxProxyStuff& stuff, QxDbObject* object, int format, int version);
+
+// The save preparation of every proxy of a database for an output of a
+// version (format 0 DWG, 1 DXF), through each proxy's own preparation:
+// proxies whose data are newer than a release 14 or older output become
+// wrappers carrying their class in round-trip data. What it changed is
+// kept, so that the database goes on after the save as it was before.
+class QxProxySaveChanges {
+public:
+  QxProxySaveChanges();
+  ~QxProxySaveChanges();
+  QxProxySaveChanges(const QxProxySaveChanges&) = delete;
+  QxProxySaveChanges& operator=(const QxProxySaveChanges&) = delete;
+
+  void prepare(QxDbDatabase* database, int format, int version);
+  // The changed proxies get their class, version and extended data back.
+  void revert();
+  // The proxies the preparation changed.
+  std::size_t size() const;
+
+private:
+  struct Entry;
+  std::vector<Entry> entries_;
+};

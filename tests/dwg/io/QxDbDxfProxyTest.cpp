@@ -438,4 +438,58 @@ TEST_F(QxDbDxfProxyTest, AProxyRecordsStatedVersionIsBounded)
   }
 }
 
+// Written to a release 14 or 13 file, proxies of newer data go out as
+// wrappers carrying their class and version in round-trip data; the
+// drawing written keeps its proxies as they were, and the file read back
+// gives them their class, version and groups again.
+TEST_F(QxDbDxfProxyTest, NewerProxiesTravelAsWrappersThroughOlderFiles)
+{
+  const std::string text = withCustomClasses(votest::readFile(votest::testDataPath("dxf/r2018_ascii.dxf")), 33);
+  // The extended data an object carries, one "code:value" item each.
+  const auto xdataOf = [&](std::uint64_t handle) {
+    std::string items;
+    QxDbObjectPtr object = db_->getObjectId(QxDbHandle(handle), false).openObject();
+    QxSmartPtr<QxResBuf> chain = object ? object->xData() : QxSmartPtr<QxResBuf>();
+    for (const QxResBuf* item = chain.get(); item; item = item->next()) {
+      items += std::to_string(item->restype()) + ":";
+      if (item->restype() == 1000 || item->restype() == 1001)
+        items += item->getString().ansiText();
+      items += " ";
+    }
+    return items;
+  };
+  const auto sourceOf = [&](std::uint64_t handle) {
+    QxDbObjectPtr object = db_->getObjectId(QxDbHandle(handle), false).openObject();
+    const QxProxyStuff* stuff = qxProxyStuffOf(object.get());
+    EXPECT_NE(stuff, nullptr) << std::hex << handle;
+    return stuff ? std::to_string(stuff->sourceVersion) + " " +
+                       (stuff->source() ? std::string(stuff->source()->name().ansiText()) : std::string()) +
+                       (stuff->isWrapper ? " wrapper" : "")
+                 : std::string();
+  };
+  for (int version : {21, 19})
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(std::to_string(version) + (binary ? " binary" : " ASCII"));
+      ASSERT_EQ(read(text), -1);
+      const std::map<std::uint64_t, ProxyImage> first = proxies();
+      const std::string entityData = xdataOf(0xF1);
+      EXPECT_EQ(sourceOf(0xF3), "33 AcDbMyData");
+      const std::string saved = write(binary, version);
+      EXPECT_NE(saved.find("AcadProxyRoundTripData"), std::string::npos);
+      EXPECT_NE(saved.find("AcDbProxyObjectWrapper"), std::string::npos);
+      // The drawing itself is as before the save.
+      EXPECT_EQ(sourceOf(0xF3), "33 AcDbMyData");
+      EXPECT_EQ(xdataOf(0xF1), entityData);
+      EXPECT_EQ(xdataOf(0xF3), "");
+      expectSameProxies(proxies(), first);
+
+      ASSERT_EQ(read(saved), -1);
+      EXPECT_EQ(sourceOf(0xF1), "33 AcDbMyThing");
+      EXPECT_EQ(sourceOf(0xF3), "33 AcDbMyData");
+      EXPECT_EQ(xdataOf(0xF1), entityData);
+      EXPECT_EQ(xdataOf(0xF3), "");
+      expectSameProxies(proxies(), first);
+    }
+}
+
 } // namespace
