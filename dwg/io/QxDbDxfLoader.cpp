@@ -413,7 +413,11 @@ void QxDbDxfLoader::loadDrawing()
         ensureSpaceRecords();
     }
     addStandardContents();
-    if (scan.version > 21)
+    // Block records before AC1015 do not name their layout, and viewports
+    // are numbered by their layout: the repair links every layout's block
+    // back to it and orders the viewports by the numbers of the file (a
+    // file without layouts gets them, as an older drawing converted).
+    if (scan.version > 16)
       qxDbRepairLayouts(db);
     header.resolve(db);
   }

@@ -13,6 +13,10 @@
 #include "dwg/core/QxDbSymbolTableIterator.h"
 #include "dwg/core/QxDbSymbolTableRecord.h"
 #include "dwg/core/QxRxEvent.h"
+#include "dwg/core/QxDbBlockIterator.h"
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/entities/QxDbLayout.h"
+#include "dwg/entities/QxDbViewport.h"
 #include "dwg/entities/QxDbViewportTable.h"
 #include "dwg/entities/QxDbViewportTableRecord.h"
 #include "geometry/QxGeBasics.h"
@@ -24,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +120,28 @@ protected:
   {
     QxSmartPtr<QxDbSymbolTable> table = open<QxDbSymbolTable>(tableId);
     return table ? table->getAt(QxString(name)) : QxDbObjectId();
+  }
+
+  // For every layout: its name, whether its block names it back, and the
+  // number of each viewport of the block by handle.
+  std::map<std::string, std::pair<bool, std::map<std::string, int>>> layoutViewports()
+  {
+    std::map<std::string, std::pair<bool, std::map<std::string, int>>> found;
+    QxSmartPtr<QxDbDictionary> layouts = open<QxDbDictionary>(db_->getLayoutDictionaryId());
+    if (!layouts)
+      return found;
+    for (QxDbDictionaryIteratorPtr it = layouts->newIterator(); !it->done(); it->next()) {
+      QxSmartPtr<QxDbLayout> layout = open<QxDbLayout>(it->objectId());
+      QxSmartPtr<QxDbBlockTableRecord> block = layout ? open<QxDbBlockTableRecord>(layout->getBlockTableRecordId()) : nullptr;
+      if (!block)
+        continue;
+      auto& entry = found[it->name().ansiText()];
+      entry.first = block->layoutId() == it->objectId();
+      for (QxSmartPtr<QxDbObjectIterator> entities = block->newIterator(); !entities->done(); entities->step())
+        if (QxSmartPtr<QxDbViewport> viewport = open<QxDbViewport>(entities->objectId()))
+          entry.second[viewport->objectId().handle().toHexString().ansiText()] = viewport->number();
+    }
+    return found;
   }
 
   std::string bytes_;
@@ -421,3 +448,32 @@ TEST_F(QxDbDxfLoadCompletionTest, OwnerReferencesNameTheOwnerOfObjectsReadLater)
 }
 
 } // namespace
+
+TEST_F(QxDbDxfLoadCompletionTest, LayoutsOfFilesBeforeAC1015FindTheirBlocksAndViewportsAgain)
+{
+  // Block records of those versions do not name their layout: the load
+  // links each layout's block back to it, and the viewports of every
+  // layout, the current one or another, keep their numbers.
+  ASSERT_EQ(read(votest::readFile(votest::testDataPath("acadsharp/sample_AC1015_ascii.dxf"))), -1);
+  const auto original = layoutViewports();
+  ASSERT_GT(original.size(), 2u);
+  std::size_t numbered = 0;
+  for (const auto& [name, layout] : original)
+    for (const auto& [handle, number] : layout.second)
+      numbered += number > 0 ? 1 : 0;
+  EXPECT_GT(numbered, 2u);
+  for (int version : {19, 21}) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(read(votest::readFile(votest::testDataPath("acadsharp/sample_AC1015_ascii.dxf"))), -1);
+    QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
+    ASSERT_EQ(voThrownCode([&] { db_->writeFile(out.get(), 1, version, false, 16); }), -1);
+    std::string written(static_cast<std::size_t>(out->length()), '\0');
+    out->seek(0, SeekFromStart);
+    out->getBytes(written.data(), static_cast<std::uint32_t>(written.size()));
+    ASSERT_EQ(read(written), -1);
+    const auto again = layoutViewports();
+    EXPECT_EQ(again, original);
+    for (const auto& [name, layout] : again)
+      EXPECT_TRUE(layout.first) << name;
+  }
+}

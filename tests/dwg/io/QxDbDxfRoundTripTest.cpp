@@ -34,12 +34,10 @@ constexpr Source kSources[] = {
     {"dxf/r2000_binary.dxf", 23, true, 19},
     {"dxf/r2018_ascii.dxf", 33, false, 19},
     {"dxf/r2018_binary.dxf", 33, true, 19},
-    // Viewports of layouts other than the current one do not keep their
-    // numbers through an AC1012 or AC1014 file yet.
-    {"acadsharp/sample_AC1015_ascii.dxf", 23, false, 23},
-    {"acadsharp/sample_AC1015_binary.dxf", 23, true, 23},
-    {"acadsharp/sample_AC1032_ascii.dxf", 33, false, 23},
-    {"acadsharp/sample_AC1032_binary.dxf", 33, true, 23},
+    {"acadsharp/sample_AC1015_ascii.dxf", 23, false, 19},
+    {"acadsharp/sample_AC1015_binary.dxf", 23, true, 19},
+    {"acadsharp/sample_AC1032_ascii.dxf", 33, false, 19},
+    {"acadsharp/sample_AC1032_binary.dxf", 33, true, 19},
 };
 
 std::string bytesOf(QxMemoryStream* out)
