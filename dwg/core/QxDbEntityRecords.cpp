@@ -91,3 +91,14 @@ QxRxClass* qxDbRegisteredClass(const QxString& name)
   const QxRxObjectPtr entry = classes ? classes->getAt(name) : QxRxObjectPtr();
   return dynamic_cast<QxRxClass*>(entry.get());
 }
+
+QxSmartPtr<QxDbObject> qxDbCreateObjectOrNull(const QxRxClass* rxClass)
+{
+  QxRxObjectPtr made;
+  try {
+    made = rxClass ? rxClass->create() : QxRxObjectPtr();
+  } catch (const QxError&) {
+    return QxSmartPtr<QxDbObject>();
+  }
+  return QxSmartPtr<QxDbObject>(dynamic_cast<QxDbObject*>(made.get()));
+}

@@ -62,6 +62,10 @@ QxSmartPtr<T> qxDbOpenOrThrow(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForR
 }
 // The registered run-time class of `name`; null when there is none.
 QxRxClass* qxDbRegisteredClass(const QxString& name);
+// A new object of `rxClass`; null without a class, when its factory fails
+// (a class a file names that nothing implements) or when what it makes is
+// no database object.
+QxSmartPtr<QxDbObject> qxDbCreateObjectOrNull(const QxRxClass* rxClass);
 
 // Registration of the entity's overrule kinds and protocol extensions.
 void qxDbEntityKindsInit();

@@ -748,16 +748,7 @@ QxSmartPtr<QxDbObject> QxDbDxfLoader::loadObject(QxDbObjectId owner, bool ownerB
       owner = qxDbLookUpRecord(db->getBlockTableId(), name);
   }
   QxDbHandle handle = findHandle();
-  QxRxClass* rxClass = dxfClass(dxfName);
-  QxRxObjectPtr made;
-  if (rxClass) {
-    try {
-      made = rxClass->create();
-    } catch (const QxError&) {
-      made = nullptr;
-    }
-  }
-  QxSmartPtr<QxDbObject> object(dynamic_cast<QxDbObject*>(made.get()));
+  QxSmartPtr<QxDbObject> object = qxDbCreateObjectOrNull(dxfClass(dxfName));
   if (!object) {
     skipped_.insert(upper(dxfName));
     skipToNextObject();

@@ -9,6 +9,7 @@
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityExplode.h"
 #include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHeaderFiling.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbObject.h"
@@ -992,15 +993,9 @@ QxResult QxDwgFileLoader::loadObjectData(QxDwgFileSplitStream& splitter, QxSmart
       host->warnAboutObject(nullptr, eNotImplementedYet, id);
     return eNullObjectId;
   }
-  QxRxObjectPtr made;
-  try {
-    made = rxClass->create();
-  } catch (const QxError&) {
-    // A class of the file without an implementation (and no proxies to
-    // stand for it yet) is left out.
-    made = nullptr;
-  }
-  QxSmartPtr<QxDbObject> object(dynamic_cast<QxDbObject*>(made.get()));
+  // A class of the file without an implementation (and no proxies to
+  // stand for it yet) is left out.
+  QxSmartPtr<QxDbObject> object = qxDbCreateObjectOrNull(rxClass);
   if (!object) {
     if (type == 54 || type == 55 || type >= QxDbDwgClassList::kFirstNumber)
       return eNullObjectId;

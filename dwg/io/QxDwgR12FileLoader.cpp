@@ -210,6 +210,15 @@ QxDwgR12FileLoader::~QxDwgR12FileLoader() = default;
 
 QxStreamWithCrc16* QxDwgR12FileLoader::crcStream() const { return dynamic_cast<QxStreamWithCrc16*>(stream()); }
 
+void QxDwgR12FileLoader::useCrcStream()
+{
+  QxStreamBuf* in = stream();
+  if (in && !crcStream()) {
+    QxSmartPtr<QxStreamWithCrc16> wrapped = QxStreamWithCrc16::create(in);
+    setStream(wrapped.get());
+  }
+}
+
 QxDwgR12TableList& QxDwgR12FileLoader::tableList(int table)
 {
   if (table < 1 || table > kTableCount)
@@ -886,10 +895,6 @@ QxSmartPtr<QxDwgR12Loader> QxDwgR12Loader::createObject() { return QxRxObjectImp
 
 void QxDwgR12Loader::startDbLoading(QxDbDatabase* database)
 {
-  QxStreamBuf* in = stream();
-  if (in && !dynamic_cast<QxStreamWithCrc16*>(in)) {
-    QxSmartPtr<QxStreamWithCrc16> wrapped = QxStreamWithCrc16::create(in);
-    setStream(wrapped.get());
-  }
+  useCrcStream();
   QxDwgR12FileLoader::startDbLoading(database);
 }

@@ -161,6 +161,8 @@ public:
 protected:
   QxDwgR12FileLoader();
 
+  // Wraps the input in a CRC-16 stream unless it is one already.
+  void useCrcStream();
   void readR12Drawing();
   void completeTables();
   void readBlocks();

@@ -76,11 +76,7 @@ void QxDwgR12Recover::report(const QxString& problem) { reportError(problem, QxS
 
 void QxDwgR12Recover::startDbLoading(QxDbDatabase* database)
 {
-  QxStreamBuf* in = stream();
-  if (in && !dynamic_cast<QxStreamWithCrc16*>(in)) {
-    QxSmartPtr<QxStreamWithCrc16> wrapped = QxStreamWithCrc16::create(in);
-    setStream(wrapped.get());
-  }
+  useCrcStream();
   QxDwgR12FileLoader::startDbLoading(database);
   if (QxAuditInfo* audit = auditInfo())
     setRecoverAuditInfo(audit);

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbFilerController.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxProxyStuff.h"
@@ -17,8 +18,6 @@
 #include "dwg/io/QxProxyVersions.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
-#include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/text/QxString.h"
 
 namespace {
@@ -187,15 +186,8 @@ QxSmartPtr<QxDbObject> makeSourceObject(QxProxyStuff& stuff, QxRxClass*& rxClass
   rxClass = nullptr;
   if (!stuff.source() || stuff.sourceVersion > kNewestVersion)
     return QxSmartPtr<QxDbObject>();
-  QxRxObjectPtr registered = qxClassDictionary()->getAt(stuff.source()->name());
-  rxClass = dynamic_cast<QxRxClass*>(registered.get());
-  QxRxObjectPtr created;
-  try {
-    created = rxClass ? rxClass->create() : QxRxObjectPtr();
-  } catch (const QxError&) {
-    return QxSmartPtr<QxDbObject>();
-  }
-  QxSmartPtr<QxDbObject> made(dynamic_cast<QxDbObject*>(created.get()));
+  rxClass = qxDbRegisteredClass(stuff.source()->name());
+  QxSmartPtr<QxDbObject> made = qxDbCreateObjectOrNull(rxClass);
   if (!made)
     return made;
   if (QxProxyStuff* other = qxProxyStuffOf(made.get())) {
