@@ -104,15 +104,9 @@ protected:
   std::vector<QxDbObjectId> proxyIds()
   {
     std::vector<QxDbObjectId> found;
-    const std::uint64_t last = db_->handseed().value();
-    for (std::uint64_t h = 1; h < last && h < 100000; ++h) {
-      QxDbObjectId id = db_->getObjectId(QxDbHandle(h), false);
-      if (id.isNull())
-        continue;
-      QxDbObjectPtr object = id.openObject();
-      if (qxProxyStuffOf(object.get()))
+    for (const QxDbObjectId& id : objectIds())
+      if (qxProxyStuffOf(id.openObject().get()))
         found.push_back(id);
-    }
     return found;
   }
   // The proxies of the drawing by handle.

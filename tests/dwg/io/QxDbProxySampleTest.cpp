@@ -11,7 +11,6 @@
 #include "dwg/io/QxProxyStuffFiling.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/io/QxFlatMemStream.h"
 #include "tests/support/VoKitTestHelpers.h"
 #include "tests/support/VoRun.h"
 
@@ -31,25 +30,13 @@ bool sameBytes(const QxBinaryData& a, const QxBinaryData& b)
 
 class QxDbProxySampleTest : public VoDbIoModuleTest {
 protected:
-  int read(std::string& bytes)
-  {
-    db_ = QxDbDatabase::createObject();
-    QxStreamBufPtr stream = QxFlatMemStream::create(bytes.data(), bytes.size());
-    return voThrownCode([&] { db_->readFile(stream.get(), false, nullptr, QxString(), false); });
-  }
   // The proxies of the drawing.
   std::vector<QxDbObjectId> proxyIds()
   {
     std::vector<QxDbObjectId> found;
-    const std::uint64_t last = db_->handseed().value();
-    for (std::uint64_t h = 1; h < last && h < 100000; ++h) {
-      QxDbObjectId id = db_->getObjectId(QxDbHandle(h), false);
-      if (id.isNull())
-        continue;
-      QxDbObjectPtr object = id.openObject();
-      if (qxProxyStuffOf(object.get()))
+    for (const QxDbObjectId& id : objectIds())
+      if (qxProxyStuffOf(id.openObject().get()))
         found.push_back(id);
-    }
     return found;
   }
 
@@ -133,7 +120,7 @@ TEST_F(QxDbProxySampleTest, CustomClassesLoadAsProxies)
                        Case{"sample_AC1032.dwg", 33, 15}}) {
     SCOPED_TRACE(c.file);
     std::string file = votest::readFile(votest::testDataPath(std::string("acadsharp/") + c.file));
-    ASSERT_EQ(read(file), -1);
+    ASSERT_EQ(readDrawing(file), -1);
     const std::vector<QxDbObjectId> ids = proxyIds();
     std::map<std::string, int> classes;
     int entities = 0;

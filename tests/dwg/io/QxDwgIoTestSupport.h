@@ -4,13 +4,16 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbFilerController.h"
+#include "dwg/core/QxDbHandle.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbHostProgressMeter.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDbIOModuleImpl.h"
 #include "dwg/io/QxDwgIoClasses.h"
 #include "runtime/core/QxRxDynamicLinker.h"
+#include "runtime/io/QxFlatMemStream.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
+#include "tests/support/VoKitTestHelpers.h"
 
 #include <string>
 #include <vector>
@@ -77,6 +80,26 @@ protected:
   {
     db_ = nullptr;
     VoStartedCoreTest::TearDown();
+  }
+
+  // Reads `bytes` (which stay alive while the drawing is used) into a new
+  // database in db_; the code of the error thrown, -1 when none.
+  int readDrawing(std::string& bytes)
+  {
+    db_ = QxDbDatabase::createObject();
+    QxStreamBufPtr stream = QxFlatMemStream::create(bytes.data(), bytes.size());
+    return voThrownCode([&] { db_->readFile(stream.get(), false, nullptr, QxString(), false); });
+  }
+  // The objects of db_ by handle, from 1 up to the handle seed (at most
+  // 100000 handles).
+  std::vector<QxDbObjectId> objectIds() const
+  {
+    std::vector<QxDbObjectId> found;
+    const std::uint64_t last = db_->handseed().value();
+    for (std::uint64_t h = 1; h < last && h < 100000; ++h)
+      if (QxDbObjectId id = db_->getObjectId(QxDbHandle(h), false); !id.isNull())
+        found.push_back(id);
+    return found;
   }
 
   QxSmartPtr<QxDbDatabase> db_;

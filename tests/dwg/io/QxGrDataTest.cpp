@@ -14,7 +14,6 @@
 #include "dwg/io/QxGrDataDrawer.h"
 #include "dwg/io/QxGrDataFormat.h"
 #include "dwg/io/QxGrDataSaver.h"
-#include "runtime/io/QxFlatMemStream.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
 #include "tests/support/VoKitTestHelpers.h"
 #include "tests/support/VoRun.h"
@@ -982,16 +981,10 @@ TEST_F(GrDataSamples, ProxyGraphicsPlayBack)
                            "sample_AC1032.dwg"}) {
     SCOPED_TRACE(name);
     std::string file = votest::readFile(votest::testDataPath(std::string("acadsharp/") + name));
-    db_ = QxDbDatabase::createObject();
-    QxStreamBufPtr stream = QxFlatMemStream::create(file.data(), file.size());
-    ASSERT_EQ(voThrownCode([&] { db_->readFile(stream.get(), false, nullptr, QxString(), false); }), -1);
+    ASSERT_EQ(readDrawing(file), -1);
     int streams = 0;
     std::size_t primitives = 0;
-    const std::uint64_t last = db_->handseed().value();
-    for (std::uint64_t h = 1; h < last && h < 100000; ++h) {
-      const QxDbObjectId id = db_->getObjectId(QxDbHandle(h), false);
-      if (id.isNull())
-        continue;
+    for (const QxDbObjectId& id : objectIds()) {
       QxDbObjectPtr object = id.openObject();
       auto* proxy = dynamic_cast<QxDbProxyEntity*>(object.get());
       if (!proxy || proxy->graphicsKind() == 0)
@@ -1000,7 +993,7 @@ TEST_F(GrDataSamples, ProxyGraphicsPlayBack)
       VoRecordingDraw draw;
       GrDataDrawer drawer(graphics.data(), graphics.length(), db_.get());
       drawer.play(&draw);
-      EXPECT_FALSE(drawer.isIrregular()) << "handle " << h;
+      EXPECT_FALSE(drawer.isIrregular()) << "handle " << id.handle().value();
       ++streams;
       primitives += draw.lines.size();
       // Drawing the entity plays the same graphics.
