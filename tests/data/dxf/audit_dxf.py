@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """Opens each DXF file named on the command line with ezdxf and runs its
 audit. Prints one line per file; exits 1 when a file does not load or its
-audit reports an error (fixes ezdxf makes on its own are listed, not
-counted as failures)."""
+audit reports an error. Fixes ezdxf makes on its own are listed; with
+--strict first they count as failures too (a clean audit has neither)."""
 import sys
 
 import ezdxf
 
+paths = sys.argv[1:]
+strict = bool(paths) and paths[0] == "--strict"
+if strict:
+    paths = paths[1:]
 failed = False
-for path in sys.argv[1:]:
+for path in paths:
     try:
         doc = ezdxf.readfile(path)
     except Exception as error:  # any load failure is a finding
@@ -21,6 +25,6 @@ for path in sys.argv[1:]:
         print(f"  error {entry.code}: {entry.message}")
     for entry in auditor.fixes:
         print(f"  fix {entry.code}: {entry.message}")
-    if auditor.errors:
+    if auditor.errors or (strict and auditor.fixes):
         failed = True
 sys.exit(1 if failed else 0)

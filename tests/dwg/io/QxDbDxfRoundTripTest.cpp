@@ -139,7 +139,8 @@ protected:
   {
     if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
       GTEST_SKIP() << "/usr/bin/python3 has no ezdxf";
-    std::string command = "/usr/bin/python3 '" + votest::testDataPath("dxf/audit_dxf.py").string() + "'";
+    // Clean means no error and nothing for ezdxf to fix.
+  std::string command = "/usr/bin/python3 '" + votest::testDataPath("dxf/audit_dxf.py").string() + "' --strict";
     for (const std::string& path : audited)
       command += " '" + path + "'";
     command += " > '" + (dir.path() / "audit.log").string() + "' 2>&1";
