@@ -456,7 +456,12 @@ void QxDbObject::writeXDataDwg(QxDbDwgFiler* filer) const
       filer->writeInt16(static_cast<std::int16_t>(entry.dataLength));
       const QxDbObjectId app = buffer->keyedById ? buffer->applicationId(entry)
                                                  : qxDbRegAppRecordId(buffer->applicationName(entry), db);
-      filer->writeHardPointerId(app);
+      // Files keep the application's handle in the data, where the reader
+      // takes it, not among the object's references.
+      if (isFileFiler(filer))
+        filer->writeDbHandle(app.isNull() ? QxDbHandle() : app.handle());
+      else
+        filer->writeHardPointerId(app);
       filer->writeBytes(buffer->bytes.data() + entry.dataOffset, entry.dataLength);
     }
   }

@@ -6,6 +6,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntity.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbHostProgressMeter.h"
 #include "dwg/core/QxDbObject.h"
@@ -296,7 +297,7 @@ TEST_F(QxDbDxfLoadCompletionTest, ALoadTellsReactorsAndMeterInOrder)
   ASSERT_EQ(read(file, &host), -1);
   host.log.clear();
   QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
-  EXPECT_EQ(voThrownCode([&] { db_->writeFile(out.get(), 1, 23, false, 16); }), -1);
+  EXPECT_EQ(voThrownCode([&] { db_->writeFile(out.get(), 1, db_->dbImpl()->fileVersion, false, 16); }), -1);
   ASSERT_EQ(host.log.size(), 4u);
   EXPECT_EQ(host.log[0], "beginDxfOut");
   EXPECT_EQ(host.log[1].rfind("start Saving to", 0), 0u);
@@ -397,6 +398,65 @@ TEST_F(QxDbDxfLoadCompletionTest, AFreshDrawingGetsTheStandardContentsTheFileLac
   QxSmartPtr<QxDbDictionary> layouts = open<QxDbDictionary>(db_->getLayoutDictionaryId());
   ASSERT_TRUE(layouts);
   EXPECT_EQ(layouts->numEntries(), 2u);
+}
+
+TEST_F(QxDbDxfLoadCompletionTest, ANewerFileWithBlocksButNoLayersGetsTheTablesItLacks)
+{
+  // The block table and its spaces alone; the inserts name layers the
+  // file never defines, and blocks it defines or not.
+  for (const char* version : {"AC1012", "AC1014", "AC1015", "AC1018", "AC1032"}) {
+    SCOPED_TRACE(version);
+    const std::string file =
+        headerWith(version, "") +
+        groups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {100, "AcDbSymbolTable"},
+                {70, "3"},
+                {0, "BLOCK_RECORD"}, {5, "1F"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
+                {100, "AcDbBlockTableRecord"}, {2, "*Model_Space"},
+                {0, "BLOCK_RECORD"}, {5, "1B"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
+                {100, "AcDbBlockTableRecord"}, {2, "*Paper_Space"},
+                {0, "BLOCK_RECORD"}, {5, "30"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
+                {100, "AcDbBlockTableRecord"}, {2, "MARK"},
+                {0, "ENDTAB"}, {0, "ENDSEC"},
+                {0, "SECTION"}, {2, "BLOCKS"},
+                {0, "BLOCK"}, {5, "31"}, {330, "30"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"},
+                {2, "MARK"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, "MARK"},
+                {0, "INSERT"}, {5, "50"}, {330, "30"}, {100, "AcDbEntity"}, {8, "Inner"},
+                {100, "AcDbBlockReference"}, {2, "ELSEWHERE"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"},
+                {0, "ENDBLK"}, {5, "32"}, {330, "30"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"},
+                {0, "ENDSEC"},
+                {0, "SECTION"}, {2, "ENTITIES"},
+                {0, "INSERT"}, {5, "40"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "Walls"}, {6, "Dashed"},
+                {100, "AcDbBlockReference"}, {2, "MARK"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"},
+                {0, "ENDSEC"}}) +
+        kEof;
+    QxStaticRxObject<WarningLog> host;
+    ASSERT_EQ(read(file, &host), -1);
+    EXPECT_FALSE(recordOf(db_->getLayerTableId(), u"0").isNull());
+    EXPECT_FALSE(recordOf(db_->getLayerTableId(), u"Walls").isNull());
+    EXPECT_FALSE(recordOf(db_->getLayerTableId(), u"Inner").isNull());
+    for (const char16_t* linetype : {u"ByBlock", u"ByLayer", u"Continuous"})
+      EXPECT_FALSE(recordOf(db_->getLinetypeTableId(), linetype).isNull()) << QxString(linetype).ansiText();
+    EXPECT_FALSE(recordOf(db_->getTextStyleTableId(), u"Standard").isNull());
+    EXPECT_FALSE(recordOf(db_->getRegAppTableId(), u"ACAD").isNull());
+    EXPECT_FALSE(db_->getDimStyleTableId().isNull());
+    EXPECT_FALSE(db_->getViewTableId().isNull());
+    EXPECT_FALSE(db_->getUCSTableId().isNull());
+    EXPECT_EQ(activeViewports().size(), 1u);
+    EXPECT_EQ(db_->getModelSpaceId().handle().value(), 0x1Fu);
+    // The insert is where the file put it, on its layer.
+    QxSmartPtr<QxDbEntity> insert = open<QxDbEntity>(db_->getObjectId(QxDbHandle(0x40), false));
+    ASSERT_TRUE(insert);
+    EXPECT_EQ(insert->ownerId(), db_->getModelSpaceId());
+    EXPECT_EQ(insert->layerId(), recordOf(db_->getLayerTableId(), u"Walls"));
+    // Complete enough to be written and read back.
+    QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
+    ASSERT_EQ(voThrownCode([&] { db_->writeFile(out.get(), 1, db_->dbImpl()->fileVersion, false, 16); }), -1);
+    std::string written(static_cast<std::size_t>(out->length()), '\0');
+    out->seek(0, SeekFromStart);
+    out->getBytes(written.data(), static_cast<std::uint32_t>(written.size()));
+    ASSERT_EQ(read(written), -1);
+    EXPECT_FALSE(recordOf(db_->getLayerTableId(), u"Walls").isNull());
+  }
 }
 
 TEST_F(QxDbDxfLoadCompletionTest, AnEntityOwnedElsewhereGoesToModelSpaceWithAWarning)

@@ -3,7 +3,12 @@
 // size words, and damaged object data.
 #include "QxDwgIoTestSupport.h"
 
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbXrecord.h"
+#include "dwg/core/QxResBuf.h"
 #include "runtime/core/QxError.h"
 #include "runtime/memory/QxArray.h"
 #include "runtime/text/QxString.h"
@@ -215,6 +220,72 @@ TEST_F(QxDwgFileStreamTest, DataBitSizeBeyondTheDataIsImproperlyRead)
   QxDwgFileSplitStream in;
   in.attachBytesBound(&data_, &controller_);
   EXPECT_EQ(voThrownCode([&] { in.splitStream(); }), eDwgObjectImproperlyRead);
+}
+
+// Extended data written to a file keep the application's handle in the
+// object's data, where the reader takes it, whether the object's
+// references go to a stream of their own (AC1015 to AC1018) or not.
+TEST_F(QxDwgFileStreamTest, ExtendedDataRoundTripThroughFileStreams)
+{
+  db_->initialize(0);
+  db_->addRegAppIfMissing(QxString(u"VOAPP"));
+  QxDbDictionaryPtr root = qxDbOpenDictionary(db_->getNamedObjectsDictionaryId(), QxDb::kForWrite);
+  ASSERT_TRUE(root);
+  QxDbXrecordPtr source = QxDbXrecord::createObject();
+  QxDbXrecordPtr target = QxDbXrecord::createObject();
+  root->setAt(QxString(u"SOURCE"), source.get());
+  const QxDbObjectId pointed = root->setAt(QxString(u"TARGET"), target.get());
+  QxSmartPtr<QxResBuf> xdata = QxResBuf::newRb(1001);
+  xdata->setString(QxString(u"VOAPP"));
+  QxSmartPtr<QxResBuf> text = QxResBuf::newRb(1000);
+  text->setString(QxString(u"kept"));
+  QxSmartPtr<QxResBuf> number = QxResBuf::newRb(1070);
+  number->setInt16(5);
+  xdata->setNext(text.get());
+  text->setNext(number.get());
+  source->setXData(xdata.get());
+
+  struct Case {
+    int version;
+    bool split;
+  };
+  for (const Case& c : {Case{19, false}, Case{21, false}, Case{23, true}, Case{25, true}}) {
+    SCOPED_TRACE(c.version);
+    controller_.setVersion(c.version);
+    QxBinaryData bytes;
+    {
+      QxDwgFileSplitStream out;
+      if (c.split) {
+        out.openSplitWriting(bytes, &controller_);
+        out.writeObjectType(0x1F4);
+        out.reserveBitSize();
+      } else {
+        out.openWriteBufferBound(bytes, &controller_);
+      }
+      source->writeXDataDwg(&out);
+      out.writeInt32(7);
+      // Release 14 and older objects split after their extended data.
+      if (c.split)
+        out.writeHardPointerId(pointed);
+      out.closeWriteBuffer();
+    }
+    QxDwgFileSplitStream in;
+    in.attachBytesBound(&bytes, &controller_);
+    if (c.split) {
+      EXPECT_EQ(in.readObjectType(), 0x1F4);
+      in.splitStream();
+    }
+    target->readXDataDwg(&in);
+    EXPECT_EQ(in.readInt32(), 7);
+    if (c.split)
+      EXPECT_EQ(in.readHardPointerId(), pointed);
+    QxSmartPtr<QxResBuf> read = target->xData(QxString(u"VOAPP"));
+    ASSERT_TRUE(read && read->next() && read->next()->next());
+    EXPECT_EQ(voText(read->getString()), u"VOAPP");
+    EXPECT_EQ(voText(read->next()->getString()), u"kept");
+    EXPECT_EQ(read->next()->next()->getInt16(), 5);
+    target->setXData(nullptr);
+  }
 }
 
 // ---- the string stream of R2007 and later ----------------------------------
