@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kFirstClassNumber = 500;
-
 bool hasR2004Fields(int version) { return version >= 24; }
 
 bool isRegistered(const QxString& className)
@@ -84,15 +82,15 @@ QxDbDwgClassRecord qxDbDwgClassRecordOf(const QxRxClass* rxClass, int number, in
 void writeClassesSection(QxDbDwgFiler* filer, const std::vector<QxDbDwgClassRecord>& classes)
 {
   const int version = filer->dwgVersion();
-  int last = int(classes.size()) + kFirstClassNumber - 1;
+  int last = int(classes.size()) + QxDbDwgClassList::kFirstNumber - 1;
   if (hasR2004Fields(version)) {
-    while (last >= kFirstClassNumber && classes[std::size_t(last - kFirstClassNumber)].className.isEmpty())
+    while (last >= QxDbDwgClassList::kFirstNumber && classes[std::size_t(last - QxDbDwgClassList::kFirstNumber)].className.isEmpty())
       --last;
     filer->writeInt32(last);
     filer->writeBool(true);
   }
-  for (int number = kFirstClassNumber; number <= last; ++number) {
-    const QxDbDwgClassRecord& record = classes[std::size_t(number - kFirstClassNumber)];
+  for (int number = QxDbDwgClassList::kFirstNumber; number <= last; ++number) {
+    const QxDbDwgClassRecord& record = classes[std::size_t(number - QxDbDwgClassList::kFirstNumber)];
     if (record.className.isEmpty())
       continue;
     filer->writeInt16(std::int16_t(number));
@@ -121,7 +119,7 @@ std::vector<QxDbDwgClassRecord> qxDbDwgClassRecords(const QxDbDwgClassList& clas
   for (std::uint32_t i = 0; i < classes.size(); ++i) {
     const auto* rxClass = dynamic_cast<const QxRxClass*>(classes.at(i).rxClass.get());
     if (rxClass)
-      records[i] = qxDbDwgClassRecordOf(rxClass, int(i) + kFirstClassNumber, dwgVersion);
+      records[i] = qxDbDwgClassRecordOf(rxClass, int(i) + QxDbDwgClassList::kFirstNumber, dwgVersion);
   }
   return records;
 }

@@ -169,7 +169,8 @@ void QxDbDxfWriter::writeClasses(QxDbDatabase* database)
     const QxRxClass* known = qxDbRegisteredClass(own->name());
     const QxRxClass* rxClass = known ? known : own;
     const bool zombie = !known;
-    const QxDbDwgClassRecord record = qxDbDwgClassRecordOf(rxClass, int(slot) + 500, version);
+    const QxDbDwgClassRecord record =
+        qxDbDwgClassRecordOf(rxClass, int(slot) + QxDbDwgClassList::kFirstNumber, version);
     std::uint32_t flags = record.proxyFlags;
     if (version >= 20)
       flags &= ~0x8000u;
