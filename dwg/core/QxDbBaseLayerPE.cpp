@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbBaseDatabasePE.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDictionary.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbLinetypeTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
@@ -29,9 +30,7 @@ const QxDbObject* asRegisteredKind(const QxRxObject* object, const char16_t* cla
 {
   if (!object)
     return nullptr;
-  QxRxClass* wanted = nullptr;
-  if (QxRxDictionary* classes = qxClassDictionaryPointer())
-    wanted = dynamic_cast<QxRxClass*>(classes->getAt(QxString(className)).get());
+  QxRxClass* wanted = qxDbRegisteredClass(QxString(className));
   const auto* dbObject = dynamic_cast<const QxDbObject*>(object);
   if (!dbObject || !wanted || !object->classDescriptor() || !object->classDescriptor()->isDerivedFrom(wanted))
     throw QxError_NotThatKindOfClass(object->classDescriptor(), wanted);

@@ -270,7 +270,7 @@ void QxDbFilerController::registerFileClass(QxRxClass* rxClass, int index)
       } catch (const QxError&) {
       }
       // The application may have brought the class itself.
-      if (auto* loaded = dynamic_cast<QxRxClass*>(qxClassDictionary()->getAt(name).get()))
+      if (QxRxClass* loaded = qxDbRegisteredClass(name))
         rxClass = loaded;
     }
   }

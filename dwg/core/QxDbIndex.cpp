@@ -42,8 +42,7 @@ void setStamp(QxTimeStamp& stamp, std::uint32_t day, std::uint32_t milliseconds)
 // eNotThatKindOfClass for another object.
 bool isOfRegisteredClass(const QxRxObject* object, const char16_t* className)
 {
-  QxRxDictionary* classes = qxClassDictionaryPointer();
-  auto* wanted = classes ? dynamic_cast<QxRxClass*>(classes->getAt(QxString(className)).get()) : nullptr;
+  const QxRxClass* wanted = qxDbRegisteredClass(QxString(className));
   return wanted && object->classDescriptor() && object->classDescriptor()->isDerivedFrom(wanted);
 }
 

@@ -3,6 +3,7 @@
 #include "dwg/core/QxDbLayerFilterManager.h"
 
 #include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbFilterExpr.h"
 #include "dwg/core/QxDbObjectImpl.h"
@@ -94,9 +95,7 @@ QxResult loadFilters(const QxDbObject* owner, QxLyLayerFilter* parent, QxLyLayer
     }
     if (code != 1)
       return eOk;
-    QxRxDictionary* classes = qxClassDictionaryPointer();
-    QxRxObjectPtr found = classes ? classes->getAt(filer->readString()) : QxRxObjectPtr();
-    auto* filterClass = dynamic_cast<QxRxClass*>(found.get());
+    QxRxClass* filterClass = qxDbRegisteredClass(filer->readString());
     if (!filterClass)
       return eOk;
     QxLyLayerFilterPtr filter = createFilter(filterClass);

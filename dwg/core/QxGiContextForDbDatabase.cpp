@@ -165,9 +165,7 @@ std::uint32_t QxGiContextForDbDatabase::circleZoomPercent(QxDbStub* viewportId) 
     return 100;
   // Viewports answer through their viewport data extension, a class the
   // core does not register yet.
-  QxRxClass* dataClass = nullptr;
-  if (QxRxDictionary* classes = qxClassDictionaryPointer())
-    dataClass = dynamic_cast<QxRxClass*>(classes->getAt(QxString(u"QxDbAbstractViewportData")).get());
+  const QxRxClass* dataClass = qxDbRegisteredClass(QxString(u"QxDbAbstractViewportData"));
   throw QxError_NotThatKindOfClass(object->classDescriptor(), dataClass);
 }
 
@@ -368,10 +366,7 @@ std::int32_t QxGiContextForDbDatabase::contextFlags() const
 
 QxRxObjectPtr QxGiContextForDbDatabase::createSectionGeometryManager() const
 {
-  QxRxDictionary* classes = qxClassDictionaryPointer();
-  if (!classes)
-    return nullptr;
-  auto* c = dynamic_cast<QxRxClass*>(classes->getAt(QxString(u"QxGiSectionGeometryManagerImpl")).get());
+  QxRxClass* c = qxDbRegisteredClass(QxString(u"QxGiSectionGeometryManagerImpl"));
   return c ? c->create() : nullptr;
 }
 
@@ -419,9 +414,7 @@ QxSmartPtr<QxDbObject> openRasterVariables(QxDbDatabase* database, QxDb::OpenMod
   QxDbDictionaryPtr named = qxDbOpenDictionaryOrThrow(database->getNamedObjectsDictionaryId());
   if (!named)
     return nullptr;
-  QxRxClass* rasterClass = nullptr;
-  if (QxRxDictionary* classes = qxClassDictionaryPointer())
-    rasterClass = dynamic_cast<QxRxClass*>(classes->getAt(QxString(u"AcDbRasterVariables")).get());
+  QxRxClass* rasterClass = qxDbRegisteredClass(QxString(u"AcDbRasterVariables"));
   // A missing entry is made once the raster variables class is part of the
   // kit (with units from INSUNITS); until then there is nothing to make.
   QxDbObjectPtr object = named->getIdAt(QxString(u"ACAD_IMAGE_VARS")).openObject(mode);

@@ -1,11 +1,11 @@
 #include "dwg/core/QxProxyClass.h"
 
 #include "dwg/core/QxDbEntity.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxProxyStuff.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClassImpl.h"
-#include "runtime/core/QxRxDictionary.h"
 #include "runtime/text/QxString.h"
 
 namespace {
@@ -40,19 +40,14 @@ void QxProxyClass::copyContentsFrom(const QxRxObject* other)
 
 QxRxObjectPtr QxProxyClass::create() const
 {
-  QxRxDictionary* classes = qxClassDictionaryPointer();
-  if (classes) {
-    QxRxObjectPtr registered = classes->getAt(record_->name);
-    auto* implemented = dynamic_cast<QxRxClass*>(registered.get());
-    if (implemented && implemented != this) {
-      if (QxRxObjectPtr made = implemented->create())
-        return made;
-    }
+  QxRxClass* implemented = qxDbRegisteredClass(record_->name);
+  if (implemented && implemented != this) {
+    if (QxRxObjectPtr made = implemented->create())
+      return made;
   }
   // The proxy that stands for the class keeps this class as its source.
   const char* proxyName = entity_ ? "AcDbProxyEntity" : "AcDbProxyObject";
-  QxRxObjectPtr proxyClass = classes ? classes->getAt(QxString(proxyName)) : QxRxObjectPtr();
-  auto* proxy = dynamic_cast<QxRxClass*>(proxyClass.get());
+  QxRxClass* proxy = qxDbRegisteredClass(QxString(proxyName));
   if (!proxy)
     throw qxDbClassNotLoadedError(proxyName);
   QxRxObjectPtr made = proxy->create();

@@ -28,8 +28,6 @@
 #include "dwg/io/QxStreamWithCrc.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
-#include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/text/QxAnsiString.h"
 #include "runtime/text/QxCodePage.h"
 
@@ -351,13 +349,13 @@ QxRxClass* QxDwgFileLoader::classForType(int type) const
       const char16_t* name = fixedTypeClassName(type);
       if (!name)
         throw QxError(eDwgNeedsRecovery);
-      return static_cast<QxRxClass*>(qxClassDictionary()->getAt(QxString(name)).get());
+      return qxDbRegisteredClass(QxString(name));
     }
   } else if (type == static_cast<int>(kQxDbDwgTypeNumberCount)) {
     // The colour object of one pre-release generation of AC1018.
     int maintenance = 0;
     if (dwgVersion(&maintenance) == 25 && maintenance == 0 && database())
-      rxClass = static_cast<QxRxClass*>(qxClassDictionary()->getAt(QxString(u"AcDbColor")).get());
+      rxClass = qxDbRegisteredClass(QxString(u"AcDbColor"));
   } else if (type == kProxyEntityType) {
     rxClass = qxDbBuiltInClass(84);
   } else if (type == kProxyObjectType) {

@@ -5,6 +5,7 @@
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDwgClassList.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxProxyStuff.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDwgProxyFiler.h"
@@ -13,8 +14,6 @@
 #include "dwg/io/QxProxyVersions.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
-#include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/text/QxString.h"
 
 namespace {
@@ -189,7 +188,7 @@ void readFileHeader(QxProxyStuff& stuff, QxDbDwgFiler* filer, int version, int m
   }
   QxRxClass* rxClass = qxProxyClassOfNumber(filer->database(), number);
   if (!rxClass && number == kColorClassNumber && stuff.sourceVersion == 25)
-    rxClass = dynamic_cast<QxRxClass*>(qxClassDictionary()->getAt(QxString(u"AcDbColor")).get());
+    rxClass = qxDbRegisteredClass(QxString(u"AcDbColor"));
   if (!rxClass)
     throw QxError(eNoClassId);
   stuff.setSource(rxClass);
