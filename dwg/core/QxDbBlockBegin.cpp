@@ -388,7 +388,12 @@ void QxDbBlockBegin::dxfOutFields_R12(QxDbDxfFiler* filer) const
     filer->writeInt16(67, 1);
   filer->writeString(8, layer());
   const QxDbBlockTableRecordImpl* b = block ? block->blockImpl() : nullptr;
-  const QxString name = b ? b->fullName() : QxString();
+  QxString name = b ? b->fullName() : QxString();
+  // Release 12 knows the spaces by their old names only.
+  if (db && !ownerId().isNull() && ownerId() == db->getModelSpaceId())
+    name = QxString(u"$MODEL_SPACE");
+  else if (db && !ownerId().isNull() && ownerId() == db->getPaperSpaceId())
+    name = QxString(u"$PAPER_SPACE");
   filer->writeString(2, name);
   filer->writeInt16(70, b ? dxfBlockFlags(b, true, version) : 0);
   const QxGePoint3d origin = b ? b->origin : QxGePoint3d();

@@ -674,10 +674,17 @@ void QxDbObject::readXDataDxf(QxDbDxfFiler* filer, bool replace)
   while (filer->atExtendedData()) {
     filer->nextItem();
     const QxString name = filer->readString();
-    if (db && qxFilerAuditInfo(filer) && qxDbRegAppRecordId(name, db).isNull()) {
-      qxXDataAddRegApp(name, db);
-      reportRepair(this, filer, db, qxDbAuditMessage(host, kRegAppMessage, name.c_str()),
-                   qxDbAuditMessage(host, kInvalidMessage), qxDbAuditMessage(host, kCreatedMessage), true, eOk);
+    if (db && qxDbRegAppRecordId(name, db).isNull()) {
+      if (qxFilerAuditInfo(filer)) {
+        qxXDataAddRegApp(name, db);
+        reportRepair(this, filer, db, qxDbAuditMessage(host, kRegAppMessage, name.c_str()),
+                     qxDbAuditMessage(host, kInvalidMessage), qxDbAuditMessage(host, kCreatedMessage), true, eOk);
+      } else if (filer->filerType() == kQxFileFiler && filer->dwgVersion() < kFirstDxfVersion) {
+        // Release 12 files list APPID after the tables whose records may
+        // carry extended data: an application met first is registered at
+        // once, and its record, read later, fills that in.
+        qxXDataAddRegApp(name, db);
+      }
     }
     QxBinaryData items;
     QxSmartPtr<QxXDataIterator> collector = qxNewXDataIteratorForBytes(&items, false);

@@ -108,6 +108,27 @@ void peekGroups(QxDbCommonDxfFilerImpl* f, Take take)
   start.rewind();
 }
 
+// A drawing read from a release 12 file calls its spaces by their names
+// of today, as one read from a release 12 DWG file does: a file written
+// later in a newer version names them so, and release 12 output gives
+// them their old names again.
+void takeNewSpaceNames(QxDbDatabase* db)
+{
+  const struct {
+    QxDbObjectId id;
+    const char16_t* oldName;
+    const char16_t* name;
+  } spaces[] = {{db->getModelSpaceId(), u"$MODEL_SPACE", u"*Model_Space"},
+                {db->getPaperSpaceId(), u"$PAPER_SPACE", u"*Paper_Space"}};
+  for (const auto& space : spaces) {
+    QxSmartPtr<QxDbBlockTableRecord> record = qxDbOpenBlock(space.id, QxDb::kForWrite);
+    if (record && record->getName().compareNoCase(space.oldName) == 0) {
+      record->setName(QxString(space.name));
+      record->impl()->setModified(false);
+    }
+  }
+}
+
 } // namespace
 
 QxDbDxfLoader::QxDbDxfLoader()
@@ -413,12 +434,15 @@ void QxDbDxfLoader::loadDrawing()
         ensureSpaceRecords();
     }
     addStandardContents();
+    if (scan.version <= 16)
+      takeNewSpaceNames(db);
     // Block records before AC1015 do not name their layout, and viewports
     // are numbered by their layout: the repair links every layout's block
     // back to it and orders the viewports by the numbers of the file (a
-    // file without layouts gets them, as an older drawing converted).
-    if (scan.version > 16)
-      qxDbRepairLayouts(db);
+    // file without layouts gets them, as an older drawing converted;
+    // release 12 drawings too, so that a newer file written from one holds
+    // them from its first generation on).
+    qxDbRepairLayouts(db);
     header.resolve(db);
   }
   runResolvers();

@@ -126,6 +126,12 @@ void QxDbDxfWriter::writeSections(QxDbDatabase* database)
 {
   addOwnedObject(database->getNamedObjectsDictionaryId());
   const int version = filer_->dwgVersion();
+  // From AC1021 on every layer names its material, and a drawing read from
+  // an older file gets the standard materials on the first such request.
+  // They are made before the header: its $HANDSEED must lie above every
+  // handle the file holds.
+  if (version >= 27)
+    database->getMaterialGlobalId();
   qxDxfWriteHeaderSection(database, filer_);
   if (version > 16)
     writeClasses(database);

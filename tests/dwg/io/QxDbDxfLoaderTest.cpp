@@ -10,6 +10,9 @@
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbLayerTable.h"
 #include "dwg/core/QxDbSymbolTableIterator.h"
+#include "dwg/core/QxDbSymbolTableRecord.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxResBuf.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/io/QxFlatMemStream.h"
 #include "tests/support/VoKitTestHelpers.h"
@@ -168,6 +171,42 @@ TEST_F(QxDbDxfLoaderTest, HandlesReadTwiceOrTooLargeStaySound)
                                   {0, "DICTIONARY"}, {0, "DICTIONARY"}, {0, "ENDSEC"}, {0, "EOF"}});
   ASSERT_EQ(read(top), -1) << lastError_;
   EXPECT_LT(static_cast<std::uint64_t>(db_->handseed()), 0x10000u);
+}
+
+// Release 12 files give no handles to tables and list APPID after the
+// tables whose records may carry extended data. The standard objects made
+// before the read take free handles below the file's seed, never one the
+// file gives later, and the seed stays as the file has it; an application
+// named before its APPID record is registered at once (the load failed
+// with 126 "Invalid RegApp").
+TEST_F(QxDbDxfLoaderTest, ReleaseTwelveHandlesAndEarlyApplications)
+{
+  const std::string file =
+      groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {9, "$HANDSEED"}, {5, "100"},
+              {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}, {0, "LAYER"},
+              {5, "3"}, {2, "Walls"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}, {1001, "LATEAPP"}, {1000, "kept"},
+              {0, "ENDTAB"}, {0, "TABLE"}, {2, "APPID"}, {70, "2"}, {0, "APPID"}, {5, "4"}, {2, "ACAD"}, {70, "0"},
+              {0, "APPID"}, {5, "5"}, {2, "LATEAPP"}, {70, "0"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
+  ASSERT_EQ(read(file), -1) << lastError_;
+  QxDbObjectPtr walls = db_->getObjectId(QxDbHandle(3)).openObject();
+  ASSERT_TRUE(walls);
+  EXPECT_TRUE(hasLayer(u"Walls"));
+  EXPECT_EQ(voText(walls->classDescriptor()->name()), u"AcDbLayerTableRecord");
+  QxSmartPtr<QxResBuf> xdata = walls->xData(QxString(u"LATEAPP"));
+  ASSERT_TRUE(xdata && xdata->next());
+  EXPECT_EQ(voText(xdata->next()->getString()), u"kept");
+  EXPECT_EQ(db_->handseed().value(), 0x100u);
+  QxDbObjectPtr apps = db_->getRegAppTableId().openObject();
+  auto* table = dynamic_cast<QxDbSymbolTable*>(apps.get());
+  ASSERT_TRUE(table);
+  int lateApps = 0;
+  for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+    QxDbObjectPtr record = it->getRecordId().openObject();
+    auto* app = dynamic_cast<QxDbSymbolTableRecord*>(record.get());
+    if (app && app->getName() == u"LATEAPP")
+      ++lateApps;
+  }
+  EXPECT_EQ(lateApps, 1);
 }
 
 TEST_F(QxDbDxfLoaderTest, ObjectsWithoutAClassAreReadOver)

@@ -180,33 +180,69 @@ TEST_F(QxDbDxfRoundTripTest, SecondGenerationEqualsTheFirstForEveryVersionAndEnc
   expectCleanAudit(dir, audited);
 }
 
-// Release 12 files: the ezdxf fixtures and the ACadSharp sample, written
-// back as AC1009 in both encodings. Tables, table records and block begins
-// carry no handle there, so every load gives them handles of its own: the
-// handle seed must stay put all the same. The files written in the
-// source's own encoding go to ezdxf's audit.
-TEST_F(QxDbDxfRoundTripTest, ReleaseTwelveFilesReadBackTheSame)
+// Release 12 files written back as AC1009 and in every newer version, and
+// the newer sources written as AC1009, in both encodings. Tables, table
+// records and block begins carry no handle in an AC1009 file, so every load
+// gives them handles of its own: the handle seed must stay put all the
+// same. The AC1009 files written from the R12 sources in their own encoding
+// and those written from the first newer fixtures go to ezdxf's audit.
+TEST_F(QxDbDxfRoundTripTest, ReleaseTwelveFilesAndOutputReadBackTheSame)
 {
-  constexpr Source kR12Sources[] = {
-      {"dxf/r12_ascii.dxf", 16, false, 16},
-      {"dxf/r12_binary.dxf", 16, true, 16},
-      {"acadsharp/sample_AC1009_ascii.dxf", 16, false, 16},
-      {"acadsharp/sample_AC1009_binary.dxf", 16, true, 16},
+  constexpr int kR12 = 16;
+  struct R12Source {
+    const char* file;
+    bool binary;
+    bool newerVersions; // also written in every newer version
+  };
+  const R12Source r12Sources[] = {
+      {"dxf/r12_ascii.dxf", false, true},
+      {"dxf/r12_binary.dxf", true, true},
+      // The references of a block named before its definition join the
+      // block's list after the others: a newer file lists them in
+      // another order than the file read back.
+      {"acadsharp/sample_AC1009_ascii.dxf", false, false},
+      {"acadsharp/sample_AC1009_binary.dxf", true, false},
   };
   votest::TempDir dir;
   std::vector<std::string> audited;
-  for (const Source& source : kR12Sources) {
+  for (const R12Source& source : r12Sources) {
     SCOPED_TRACE(source.file);
     std::string original = votest::readFile(votest::testDataPath(source.file));
     int code = -1;
     QxSmartPtr<QxDbDatabase> db = load(original, code);
     ASSERT_EQ(code, -1);
-    EXPECT_EQ(db->sourceFileVersion(), 16);
+    EXPECT_EQ(db->sourceFileVersion(), kR12);
     for (bool binary : {false, true}) {
-      SCOPED_TRACE(nameOf(16, binary));
-      const std::string once = expectSecondGenerationEqual(db.get(), 16, binary);
+      SCOPED_TRACE(nameOf(kR12, binary));
+      const std::string once = expectSecondGenerationEqual(db.get(), kR12, binary);
       if (!once.empty() && binary == source.binary)
-        keepForAudit(dir, source.file, 16, binary, once, audited);
+        keepForAudit(dir, source.file, kR12, binary, once, audited);
+    }
+    if (!source.newerVersions)
+      continue;
+    for (int version : kVersions)
+      for (bool binary : {false, true}) {
+        SCOPED_TRACE(nameOf(version, binary));
+        expectSecondGenerationEqual(db.get(), version, binary);
+      }
+  }
+  // The ACadSharp samples are left out: release 12 reads the pattern
+  // length of a linetype as the sum of its dashes, and the applications
+  // named by extended data of layers are registered before the APPID
+  // table, which reorders it.
+  for (const Source& source : kSources) {
+    if (std::string(source.file).rfind("dxf/", 0) != 0)
+      continue;
+    SCOPED_TRACE(source.file);
+    std::string original = votest::readFile(votest::testDataPath(source.file));
+    int code = -1;
+    QxSmartPtr<QxDbDatabase> db = load(original, code);
+    ASSERT_EQ(code, -1);
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(nameOf(kR12, binary));
+      const std::string once = expectSecondGenerationEqual(db.get(), kR12, binary);
+      if (!once.empty() && (&source == &kSources[0] || &source == &kSources[3]))
+        keepForAudit(dir, source.file, kR12, binary, once, audited);
     }
   }
   expectCleanAudit(dir, audited);
