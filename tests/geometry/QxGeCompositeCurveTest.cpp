@@ -1,3 +1,4 @@
+#include "geometry/QxGeCircArc2d.h"
 #include "geometry/QxGeCircArc3d.h"
 #include "geometry/QxGeCompositeCurve2d.h"
 #include "geometry/QxGeCompositeCurve3d.h"
@@ -399,6 +400,52 @@ TEST(QxGeCompositeCurve3d, ConvertsBetween3dAnd2d)
   ASSERT_TRUE(back);
   EXPECT_EQ(back->type(), kCompositeCrv3d);
   EXPECT_TRUE(back->isEqualTo(composite));
+}
+
+TEST(QxGeCompositeCurve2d, QueriesRunOnTheSameMemberList)
+{
+  // (0,0)-(4,0), then the upper half circle of radius 1 from (4,0) to
+  // (6,0)... run clockwise over the top: length 4 + pi.
+  QxGeCurve2dSharedArray members;
+  members.append(QxSharedPtr<QxGeCurve2d>(new QxGeLineSeg2d(QxGePoint2d{0, 0}, QxGePoint2d{4, 0})));
+  members.append(QxSharedPtr<QxGeCurve2d>(new QxGeCircArc2d(QxGePoint2d{5, 0}, 1.0, 0.0, kPi)));
+  members[1]->reverseParam();
+  QxGeCompositeCurve2d composite(members);
+  EXPECT_NEAR(composite.length(), 4.0 + kPi, 1e-9);
+  expectNear(composite.evalPoint(4.0 + kPi / 2), QxGePoint2d{5, 1}, 1e-9);
+
+  // Arc-length derivatives on the arc: unit tangent, curvature 1 inwards.
+  QxGeVector2dArray derivs;
+  composite.evalPoint(4.0 + kPi / 2, 2, derivs);
+  EXPECT_NEAR(derivs[0].length(), 1.0, 1e-9);
+  expectNear(derivs[1], QxGeVector2d{0, -1}, 1e-9);
+
+  EXPECT_NEAR(composite.paramOf(QxGePoint2d{2, 0}), 2.0, 1e-9);
+  EXPECT_NEAR(composite.paramOf(QxGePoint2d{5, 3}), 4.0 + kPi / 2, 1e-6);
+  expectNear(composite.closestPointTo(QxGePoint2d{5, 3}), QxGePoint2d{5, 1}, 1e-6);
+  double param = 0.0;
+  EXPECT_TRUE(composite.isOn(QxGePoint2d{6, 0}, param));
+  EXPECT_NEAR(param, 4.0 + kPi, 1e-9);
+
+  QxGeExtents2d extents;
+  composite.getExtents(extents);
+  expectNear(extents.minPoint(), QxGePoint2d{0, 0}, 1e-6);
+  expectNear(extents.maxPoint(), QxGePoint2d{6, 1}, 1e-6);
+
+  QxGeCurve2d* first = nullptr;
+  QxGeCurve2d* second = nullptr;
+  composite.getSplitCurves(1.0, first, second);
+  std::unique_ptr<QxGeCurve2d> a(first);
+  std::unique_ptr<QxGeCurve2d> b(second);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(b->type(), kCompositeCrv2d);
+  EXPECT_NEAR(b->length(), 3.0 + kPi, 1e-9);
+
+  QxGeCompositeCurve2d copy(composite);
+  EXPECT_TRUE(copy.isEqualTo(composite));
+  copy.reverseParam();
+  expectNear(copy.evalPoint(0.0), QxGePoint2d{6, 0}, 1e-9);
+  EXPECT_FALSE(copy.isEqualTo(composite));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "geometry/QxGeLine.h"
 #include "geometry/QxGeLineSeg3d.h"
 #include "geometry/QxGeNurbCurve3d.h"
+#include "runtime/core/QxError.h"
 #include "runtime/memory/QxSmartPtr.h"
 #include "tests/dwg/core/QxDbDxfFilerTestSupport.h"
 
@@ -458,6 +459,21 @@ TEST(QxDbGeCurveFilingTest, CompositeDxfKindsMustBe90Groups)
   QxGeCompositeCurve3d curve;
   EXPECT_EQ(curveDxfIn(rig.filer.get(), curve), 1);
   EXPECT_EQ(curve.curveList().length(), 0u);
+}
+
+TEST(QxDbGeCurveFilingTest, CompositeCutShortLeavesTheCurveAsItWas)
+{
+  // Three members announced, the data ends after the first: the stream
+  // reports the end of its data and nothing of the curve changes.
+  VersionedDwgStream stream(33);
+  stream.writeInt32(3);
+  stream.writeInt32(23);
+  stream.writePoint3d(QxGePoint3d(0, 0, 0));
+  stream.writeVector3d(QxGeVector3d(1, 0, 0));
+  stream.startReading();
+  QxGeCompositeCurve3d curve = sampleComposite();
+  EXPECT_THROW(curveDwgIn(&stream, curve), QxError);
+  expectSame(curve, sampleComposite());
 }
 
 } // namespace
