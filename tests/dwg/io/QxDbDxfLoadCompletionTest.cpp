@@ -537,3 +537,62 @@ TEST_F(QxDbDxfLoadCompletionTest, LayoutsOfFilesBeforeAC1015FindTheirBlocksAndVi
       EXPECT_TRUE(layout.first) << name;
   }
 }
+
+// A release 13 or 14 file (hand-written: ezdxf writes neither) without
+// layouts: it gets a paper-space layout whose viewports take the numbers
+// of the file, and is written back unchanged in its own version.
+TEST_F(QxDbDxfLoadCompletionTest, AFileBeforeAC1015WithoutLayoutsKeepsItsViewportNumbers)
+{
+  const auto viewport = [](const char* handle, const char* status, const char* number) {
+    return groups({{0, "VIEWPORT"}, {5, handle}, {330, "1B"}, {100, "AcDbEntity"}, {67, "1"}, {8, "0"},
+                   {100, "AcDbViewport"}, {10, "5.0"}, {20, "4.0"}, {30, "0.0"}, {40, "10.0"}, {41, "8.0"},
+                   {68, status}, {69, number}});
+  };
+  const auto block = [](const char* begin, const char* end, const char* owner, const char* name) {
+    return groups({{0, "BLOCK"}, {5, begin}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"},
+                   {2, name}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, name}, {1, ""},
+                   {0, "ENDBLK"}, {5, end}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}});
+  };
+  const std::string body =
+      groups({{9, "$HANDSEED"}, {5, "100"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"},
+              {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "1"},
+              {0, "LAYER"}, {5, "10"}, {330, "2"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
+              {2, "0"}, {70, "0"}, {62, "7"}, {0, "ENDTAB"},
+              {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "2"},
+              {0, "BLOCK_RECORD"}, {5, "1F"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
+              {100, "AcDbBlockTableRecord"}, {2, "*Model_Space"},
+              {0, "BLOCK_RECORD"}, {5, "1B"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
+              {100, "AcDbBlockTableRecord"}, {2, "*Paper_Space"}, {0, "ENDTAB"}, {0, "ENDSEC"},
+              {0, "SECTION"}, {2, "BLOCKS"}}) +
+      block("20", "21", "1F", "*Model_Space") + block("1C", "1D", "1B", "*Paper_Space") +
+      groups({{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}) + viewport("30", "1", "1") + viewport("31", "2", "2") +
+      viewport("32", "0", "3") +
+      groups({{0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"}, {330, "0"},
+              {100, "AcDbDictionary"}, {0, "ENDSEC"}}) +
+      kEof;
+  for (const auto& [name, version] : {std::pair<const char*, int>{"AC1012", 19}, {"AC1014", 21}}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(read(groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, name}}) + body), -1);
+    std::string previous;
+    for (int generation = 1; generation <= 2; ++generation) {
+      SCOPED_TRACE(generation);
+      const auto layouts = layoutViewports();
+      ASSERT_EQ(layouts.size(), 2u);
+      for (const auto& [layout, entry] : layouts)
+        EXPECT_TRUE(entry.first) << layout;
+      const auto paper = layouts.find("Layout1");
+      ASSERT_NE(paper, layouts.end());
+      // The viewport switched off (68 0) is numbered -1 from then on.
+      EXPECT_EQ(paper->second.second, (std::map<std::string, int>{{"30", 1}, {"31", 2}, {"32", -1}}));
+      QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
+      ASSERT_EQ(voThrownCode([&] { db_->writeFile(out.get(), 1, version, false, 16); }), -1);
+      std::string written(static_cast<std::size_t>(out->length()), '\0');
+      out->seek(0, SeekFromStart);
+      out->getBytes(written.data(), static_cast<std::uint32_t>(written.size()));
+      if (generation == 2)
+        EXPECT_TRUE(written == previous);
+      previous = written;
+      ASSERT_EQ(read(written), -1);
+    }
+  }
+}
