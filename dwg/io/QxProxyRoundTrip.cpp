@@ -233,24 +233,19 @@ void QxProxySaveChanges::prepare(QxDbDatabase* database, int format, int version
         qxProxyStuffOf(dynamic_cast<QxDbObject*>(stub->object)))
       proxies.push_back(QxDbObjectId(stub));
   }
-  // Noted before any is prepared: preparing one prepares those it owns.
-  std::vector<Entry> before;
+  // Noted before any is prepared (preparing one prepares those it owns),
+  // and kept before the first change, so that a preparation failing part
+  // way is undone as well.
   for (const QxDbObjectId& id : proxies) {
     QxDbObjectPtr object = id.openObject(QxDb::kForRead);
     const QxProxyStuff* stuff = qxProxyStuffOf(object.get());
     if (stuff && !stuff->isWrapper)
-      before.push_back(Entry{id, stuff->source(), stuff->packedVersion(), stuff->isDxfData, stuff->isZombie});
+      entries_.push_back(Entry{id, stuff->source(), stuff->packedVersion(), stuff->isDxfData, stuff->isZombie});
   }
   for (const QxDbObjectId& id : proxies) {
     QxDbObjectPtr object = id.openObject(QxDb::kForWrite);
     if (object)
       object->impl()->composeRoundTripData(object.get(), format, version);
-  }
-  for (const Entry& entry : before) {
-    QxDbObjectPtr object = entry.id.openObject(QxDb::kForRead);
-    const QxProxyStuff* stuff = qxProxyStuffOf(object.get());
-    if (stuff && stuff->isWrapper)
-      entries_.push_back(entry);
   }
   // The preparation's marks are not those of the write.
   for (QxHandleTree::Iterator it(*tree); !it.done(); it.next())
@@ -267,7 +262,8 @@ void QxProxySaveChanges::revert()
       continue;
     }
     QxProxyStuff* stuff = qxProxyStuffOf(object.get());
-    if (!stuff)
+    // Proxies the preparation left as they were need nothing.
+    if (!stuff || !stuff->isWrapper)
       continue;
     takeRoundTripItems(*stuff, object.get());
     stuff->setSource(entry.source);

@@ -486,4 +486,52 @@ TEST_F(QxDbDxfProxyTest, NewerProxiesTravelAsWrappersThroughOlderFiles)
     }
 }
 
+// A save whose preparation fails part way leaves no proxy a wrapper: here
+// the object proxy's extended data has no room left for the round-trip
+// items, after the entity proxy has been prepared.
+TEST_F(QxDbDxfProxyTest, FailedSavePreparationLeavesNoWrappers)
+{
+  ASSERT_EQ(read(withCustomClasses(votest::readFile(votest::testDataPath("dxf/r2018_ascii.dxf")), 33)), -1);
+  const QxDbObjectId entityId = db_->getObjectId(QxDbHandle(0xF1), false);
+  const QxDbObjectId objectId = db_->getObjectId(QxDbHandle(0xF3), false);
+  ASSERT_LT(entityId.handle().value(), objectId.handle().value());
+  {
+    // Extended data filled up to the size limit, to the last few bytes.
+    QxDbObjectPtr object = objectId.openObject(QxDb::kForWrite);
+    ASSERT_TRUE(object);
+    QxSmartPtr<QxResBuf> chain = QxResBuf::newRb(1001);
+    chain->setString(QxString(u"ACAD"));
+    QxResBuf* last = chain.get();
+    for (std::size_t length = 250; length > 0;) {
+      QxSmartPtr<QxResBuf> item = QxResBuf::newRb(1000);
+      item->setString(QxString(std::u16string(length, u'x').c_str()));
+      last->setNext(item.get());
+      if (voThrownCode([&] { object->setXData(chain.get()); }) == -1) {
+        last = item.get();
+        continue;
+      }
+      last->setNext(nullptr);
+      length /= 2;
+    }
+  }
+  const auto acadItems = [&] {
+    std::vector<int> codes;
+    QxDbObjectPtr entity = entityId.openObject();
+    QxSmartPtr<QxResBuf> chain = entity ? entity->xData(QxString(u"ACAD")) : QxSmartPtr<QxResBuf>();
+    for (const QxResBuf* item = chain.get(); item; item = item->next())
+      codes.push_back(item->restype());
+    return codes;
+  };
+  const std::vector<int> entityItems = acadItems();
+  const std::map<std::uint64_t, ProxyImage> first = proxies();
+  QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
+  EXPECT_NE(voThrownCode([&] { db_->writeFile(out.get(), 1, 21, false, 16); }), -1);
+  QxDbObjectPtr entity = entityId.openObject();
+  const QxProxyStuff* stuff = qxProxyStuffOf(entity.get());
+  ASSERT_NE(stuff, nullptr);
+  EXPECT_FALSE(stuff->isWrapper);
+  EXPECT_EQ(acadItems(), entityItems);
+  expectSameProxies(proxies(), first);
+}
+
 } // namespace
