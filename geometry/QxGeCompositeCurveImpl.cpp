@@ -34,9 +34,9 @@ template <class Traits>
 QxGeCompositeCurveImpl<Traits>::QxGeCompositeCurveImpl() = default;
 
 template <class Traits>
-QxGeCompositeCurveImpl<Traits>::QxGeCompositeCurveImpl(const CurveArray& curves) : members_(curves)
+QxGeCompositeCurveImpl<Traits>::QxGeCompositeCurveImpl(const CurveArray& curves)
 {
-  updateMembers();
+  updateMembers(curves);
 }
 
 template <class Traits>
@@ -50,11 +50,7 @@ QxGeCompositeCurveImpl<Traits>& QxGeCompositeCurveImpl<Traits>::operator=(const 
 {
   if (this == &source)
     return *this;
-  CurveArray members;
-  members.reserve(source.members_.length());
-  for (const auto& member : source.members_)
-    members.append(QxSharedPtr<Curve>(member ? qxGeHandleCopy(*member) : nullptr));
-  members_ = members;
+  members_ = source.ownMembers();
   lengths_ = source.lengths_;
   intervals_ = source.intervals_;
   interval_ = source.interval_;
@@ -107,10 +103,12 @@ bool QxGeCompositeCurveImpl<Traits>::isEqualTo(const EntityImpl& other, const Qx
 template <class Traits>
 typename Traits::EntityImpl& QxGeCompositeCurveImpl<Traits>::transformBy(const Matrix& matrix)
 {
-  for (const auto& member : members_)
+  // Other composites and callers may share the members: change copies.
+  const CurveArray members = ownMembers();
+  for (const auto& member : members)
     if (member)
       member->transformBy(matrix);
-  updateMembers();
+  updateMembers(members);
   return *this;
 }
 
@@ -123,11 +121,12 @@ void QxGeCompositeCurveImpl<Traits>::getInterval(QxGeInterval& interval) const
 template <class Traits>
 typename Traits::CurveImpl& QxGeCompositeCurveImpl<Traits>::reverseParam()
 {
-  members_.reverse();
-  for (const auto& member : members_)
+  CurveArray members = ownMembers();
+  members.reverse();
+  for (const auto& member : members)
     if (member)
       member->reverseParam();
-  updateMembers();
+  updateMembers(members);
   return *this;
 }
 
@@ -157,40 +156,57 @@ double QxGeCompositeCurveImpl<Traits>::totalLength() const
 }
 
 template <class Traits>
-void QxGeCompositeCurveImpl<Traits>::updateMembers()
+typename Traits::CurveArray QxGeCompositeCurveImpl<Traits>::ownMembers() const
 {
+  CurveArray members;
+  members.reserve(members_.length());
+  for (const auto& member : members_)
+    members.append(QxSharedPtr<Curve>(member ? qxGeHandleCopy(*member) : nullptr));
+  return members;
+}
+
+template <class Traits>
+void QxGeCompositeCurveImpl<Traits>::updateMembers(CurveArray members)
+{
+  // Everything is measured aside and stored only at the end, so a refused
+  // member leaves the composite as it was.
   // A member array without entries behind its slots (a null shared handle)
   // has nothing to measure: such entries are dropped like empty segments.
-  lengths_.resize(members_.length());
-  intervals_.resize(members_.length());
+  QxGeDoubleArray lengths;
+  QxGeIntervalArray intervals;
+  lengths.resize(members.length());
+  intervals.resize(members.length());
   std::uint32_t k = 0;
-  while (k < members_.length()) {
-    const QxSharedPtr<Curve>& member = members_[k];
+  while (k < members.length()) {
+    const QxSharedPtr<Curve> member = members[k];
     if (!member) {
-      members_.removeAt(k);
-      lengths_.removeAt(k);
-      intervals_.removeAt(k);
+      members.removeAt(k);
+      lengths.removeAt(k);
+      intervals.removeAt(k);
       continue;
     }
     QxGeInterval interval;
     member->getInterval(interval);
-    intervals_[k] = interval;
+    intervals[k] = interval;
     double length = 0.0;
     if (!interval.isBounded())
       qxGeErrorFunc(eInvalidInput);
     else
       length = member->length(interval.lowerBound(), interval.upperBound(), qxGeDefaultTol);
-    lengths_[k] = length;
+    lengths[k] = length;
     const int kind = member->type();
     if (std::fabs(length) <= kZeroLength &&
         (kind == Traits::kSegmentKind || kind == Traits::kCircArcKind || kind == Traits::kEllipArcKind)) {
-      members_.removeAt(k);
-      lengths_.removeAt(k);
-      intervals_.removeAt(k);
+      members.removeAt(k);
+      lengths.removeAt(k);
+      intervals.removeAt(k);
       continue;
     }
     ++k;
   }
+  members_ = members;
+  lengths_ = lengths;
+  intervals_ = intervals;
   interval_ = QxGeInterval(0.0, totalLength());
 }
 
@@ -201,15 +217,13 @@ void QxGeCompositeCurveImpl<Traits>::setMemberCurves(const Curve* const* curves,
   for (int i = 0; curves && i < count; ++i)
     if (curves[i])
       members.append(QxSharedPtr<Curve>(qxGeHandleCopy(*curves[i])));
-  members_ = members;
-  updateMembers();
+  updateMembers(members);
 }
 
 template <class Traits>
 void QxGeCompositeCurveImpl<Traits>::setMemberCurves(const CurveArray& curves)
 {
-  members_ = curves;
-  updateMembers();
+  updateMembers(curves);
 }
 
 template <class Traits>

@@ -6,7 +6,9 @@
 //
 // The members are shared handles: whole member arrays can be shared
 // between composites and with callers (getMemberCurves, setMemberCurves of
-// an array); copies of a composite copy their members deeply.
+// an array); copies of a composite copy their members deeply, and so does
+// a composite that changes its members (transformBy, reverseParam): the
+// shared curves are never changed through it.
 //
 // One template serves the 3D and the 2D composite; the traits give the
 // value and handle types of each dimension.
@@ -144,9 +146,12 @@ public:
   double fromMemberParam(double memberParam, int index) const;
 
 protected:
-  // Reads every member's interval and length again, drops zero-length
-  // segments and arcs, and resets the interval to [0, total length].
-  void updateMembers();
+  // `members` become the members: reads every member's interval and length,
+  // drops zero-length segments and arcs, and resets the interval to
+  // [0, total length]. A refused member changes nothing.
+  void updateMembers(CurveArray members);
+  // Deep copies of the members, to change without touching shared ones.
+  CurveArray ownMembers() const;
   double totalLength() const;
   // Wraps a copy of this composite into a new public handle.
   virtual Curve* newHandle(Base* impl) const;

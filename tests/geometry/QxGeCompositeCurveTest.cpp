@@ -110,6 +110,48 @@ TEST(QxGeCompositeCurve3d, UpdateDropsZeroLengthSegmentsAndMeasuresByArcLength)
   EXPECT_EQ(thrownCode([&] { target.setCurveList(curves({new QxGeLine3d(QxGePoint3d{0, 0, 0}, QxGeVector3d{1, 0, 0})})); }), eInvalidInput);
 }
 
+TEST(QxGeCompositeCurve3d, RefusedMemberListLeavesTheCompositeAsItWas)
+{
+  QxGeCompositeCurve3d composite = corner();
+  const QxGeCurve3dSharedArray before = composite.curveList();
+  EXPECT_EQ(thrownCode([&] {
+              composite.setCurveList(curves({seg({0, 0, 0}, {5, 0, 0}),
+                                             new QxGeLine3d(QxGePoint3d{0, 0, 0}, QxGeVector3d{1, 0, 0})}));
+            }),
+            eInvalidInput);
+  ASSERT_EQ(composite.curveList().length(), 2u);
+  EXPECT_EQ(composite.curveList()[0].get(), before[0].get());
+  EXPECT_EQ(composite.curveList()[1].get(), before[1].get());
+  expectInterval(composite, 0, 7);
+  double memberParam = 0.0;
+  EXPECT_EQ(composite.globalToLocalParam(5.0, memberParam), 1);
+  EXPECT_NEAR(memberParam, 0.5, 1e-12);
+  expectNear(composite.evalPoint(5.0), {3, 2, 0});
+}
+
+TEST(QxGeCompositeCurve3d, TransformAndReverseLeaveSharedMembersAlone)
+{
+  const QxGeCurve3dSharedArray members = curves({seg({0, 0, 0}, {3, 0, 0}), seg({3, 0, 0}, {3, 4, 0})});
+  QxGeCompositeCurve3d changed(members);
+  const QxGeCompositeCurve3d other(members);
+  QxGeMatrix3d scale;
+  scale.setToScaling(2.0);
+  changed.transformBy(scale);
+  expectInterval(changed, 0, 14);
+  expectNear(changed.evalPoint(10.0), {6, 4, 0});
+  changed.reverseParam();
+  expectNear(changed.evalPoint(4.0), {6, 4, 0});
+  expectNear(changed.evalPoint(14.0), {0, 0, 0});
+
+  // The array's curves and the other composite built from it are as made.
+  expectNear(static_cast<const QxGeLineSeg3d&>(*members[0]).endPoint(), {3, 0, 0});
+  expectNear(static_cast<const QxGeLineSeg3d&>(*members[1]).startPoint(), {3, 0, 0});
+  expectInterval(other, 0, 7);
+  expectNear(other.evalPoint(5.0), {3, 2, 0});
+  expectNear(other.evalPoint(1.0), {1, 0, 0});
+  EXPECT_DOUBLE_EQ(other.length(), 7.0);
+}
+
 TEST(QxGeCompositeCurve3d, MapsParametersToMembersAndBack)
 {
   const QxGeCompositeCurve3d composite = corner();
