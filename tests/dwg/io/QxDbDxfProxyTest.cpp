@@ -41,12 +41,6 @@ struct ProxyImage {
   bool operator==(const ProxyImage&) const = default;
 };
 
-void PrintTo(const ProxyImage& image, std::ostream* out)
-{
-  *out << image.className << " owner " << std::hex << image.owner << std::dec << (image.entity ? " entity" : " object")
-       << (image.dxfData ? " DXF data:\n" : " DWG data:\n") << image.groups;
-}
-
 // Reports each proxy lost, added or changed, with the text around the
 // first difference of its groups.
 void expectSameProxies(const std::map<std::uint64_t, ProxyImage>& actual,
