@@ -53,14 +53,10 @@ QxGeCompositeCurveImpl<Traits>& QxGeCompositeCurveImpl<Traits>::operator=(const 
   members_ = source.ownMembers();
   lengths_ = source.lengths_;
   intervals_ = source.intervals_;
+  offsets_ = source.offsets_;
+  closed_ = source.closed_;
   interval_ = source.interval_;
   return *this;
-}
-
-template <class Traits>
-typename Traits::EntityImpl* QxGeCompositeCurveImpl<Traits>::copy() const
-{
-  return new QxGeCompositeCurveImpl(*this);
 }
 
 template <class Traits>
@@ -84,18 +80,7 @@ bool QxGeCompositeCurveImpl<Traits>::isEqualTo(const EntityImpl& other, const Qx
     if (mine->type() != theirs->type() || !implOf(mine).isEqualTo(implOf(theirs), tol))
       return false;
   }
-  if (lengths_.length() != composite.lengths_.length())
-    return false;
-  for (std::uint32_t k = 0; k < lengths_.length(); ++k)
-    if (!near(lengths_[k], composite.lengths_[k]))
-      return false;
-  if (intervals_.length() != composite.intervals_.length())
-    return false;
-  for (std::uint32_t k = 0; k < intervals_.length(); ++k) {
-    if (!near(intervals_[k].lowerBound(), composite.intervals_[k].lowerBound()) ||
-        !near(intervals_[k].upperBound(), composite.intervals_[k].upperBound()))
-      return false;
-  }
+  // Lengths and member intervals follow from the members.
   return near(interval_.lowerBound(), composite.interval_.lowerBound()) &&
          near(interval_.upperBound(), composite.interval_.upperBound());
 }
@@ -149,10 +134,7 @@ typename Traits::CurveImpl& QxGeCompositeCurveImpl<Traits>::setInterval()
 template <class Traits>
 double QxGeCompositeCurveImpl<Traits>::totalLength() const
 {
-  double total = 0.0;
-  for (double length : lengths_)
-    total += length;
-  return total;
+  return offsets_.isEmpty() ? 0.0 : offsets_.last();
 }
 
 template <class Traits>
@@ -204,10 +186,24 @@ void QxGeCompositeCurveImpl<Traits>::updateMembers(CurveArray members)
     }
     ++k;
   }
+  QxGeDoubleArray offsets;
+  offsets.reserve(lengths.length() + 1);
+  double total = 0.0;
+  offsets.append(total);
+  for (double length : lengths)
+    offsets.append(total += length);
+  // Closed when the last member ends where the first one starts.
+  Point start;
+  Point end;
+  const bool closed = total > 0.0 && implOf(members[0]).hasStartPoint(start) &&
+                      implOf(members[members.length() - 1]).hasEndPoint(end) &&
+                      start.isEqualTo(end, QxGeTolerance{1e-5, 1e-5});
   members_ = members;
   lengths_ = lengths;
   intervals_ = intervals;
-  interval_ = QxGeInterval(0.0, totalLength());
+  offsets_ = offsets;
+  closed_ = closed;
+  interval_ = QxGeInterval(0.0, total);
 }
 
 template <class Traits>
@@ -239,10 +235,7 @@ int QxGeCompositeCurveImpl<Traits>::toMemberParam(double param, double& memberPa
     return 0;
   }
   const double total = totalLength();
-  Point start;
-  Point end;
-  if (total > 0.0 && implOf(members_[0]).hasStartPoint(start) &&
-      implOf(members_[count - 1]).hasEndPoint(end) && start.isEqualTo(end, QxGeTolerance{1e-5, 1e-5})) {
+  if (closed_) {
     // A closed composite: the parameter runs round. fmod keeps a huge
     // parameter from walking round one length at a time.
     if (param > total) {
@@ -286,10 +279,7 @@ double QxGeCompositeCurveImpl<Traits>::fromMemberParam(double memberParam, int i
     qxGeErrorFunc(eInvalidInput);
     return 0.0;
   }
-  double sum = 0.0;
-  for (int k = 0; k < index; ++k)
-    sum += lengths_[k];
-  return sum + implOf(members_[index]).length(intervals_[index].lowerBound(), memberParam, qxGeDefaultTol);
+  return offsets_[index] + implOf(members_[index]).length(intervals_[index].lowerBound(), memberParam, qxGeDefaultTol);
 }
 
 template <class Traits>
@@ -481,14 +471,12 @@ bool QxGeCompositeCurveImpl<Traits>::isOn(const Curve&, const Point& point, doub
                                           const QxGeTolerance& tol) const
 {
   param = 0.0;
-  double before = 0.0;
   for (std::uint32_t k = 0; k < members_.length(); ++k) {
     double memberParam = 0.0;
     if (members_[k]->isOn(point, memberParam, tol)) {
-      param = before + implOf(members_[k]).length(intervals_[k].lowerBound(), memberParam, qxGeDefaultTol);
+      param = fromMemberParam(memberParam, static_cast<int>(k));
       return true;
     }
-    before += lengths_[k];
   }
   return false;
 }
@@ -502,8 +490,7 @@ double QxGeCompositeCurveImpl<Traits>::paramOf(const Curve&, const Point& point,
   for (std::uint32_t k = 0; k < members_.length(); ++k) {
     const Curve& member = *members_[k];
     double memberParam = member.paramOf(point, tol);
-    QxGeInterval interval;
-    member.getInterval(interval);
+    const QxGeInterval& interval = intervals_[k];
     if (interval.isBoundedAbove() && memberParam >= interval.upperBound())
       memberParam = interval.upperBound();
     else if (interval.isBoundedBelow() && memberParam <= interval.lowerBound())
@@ -542,8 +529,8 @@ void QxGeCompositeCurveImpl<Traits>::getSplitCurves(double param, Curve*& piece1
   if ((interval_.isBoundedBelow() && param < interval_.lowerBound() - t) ||
       (interval_.isBoundedAbove() && param > interval_.upperBound() + t))
     return;
-  std::unique_ptr<Curve> first(newHandle(static_cast<Base*>(copy())));
-  std::unique_ptr<Curve> second(newHandle(static_cast<Base*>(copy())));
+  std::unique_ptr<Curve> first(newHandle(static_cast<Base*>(this->copy())));
+  std::unique_ptr<Curve> second(newHandle(static_cast<Base*>(this->copy())));
   QxGeInterval lower(interval_.lowerBound(), param);
   QxGeInterval upper(param, interval_.upperBound());
   lower.setTolerance(kIntervalTol);
@@ -552,12 +539,6 @@ void QxGeCompositeCurveImpl<Traits>::getSplitCurves(double param, Curve*& piece1
   second->setInterval(upper);
   piece1 = first.release();
   piece2 = second.release();
-}
-
-template <class Traits>
-typename Traits::Curve* QxGeCompositeCurveImpl<Traits>::newHandle(Base* impl) const
-{
-  return new Curve(impl);
 }
 
 template <class Traits>

@@ -83,7 +83,6 @@ public:
   // Deep copies of the source's members.
   QxGeCompositeCurveImpl& operator=(const QxGeCompositeCurveImpl& source);
 
-  EntityImpl* copy() const override;
   bool isEqualTo(const EntityImpl& other, const QxGeTolerance& tol) const override;
   EntityImpl& transformBy(const Matrix& matrix) override;
 
@@ -154,11 +153,16 @@ protected:
   CurveArray ownMembers() const;
   double totalLength() const;
   // Wraps a copy of this composite into a new public handle.
-  virtual Curve* newHandle(Base* impl) const;
+  virtual Curve* newHandle(Base* impl) const = 0;
 
   CurveArray members_;
   QxGeDoubleArray lengths_;
   QxGeIntervalArray intervals_;
+  // offsets_[k]: the composite parameter where member k starts; the last
+  // entry is the total length.
+  QxGeDoubleArray offsets_;
+  // The last member ends where the first starts: parameters run round.
+  bool closed_ = false;
   QxGeInterval interval_{0.0, 0.0};
 };
 

@@ -5,7 +5,6 @@
 #include "geometry/QxGeArrays.h"
 #include "geometry/QxGeCircArc3d.h"
 #include "geometry/QxGeCompositeCurve3d.h"
-#include "geometry/QxGeCurve3dImpl.h"
 #include "geometry/QxGeEllipArc3d.h"
 #include "geometry/QxGeKnotVector.h"
 #include "geometry/QxGeLine.h"
@@ -15,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -197,11 +197,10 @@ int readCurve(Source in, QxGeNurbCurve3d& curve)
 template <class Source, class Member>
 bool readMember(Source in, QxGeCurve3dSharedArray& members)
 {
-  Member member;
-  if (readCurve(in, member) != 0)
+  auto member = std::make_unique<Member>();
+  if (readCurve(in, *member) != 0)
     return false;
-  // Kept under a plain curve handle holding a copy of the member.
-  members.append(QxSharedPtr<QxGeCurve3d>(new QxGeCurve3d(static_cast<QxGeCurve3dImpl*>(member.impl()->copy()))));
+  members.append(QxSharedPtr<QxGeCurve3d>(member.release()));
   return true;
 }
 
