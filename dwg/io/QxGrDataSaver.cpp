@@ -134,7 +134,7 @@ QxGrDataSaver::~QxGrDataSaver()
     context_->setDatabase(nullptr, false);
 }
 
-void QxGrDataSaver::bind(QxDbDatabase* database, std::int32_t versionCode)
+void QxGrDataSaver::beginStream(QxDbDatabase* database, std::int32_t versionCode)
 {
   database_ = database;
   context_->setDatabase(database, false);
@@ -142,11 +142,6 @@ void QxGrDataSaver::bind(QxDbDatabase* database, std::int32_t versionCode)
   written_ = current_;
   writtenMapper_ = currentMapper_ ? std::make_unique<QxGiMapper>(*currentMapper_) : nullptr;
   written_.mapper = writtenMapper_.get();
-}
-
-void QxGrDataSaver::beginStream(QxDbDatabase* database, std::int32_t versionCode)
-{
-  bind(database, versionCode);
   out_.assign(8, 0);
   recordCount_ = 0;
 }
@@ -155,7 +150,8 @@ std::vector<std::uint8_t> QxGrDataSaver::finishStream()
 {
   std::vector<std::uint8_t> stream;
   stream.swap(out_);
-  // Without beginStream there is no header place to fill.
+  // A second finishStream (or one without beginStream) has no header place
+  // to fill: one is made rather than writing past the bytes.
   if (stream.size() < 8)
     stream.insert(stream.begin(), 8 - stream.size(), 0);
   qxGrPutUInt32(stream.data(), std::uint32_t(stream.size()));

@@ -25,16 +25,13 @@ public:
   QxGrDataSaver(const QxGrDataSaver&) = delete;
   QxGrDataSaver& operator=(const QxGrDataSaver&) = delete;
 
-  // Binds the recorder to the database whose objects it records (may be
-  // null) and the DWG version code the stream is for (kit numbering: 21
-  // AC1014, 22 AC1500, 23 AC1015, 25 AC1018, 26 AC701a, 27 AC1021, ...),
-  // and takes the current traits as written.
-  void bind(QxDbDatabase* database, std::int32_t versionCode);
   std::int32_t versionCode() const { return versionCode_; }
-  std::int32_t recordCount() const { return recordCount_; }
   QxDbDatabase* database() const { return database_; }
 
-  // Binds the recorder (as bind does) and starts a stream: the header's
+  // Starts a stream and binds the recorder to the database whose objects
+  // it records (may be null) and the DWG version code the stream is for
+  // (kit numbering: 21 AC1014, 22 AC1500, 23 AC1015, 25 AC1018, 26 AC701a,
+  // 27 AC1021, ...); the current traits are taken as written. The header's
   // place is kept for finishStream.
   void beginStream(QxDbDatabase* database, std::int32_t versionCode);
   // Completes the header (total size, record count) and hands the stream

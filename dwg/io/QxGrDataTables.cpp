@@ -2,8 +2,8 @@
 
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbSymTabImpl.h"
 #include "dwg/core/QxDbSymbolTable.h"
-#include "dwg/entities/QxDbDatabaseObjectHelpers.h"
 #include "runtime/core/QxError.h"
 
 namespace {
@@ -16,25 +16,12 @@ std::int32_t streamIndex(std::uint16_t index) { return std::int16_t(index); }
 
 QxDbObjectId qxGrDataIdAt(QxDbDatabase* database, QxGrDataTableKind kind, std::uint16_t index)
 {
-  try {
-    return kind == QxGrDataTableKind::kLayers ? qxLayerIdByIndex(index, database, QxDbObjectId())
-                                              : qxLinetypeIdByIndex(index, database, QxDbObjectId());
-  } catch (const QxError&) {
-    return QxDbObjectId();
-  }
+  return QxGrDataTable(database, kind).idAt(index);
 }
 
 std::int32_t qxGrDataIndexOf(QxDbDatabase* database, QxGrDataTableKind kind, QxDbStub* id)
 {
-  if (!id)
-    return -1;
-  try {
-    const QxDbObjectId record(id);
-    return streamIndex(kind == QxGrDataTableKind::kLayers ? qxLayerIndexOfId(record, database)
-                                                          : qxLinetypeIndexOfId(record, database));
-  } catch (const QxError&) {
-    return -1;
-  }
+  return QxGrDataTable(database, kind).indexOf(id);
 }
 
 QxGrDataTable::QxGrDataTable(QxDbDatabase* database, QxGrDataTableKind kind)
@@ -65,9 +52,6 @@ std::int32_t QxGrDataTable::indexOf(QxDbStub* id) const
 {
   if (!table_ || !id)
     return -1;
-  try {
-    return streamIndex(table_->indexOf(QxDbObjectId(id)));
-  } catch (const QxError&) {
-    return -1;
-  }
+  // A record the table does not hold gives 0xFFFF: none.
+  return streamIndex(static_cast<std::uint16_t>(table_->tableImpl()->findIdIndex(QxDbObjectId(id))));
 }
