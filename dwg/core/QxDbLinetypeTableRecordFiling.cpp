@@ -9,6 +9,7 @@
 #include "runtime/text/QxStringConvert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -101,13 +102,13 @@ QxString textInArea(const std::vector<std::uint8_t>& area, std::uint16_t offset,
 // The groups both DXF forms open with: description, alignment, the number
 // of dashes written (at most 12) and the pattern length; answers that
 // number.
-int writeDxfPatternHead(QxDbLinetypeTableRecordImpl* impl, QxDbDxfFiler* filer)
+int writeDxfPatternHead(QxDbLinetypeTableRecordImpl* impl, QxDbDxfFiler* filer, const double* length = nullptr)
 {
   const int count = std::min<int>(static_cast<int>(impl->dashes.size()), kMaxDxfDashes);
   filer->writeString(3, impl->description);
   filer->writeInt16(72, static_cast<std::int16_t>(impl->alignment));
   filer->writeInt16(73, static_cast<std::int16_t>(count));
-  filer->writeDouble(40, impl->patternLength());
+  filer->writeDouble(40, length ? *length : impl->patternLength());
   return count;
 }
 
@@ -294,7 +295,12 @@ void QxDbLinetypeTableRecord::dxfOutFields_R12(QxDbDxfFiler* filer) const
 {
   QxDbSymbolTableRecord::dxfOutFields_R12(filer);
   QxDbLinetypeTableRecordImpl* impl = linetypeImpl();
-  const int count = writeDxfPatternHead(impl, filer);
+  // Release 12 takes the pattern length for the sum of the dashes: the
+  // file says that sum, so that it reads back as written.
+  double sum = 0.0;
+  for (std::size_t i = 0; i < impl->dashes.size() && i < static_cast<std::size_t>(kMaxDxfDashes); ++i)
+    sum += std::fabs(impl->dashes[i].length);
+  const int count = writeDxfPatternHead(impl, filer, &sum);
   for (int i = 0; i < count; ++i)
     filer->writeDouble(49, impl->dashes[static_cast<std::size_t>(i)].length);
 }

@@ -75,6 +75,8 @@ public:
   QxResult renameEntry(const QxString& oldName, const QxString& newName, QxDbObjectId id);
   // Makes `id` item 0 (its place swapped with the former first item).
   void moveToFront(QxDbObjectId id);
+  // Makes `id` the last item, the items after it moving up one.
+  void moveToEnd(QxDbObjectId id);
   // Appends `id` to the items and lists it at `position` of the name
   // index; returns the new item index. The sorted flag is left alone.
   std::uint32_t insertItem(QxDbObjectId id, std::uint32_t position);

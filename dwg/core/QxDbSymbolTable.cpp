@@ -246,6 +246,28 @@ void QxDbSymbolTableImpl::moveToFront(QxDbObjectId id)
   sorted = false;
 }
 
+void QxDbSymbolTableImpl::moveToEnd(QxDbObjectId id)
+{
+  std::uint32_t from = 0;
+  while (from < items.length() && items.getAt(from) != id)
+    ++from;
+  // Not an item (the linetype table keeps ByBlock and ByLayer apart), or
+  // the last one already.
+  if (id.isNull() || from + 1 >= items.length())
+    return;
+  const std::uint32_t last = items.length() - 1;
+  items.removeAt(from);
+  items.append(id);
+  // The name index lists item numbers.
+  for (std::uint32_t q = 0; q < sortedIndex.length(); ++q) {
+    const std::uint32_t item = sortedIndex.getAt(q);
+    if (item == from)
+      sortedIndex.at(q) = last;
+    else if (item > from)
+      sortedIndex.at(q) = item - 1;
+  }
+}
+
 std::uint32_t QxDbSymbolTableImpl::insertItem(QxDbObjectId id, std::uint32_t position)
 {
   if (position > sortedIndex.length())

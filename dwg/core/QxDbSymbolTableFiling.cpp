@@ -273,9 +273,12 @@ QxResult QxDbSymbolTable::dxfIn(QxDbDxfFiler* filer)
     } catch (const QxError& error) {
       QxDbObjectId holder;
       if (error.code() == eDuplicateRecordName && r12 && qxErrorObjectId(error, holder)) {
-        // Older files may list a name twice: the later record's data win.
+        // Older files may list a name twice: the later record's data and
+        // place win (a record made before the table was read, such as an
+        // application named by extended data, takes the file's place).
         QxDbObjectPtr existing = holder.openObjectOrThrow(QxDb::kForWrite);
         existing->copyContentsFrom(record);
+        tableImpl()->moveToEnd(holder);
         continue;
       }
       if (error.code() != eDuplicateRecordName && error.code() != eEmptyRecordName)

@@ -33,6 +33,7 @@
 #include "dwg/io/QxDbDxfEntityReaders.h"
 #include "dwg/io/QxDxfDataSections.h"
 #include "dwg/io/QxDxfEventNotice.h"
+#include "dwg/io/QxDxfBlockReferenceOrder.h"
 #include "dwg/io/QxDxfHandleScan.h"
 #include "dwg/io/QxDxfHeaderSection.h"
 #include "dwg/io/QxDxfReadSupport.h"
@@ -446,6 +447,8 @@ void QxDbDxfLoader::loadDrawing()
     header.resolve(db);
   }
   runResolvers();
+  if (r12Sections_)
+    qxDxfOrderBlockReferences(db);
   resolveXrefDependents();
   finishObjectLoads();
   // Proxies of classes that are registered now give their place to them.

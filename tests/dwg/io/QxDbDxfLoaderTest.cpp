@@ -15,6 +15,7 @@
 #include "dwg/core/QxResBuf.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/io/QxFlatMemStream.h"
+#include "runtime/io/QxMemoryStream.h"
 #include "tests/support/VoKitTestHelpers.h"
 #include "tests/support/VoRun.h"
 
@@ -185,8 +186,9 @@ TEST_F(QxDbDxfLoaderTest, ReleaseTwelveHandlesAndEarlyApplications)
       groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {9, "$HANDSEED"}, {5, "100"},
               {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}, {0, "LAYER"},
               {5, "3"}, {2, "Walls"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}, {1001, "LATEAPP"}, {1000, "kept"},
-              {0, "ENDTAB"}, {0, "TABLE"}, {2, "APPID"}, {70, "2"}, {0, "APPID"}, {5, "4"}, {2, "ACAD"}, {70, "0"},
-              {0, "APPID"}, {5, "5"}, {2, "LATEAPP"}, {70, "0"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
+              {0, "ENDTAB"}, {0, "TABLE"}, {2, "APPID"}, {70, "3"}, {0, "APPID"}, {5, "4"}, {2, "ACAD"}, {70, "0"},
+              {0, "APPID"}, {5, "6"}, {2, "OTHER"}, {70, "0"}, {0, "APPID"}, {5, "5"}, {2, "LATEAPP"}, {70, "0"},
+              {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
   ASSERT_EQ(read(file), -1) << lastError_;
   QxDbObjectPtr walls = db_->getObjectId(QxDbHandle(3)).openObject();
   ASSERT_TRUE(walls);
@@ -199,14 +201,37 @@ TEST_F(QxDbDxfLoaderTest, ReleaseTwelveHandlesAndEarlyApplications)
   QxDbObjectPtr apps = db_->getRegAppTableId().openObject();
   auto* table = dynamic_cast<QxDbSymbolTable*>(apps.get());
   ASSERT_TRUE(table);
-  int lateApps = 0;
+  // Once each, in the file's order: a record made before the table was
+  // read takes the place of its namesake in the file.
+  std::vector<std::u16string> names;
   for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
     QxDbObjectPtr record = it->getRecordId().openObject();
-    auto* app = dynamic_cast<QxDbSymbolTableRecord*>(record.get());
-    if (app && app->getName() == u"LATEAPP")
-      ++lateApps;
+    if (auto* app = dynamic_cast<QxDbSymbolTableRecord*>(record.get()))
+      names.push_back(voText(app->getName()));
   }
-  EXPECT_EQ(lateApps, 1);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"ACAD", u"OTHER", u"LATEAPP"}));
+}
+
+// Release 12 reads the pattern length of a linetype as the sum of its
+// dashes: the AC1009 file says that sum, whatever length a newer file gave.
+TEST_F(QxDbDxfLoaderTest, ReleaseTwelveOutputGivesThePatternLengthAsTheSumOfTheDashes)
+{
+  const std::string file =
+      kHeader2000 + groups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {100, "AcDbSymbolTable"},
+                            {70, "1"}, {0, "LTYPE"}, {5, "14"}, {100, "AcDbSymbolTableRecord"},
+                            {100, "AcDbLinetypeTableRecord"}, {2, "DASHED2"}, {70, "0"}, {3, "__ __"}, {72, "65"},
+                            {73, "2"}, {40, "0.7500000000000001"}, {49, "0.5"}, {74, "0"}, {49, "-0.25"}, {74, "0"},
+                            {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
+  ASSERT_EQ(read(file), -1) << lastError_;
+  QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
+  ASSERT_EQ(voThrownCode([&] { db_->writeFile(out.get(), 1, 16, false, 16); }), -1);
+  std::string text(static_cast<std::size_t>(out->length()), '\0');
+  out->seek(0, SeekFromStart);
+  out->getBytes(text.data(), static_cast<std::uint32_t>(text.size()));
+  const std::size_t at = text.find("DASHED2");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(text.find(" 40\r\n0.75\r\n", at), std::string::npos) << text.substr(at, 200);
+  EXPECT_EQ(text.find("0.7500000000000001", at), std::string::npos);
 }
 
 TEST_F(QxDbDxfLoaderTest, ObjectsWithoutAClassAreReadOver)

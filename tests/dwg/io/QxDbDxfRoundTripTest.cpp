@@ -197,11 +197,8 @@ TEST_F(QxDbDxfRoundTripTest, ReleaseTwelveFilesAndOutputReadBackTheSame)
   const R12Source r12Sources[] = {
       {"dxf/r12_ascii.dxf", false, true},
       {"dxf/r12_binary.dxf", true, true},
-      // The references of a block named before its definition join the
-      // block's list after the others: a newer file lists them in
-      // another order than the file read back.
-      {"acadsharp/sample_AC1009_ascii.dxf", false, false},
-      {"acadsharp/sample_AC1009_binary.dxf", true, false},
+      {"acadsharp/sample_AC1009_ascii.dxf", false, true},
+      {"acadsharp/sample_AC1009_binary.dxf", true, true},
   };
   votest::TempDir dir;
   std::vector<std::string> audited;
@@ -226,10 +223,9 @@ TEST_F(QxDbDxfRoundTripTest, ReleaseTwelveFilesAndOutputReadBackTheSame)
         expectSecondGenerationEqual(db.get(), version, binary);
       }
   }
-  // The ACadSharp samples are left out: release 12 reads the pattern
-  // length of a linetype as the sum of its dashes, and the applications
-  // named by extended data of layers are registered before the APPID
-  // table, which reorders it.
+  // The ACadSharp samples are left out: viewports of layouts other than
+  // the current one go into plain blocks of the AC1009 file and come back
+  // switched off.
   for (const Source& source : kSources) {
     if (std::string(source.file).rfind("dxf/", 0) != 0)
       continue;

@@ -1,0 +1,57 @@
+#include "dwg/io/QxDxfBlockReferenceOrder.h"
+
+#include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbBlockTableRecordImpl.h"
+#include "dwg/core/QxDbDatabase.h"
+#include "dwg/core/QxDbStub.h"
+#include "dwg/core/QxDbSymbolTable.h"
+#include "dwg/core/QxDbSymbolTableIterator.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+void qxDxfOrderBlockReferences(QxDbDatabase* db)
+{
+  QxDbObjectPtr tableObject = db->getBlockTableId().openObject(QxDb::kForRead);
+  auto* table = dynamic_cast<QxDbSymbolTable*>(tableObject.get());
+  if (!table)
+    return;
+  std::vector<QxDbObjectId> blocks;
+  for (QxDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+    const QxDbObjectId id = it->getRecordId();
+    if (id != db->getModelSpaceId() && id != db->getPaperSpaceId())
+      blocks.push_back(id);
+  }
+  tableObject = nullptr;
+  blocks.push_back(db->getModelSpaceId());
+  blocks.push_back(db->getPaperSpaceId());
+
+  std::unordered_map<const QxDbStub*, std::size_t> place;
+  for (const QxDbObjectId& id : blocks)
+    if (QxSmartPtr<QxDbBlockTableRecord> block = qxDbOpenBlock(id, QxDb::kForRead))
+      for (const QxDbObjectId& entity : block->iterationIds())
+        place.emplace(entity.stub(), place.size());
+
+  const auto placeOf = [&](const QxDbObjectId& id) {
+    const auto found = place.find(id.stub());
+    return found == place.end() ? std::numeric_limits<std::size_t>::max() : found->second;
+  };
+  for (const QxDbObjectId& id : blocks) {
+    QxSmartPtr<QxDbBlockTableRecord> block = qxDbOpenBlock(id, QxDb::kForWrite);
+    if (!block || block->blockImpl()->blockReferences.length() < 2)
+      continue;
+    std::vector<QxDbObjectId> references(block->blockImpl()->blockReferences.begin(),
+                                         block->blockImpl()->blockReferences.end());
+    if (std::is_sorted(references.begin(), references.end(),
+                       [&](const QxDbObjectId& a, const QxDbObjectId& b) { return placeOf(a) < placeOf(b); }))
+      continue;
+    std::stable_sort(references.begin(), references.end(),
+                     [&](const QxDbObjectId& a, const QxDbObjectId& b) { return placeOf(a) < placeOf(b); });
+    QxArray<QxDbObjectId>& list = block->blockImpl()->blockReferences;
+    for (std::uint32_t i = 0; i < list.length(); ++i)
+      list.at(i) = references[i];
+  }
+}
