@@ -156,6 +156,8 @@ std::vector<std::uint8_t> QxGrDataSaver::finishStream()
     stream.insert(stream.begin(), 8 - stream.size(), 0);
   qxGrPutUInt32(stream.data(), std::uint32_t(stream.size()));
   qxGrPutUInt32(stream.data() + 4, std::uint32_t(recordCount_));
+  // The records went with the bytes.
+  recordCount_ = 0;
   return stream;
 }
 

@@ -291,6 +291,14 @@ TEST(GrDataSaver, StringPaddingAndEmptyStream)
   }
   const auto empty = record([](QxGiWorldDraw&) {}, 33);
   EXPECT_EQ(empty, (std::vector<std::uint8_t>{8, 0, 0, 0, 0, 0, 0, 0}));
+
+  // The stream was handed over: finishing again gives an empty stream
+  // rather than writing a header into nothing.
+  QxGrDataSaver saver;
+  saver.beginStream(nullptr, 33);
+  saver.circle(QxGePoint3d{1, 1, 0}, 2, kZ);
+  EXPECT_GT(saver.finishStream().size(), 8u);
+  EXPECT_EQ(saver.finishStream(), (std::vector<std::uint8_t>{8, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 // The styled text record is written with its size patched in afterwards:
