@@ -10,7 +10,6 @@
 #include "dwg/core/QxDbCoreModuleClassMap.h"
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
-#include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbDimStyleTable.h"
 #include "dwg/core/QxDbDimVars.h"
 #include "dwg/core/QxDbHandleTree.h"

@@ -11,6 +11,7 @@
 #include "dwg/core/QxDbHandleTree.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbHostProgressMeter.h"
+#include "dwg/core/QxDbObject.h"
 #include "dwg/core/QxDbBlockIterator.h"
 #include "dwg/core/QxDbStub.h"
 #include "dwg/core/QxDbSymTabImpl.h"
@@ -401,4 +402,16 @@ void QxDbFilerController::writeRecomposeData(QxDbDatabase* database)
 bool QxDbFilerController::isInRecomposeSet(QxDbDatabase* database, const QxDbObjectId& id)
 {
   return database && database->dbImpl()->recomposeSet.count(id) != 0;
+}
+
+void QxDbFilerController::finishObjectLoad(QxDbObject* object, int format)
+{
+  try {
+    object->decomposeRoundTripDataOnce(format, dwgVersion(), auditInfo());
+  } catch (const QxError& error) {
+    if (auditInfo())
+      return;
+    if (QxDbHostAppServices* host = database()->appServices())
+      host->warnAboutObject(nullptr, error.code(), object->objectId());
+  }
 }

@@ -29,6 +29,10 @@ class QxDbFilerController : public QxRxObject {
   QX_DECLARE_RX_MEMBERS(QxDbFilerController);
 
 public:
+  // The file formats of an object's round-trip steps.
+  static constexpr int kDwgFormat = 0;
+  static constexpr int kDxfFormat = 1;
+
   ~QxDbFilerController() override;
 
   // The file's version (kit version number), the maintenance release
@@ -132,6 +136,10 @@ public:
 protected:
   QxDbFilerController();
   void setDwgVersion(int version, int maintenance);
+  // The load finishing of an object read whole from a file of `format`
+  // (open for write): a failure to restore its round-trip data keeps it
+  // as read (a recovery ignores it, a plain load warns).
+  void finishObjectLoad(QxDbObject* object, int format);
 
 private:
   QxDbDatabase* database_ = nullptr;

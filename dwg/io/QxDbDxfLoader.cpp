@@ -40,6 +40,7 @@
 #include "dwg/io/QxDbProxyEntity.h"
 #include "dwg/io/QxDbProxyObject.h"
 #include "dwg/io/QxProxyConversion.h"
+#include "dwg/io/QxProxyRoundTrip.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
 #include "runtime/core/QxRxDictionary.h"
@@ -465,33 +466,12 @@ void QxDbDxfLoader::loadDrawing()
 // file holds (a layout's preview in the data storage, say).
 void QxDbDxfLoader::finishObjectLoads()
 {
-  constexpr int kDxfFormat = 1;
-  QxDbDatabase* db = database();
-  QxHandleTree* tree = db->dbImpl()->handleTree.get();
-  if (!tree)
-    return;
   // Collected first: finishing may add or replace objects.
-  std::vector<QxDbObjectId> ids;
-  for (QxHandleTree::Iterator it(*tree); !it.done(); it.next()) {
-    QxDbStub* stub = it.current();
-    if (stub->object && !stub->hasFlag(kQxStubDecomposed) && !(stub->flagBits() & kQxStubErasedBits) &&
-        qxProxyStuffOf(dynamic_cast<QxDbObject*>(stub->object)))
-      ids.push_back(QxDbObjectId(stub));
-  }
-  for (const QxDbObjectId& id : ids) {
+  for (const QxDbObjectId& id : qxLiveProxyIds(database())) {
     if (id.stub()->hasFlag(kQxStubDecomposed))
       continue;
-    // A failure keeps the object as read: a recovery goes on quietly, a
-    // plain load warns.
-    try {
-      if (QxDbObjectPtr object = id.openObject(QxDb::kForWrite))
-        object->decomposeRoundTripDataOnce(kDxfFormat, dwgVersion(), auditInfo());
-    } catch (const QxError& error) {
-      if (auditInfo())
-        continue;
-      if (QxDbHostAppServices* host = db->appServices())
-        host->warnAboutObject(nullptr, error.code(), id);
-    }
+    if (QxDbObjectPtr object = id.openObject(QxDb::kForWrite))
+      finishObjectLoad(object.get(), kDxfFormat);
   }
 }
 
@@ -529,9 +509,8 @@ void QxDbDxfLoader::ensureSpaceRecords()
   if (!model && !paper)
     return;
   QxDbDatabaseImpl* impl = db->dbImpl();
-  // A file without a block table gets one.
-  QxSmartPtr<QxDbSymbolTable> table =
-      qxAuditOpenSymbolTable(db, nullptr, true, db->appServices(), impl->idBlockTable, QxDbBlockTable::desc());
+  // A file without a block table gets one; the space blocks open it again.
+  qxAuditOpenSymbolTable(db, nullptr, true, db->appServices(), impl->idBlockTable, QxDbBlockTable::desc());
   if (model)
     qxDbAddSpaceBlock(impl, u"*Model_Space", u"$MODEL_SPACE", dwgVersion());
   if (paper)

@@ -29,8 +29,6 @@ QX_DEFINE_RX_MEMBERS_CTOR(QxDbDxfWriter, QxDbFilerController,
 
 namespace {
 
-constexpr int kDxfFormat = 1;
-
 // Binary chunks of the preview image hold at most this many bytes each.
 constexpr std::uint32_t kChunkBytes = 127;
 
@@ -112,6 +110,8 @@ void QxDbDxfWriter::writeDatabase(QxDbDatabase* database)
   };
   try {
     proxies.prepare(database, kDxfFormat, filer_->dwgVersion());
+    // The preparation's marks are not those of the write.
+    clearWriteMarks(database);
     startProgress(database, QxString(u"Saving to %ls ..."));
     writeSections(database);
   } catch (...) {

@@ -936,7 +936,7 @@ void QxDwgFileLoader::runDeferredPostLoads()
   for (std::size_t i = 0; i < deferredPostLoads_.size(); ++i) {
     const QxDbObjectId id = deferredPostLoads_[i];
     if (QxDbObjectPtr object = id.openObject(QxDb::kForWrite)) {
-      runPostLoad(object.get());
+      finishObjectLoad(object.get(), kDwgFormat);
       object->impl()->setModified(false);
     }
   }
@@ -955,7 +955,7 @@ void QxDwgFileLoader::restoreDeferredProxies(QxSmartPtr<QxDbObject>& result)
       // The proxy finished its load; the object in its place has not.
       id.stub()->clearFlag(kQxStubDecomposed);
       if (QxDbObjectPtr object = id.openObject(QxDb::kForWrite)) {
-        runPostLoad(object.get());
+        finishObjectLoad(object.get(), kDwgFormat);
         object->impl()->setModified(false);
       }
     }
@@ -1038,7 +1038,7 @@ QxResult QxDwgFileLoader::loadObjectData(QxDwgFileSplitStream& splitter, QxSmart
   if (nextBuffer_ > 1)
     deferredPostLoads_.push_back(id);
   else
-    runPostLoad(object.get());
+    finishObjectLoad(object.get(), kDwgFormat);
   object->impl()->setModified(false);
   object->impl()->setOpenMode(-1);
   stub->setFlag(kQxStubLoaded);
@@ -1054,20 +1054,6 @@ QxResult QxDwgFileLoader::loadObjectData(QxDwgFileSplitStream& splitter, QxSmart
   impl->isLoading = wasLoading;
   result = object;
   return eOk;
-}
-
-void QxDwgFileLoader::runPostLoad(QxDbObject* object)
-{
-  // The object itself was read whole: a failure to restore its round-trip
-  // data keeps it as read (a recovery ignores it, a plain load warns).
-  try {
-    object->decomposeRoundTripDataOnce(0, dwgVersion(), auditInfo());
-  } catch (const QxError& error) {
-    if (auditInfo())
-      return;
-    if (QxDbHostAppServices* host = database()->appServices())
-      host->warnAboutObject(nullptr, error.code(), object->objectId());
-  }
 }
 
 QxResult QxDwgFileLoader::readObjectFields(QxDwgFileSplitStream& splitter, QxDbObject* object)

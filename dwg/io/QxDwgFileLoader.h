@@ -182,8 +182,6 @@ protected:
   // a result code (0 read, 21 skipped).
   QxResult loadObjectData(QxDwgFileSplitStream& stream, QxSmartPtr<QxDbObject>& result);
   QxResult readObjectFields(QxDwgFileSplitStream& stream, QxDbObject* object);
-  // The post-load step of an object just read (still open for write).
-  void runPostLoad(QxDbObject* object);
   // The post-load steps of the objects read inside another object's read,
   // once the outermost read is over.
   void runDeferredPostLoads();

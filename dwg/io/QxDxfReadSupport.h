@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dwg/core/QxDbCommonDxfFiler.h"
+#include "runtime/text/QxString.h"
 
 #include <cstdint>
 

@@ -205,6 +205,21 @@ void qxProxyComposeAfterLoad(QxProxyStuff& stuff, QxDbObject* object, int format
     restored->decomposeRoundTripDataOnce(format, version);
 }
 
+std::vector<QxDbObjectId> qxLiveProxyIds(QxDbDatabase* database)
+{
+  std::vector<QxDbObjectId> ids;
+  QxHandleTree* tree = database ? database->dbImpl()->handleTree.get() : nullptr;
+  if (!tree)
+    return ids;
+  for (QxHandleTree::Iterator it(*tree); !it.done(); it.next()) {
+    QxDbStub* stub = it.current();
+    if (stub->object && !(stub->flagBits() & kQxStubErasedBits) &&
+        qxProxyStuffOf(dynamic_cast<QxDbObject*>(stub->object)))
+      ids.push_back(QxDbObjectId(stub));
+  }
+  return ids;
+}
+
 struct QxProxySaveChanges::Entry {
   QxDbObjectId id;
   QxRxClass* source = nullptr;
@@ -216,23 +231,14 @@ struct QxProxySaveChanges::Entry {
 QxProxySaveChanges::QxProxySaveChanges() = default;
 QxProxySaveChanges::~QxProxySaveChanges() = default;
 
-std::size_t QxProxySaveChanges::size() const { return entries_.size(); }
-
 void QxProxySaveChanges::prepare(QxDbDatabase* database, int format, int version)
 {
   // Only outputs older than a proxy's data change it; release 12 files
   // keep no proxies.
-  QxHandleTree* tree = database ? database->dbImpl()->handleTree.get() : nullptr;
-  if (!tree || version <= kQxProxyLastR12Version || version > kQxProxyR14Version)
+  if (!database || version <= kQxProxyLastR12Version || version > kQxProxyR14Version)
     return;
   // Collected first: the preparation opens (and may add) objects.
-  std::vector<QxDbObjectId> proxies;
-  for (QxHandleTree::Iterator it(*tree); !it.done(); it.next()) {
-    QxDbStub* stub = it.current();
-    if (stub->object && !(stub->flagBits() & kQxStubErasedBits) &&
-        qxProxyStuffOf(dynamic_cast<QxDbObject*>(stub->object)))
-      proxies.push_back(QxDbObjectId(stub));
-  }
+  const std::vector<QxDbObjectId> proxies = qxLiveProxyIds(database);
   // Noted before any is prepared (preparing one prepares those it owns),
   // and kept before the first change, so that a preparation failing part
   // way is undone as well.
@@ -247,9 +253,6 @@ void QxProxySaveChanges::prepare(QxDbDatabase* database, int format, int version
     if (object)
       object->impl()->composeRoundTripData(object.get(), format, version);
   }
-  // The preparation's marks are not those of the write.
-  for (QxHandleTree::Iterator it(*tree); !it.done(); it.next())
-    it.current()->clearFlag(kQxStubComposeMark);
 }
 
 void QxProxySaveChanges::revert()

@@ -8,7 +8,12 @@
 
 class QxDbDatabase;
 class QxDbObject;
+class QxDbObjectId;
 class QxProxyStuff;
+
+// The proxies of a database that are in memory and not erased, in handle
+// order.
+std::vector<QxDbObjectId> qxLiveProxyIds(QxDbDatabase* database);
 
 // The save preparation of a proxy for `version`; the objects it owns are
 // prepared too.
@@ -20,7 +25,8 @@ void qxProxyComposeAfterLoad(QxProxyStuff& stuff, QxDbObject* object, int format
 // version (format 0 DWG, 1 DXF), through each proxy's own preparation:
 // proxies whose data are newer than a release 14 or older output become
 // wrappers carrying their class in round-trip data. What it changed is
-// kept, so that the database goes on after the save as it was before.
+// kept, so that the database goes on after the save as it was before. It
+// leaves the stubs' compose marks set: the writer clears them.
 class QxProxySaveChanges {
 public:
   QxProxySaveChanges();
@@ -31,8 +37,6 @@ public:
   void prepare(QxDbDatabase* database, int format, int version);
   // The changed proxies get their class, version and extended data back.
   void revert();
-  // The proxies the preparation changed.
-  std::size_t size() const;
 
 private:
   struct Entry;

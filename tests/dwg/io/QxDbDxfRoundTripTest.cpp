@@ -25,19 +25,18 @@ struct Source {
   const char* file;
   int version;
   bool binary;
-  int lowestVersion; // written back in this version and the newer ones
 };
 
 // The ezdxf fixtures and the ACadSharp samples.
 constexpr Source kSources[] = {
-    {"dxf/r2000_ascii.dxf", 23, false, 19},
-    {"dxf/r2000_binary.dxf", 23, true, 19},
-    {"dxf/r2018_ascii.dxf", 33, false, 19},
-    {"dxf/r2018_binary.dxf", 33, true, 19},
-    {"acadsharp/sample_AC1015_ascii.dxf", 23, false, 19},
-    {"acadsharp/sample_AC1015_binary.dxf", 23, true, 19},
-    {"acadsharp/sample_AC1032_ascii.dxf", 33, false, 19},
-    {"acadsharp/sample_AC1032_binary.dxf", 33, true, 19},
+    {"dxf/r2000_ascii.dxf", 23, false},
+    {"dxf/r2000_binary.dxf", 23, true},
+    {"dxf/r2018_ascii.dxf", 33, false},
+    {"dxf/r2018_binary.dxf", 33, true},
+    {"acadsharp/sample_AC1015_ascii.dxf", 23, false},
+    {"acadsharp/sample_AC1015_binary.dxf", 23, true},
+    {"acadsharp/sample_AC1032_ascii.dxf", 33, false},
+    {"acadsharp/sample_AC1032_binary.dxf", 33, true},
 };
 
 std::string bytesOf(QxMemoryStream* out)
@@ -166,8 +165,6 @@ TEST_F(QxDbDxfRoundTripTest, SecondGenerationEqualsTheFirstForEveryVersionAndEnc
     EXPECT_EQ(db->sourceFileVersion(), source.version);
     for (int version : kVersions)
       for (bool binary : {false, true}) {
-        if (version < source.lowestVersion)
-          continue;
         SCOPED_TRACE(nameOf(version, binary));
         const std::string once = expectSecondGenerationEqual(db.get(), version, binary);
         if (once.empty())
