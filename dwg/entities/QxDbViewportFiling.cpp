@@ -445,9 +445,14 @@ void QxDbViewport::dxfOutFields_R12(QxDbDxfFiler* filer) const
     filer->writePoint3d(10, v->frameCenter);
   filer->writeDouble(40, v->frameWidth);
   filer->writeDouble(41, v->frameHeight);
+  // A release 12 drawing has one paper space: the viewports of any other
+  // layout go into a plain block, where a reader finds them off and
+  // unnumbered. Write them so, and the file reads back as written.
+  const QxDbDatabase* db = database();
+  const bool inPaperSpace = version > 16 || !db || ownerId() == db->getPaperSpaceId();
   if (version > 13)
-    filer->writeInt16(68, qxViewportStatus(this));
-  filer->writeInt16(69, filedNumber(this));
+    filer->writeInt16(68, inPaperSpace ? qxViewportStatus(this) : std::int16_t{0});
+  filer->writeInt16(69, inPaperSpace ? filedNumber(this) : std::int16_t{-1});
 }
 
 QxResult QxDbViewport::dxfInFields_R12(QxDbDxfFiler* filer)

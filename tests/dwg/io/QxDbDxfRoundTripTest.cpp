@@ -220,12 +220,9 @@ TEST_F(QxDbDxfRoundTripTest, ReleaseTwelveFilesAndOutputReadBackTheSame)
         expectSecondGenerationEqual(db.get(), version, binary);
       }
   }
-  // The ACadSharp samples are left out: viewports of layouts other than
-  // the current one go into plain blocks of the AC1009 file and come back
-  // switched off.
+  // Every newer source as AC1009 too: the samples' layouts other than the
+  // current one go into plain blocks there.
   for (const Source& source : kSources) {
-    if (std::string(source.file).rfind("dxf/", 0) != 0)
-      continue;
     SCOPED_TRACE(source.file);
     std::string original = votest::readFile(votest::testDataPath(source.file));
     int code = -1;
