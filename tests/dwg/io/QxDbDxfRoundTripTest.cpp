@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kVersions[] = {19, 21, 23, 25, 27, 29, 31, 33};
+constexpr int kVersions[] = {16, 19, 21, 23, 25, 27, 29, 31, 33};
 
 struct Source {
   const char* file;
@@ -27,7 +27,9 @@ struct Source {
   bool binary;
 };
 
-// The ezdxf fixtures and the ACadSharp samples.
+// The ezdxf fixtures and the ACadSharp samples. Tables, table records and
+// block begins carry no handle in an AC1009 file, so every load gives them
+// handles of its own: the handle seed must stay put all the same.
 constexpr Source kSources[] = {
     {"dxf/r2000_ascii.dxf", 23, false},
     {"dxf/r2000_binary.dxf", 23, true},
@@ -37,6 +39,10 @@ constexpr Source kSources[] = {
     {"acadsharp/sample_AC1015_binary.dxf", 23, true},
     {"acadsharp/sample_AC1032_ascii.dxf", 33, false},
     {"acadsharp/sample_AC1032_binary.dxf", 33, true},
+    {"dxf/r12_ascii.dxf", 16, false},
+    {"dxf/r12_binary.dxf", 16, true},
+    {"acadsharp/sample_AC1009_ascii.dxf", 16, false},
+    {"acadsharp/sample_AC1009_binary.dxf", 16, true},
 };
 
 std::string bytesOf(QxMemoryStream* out)
@@ -139,7 +145,7 @@ protected:
     if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
       GTEST_SKIP() << "/usr/bin/python3 has no ezdxf";
     // Clean means no error and nothing for ezdxf to fix.
-  std::string command = "/usr/bin/python3 '" + votest::testDataPath("dxf/audit_dxf.py").string() + "' --strict";
+    std::string command = "/usr/bin/python3 '" + votest::testDataPath("dxf/audit_dxf.py").string() + "' --strict";
     for (const std::string& path : audited)
       command += " '" + path + "'";
     command += " > '" + (dir.path() / "audit.log").string() + "' 2>&1";
@@ -173,67 +179,6 @@ TEST_F(QxDbDxfRoundTripTest, SecondGenerationEqualsTheFirstForEveryVersionAndEnc
         if (own || &source == &kSources[0] || &source == &kSources[3])
           keepForAudit(dir, source.file, version, binary, once, audited);
       }
-  }
-  expectCleanAudit(dir, audited);
-}
-
-// Release 12 files written back as AC1009 and in every newer version, and
-// the newer sources written as AC1009, in both encodings. Tables, table
-// records and block begins carry no handle in an AC1009 file, so every load
-// gives them handles of its own: the handle seed must stay put all the
-// same. The AC1009 files written from the R12 sources in their own encoding
-// and those written from the first newer fixtures go to ezdxf's audit.
-TEST_F(QxDbDxfRoundTripTest, ReleaseTwelveFilesAndOutputReadBackTheSame)
-{
-  constexpr int kR12 = 16;
-  struct R12Source {
-    const char* file;
-    bool binary;
-    bool newerVersions; // also written in every newer version
-  };
-  const R12Source r12Sources[] = {
-      {"dxf/r12_ascii.dxf", false, true},
-      {"dxf/r12_binary.dxf", true, true},
-      {"acadsharp/sample_AC1009_ascii.dxf", false, true},
-      {"acadsharp/sample_AC1009_binary.dxf", true, true},
-  };
-  votest::TempDir dir;
-  std::vector<std::string> audited;
-  for (const R12Source& source : r12Sources) {
-    SCOPED_TRACE(source.file);
-    std::string original = votest::readFile(votest::testDataPath(source.file));
-    int code = -1;
-    QxSmartPtr<QxDbDatabase> db = load(original, code);
-    ASSERT_EQ(code, -1);
-    EXPECT_EQ(db->sourceFileVersion(), kR12);
-    for (bool binary : {false, true}) {
-      SCOPED_TRACE(nameOf(kR12, binary));
-      const std::string once = expectSecondGenerationEqual(db.get(), kR12, binary);
-      if (!once.empty() && binary == source.binary)
-        keepForAudit(dir, source.file, kR12, binary, once, audited);
-    }
-    if (!source.newerVersions)
-      continue;
-    for (int version : kVersions)
-      for (bool binary : {false, true}) {
-        SCOPED_TRACE(nameOf(version, binary));
-        expectSecondGenerationEqual(db.get(), version, binary);
-      }
-  }
-  // Every newer source as AC1009 too: the samples' layouts other than the
-  // current one go into plain blocks there.
-  for (const Source& source : kSources) {
-    SCOPED_TRACE(source.file);
-    std::string original = votest::readFile(votest::testDataPath(source.file));
-    int code = -1;
-    QxSmartPtr<QxDbDatabase> db = load(original, code);
-    ASSERT_EQ(code, -1);
-    for (bool binary : {false, true}) {
-      SCOPED_TRACE(nameOf(kR12, binary));
-      const std::string once = expectSecondGenerationEqual(db.get(), kR12, binary);
-      if (!once.empty() && (&source == &kSources[0] || &source == &kSources[3]))
-        keepForAudit(dir, source.file, kR12, binary, once, audited);
-    }
   }
   expectCleanAudit(dir, audited);
 }
