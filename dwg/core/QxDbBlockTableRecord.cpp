@@ -1,6 +1,7 @@
 // Block table records: names, flags, the entity list and the external
 // reference state.
 #include "dwg/core/QxDbBlockTableRecord.h"
+#include "dwg/core/QxDbSpaceBlock.h"
 
 #include "dwg/core/QxDbBlockBegin.h"
 #include "dwg/core/QxDbBlockEnd.h"
@@ -729,4 +730,16 @@ QxResult QxDbBlockTableRecord::geometricExtents(QxGeExtents3d& extents) const
     extents = QxGeExtents3d(extents.minPoint() - shift, extents.maxPoint() - shift);
   }
   return eOk;
+}
+
+bool qxDbTakeNewSpaceName(QxDbBlockTableRecord* record)
+{
+  const QxString name = record->getName();
+  const char16_t* newName = name.compareNoCase(QxString(kOldModelSpace)) == 0   ? kModelSpace
+                            : name.compareNoCase(QxString(kOldPaperSpace)) == 0 ? kPaperSpace
+                                                                                : nullptr;
+  if (!newName)
+    return false;
+  record->setName(QxString(newName));
+  return true;
 }

@@ -11,6 +11,7 @@
 #include "dwg/core/QxDbDatabaseImpl.h"
 #include "dwg/core/QxDbDictionary.h"
 #include "dwg/core/QxDbEntityRecords.h"
+#include "dwg/core/QxDbSpaceBlock.h"
 #include "dwg/core/QxDbSymbolTable.h"
 #include "dwg/core/QxDbXrecord.h"
 #include "dwg/core/QxResBuf.h"
@@ -257,11 +258,7 @@ void QxDbBlockTableRecordImpl::decomposeRoundTripData(QxDbSymbolTableRecord* obj
   const int version = qxDbFileVersion(database());
   makeMarkers(record);
   if (version < kFirstNewNameVersion) {
-    if (baseName_.compareNoCase(QxString(u"$MODEL_SPACE")) == 0) {
-      record->setName(QxString(u"*Model_Space"));
-    } else if (baseName_.compareNoCase(QxString(u"$PAPER_SPACE")) == 0) {
-      record->setName(QxString(u"*Paper_Space"));
-    } else {
+    if (!qxDbTakeNewSpaceName(record)) {
       QxString base = fullName();
       QxString full;
       if (!qxDbSplitBlockName(base, full, 33))

@@ -100,15 +100,21 @@ QxString textInArea(const std::vector<std::uint8_t>& area, std::uint16_t offset,
 }
 
 // The groups both DXF forms open with: description, alignment, the number
-// of dashes written (at most 12) and the pattern length; answers that
-// number.
-int writeDxfPatternHead(QxDbLinetypeTableRecordImpl* impl, QxDbDxfFiler* filer, const double* length = nullptr)
+// of dashes written (at most 12) and the pattern length, or the sum of the
+// dashes written; answers that number.
+int writeDxfPatternHead(QxDbLinetypeTableRecordImpl* impl, QxDbDxfFiler* filer, bool sumOfDashes = false)
 {
   const int count = std::min<int>(static_cast<int>(impl->dashes.size()), kMaxDxfDashes);
   filer->writeString(3, impl->description);
   filer->writeInt16(72, static_cast<std::int16_t>(impl->alignment));
   filer->writeInt16(73, static_cast<std::int16_t>(count));
-  filer->writeDouble(40, length ? *length : impl->patternLength());
+  double length = 0.0;
+  if (sumOfDashes)
+    for (int i = 0; i < count; ++i)
+      length += std::fabs(impl->dashes[static_cast<std::size_t>(i)].length);
+  else
+    length = impl->patternLength();
+  filer->writeDouble(40, length);
   return count;
 }
 
@@ -297,10 +303,7 @@ void QxDbLinetypeTableRecord::dxfOutFields_R12(QxDbDxfFiler* filer) const
   QxDbLinetypeTableRecordImpl* impl = linetypeImpl();
   // Release 12 takes the pattern length for the sum of the dashes: the
   // file says that sum, so that it reads back as written.
-  double sum = 0.0;
-  for (std::size_t i = 0; i < impl->dashes.size() && i < static_cast<std::size_t>(kMaxDxfDashes); ++i)
-    sum += std::fabs(impl->dashes[i].length);
-  const int count = writeDxfPatternHead(impl, filer, &sum);
+  const int count = writeDxfPatternHead(impl, filer, true);
   for (int i = 0; i < count; ++i)
     filer->writeDouble(49, impl->dashes[static_cast<std::size_t>(i)].length);
 }

@@ -679,7 +679,7 @@ void QxDbObject::readXDataDxf(QxDbDxfFiler* filer, bool replace)
         qxXDataAddRegApp(name, db);
         reportRepair(this, filer, db, qxDbAuditMessage(host, kRegAppMessage, name.c_str()),
                      qxDbAuditMessage(host, kInvalidMessage), qxDbAuditMessage(host, kCreatedMessage), true, eOk);
-      } else if (filer->filerType() == kQxFileFiler && filer->dwgVersion() < kFirstDxfVersion) {
+      } else if (isFileFiler(filer) && filer->dwgVersion() < kFirstDxfVersion) {
         // Release 12 files list APPID after the tables whose records may
         // carry extended data: an application met first is registered at
         // once, and its record, read later, fills that in.

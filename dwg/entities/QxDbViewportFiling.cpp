@@ -449,7 +449,7 @@ void QxDbViewport::dxfOutFields_R12(QxDbDxfFiler* filer) const
   // layout go into a plain block, where a reader finds them off and
   // unnumbered. Write them so, and the file reads back as written.
   const QxDbDatabase* db = database();
-  const bool inPaperSpace = version > 16 || !db || ownerId() == db->getPaperSpaceId();
+  const bool inPaperSpace = !db || ownerId() == db->getPaperSpaceId();
   if (version > 13)
     filer->writeInt16(68, inPaperSpace ? qxViewportStatus(this) : std::int16_t{0});
   filer->writeInt16(69, inPaperSpace ? filedNumber(this) : std::int16_t{-1});

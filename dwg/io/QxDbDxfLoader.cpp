@@ -116,18 +116,10 @@ void peekGroups(QxDbCommonDxfFilerImpl* f, Take take)
 // them their old names again.
 void takeNewSpaceNames(QxDbDatabase* db)
 {
-  const struct {
-    QxDbObjectId id;
-    const char16_t* oldName;
-    const char16_t* name;
-  } spaces[] = {{db->getModelSpaceId(), u"$MODEL_SPACE", u"*Model_Space"},
-                {db->getPaperSpaceId(), u"$PAPER_SPACE", u"*Paper_Space"}};
-  for (const auto& space : spaces) {
-    QxSmartPtr<QxDbBlockTableRecord> record = qxDbOpenBlock(space.id, QxDb::kForWrite);
-    if (record && record->getName().compareNoCase(space.oldName) == 0) {
-      record->setName(QxString(space.name));
+  for (const QxDbObjectId& id : {db->getModelSpaceId(), db->getPaperSpaceId()}) {
+    QxSmartPtr<QxDbBlockTableRecord> record = qxDbOpenBlock(id, QxDb::kForWrite);
+    if (record && qxDbTakeNewSpaceName(record.get()))
       record->impl()->setModified(false);
-    }
   }
 }
 
