@@ -3,14 +3,13 @@
 #include "dwg/core/QxDbBaseDatabasePE.h"
 #include "dwg/core/QxDbDatabase.h"
 #include "dwg/core/QxDbEntityImpl.h"
+#include "dwg/core/QxDbEntityRecords.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/io/QxDbProxyEntity.h"
 #include "dwg/io/QxGrDataDrawer.h"
 #include "runtime/gi/QxGiContext.h"
 #include "runtime/core/QxError.h"
 #include "runtime/core/QxRxClass.h"
-#include "runtime/core/QxRxDictionary.h"
-#include "runtime/core/QxRxSystemRegistry.h"
 #include "runtime/text/QxString.h"
 
 namespace {
@@ -34,15 +33,6 @@ QxRxClass* proxyEntityClass()
   if (!rxClass)
     throw QxError(eNotInitializedYet);
   return rxClass;
-}
-
-QxSmartPtr<QxRxClass> registeredClass(const char16_t* name)
-{
-  QxSmartPtr<QxRxDictionary> classes = qxClassDictionary();
-  if (!classes)
-    return QxSmartPtr<QxRxClass>();
-  QxRxObjectPtr found = classes->getAt(QxString(name));
-  return QxSmartPtr<QxRxClass>(dynamic_cast<QxRxClass*>(found.get()));
 }
 
 QxRxObjectPtr theImplementation() { return QxRxObjectPtr(&g_implementation); }
@@ -87,7 +77,7 @@ void qxAttachGrDataToOthers()
 {
   QxRxClass* extension = extensionClass();
   for (const char16_t* name : kOtherClasses)
-    if (QxSmartPtr<QxRxClass> rxClass = registeredClass(name))
+    if (QxRxClass* rxClass = qxDbRegisteredClass(QxString(name)))
       rxClass->addProtocolExtension(extension, &g_implementation);
 }
 
@@ -95,7 +85,7 @@ void qxDetachGrDataFromOthers()
 {
   QxRxClass* extension = extensionClass();
   for (const char16_t* name : kOtherClasses)
-    if (QxSmartPtr<QxRxClass> rxClass = registeredClass(name)) {
+    if (QxRxClass* rxClass = qxDbRegisteredClass(QxString(name))) {
       // Only this module's attachment goes.
       QxRxObjectPtr attached(rxClass->protocolExtension(extension), kQxAttach);
       if (attached.get() == &g_implementation)
