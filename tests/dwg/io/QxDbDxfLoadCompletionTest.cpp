@@ -36,14 +36,6 @@
 
 namespace {
 
-std::string groups(std::initializer_list<std::pair<int, const char*>> list)
-{
-  std::string out;
-  for (const auto& [code, value] : list)
-    out += std::to_string(code) + "\r\n" + value + "\r\n";
-  return out;
-}
-
 // One log of what a load or write tells: the event reactors' notes and the
 // progress meters' starts and stops (steps are counted apart).
 class EventLog : public QxDbHostAppServices2 {
@@ -149,26 +141,26 @@ protected:
 };
 
 // The header's view values of the cases below.
-const std::string kViewValues = groups({{9, "$VIEWCTR"},   {10, "12.5"},  {20, "-3.25"},  {9, "$VIEWSIZE"}, {40, "42.0"},
-                                        {9, "$VIEWDIR"},   {10, "1.0"},   {20, "-1.0"},   {30, "1.0"},
-                                        {9, "$SNAPMODE"},  {70, "1"},     {9, "$SNAPUNIT"}, {10, "0.25"}, {20, "0.75"},
-                                        {9, "$SNAPBASE"},  {10, "2.0"},   {20, "3.0"},    {9, "$SNAPANG"},  {50, "30.0"},
-                                        {9, "$SNAPSTYLE"}, {70, "1"},     {9, "$SNAPISOPAIR"}, {70, "2"},
-                                        {9, "$GRIDMODE"},  {70, "1"},     {9, "$GRIDUNIT"}, {10, "5.0"},  {20, "6.0"},
-                                        {9, "$FASTZOOM"},  {70, "0"}});
+const std::string kViewValues = voDxfGroups({{9, "$VIEWCTR"},   {10, "12.5"},  {20, "-3.25"},  {9, "$VIEWSIZE"}, {40, "42.0"},
+                                             {9, "$VIEWDIR"},   {10, "1.0"},   {20, "-1.0"},   {30, "1.0"},
+                                             {9, "$SNAPMODE"},  {70, "1"},     {9, "$SNAPUNIT"}, {10, "0.25"}, {20, "0.75"},
+                                             {9, "$SNAPBASE"},  {10, "2.0"},   {20, "3.0"},    {9, "$SNAPANG"},  {50, "30.0"},
+                                             {9, "$SNAPSTYLE"}, {70, "1"},     {9, "$SNAPISOPAIR"}, {70, "2"},
+                                             {9, "$GRIDMODE"},  {70, "1"},     {9, "$GRIDUNIT"}, {10, "5.0"},  {20, "6.0"},
+                                             {9, "$FASTZOOM"},  {70, "0"}});
 
 std::string headerWith(const char* version, const std::string& variables)
 {
-  return groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}}) + variables + groups({{0, "ENDSEC"}});
+  return voDxfGroups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}}) + variables + voDxfGroups({{0, "ENDSEC"}});
 }
 
-const std::string kEof = groups({{0, "EOF"}});
+const std::string kEof = voDxfGroups({{0, "EOF"}});
 
 TEST_F(QxDbDxfLoadCompletionTest, AMissingActiveViewportTakesTheHeadersViewValues)
 {
   // Without a VPORT table, release 12 and newer; and with an empty one.
   const std::string emptyViewports =
-      groups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "VPORT"}, {70, "0"}, {0, "ENDTAB"}, {0, "ENDSEC"}});
+      voDxfGroups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "VPORT"}, {70, "0"}, {0, "ENDTAB"}, {0, "ENDSEC"}});
   const std::pair<const char*, std::string> cases[] = {
       {"AC1009 without tables", headerWith("AC1009", kViewValues) + kEof},
       {"AC1015 without tables", headerWith("AC1015", kViewValues) + kEof},
@@ -204,7 +196,7 @@ TEST_F(QxDbDxfLoadCompletionTest, AMissingActiveViewportTakesTheHeadersViewValue
 
 TEST_F(QxDbDxfLoadCompletionTest, AHeaderWithOneViewValueKeepsTheOtherDefaults)
 {
-  ASSERT_EQ(read(headerWith("AC1015", groups({{9, "$SNAPMODE"}, {70, "1"}})) + kEof), -1);
+  ASSERT_EQ(read(headerWith("AC1015", voDxfGroups({{9, "$SNAPMODE"}, {70, "1"}})) + kEof), -1);
   const std::vector<QxDbViewportTableRecordPtr> active = activeViewports();
   ASSERT_EQ(active.size(), 1u);
   const QxDbViewportTableRecord* v = active[0].get();
@@ -230,9 +222,9 @@ TEST_F(QxDbDxfLoadCompletionTest, ActiveViewportValuesThatMakeNoViewKeepTheDefau
 {
   // No view values at all; a zero height and a zero direction; snap
   // spacing of zero and an isometric plane out of range.
-  const std::string broken = groups({{9, "$VIEWCTR"},    {10, "1.0"},  {20, "2.0"},  {9, "$VIEWSIZE"}, {40, "0.0"},
-                                     {9, "$VIEWDIR"},    {10, "0.0"},  {20, "0.0"},  {30, "0.0"},
-                                     {9, "$SNAPUNIT"},   {10, "0.0"},  {20, "1.0"},  {9, "$SNAPISOPAIR"}, {70, "7"}});
+  const std::string broken = voDxfGroups({{9, "$VIEWCTR"},    {10, "1.0"},  {20, "2.0"},  {9, "$VIEWSIZE"}, {40, "0.0"},
+                                          {9, "$VIEWDIR"},    {10, "0.0"},  {20, "0.0"},  {30, "0.0"},
+                                          {9, "$SNAPUNIT"},   {10, "0.0"},  {20, "1.0"},  {9, "$SNAPISOPAIR"}, {70, "7"}});
   for (const std::string& variables : {std::string(), broken}) {
     ASSERT_EQ(read(headerWith("AC1015", variables) + kEof), -1);
     const std::vector<QxDbViewportTableRecordPtr> active = activeViewports();
@@ -313,20 +305,20 @@ TEST_F(QxDbDxfLoadCompletionTest, DependentRecordsFindTheirExternalReference)
   // a block the drawing does not have, "PLAIN" depends on nothing.
   const std::string file =
       headerWith("AC1009", "") +
-      groups({{0, "SECTION"}, {2, "TABLES"},
-              {0, "TABLE"},   {2, "LTYPE"},    {70, "1"},
-              {0, "LTYPE"},   {2, "XREF|DASHED"}, {70, "48"}, {3, "Dashed"}, {72, "65"}, {73, "0"}, {40, "0.0"},
-              {0, "ENDTAB"},
-              {0, "TABLE"},   {2, "LAYER"},    {70, "3"},
-              {0, "LAYER"},   {2, "XREF|WALLS"}, {70, "48"}, {62, "1"}, {6, "CONTINUOUS"},
-              {0, "LAYER"},   {2, "GONE|WALLS"}, {70, "16"}, {62, "2"}, {6, "CONTINUOUS"},
-              {0, "LAYER"},   {2, "PLAIN"},    {70, "0"},  {62, "3"}, {6, "CONTINUOUS"},
-              {0, "ENDTAB"},  {0, "ENDSEC"},
-              {0, "SECTION"}, {2, "BLOCKS"},
-              {0, "BLOCK"},   {8, "0"},        {2, "XREF"}, {70, "4"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
-              {3, "XREF"},    {1, "other.dwg"},
-              {0, "ENDBLK"},  {8, "0"},
-              {0, "ENDSEC"}}) +
+      voDxfGroups({{0, "SECTION"}, {2, "TABLES"},
+                   {0, "TABLE"},   {2, "LTYPE"},    {70, "1"},
+                   {0, "LTYPE"},   {2, "XREF|DASHED"}, {70, "48"}, {3, "Dashed"}, {72, "65"}, {73, "0"}, {40, "0.0"},
+                   {0, "ENDTAB"},
+                   {0, "TABLE"},   {2, "LAYER"},    {70, "3"},
+                   {0, "LAYER"},   {2, "XREF|WALLS"}, {70, "48"}, {62, "1"}, {6, "CONTINUOUS"},
+                   {0, "LAYER"},   {2, "GONE|WALLS"}, {70, "16"}, {62, "2"}, {6, "CONTINUOUS"},
+                   {0, "LAYER"},   {2, "PLAIN"},    {70, "0"},  {62, "3"}, {6, "CONTINUOUS"},
+                   {0, "ENDTAB"},  {0, "ENDSEC"},
+                   {0, "SECTION"}, {2, "BLOCKS"},
+                   {0, "BLOCK"},   {8, "0"},        {2, "XREF"}, {70, "4"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+                   {3, "XREF"},    {1, "other.dwg"},
+                   {0, "ENDBLK"},  {8, "0"},
+                   {0, "ENDSEC"}}) +
       kEof;
   ASSERT_EQ(read(file), -1);
   const QxDbObjectId xref = recordOf(db_->getBlockTableId(), u"XREF");
@@ -351,13 +343,6 @@ TEST_F(QxDbDxfLoadCompletionTest, DependentRecordsFindTheirExternalReference)
   }
 }
 
-// Keeps the host's warnings.
-class WarningLog : public QxDbHostAppServices2 {
-public:
-  std::vector<std::string> warnings;
-  void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
-};
-
 TEST_F(QxDbDxfLoadCompletionTest, AFreshDrawingGetsTheStandardContentsTheFileLacks)
 {
   // A release 12 file without tables, and a newer one whose tables are a
@@ -365,10 +350,10 @@ TEST_F(QxDbDxfLoadCompletionTest, AFreshDrawingGetsTheStandardContentsTheFileLac
   // standard records, dictionaries, spaces and layouts are added.
   const std::string layersOnly =
       headerWith("AC1015", "") +
-      groups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {100, "AcDbSymbolTable"},
-              {70, "1"},      {0, "LAYER"},  {5, "10"},    {330, "2"},  {100, "AcDbSymbolTableRecord"},
-              {100, "AcDbLayerTableRecord"}, {2, "Walls"}, {70, "0"},   {62, "1"}, {6, "Continuous"},
-              {0, "ENDTAB"},  {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}}) +
+      voDxfGroups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {100, "AcDbSymbolTable"},
+                   {70, "1"},      {0, "LAYER"},  {5, "10"},    {330, "2"},  {100, "AcDbSymbolTableRecord"},
+                   {100, "AcDbLayerTableRecord"}, {2, "Walls"}, {70, "0"},   {62, "1"}, {6, "Continuous"},
+                   {0, "ENDTAB"},  {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}}) +
       kEof;
   const std::pair<const char*, std::string> cases[] = {{"AC1009", headerWith("AC1009", "") + kEof},
                                                        {"AC1015", layersOnly}};
@@ -408,28 +393,28 @@ TEST_F(QxDbDxfLoadCompletionTest, ANewerFileWithBlocksButNoLayersGetsTheTablesIt
     SCOPED_TRACE(version);
     const std::string file =
         headerWith(version, "") +
-        groups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {100, "AcDbSymbolTable"},
-                {70, "3"},
-                {0, "BLOCK_RECORD"}, {5, "1F"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
-                {100, "AcDbBlockTableRecord"}, {2, "*Model_Space"},
-                {0, "BLOCK_RECORD"}, {5, "1B"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
-                {100, "AcDbBlockTableRecord"}, {2, "*Paper_Space"},
-                {0, "BLOCK_RECORD"}, {5, "30"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
-                {100, "AcDbBlockTableRecord"}, {2, "MARK"},
-                {0, "ENDTAB"}, {0, "ENDSEC"},
-                {0, "SECTION"}, {2, "BLOCKS"},
-                {0, "BLOCK"}, {5, "31"}, {330, "30"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"},
-                {2, "MARK"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, "MARK"},
-                {0, "INSERT"}, {5, "50"}, {330, "30"}, {100, "AcDbEntity"}, {8, "Inner"},
-                {100, "AcDbBlockReference"}, {2, "ELSEWHERE"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"},
-                {0, "ENDBLK"}, {5, "32"}, {330, "30"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"},
-                {0, "ENDSEC"},
-                {0, "SECTION"}, {2, "ENTITIES"},
-                {0, "INSERT"}, {5, "40"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "Walls"}, {6, "Dashed"},
-                {100, "AcDbBlockReference"}, {2, "MARK"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"},
-                {0, "ENDSEC"}}) +
+        voDxfGroups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {100, "AcDbSymbolTable"},
+                     {70, "3"},
+                     {0, "BLOCK_RECORD"}, {5, "1F"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
+                     {100, "AcDbBlockTableRecord"}, {2, "*Model_Space"},
+                     {0, "BLOCK_RECORD"}, {5, "1B"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
+                     {100, "AcDbBlockTableRecord"}, {2, "*Paper_Space"},
+                     {0, "BLOCK_RECORD"}, {5, "30"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
+                     {100, "AcDbBlockTableRecord"}, {2, "MARK"},
+                     {0, "ENDTAB"}, {0, "ENDSEC"},
+                     {0, "SECTION"}, {2, "BLOCKS"},
+                     {0, "BLOCK"}, {5, "31"}, {330, "30"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"},
+                     {2, "MARK"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, "MARK"},
+                     {0, "INSERT"}, {5, "50"}, {330, "30"}, {100, "AcDbEntity"}, {8, "Inner"},
+                     {100, "AcDbBlockReference"}, {2, "ELSEWHERE"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"},
+                     {0, "ENDBLK"}, {5, "32"}, {330, "30"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"},
+                     {0, "ENDSEC"},
+                     {0, "SECTION"}, {2, "ENTITIES"},
+                     {0, "INSERT"}, {5, "40"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "Walls"}, {6, "Dashed"},
+                     {100, "AcDbBlockReference"}, {2, "MARK"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"},
+                     {0, "ENDSEC"}}) +
         kEof;
-    QxStaticRxObject<WarningLog> host;
+    QxStaticRxObject<VoWarningLog> host;
     ASSERT_EQ(read(file, &host), -1);
     EXPECT_FALSE(recordOf(db_->getLayerTableId(), u"0").isNull());
     EXPECT_FALSE(recordOf(db_->getLayerTableId(), u"Walls").isNull());
@@ -468,7 +453,7 @@ TEST_F(QxDbDxfLoadCompletionTest, AnEntityOwnedElsewhereGoesToModelSpaceWithAWar
   const std::size_t at = file.find(owned);
   ASSERT_NE(at, std::string::npos);
   file.replace(at, owned.size(), "INSERT\n  5\n45\n330\n1\n");
-  QxStaticRxObject<WarningLog> host;
+  QxStaticRxObject<VoWarningLog> host;
   ASSERT_EQ(read(file, &host), -1);
   const QxDbObjectId reference = db_->getObjectId(QxDbHandle(0x45), false);
   ASSERT_FALSE(reference.isNull());
@@ -486,13 +471,13 @@ TEST_F(QxDbDxfLoadCompletionTest, OwnerReferencesNameTheOwnerOfObjectsReadLater)
   // another owner, which stays.
   const std::string file =
       headerWith("AC1015", "") +
-      groups({{0, "SECTION"},   {2, "OBJECTS"},
-              {0, "DICTIONARY"}, {5, "C"},     {330, "0"}, {100, "AcDbDictionary"}, {281, "1"},
-              {3, "MINE"},      {350, "D"},    {3, "THEIRS"}, {350, "E"}, {3, "OTHER"}, {350, "F"},
-              {0, "XRECORD"},   {5, "D"},      {100, "AcDbXrecord"}, {280, "1"}, {1, "mine"},
-              {0, "XRECORD"},   {5, "E"},      {330, "F"}, {100, "AcDbXrecord"}, {280, "1"}, {1, "theirs"},
-              {0, "DICTIONARY"}, {5, "F"},     {330, "C"}, {100, "AcDbDictionary"}, {281, "1"},
-              {0, "ENDSEC"}}) +
+      voDxfGroups({{0, "SECTION"},   {2, "OBJECTS"},
+                   {0, "DICTIONARY"}, {5, "C"},     {330, "0"}, {100, "AcDbDictionary"}, {281, "1"},
+                   {3, "MINE"},      {350, "D"},    {3, "THEIRS"}, {350, "E"}, {3, "OTHER"}, {350, "F"},
+                   {0, "XRECORD"},   {5, "D"},      {100, "AcDbXrecord"}, {280, "1"}, {1, "mine"},
+                   {0, "XRECORD"},   {5, "E"},      {330, "F"}, {100, "AcDbXrecord"}, {280, "1"}, {1, "theirs"},
+                   {0, "DICTIONARY"}, {5, "F"},     {330, "C"}, {100, "AcDbDictionary"}, {281, "1"},
+                   {0, "ENDSEC"}}) +
       kEof;
   ASSERT_EQ(read(file), -1);
   const auto ownerOf = [&](std::uint64_t handle) {
@@ -544,35 +529,35 @@ TEST_F(QxDbDxfLoadCompletionTest, LayoutsOfFilesBeforeAC1015FindTheirBlocksAndVi
 TEST_F(QxDbDxfLoadCompletionTest, AFileBeforeAC1015WithoutLayoutsKeepsItsViewportNumbers)
 {
   const auto viewport = [](const char* handle, const char* status, const char* number) {
-    return groups({{0, "VIEWPORT"}, {5, handle}, {330, "1B"}, {100, "AcDbEntity"}, {67, "1"}, {8, "0"},
-                   {100, "AcDbViewport"}, {10, "5.0"}, {20, "4.0"}, {30, "0.0"}, {40, "10.0"}, {41, "8.0"},
-                   {68, status}, {69, number}});
+    return voDxfGroups({{0, "VIEWPORT"}, {5, handle}, {330, "1B"}, {100, "AcDbEntity"}, {67, "1"}, {8, "0"},
+                        {100, "AcDbViewport"}, {10, "5.0"}, {20, "4.0"}, {30, "0.0"}, {40, "10.0"}, {41, "8.0"},
+                        {68, status}, {69, number}});
   };
   const auto block = [](const char* begin, const char* end, const char* owner, const char* name) {
-    return groups({{0, "BLOCK"}, {5, begin}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"},
-                   {2, name}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, name}, {1, ""},
-                   {0, "ENDBLK"}, {5, end}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}});
+    return voDxfGroups({{0, "BLOCK"}, {5, begin}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"},
+                        {2, name}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, name}, {1, ""},
+                        {0, "ENDBLK"}, {5, end}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}});
   };
   const std::string body =
-      groups({{9, "$HANDSEED"}, {5, "100"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"},
-              {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "1"},
-              {0, "LAYER"}, {5, "10"}, {330, "2"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
-              {2, "0"}, {70, "0"}, {62, "7"}, {0, "ENDTAB"},
-              {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "2"},
-              {0, "BLOCK_RECORD"}, {5, "1F"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
-              {100, "AcDbBlockTableRecord"}, {2, "*Model_Space"},
-              {0, "BLOCK_RECORD"}, {5, "1B"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
-              {100, "AcDbBlockTableRecord"}, {2, "*Paper_Space"}, {0, "ENDTAB"}, {0, "ENDSEC"},
-              {0, "SECTION"}, {2, "BLOCKS"}}) +
+      voDxfGroups({{9, "$HANDSEED"}, {5, "100"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"},
+                   {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "1"},
+                   {0, "LAYER"}, {5, "10"}, {330, "2"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
+                   {2, "0"}, {70, "0"}, {62, "7"}, {0, "ENDTAB"},
+                   {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "2"},
+                   {0, "BLOCK_RECORD"}, {5, "1F"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
+                   {100, "AcDbBlockTableRecord"}, {2, "*Model_Space"},
+                   {0, "BLOCK_RECORD"}, {5, "1B"}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
+                   {100, "AcDbBlockTableRecord"}, {2, "*Paper_Space"}, {0, "ENDTAB"}, {0, "ENDSEC"},
+                   {0, "SECTION"}, {2, "BLOCKS"}}) +
       block("20", "21", "1F", "*Model_Space") + block("1C", "1D", "1B", "*Paper_Space") +
-      groups({{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}) + viewport("30", "1", "1") + viewport("31", "2", "2") +
+      voDxfGroups({{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}) + viewport("30", "1", "1") + viewport("31", "2", "2") +
       viewport("32", "0", "3") +
-      groups({{0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"}, {330, "0"},
-              {100, "AcDbDictionary"}, {0, "ENDSEC"}}) +
+      voDxfGroups({{0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"}, {330, "0"},
+                   {100, "AcDbDictionary"}, {0, "ENDSEC"}}) +
       kEof;
   for (const auto& [name, version] : {std::pair<const char*, int>{"AC1012", 19}, {"AC1014", 21}}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(read(groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, name}}) + body), -1);
+    ASSERT_EQ(read(voDxfGroups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, name}}) + body), -1);
     std::string previous;
     for (int generation = 1; generation <= 2; ++generation) {
       SCOPED_TRACE(generation);

@@ -128,23 +128,15 @@ TEST_F(QxDbDxfLoaderTest, SampleDrawingsLoad)
 
 namespace {
 
-std::string groups(std::initializer_list<std::pair<int, const char*>> list)
-{
-  std::string out;
-  for (const auto& [code, value] : list)
-    out += std::to_string(code) + "\r\n" + value + "\r\n";
-  return out;
-}
-
-const std::string kHeader2000 = groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
+const std::string kHeader2000 = voDxfGroups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
 
 TEST_F(QxDbDxfLoaderTest, HandlesReadTwiceOrTooLargeStaySound)
 {
   // The second object under handle 7A keeps its own type and gets a new
   // handle.
   const std::string twice = kHeader2000 +
-                            groups({{0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "7A"}, {0, "XRECORD"},
-                                    {5, "7A"}, {100, "AcDbXrecord"}, {1, "kept"}, {0, "ENDSEC"}, {0, "EOF"}});
+                            voDxfGroups({{0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "7A"}, {0, "XRECORD"},
+                                         {5, "7A"}, {100, "AcDbXrecord"}, {1, "kept"}, {0, "ENDSEC"}, {0, "EOF"}});
   ASSERT_EQ(read(twice), -1) << lastError_;
   QxDbObjectPtr first = db_->getObjectId(QxDbHandle(0x7A)).openObject();
   ASSERT_TRUE(first);
@@ -159,17 +151,17 @@ TEST_F(QxDbDxfLoaderTest, HandlesReadTwiceOrTooLargeStaySound)
 
   // The first object of OBJECTS becomes the root dictionary only when it
   // is a dictionary.
-  const std::string notFirst = kHeader2000 + groups({{0, "SECTION"}, {2, "OBJECTS"}, {0, "XRECORD"}, {5, "7B"},
-                                                     {100, "AcDbXrecord"}, {0, "ENDSEC"}, {0, "EOF"}});
+  const std::string notFirst = kHeader2000 + voDxfGroups({{0, "SECTION"}, {2, "OBJECTS"}, {0, "XRECORD"}, {5, "7B"},
+                                                          {100, "AcDbXrecord"}, {0, "ENDSEC"}, {0, "EOF"}});
   ASSERT_EQ(read(notFirst), -1) << lastError_;
   QxDbObjectPtr root = db_->getNamedObjectsDictionaryId().openObject();
   ASSERT_TRUE(root);
   EXPECT_EQ(voText(root->classDescriptor()->name()), u"AcDbDictionary");
 
   // A handle seed at the top of the range is not used for new handles.
-  const std::string top = groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"},
-                                  {5, "FFFFFFFFFFFFFFFF"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"},
-                                  {0, "DICTIONARY"}, {0, "DICTIONARY"}, {0, "ENDSEC"}, {0, "EOF"}});
+  const std::string top = voDxfGroups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"},
+                                       {5, "FFFFFFFFFFFFFFFF"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"},
+                                       {0, "DICTIONARY"}, {0, "DICTIONARY"}, {0, "ENDSEC"}, {0, "EOF"}});
   ASSERT_EQ(read(top), -1) << lastError_;
   EXPECT_LT(static_cast<std::uint64_t>(db_->handseed()), 0x10000u);
 }
@@ -183,12 +175,12 @@ TEST_F(QxDbDxfLoaderTest, HandlesReadTwiceOrTooLargeStaySound)
 TEST_F(QxDbDxfLoaderTest, ReleaseTwelveHandlesAndEarlyApplications)
 {
   const std::string file =
-      groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {9, "$HANDSEED"}, {5, "100"},
-              {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}, {0, "LAYER"},
-              {5, "3"}, {2, "Walls"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}, {1001, "LATEAPP"}, {1000, "kept"},
-              {0, "ENDTAB"}, {0, "TABLE"}, {2, "APPID"}, {70, "3"}, {0, "APPID"}, {5, "4"}, {2, "ACAD"}, {70, "0"},
-              {0, "APPID"}, {5, "6"}, {2, "OTHER"}, {70, "0"}, {0, "APPID"}, {5, "5"}, {2, "LATEAPP"}, {70, "0"},
-              {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
+      voDxfGroups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {9, "$HANDSEED"}, {5, "100"},
+                   {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}, {0, "LAYER"},
+                   {5, "3"}, {2, "Walls"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}, {1001, "LATEAPP"}, {1000, "kept"},
+                   {0, "ENDTAB"}, {0, "TABLE"}, {2, "APPID"}, {70, "3"}, {0, "APPID"}, {5, "4"}, {2, "ACAD"}, {70, "0"},
+                   {0, "APPID"}, {5, "6"}, {2, "OTHER"}, {70, "0"}, {0, "APPID"}, {5, "5"}, {2, "LATEAPP"}, {70, "0"},
+                   {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
   ASSERT_EQ(read(file), -1) << lastError_;
   QxDbObjectPtr walls = db_->getObjectId(QxDbHandle(3)).openObject();
   ASSERT_TRUE(walls);
@@ -217,11 +209,11 @@ TEST_F(QxDbDxfLoaderTest, ReleaseTwelveHandlesAndEarlyApplications)
 TEST_F(QxDbDxfLoaderTest, ReleaseTwelveOutputGivesThePatternLengthAsTheSumOfTheDashes)
 {
   const std::string file =
-      kHeader2000 + groups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {100, "AcDbSymbolTable"},
-                            {70, "1"}, {0, "LTYPE"}, {5, "14"}, {100, "AcDbSymbolTableRecord"},
-                            {100, "AcDbLinetypeTableRecord"}, {2, "DASHED2"}, {70, "0"}, {3, "__ __"}, {72, "65"},
-                            {73, "2"}, {40, "0.7500000000000001"}, {49, "0.5"}, {74, "0"}, {49, "-0.25"}, {74, "0"},
-                            {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
+      kHeader2000 + voDxfGroups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {100, "AcDbSymbolTable"},
+                                 {70, "1"}, {0, "LTYPE"}, {5, "14"}, {100, "AcDbSymbolTableRecord"},
+                                 {100, "AcDbLinetypeTableRecord"}, {2, "DASHED2"}, {70, "0"}, {3, "__ __"}, {72, "65"},
+                                 {73, "2"}, {40, "0.7500000000000001"}, {49, "0.5"}, {74, "0"}, {49, "-0.25"}, {74, "0"},
+                                 {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
   ASSERT_EQ(read(file), -1) << lastError_;
   QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
   ASSERT_EQ(voThrownCode([&] { db_->writeFile(out.get(), 1, 16, false, 16); }), -1);
@@ -236,34 +228,27 @@ TEST_F(QxDbDxfLoaderTest, ReleaseTwelveOutputGivesThePatternLengthAsTheSumOfTheD
 
 TEST_F(QxDbDxfLoaderTest, ObjectsWithoutAClassAreReadOver)
 {
-  const std::string file = kHeader2000 + groups({{0, "SECTION"}, {2, "ENTITIES"}, {0, "NOSUCHENTITY"}, {5, "90"},
-                                                 {10, "1.0"}, {20, "2.0"}, {62, "1"}, {0, "ENDSEC"},
-                                                 {0, "SECTION"}, {2, "EXTRA"}, {1, "anything"}, {0, "ENDSEC"},
-                                                 {0, "EOF"}});
+  const std::string file = kHeader2000 + voDxfGroups({{0, "SECTION"}, {2, "ENTITIES"}, {0, "NOSUCHENTITY"}, {5, "90"},
+                                                      {10, "1.0"}, {20, "2.0"}, {62, "1"}, {0, "ENDSEC"},
+                                                      {0, "SECTION"}, {2, "EXTRA"}, {1, "anything"}, {0, "ENDSEC"},
+                                                      {0, "EOF"}});
   ASSERT_EQ(read(file), -1) << lastError_;
   EXPECT_TRUE(db_->getObjectId(QxDbHandle(0x90)).isNull());
   // A stray group that no entity leaves behind.
-  const std::string stray = kHeader2000 + groups({{0, "SECTION"}, {2, "ENTITIES"}, {10, "1.0"}, {0, "ENDSEC"},
-                                                  {0, "EOF"}});
+  const std::string stray = kHeader2000 + voDxfGroups({{0, "SECTION"}, {2, "ENTITIES"}, {10, "1.0"}, {0, "ENDSEC"},
+                                                       {0, "EOF"}});
   EXPECT_EQ(read(stray), eInvalidGroupCode);
 }
 
-// A host that keeps every warning text.
-class WarningLog : public QxDbHostAppServices2 {
-public:
-  std::vector<std::string> warnings;
-  void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
-};
-
 TEST_F(QxDbDxfLoaderTest, ErrorsAfterTheHeaderNameTheirLine)
 {
-  QxStaticRxObject<WarningLog> host;
+  QxStaticRxObject<VoWarningLog> host;
   host_ = &host;
   // Lines 1-14: the header with a variable the kit does not know, then
   // the stray group at lines 19-20.
   const std::string file =
-      groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$NOSUCHVARIABLE"}, {70, "1"},
-              {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {10, "1.0"}, {0, "ENDSEC"}, {0, "EOF"}});
+      voDxfGroups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$NOSUCHVARIABLE"}, {70, "1"},
+                   {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {10, "1.0"}, {0, "ENDSEC"}, {0, "EOF"}});
   EXPECT_EQ(read(file), eInvalidGroupCode);
   db_->dbImpl()->hostServices = nullptr;
   host_ = nullptr;
@@ -288,14 +273,14 @@ TEST_F(QxDbDxfLoaderTest, ObjectsWithInvalidDataAreNamedAndDropped)
 {
   // The spatial index's binary data end in a group it does not take.
   const std::string file =
-      kHeader2000 + groups({{0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"}, {100, "AcDbDictionary"},
-                            {0, "SPATIAL_INDEX"}, {5, "1A"}, {330, "C"}, {100, "AcDbIndex"}, {40, "2451544.5"},
-                            {100, "AcDbSpatialIndex"}, {40, "0.0"}, {40, "0.0"}, {40, "0.0"}, {40, "1.0"},
-                            {40, "1.0"}, {40, "1.0"}, {90, "0"}, {90, "4"}, {62, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
+      kHeader2000 + voDxfGroups({{0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"}, {100, "AcDbDictionary"},
+                                 {0, "SPATIAL_INDEX"}, {5, "1A"}, {330, "C"}, {100, "AcDbIndex"}, {40, "2451544.5"},
+                                 {100, "AcDbSpatialIndex"}, {40, "0.0"}, {40, "0.0"}, {40, "0.0"}, {40, "1.0"},
+                                 {40, "1.0"}, {40, "1.0"}, {90, "0"}, {90, "4"}, {62, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
   const std::string message = "Object AcDbSpatialIndex(1A) has invalid data";
   for (const bool recovering : {false, true}) {
     SCOPED_TRACE(recovering ? "recovering" : "reading");
-    QxStaticRxObject<WarningLog> host;
+    QxStaticRxObject<VoWarningLog> host;
     ErrorLog audit;
     host_ = &host;
     ASSERT_EQ(read(file, recovering ? &audit : nullptr), -1) << lastError_;

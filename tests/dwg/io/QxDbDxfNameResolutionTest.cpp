@@ -24,20 +24,6 @@
 
 namespace {
 
-std::string groups(std::initializer_list<std::pair<int, const char*>> list)
-{
-  std::string out;
-  for (const auto& [code, value] : list)
-    out += std::to_string(code) + "\r\n" + value + "\r\n";
-  return out;
-}
-
-class WarningLog : public QxDbHostAppServices2 {
-public:
-  std::vector<std::string> warnings;
-  void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
-};
-
 class QxDbDxfNameResolutionTest : public VoDbIoModuleTest {
 protected:
   void read(std::string bytes)
@@ -74,27 +60,27 @@ protected:
   }
 
   std::string bytes_;
-  QxStaticRxObject<WarningLog> host_;
+  QxStaticRxObject<VoWarningLog> host_;
 };
 
 // A release 12 file: OUTER inserts INNER and the anonymous *U7, both
 // defined after it; model space inserts a block defined nowhere.
 TEST_F(QxDbDxfNameResolutionTest, InsertsFindBlocksDefinedLaterOrGetAnEmptyOne)
 {
-  read(groups({{0, "SECTION"}, {2, "BLOCKS"},
-               {0, "BLOCK"}, {8, "0"}, {2, "OUTER"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
-               {0, "INSERT"}, {8, "0"}, {2, "INNER"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"},
-               {0, "INSERT"}, {8, "0"}, {2, "*U7"}, {10, "3.0"}, {20, "4.0"}, {30, "0.0"},
-               {0, "ENDBLK"}, {8, "0"},
-               {0, "BLOCK"}, {8, "0"}, {2, "INNER"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
-               {0, "ENDBLK"}, {8, "0"},
-               {0, "BLOCK"}, {8, "0"}, {2, "*U7"}, {70, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
-               {0, "INSERT"}, {8, "0"}, {2, "INNER"}, {10, "5.0"}, {20, "6.0"}, {30, "0.0"},
-               {0, "ENDBLK"}, {8, "0"},
-               {0, "ENDSEC"},
-               {0, "SECTION"}, {2, "ENTITIES"},
-               {0, "INSERT"}, {8, "0"}, {2, "NOWHERE"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
-               {0, "ENDSEC"}, {0, "EOF"}}));
+  read(voDxfGroups({{0, "SECTION"}, {2, "BLOCKS"},
+                    {0, "BLOCK"}, {8, "0"}, {2, "OUTER"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+                    {0, "INSERT"}, {8, "0"}, {2, "INNER"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"},
+                    {0, "INSERT"}, {8, "0"}, {2, "*U7"}, {10, "3.0"}, {20, "4.0"}, {30, "0.0"},
+                    {0, "ENDBLK"}, {8, "0"},
+                    {0, "BLOCK"}, {8, "0"}, {2, "INNER"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+                    {0, "ENDBLK"}, {8, "0"},
+                    {0, "BLOCK"}, {8, "0"}, {2, "*U7"}, {70, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+                    {0, "INSERT"}, {8, "0"}, {2, "INNER"}, {10, "5.0"}, {20, "6.0"}, {30, "0.0"},
+                    {0, "ENDBLK"}, {8, "0"},
+                    {0, "ENDSEC"},
+                    {0, "SECTION"}, {2, "ENTITIES"},
+                    {0, "INSERT"}, {8, "0"}, {2, "NOWHERE"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+                    {0, "ENDSEC"}, {0, "EOF"}}));
   const std::vector<std::string> outer = insertedBlocks(block(u"OUTER"));
   ASSERT_EQ(outer.size(), 2u);
   EXPECT_EQ(outer[0], "INNER");
@@ -115,26 +101,26 @@ TEST_F(QxDbDxfNameResolutionTest, InsertsFindBlocksDefinedLaterOrGetAnEmptyOne)
 // table, before the BLOCK_RECORD table that holds it.
 TEST_F(QxDbDxfNameResolutionTest, DimensionStyleArrowsFindBlocksOfLaterTables)
 {
-  read(groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1014"}, {0, "ENDSEC"},
-               {0, "SECTION"}, {2, "TABLES"},
-               {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {100, "AcDbSymbolTable"}, {70, "1"},
-               {0, "LAYER"}, {5, "10"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"}, {2, "0"},
-               {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
-               {0, "ENDTAB"},
-               {0, "TABLE"}, {2, "DIMSTYLE"}, {5, "A"}, {100, "AcDbSymbolTable"}, {70, "1"},
-               {0, "DIMSTYLE"}, {105, "1D"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbDimStyleTableRecord"},
-               {2, "WITHARROW"}, {70, "0"}, {5, "MYARROW"}, {6, ""},
-               {0, "ENDTAB"},
-               {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {100, "AcDbSymbolTable"}, {70, "1"},
-               {0, "BLOCK_RECORD"}, {5, "30"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
-               {2, "MYARROW"},
-               {0, "ENDTAB"},
-               {0, "ENDSEC"},
-               {0, "SECTION"}, {2, "BLOCKS"},
-               {0, "BLOCK"}, {5, "31"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"}, {2, "MYARROW"},
-               {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, "MYARROW"},
-               {0, "ENDBLK"}, {5, "32"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"},
-               {0, "ENDSEC"}, {0, "EOF"}}));
+  read(voDxfGroups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1014"}, {0, "ENDSEC"},
+                    {0, "SECTION"}, {2, "TABLES"},
+                    {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {100, "AcDbSymbolTable"}, {70, "1"},
+                    {0, "LAYER"}, {5, "10"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"}, {2, "0"},
+                    {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
+                    {0, "ENDTAB"},
+                    {0, "TABLE"}, {2, "DIMSTYLE"}, {5, "A"}, {100, "AcDbSymbolTable"}, {70, "1"},
+                    {0, "DIMSTYLE"}, {105, "1D"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbDimStyleTableRecord"},
+                    {2, "WITHARROW"}, {70, "0"}, {5, "MYARROW"}, {6, ""},
+                    {0, "ENDTAB"},
+                    {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {100, "AcDbSymbolTable"}, {70, "1"},
+                    {0, "BLOCK_RECORD"}, {5, "30"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
+                    {2, "MYARROW"},
+                    {0, "ENDTAB"},
+                    {0, "ENDSEC"},
+                    {0, "SECTION"}, {2, "BLOCKS"},
+                    {0, "BLOCK"}, {5, "31"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"}, {2, "MYARROW"},
+                    {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, "MYARROW"},
+                    {0, "ENDBLK"}, {5, "32"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"},
+                    {0, "ENDSEC"}, {0, "EOF"}}));
   const QxDbObjectId styleId = open<QxDbDimStyleTable>(db_->getDimStyleTableId())->getAt(QxString(u"WITHARROW"));
   QxSmartPtr<QxDbDimStyleTableRecord> style = open<QxDbDimStyleTableRecord>(styleId);
   ASSERT_TRUE(style);
@@ -150,28 +136,28 @@ TEST_F(QxDbDxfNameResolutionTest, DimensionStylesWithoutTextStyleTakeOneOfTheDra
 {
   const auto styles = [](bool r12) {
     const auto style = [&](const char* handle, const char* name) {
-      return r12 ? groups({{0, "STYLE"}, {2, name}, {70, "0"}, {40, "0.0"}, {41, "1.0"}, {50, "0.0"}, {71, "0"},
-                           {42, "2.5"}, {3, "txt"}, {4, ""}})
-                 : groups({{0, "STYLE"}, {5, handle}, {100, "AcDbSymbolTableRecord"},
-                           {100, "AcDbTextStyleTableRecord"}, {2, name}, {70, "0"}, {40, "0.0"}, {41, "1.0"},
-                           {50, "0.0"}, {71, "0"}, {42, "2.5"}, {3, "txt"}, {4, ""}});
+      return r12 ? voDxfGroups({{0, "STYLE"}, {2, name}, {70, "0"}, {40, "0.0"}, {41, "1.0"}, {50, "0.0"}, {71, "0"},
+                                {42, "2.5"}, {3, "txt"}, {4, ""}})
+                 : voDxfGroups({{0, "STYLE"}, {5, handle}, {100, "AcDbSymbolTableRecord"},
+                                {100, "AcDbTextStyleTableRecord"}, {2, name}, {70, "0"}, {40, "0.0"}, {41, "1.0"},
+                                {50, "0.0"}, {71, "0"}, {42, "2.5"}, {3, "txt"}, {4, ""}});
     };
-    return groups({{0, "TABLE"}, {2, "STYLE"}, {5, "3"}, {100, "AcDbSymbolTable"}, {70, "2"}}) +
-           style("40", "FIRST") + style("41", "SECOND") + groups({{0, "ENDTAB"}});
+    return voDxfGroups({{0, "TABLE"}, {2, "STYLE"}, {5, "3"}, {100, "AcDbSymbolTable"}, {70, "2"}}) +
+           style("40", "FIRST") + style("41", "SECOND") + voDxfGroups({{0, "ENDTAB"}});
   };
   const auto file = [&](const char* version, bool r12, const std::string& dimStyles) {
-    return groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}, {9, "$TEXTSTYLE"},
-                   {7, "SECOND"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}}) +
+    return voDxfGroups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}, {9, "$TEXTSTYLE"},
+                        {7, "SECOND"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}}) +
            styles(r12) +
-           groups({{0, "TABLE"}, {2, "DIMSTYLE"}, {5, "A"}, {100, "AcDbSymbolTable"}, {70, "2"}}) + dimStyles +
-           groups({{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
+           voDxfGroups({{0, "TABLE"}, {2, "DIMSTYLE"}, {5, "A"}, {100, "AcDbSymbolTable"}, {70, "2"}}) + dimStyles +
+           voDxfGroups({{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
   };
   const std::string newer =
-      groups({{0, "DIMSTYLE"}, {105, "50"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbDimStyleTableRecord"},
-              {2, "NONE"}, {70, "0"}, {40, "1.0"},
-              {0, "DIMSTYLE"}, {105, "51"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbDimStyleTableRecord"},
-              {2, "GIVEN"}, {70, "0"}, {340, "41"}});
-  const std::string r12 = groups({{0, "DIMSTYLE"}, {2, "NONE"}, {70, "0"}, {40, "1.0"}});
+      voDxfGroups({{0, "DIMSTYLE"}, {105, "50"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbDimStyleTableRecord"},
+                   {2, "NONE"}, {70, "0"}, {40, "1.0"},
+                   {0, "DIMSTYLE"}, {105, "51"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbDimStyleTableRecord"},
+                   {2, "GIVEN"}, {70, "0"}, {340, "41"}});
+  const std::string r12 = voDxfGroups({{0, "DIMSTYLE"}, {2, "NONE"}, {70, "0"}, {40, "1.0"}});
   struct Case {
     const char* version;
     std::string file;

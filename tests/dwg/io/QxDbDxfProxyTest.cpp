@@ -72,12 +72,6 @@ std::string textOf(const QxBinaryData& bytes)
   return bytes.length() ? std::string(reinterpret_cast<const char*>(bytes.data()), bytes.length()) : std::string();
 }
 
-class WarningLog : public QxDbHostAppServices2 {
-public:
-  std::vector<std::string> warnings;
-  void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
-};
-
 class QxDbDxfProxyTest : public VoDbIoModuleTest {
 protected:
   void TearDown() override
@@ -94,14 +88,6 @@ protected:
     db_->dbImpl()->hostServices = &log_;
     QxStreamBufPtr stream = QxFlatMemStream::create(bytes_.data(), bytes_.size());
     return voThrownCode([&] { db_->readFile(stream.get(), false, nullptr, QxString(), false); });
-  }
-  std::vector<QxDbObjectId> proxyIds()
-  {
-    std::vector<QxDbObjectId> found;
-    for (const QxDbObjectId& id : objectIds())
-      if (qxProxyStuffOf(id.openObject().get()))
-        found.push_back(id);
-    return found;
   }
   // The proxies of the drawing by handle.
   std::map<std::uint64_t, ProxyImage> proxies()
@@ -149,25 +135,17 @@ protected:
     reader.finish();
     filer.setController(nullptr);
     controller.attachDatabase(nullptr);
-    return bytesOf(out.get());
-  }
-  static std::string bytesOf(QxMemoryStream* out)
-  {
-    std::string bytes(static_cast<std::size_t>(out->length()), '\0');
-    out->seek(0, SeekFromStart);
-    if (!bytes.empty())
-      out->getBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    return bytes;
+    return voStreamBytes(out.get());
   }
   std::string write(bool binary, int version)
   {
     QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
     EXPECT_EQ(voThrownCode([&] { db_->writeFile(out.get(), binary ? 2 : 1, version, false, 16); }), -1);
-    return bytesOf(out.get());
+    return voStreamBytes(out.get());
   }
 
   std::string bytes_;
-  QxStaticRxObject<WarningLog> log_;
+  QxStaticRxObject<VoWarningLog> log_;
 };
 
 TEST_F(QxDbDxfProxyTest, SampleProxiesSurviveSavesInEveryForm)
@@ -215,17 +193,6 @@ TEST_F(QxDbDxfProxyTest, SampleProxiesSurviveSavesInEveryForm)
   }
 }
 
-// A drawing of ezdxf's with a custom entity class and a custom object
-// class added: an entity with an extension dictionary, extended data and
-// two objects it owns, one of them stored as a proxy record.
-std::string lines(std::initializer_list<std::pair<int, const char*>> list)
-{
-  std::string out;
-  for (const auto& [code, value] : list)
-    out += std::to_string(code) + "\n" + value + "\n";
-  return out;
-}
-
 void insertAfter(std::string& text, const std::string& mark, const std::string& what)
 {
   const std::size_t at = text.find(mark);
@@ -233,28 +200,31 @@ void insertAfter(std::string& text, const std::string& mark, const std::string& 
   text.insert(at + mark.size(), what);
 }
 
+// A drawing of ezdxf's with a custom entity class and a custom object
+// class added: an entity with an extension dictionary, extended data and
+// two objects it owns, one of them stored as a proxy record.
 std::string withCustomClasses(const std::string& fixture, int version)
 {
   std::string text = fixture;
   insertAfter(text, "CLASSES\n",
-              lines({{0, "CLASS"}, {1, "MYTHING"}, {2, "AcDbMyThing"}, {3, "MyApp"}, {90, "1"}, {91, "1"},
-                     {280, "0"}, {281, "1"}, {0, "CLASS"}, {1, "MYDATA"}, {2, "AcDbMyData"}, {3, "MyApp"},
-                     {90, "0"}, {91, "3"}, {280, "0"}, {281, "0"}}));
+              voDxfGroups({{0, "CLASS"}, {1, "MYTHING"}, {2, "AcDbMyThing"}, {3, "MyApp"}, {90, "1"}, {91, "1"},
+                           {280, "0"}, {281, "1"}, {0, "CLASS"}, {1, "MYDATA"}, {2, "AcDbMyData"}, {3, "MyApp"},
+                           {90, "0"}, {91, "3"}, {280, "0"}, {281, "0"}}, "\n"));
   insertAfter(text, "ENTITIES\n",
-              lines({{0, "MYTHING"}, {5, "F1"}, {102, "{ACAD_XDICTIONARY"}, {360, "F2"}, {102, "}"}, {330, "17"},
-                     {100, "AcDbEntity"}, {8, "Walls"}, {100, "AcDbMyThing"}, {10, "1.5"}, {20, "2.5"}, {30, "0.0"},
-                     {1, "custom text"}, {360, "F3"}, {350, "F5"}, {1001, "ACAD"}, {1000, "note"}}));
+              voDxfGroups({{0, "MYTHING"}, {5, "F1"}, {102, "{ACAD_XDICTIONARY"}, {360, "F2"}, {102, "}"}, {330, "17"},
+                           {100, "AcDbEntity"}, {8, "Walls"}, {100, "AcDbMyThing"}, {10, "1.5"}, {20, "2.5"}, {30, "0.0"},
+                           {1, "custom text"}, {360, "F3"}, {350, "F5"}, {1001, "ACAD"}, {1000, "note"}}, "\n"));
   // The proxy record's version groups differ by file version.
-  const std::string version23 = lines({{95, "23"}});
-  const std::string version33 = lines({{71, "33"}, {97, "0"}});
+  const std::string version23 = voDxfGroups({{95, "23"}}, "\n");
+  const std::string version33 = voDxfGroups({{71, "33"}, {97, "0"}}, "\n");
   const std::string objects =
-      lines({{0, "DICTIONARY"}, {5, "F2"}, {330, "F1"}, {100, "AcDbDictionary"}, {281, "1"}, {3, "MYENTRY"},
-             {360, "F4"}, {0, "MYDATA"}, {5, "F3"}, {102, "{ACAD_REACTORS"}, {330, "F1"}, {102, "}"}, {330, "F1"},
-             {100, "AcDbMyData"}, {90, "42"}, {340, "F1"}, {0, "MYDATA"}, {5, "F4"}, {330, "F2"},
-             {100, "AcDbMyData"}, {90, "7"}, {0, "ACAD_PROXY_OBJECT"}, {5, "F5"}, {330, "F1"},
-             {100, "AcDbProxyObject"}, {90, "499"}, {91, "501"}}) +
+      voDxfGroups({{0, "DICTIONARY"}, {5, "F2"}, {330, "F1"}, {100, "AcDbDictionary"}, {281, "1"}, {3, "MYENTRY"},
+                   {360, "F4"}, {0, "MYDATA"}, {5, "F3"}, {102, "{ACAD_REACTORS"}, {330, "F1"}, {102, "}"}, {330, "F1"},
+                   {100, "AcDbMyData"}, {90, "42"}, {340, "F1"}, {0, "MYDATA"}, {5, "F4"}, {330, "F2"},
+                   {100, "AcDbMyData"}, {90, "7"}, {0, "ACAD_PROXY_OBJECT"}, {5, "F5"}, {330, "F1"},
+                   {100, "AcDbProxyObject"}, {90, "499"}, {91, "501"}}, "\n") +
       (version >= 32 ? version33 : version23) +
-      lines({{70, "1"}, {100, "AcDbMyData"}, {90, "9"}, {1, "kept as a proxy record"}});
+      voDxfGroups({{70, "1"}, {100, "AcDbMyData"}, {90, "9"}, {1, "kept as a proxy record"}}, "\n");
   // Before the OBJECTS section's ENDSEC.
   const std::size_t section = text.find("OBJECTS\n");
   const std::size_t end = text.find("  0\nENDSEC\n", section);
@@ -379,7 +349,7 @@ TEST_F(QxDbDxfProxyTest, AnObjectAskingForAProxyGetsOne)
   const std::size_t section = text.find("OBJECTS\n");
   const std::size_t end = text.find("  0\nENDSEC\n", section);
   ASSERT_NE(end, std::string::npos);
-  text.insert(end, lines({{0, "WANTSPROXY"}, {5, "F7"}, {330, "A"}, {100, "AcDbWantsProxy"}, {1, "its own groups"}}));
+  text.insert(end, voDxfGroups({{0, "WANTSPROXY"}, {5, "F7"}, {330, "A"}, {100, "AcDbWantsProxy"}, {1, "its own groups"}}, "\n"));
   const int result = read(text);
   QxDbObjectPtr object = db_->getObjectId(QxDbHandle(0xF7), false).openObject();
   auto* proxy = dynamic_cast<QxDbProxyObject*>(object.get());
@@ -413,10 +383,10 @@ TEST_F(QxDbDxfProxyTest, AProxyRecordsStatedVersionIsBounded)
   for (const Case& c : {Case{"27", 27}, Case{"12", 33}, Case{"-5", 33}, Case{"400", 33}}) {
     SCOPED_TRACE(c.stated);
     std::string text = withCustomClasses(votest::readFile(votest::testDataPath("dxf/r2018_ascii.dxf")), 33);
-    const std::string mark = lines({{71, "33"}});
+    const std::string mark = voDxfGroups({{71, "33"}}, "\n");
     const std::size_t at = text.find(mark, text.find("ACAD_PROXY_OBJECT\n5\nF5\n"));
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, mark.size(), lines({{71, c.stated}}));
+    text.replace(at, mark.size(), voDxfGroups({{71, c.stated}}, "\n"));
     ASSERT_EQ(read(text), -1);
     QxDbObjectPtr object = db_->getObjectId(QxDbHandle(0xF5), false).openObject();
     auto* proxy = dynamic_cast<QxDbProxyObject*>(object.get());

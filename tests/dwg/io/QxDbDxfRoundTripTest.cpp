@@ -45,15 +45,6 @@ constexpr Source kSources[] = {
     {"acadsharp/sample_AC1009_binary.dxf", 16, true},
 };
 
-std::string bytesOf(QxMemoryStream* out)
-{
-  std::string bytes(static_cast<std::size_t>(out->length()), '\0');
-  out->seek(0, SeekFromStart);
-  if (!bytes.empty())
-    out->getBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-  return bytes;
-}
-
 std::string nameOf(int version, bool binary)
 {
   return std::string(qxDwgVersionName(version)) + (binary ? " binary" : " ASCII");
@@ -101,7 +92,7 @@ protected:
   {
     QxSmartPtr<QxMemoryStream> out = QxMemoryStream::create();
     code = voThrownCode([&] { db->writeFile(out.get(), binary ? 2 : 1, version, false, 16); });
-    return bytesOf(out.get());
+    return voStreamBytes(out.get());
   }
 
   // `db` written in `version` and the encoding, loaded and written again:

@@ -48,13 +48,6 @@ struct Group {
   std::int64_t number = 0;
 };
 
-// A host that keeps every warning text.
-class WarningLog : public QxDbHostAppServices2 {
-public:
-  std::vector<std::string> warnings;
-  void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
-};
-
 // A handle as the files write it: upper-case hex digits.
 std::string hexText(const QxDbHandle& handle)
 {
@@ -174,15 +167,6 @@ std::vector<Group> fieldOfRecords(const std::vector<Group>& groups, const std::s
   return out;
 }
 
-std::string bytesOf(QxMemoryStream* out)
-{
-  std::string bytes(static_cast<std::size_t>(out->length()), '\0');
-  out->seek(0, SeekFromStart);
-  if (!bytes.empty())
-    out->getBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-  return bytes;
-}
-
 class QxDbDxfWriterTest : public VoDbIoModuleTest {
 protected:
   void TearDown() override
@@ -209,7 +193,7 @@ protected:
       *code = result;
     else
       EXPECT_EQ(result, -1) << "version " << version << (binary ? " binary" : " ASCII");
-    return bytesOf(out.get());
+    return voStreamBytes(out.get());
   }
 
   // `db` written by a writer made here, with a preview image.
@@ -224,7 +208,7 @@ protected:
     writer->setPreviewImage(std::move(preview));
     writer->writeDatabase(db);
     writer->setFiler(nullptr);
-    return bytesOf(out.get());
+    return voStreamBytes(out.get());
   }
 
   template <class T> static QxSmartPtr<T> open(QxDbObjectId id, QxDb::OpenMode mode = QxDb::kForRead)
@@ -465,7 +449,7 @@ TEST_F(QxDbDxfWriterTest, ClassRecordsFollowTheClassMap)
 TEST_F(QxDbDxfWriterTest, EachOwnedObjectIsWrittenOnceAndACycleEnds)
 {
   db_ = newDrawing();
-  QxStaticRxObject<WarningLog> host;
+  QxStaticRxObject<VoWarningLog> host;
   db_->dbImpl()->hostServices = &host;
   const QxDbObjectId root = db_->getNamedObjectsDictionaryId();
   QxDbObjectId child;
@@ -495,7 +479,7 @@ TEST_F(QxDbDxfWriterTest, EachOwnedObjectIsWrittenOnceAndACycleEnds)
   writer->writeDatabase(db_.get());
   writer->setFiler(nullptr);
 
-  const std::vector<Group> objects = sectionOf(groupsOf(bytesOf(out.get()), false, 33), "OBJECTS");
+  const std::vector<Group> objects = sectionOf(groupsOf(voStreamBytes(out.get()), false, 33), "OBJECTS");
   std::map<std::string, int> handles;
   bool atHandle = false;
   for (const Group& g : objects) {

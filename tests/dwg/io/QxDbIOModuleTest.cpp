@@ -131,14 +131,6 @@ protected:
   {
     return votest::readFile(votest::testDataPath(std::string("acadsharp/") + name));
   }
-  static std::string textOf(QxStreamBuf* stream)
-  {
-    std::string text(static_cast<std::size_t>(stream->length()), '\0');
-    stream->seek(0, SeekFromStart);
-    if (!text.empty())
-      stream->getBytes(text.data(), static_cast<std::uint32_t>(text.size()));
-    return text;
-  }
 };
 
 // Passes everything on to the class dictionary and notes the names that
@@ -483,7 +475,7 @@ TEST_F(QxDbIOModuleTest, JoinedDxfWriter)
   filer->writeInt16(70, 7);
   filer->writeObjectId(330, db_->getBlockTableId());
   filer->writeString(1, QxString(u"end"));
-  EXPECT_EQ(textOf(out.get()), " 70\r\n     7\r\n  1\r\nend\r\n");
+  EXPECT_EQ(voStreamBytes(out.get()), " 70\r\n     7\r\n  1\r\nend\r\n");
 }
 
 } // namespace

@@ -30,16 +30,6 @@ bool sameBytes(const QxBinaryData& a, const QxBinaryData& b)
 
 class QxDbProxySampleTest : public VoDbIoModuleTest {
 protected:
-  // The proxies of the drawing.
-  std::vector<QxDbObjectId> proxyIds()
-  {
-    std::vector<QxDbObjectId> found;
-    for (const QxDbObjectId& id : objectIds())
-      if (qxProxyStuffOf(id.openObject().get()))
-        found.push_back(id);
-    return found;
-  }
-
   // The proxy data of `object` written as a proxy record of `version` and
   // read into a new proxy that learns its class from the header.
   void roundTripThroughDwg(QxDbObject* object, int version)

@@ -160,17 +160,6 @@ std::string sampleStore(int repeats = 1)
   return image.finish(2, 3);
 }
 
-std::string bytesOf(QxSmartPtr<QxStreamBuf> stream)
-{
-  if (!stream)
-    return "<none>";
-  std::string text(static_cast<std::size_t>(stream->length()), '\0');
-  stream->rewind();
-  if (!text.empty())
-    stream->getBytes(text.data(), static_cast<std::uint32_t>(text.size()));
-  return text;
-}
-
 class QxDsFileControllerTest : public VoDwgIoTest {
 protected:
   int read(const std::string& store, std::size_t prefix = 0)
@@ -195,8 +184,8 @@ TEST_F(QxDsFileControllerTest, RecordsGoToTheSlotsOfTheirSchemas)
 {
   ASSERT_EQ(read(sampleStore(), 37), -1);
   EXPECT_EQ(controller->schemaNames().at(1), QxString(u"AcDb3DSolid_ASM_Data"));
-  EXPECT_EQ(bytesOf(storage()->take(1, QxDbHandle(0x1A))), "solid-model bytes");
-  EXPECT_EQ(bytesOf(storage()->take(0, QxDbHandle(0x1B))), "thumb");
+  EXPECT_EQ(voStreamBytes(storage()->take(1, QxDbHandle(0x1A)).get(), "<none>"), "solid-model bytes");
+  EXPECT_EQ(voStreamBytes(storage()->take(0, QxDbHandle(0x1B)).get(), "<none>"), "thumb");
   // The record of another schema is not kept.
   EXPECT_FALSE(storage()->has(0, QxDbHandle(0x1C)));
   EXPECT_FALSE(storage()->has(1, QxDbHandle(0x1C)));
@@ -207,8 +196,8 @@ TEST_F(QxDsFileControllerTest, OnDemandRecordsStayInTheFileAndReadAlike)
   db_->dbImpl()->loadsOnDemand = true;
   ASSERT_EQ(read(sampleStore()), -1);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(bytesOf(storage()->take(1, QxDbHandle(0x1A))), "solid-model bytes");
-    EXPECT_EQ(bytesOf(storage()->take(0, QxDbHandle(0x1B))), "thumb");
+    EXPECT_EQ(voStreamBytes(storage()->take(1, QxDbHandle(0x1A)).get(), "<none>"), "solid-model bytes");
+    EXPECT_EQ(voStreamBytes(storage()->take(0, QxDbHandle(0x1B)).get(), "<none>"), "thumb");
   }
 }
 
@@ -232,7 +221,7 @@ TEST_F(QxDsFileControllerTest, DamagedPositionsAndCountsAreRefused)
   EXPECT_EQ(read(repeated), eInvalidIndex);
   db_->dbImpl()->dataStorage.reset();
   ASSERT_EQ(read(sampleStore(2)), -1);
-  EXPECT_EQ(bytesOf(storage()->take(1, QxDbHandle(0x1A))), "solid-model bytessolid-model bytes");
+  EXPECT_EQ(voStreamBytes(storage()->take(1, QxDbHandle(0x1A)).get(), "<none>"), "solid-model bytessolid-model bytes");
   // Every single byte flipped: an error or a load, never a crash.
   for (std::size_t at = 0; at < good.size(); at += 7) {
     std::string copy = good;
@@ -357,11 +346,11 @@ TEST_F(QxDsFileWriteTest, AWrittenStoreReadsBackWithItsRecordsSchemasAndSearchDa
   const std::string store = write(13);
   QxSmartPtr<QxDbDatabase> back = readBack(store);
   QxDs::DataStorage* read = qxDbDataStorage(back.get());
-  EXPECT_EQ(bytesOf(read->take(0, QxDbHandle(0x21))), small);
-  EXPECT_EQ(bytesOf(read->take(0, QxDbHandle(0x22))), "");
-  EXPECT_EQ(bytesOf(read->take(1, QxDbHandle(0x31))), limit);
-  EXPECT_EQ(bytesOf(read->take(1, QxDbHandle(0x32))), oneBlob);
-  EXPECT_EQ(bytesOf(read->take(1, QxDbHandle(0x33))), threeBlobs);
+  EXPECT_EQ(voStreamBytes(read->take(0, QxDbHandle(0x21)).get(), "<none>"), small);
+  EXPECT_EQ(voStreamBytes(read->take(0, QxDbHandle(0x22)).get(), "<none>"), "");
+  EXPECT_EQ(voStreamBytes(read->take(1, QxDbHandle(0x31)).get(), "<none>"), limit);
+  EXPECT_EQ(voStreamBytes(read->take(1, QxDbHandle(0x32)).get(), "<none>"), oneBlob);
+  EXPECT_EQ(voStreamBytes(read->take(1, QxDbHandle(0x33)).get(), "<none>"), threeBlobs);
   // The six default schemas came along, their properties named.
   ASSERT_EQ(read->schemas().size(), 6u);
   EXPECT_EQ(read->schemaAt(1)->name, QxString(u"AcDb3DSolid_ASM_Data"));

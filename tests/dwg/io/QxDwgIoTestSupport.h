@@ -7,16 +7,50 @@
 #include "dwg/core/QxDbHandle.h"
 #include "dwg/core/QxDbHostAppServices.h"
 #include "dwg/core/QxDbHostProgressMeter.h"
+#include "dwg/core/QxProxyStuff.h"
 #include "dwg/io/QxDwgFileStream.h"
 #include "dwg/io/QxDbIOModuleImpl.h"
 #include "dwg/io/QxDwgIoClasses.h"
 #include "runtime/core/QxRxDynamicLinker.h"
 #include "runtime/io/QxFlatMemStream.h"
+#include "runtime/io/QxStreamBuf.h"
 #include "tests/dwg/core/QxDbDefaultContentsTestSupport.h"
 #include "tests/support/VoKitTestHelpers.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
+
+// A host that keeps the text of every warning it is given.
+class VoWarningLog : public QxDbHostAppServices2 {
+public:
+  std::vector<std::string> warnings;
+  void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
+};
+
+// The whole content of `stream` from its start; `ifNull` when there is no
+// stream.
+inline std::string voStreamBytes(QxStreamBuf* stream, const char* ifNull = "")
+{
+  if (!stream)
+    return ifNull;
+  std::string bytes(static_cast<std::size_t>(stream->length()), '\0');
+  stream->rewind();
+  if (!bytes.empty())
+    stream->getBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  return bytes;
+}
+
+// DXF group lines, code then value, each ended by `lineEnd`.
+inline std::string voDxfGroups(std::initializer_list<std::pair<int, const char*>> list, const char* lineEnd = "\r\n")
+{
+  std::string out;
+  for (const auto& [code, value] : list)
+    out += std::to_string(code) + lineEnd + value + lineEnd;
+  return out;
+}
 
 // A host that keeps the text of every progress meter started and counts
 // the steps.
@@ -98,6 +132,15 @@ protected:
     const std::uint64_t last = db_->handseed().value();
     for (std::uint64_t h = 1; h < last && h < 100000; ++h)
       if (QxDbObjectId id = db_->getObjectId(QxDbHandle(h), false); !id.isNull())
+        found.push_back(id);
+    return found;
+  }
+  // The proxies of db_, by handle.
+  std::vector<QxDbObjectId> proxyIds() const
+  {
+    std::vector<QxDbObjectId> found;
+    for (const QxDbObjectId& id : objectIds())
+      if (qxProxyStuffOf(id.openObject().get()))
         found.push_back(id);
     return found;
   }

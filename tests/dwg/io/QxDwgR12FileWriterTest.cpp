@@ -45,13 +45,6 @@ using namespace QxDwgR12;
 
 namespace {
 
-// A host that keeps every warning text.
-class WarningLog : public QxDbHostAppServices2 {
-public:
-  std::vector<std::string> warnings;
-  void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
-};
-
 std::uint16_t u16(const std::string& bytes, std::size_t at)
 {
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8);
@@ -642,7 +635,7 @@ TEST_F(QxDwgR12FileWriterTest, RecoveryFindsTheEntitiesThroughTheSecondHeader)
 TEST_F(QxDwgR12FileWriterTest, LongTextsAreCutWithOneWarning)
 {
   db_ = newDrawing();
-  QxStaticRxObject<WarningLog> host;
+  QxStaticRxObject<VoWarningLog> host;
   db_->dbImpl()->hostServices = &host;
   db_->dbImpl()->header.m_MENUNAME = QxString(u"abcdefghijklmnopqrst");
   db_->dbImpl()->header.dimVars.m_DIMPOST = QxString(u"0123456789abcdefXYZ");

@@ -28,17 +28,6 @@
 
 namespace {
 
-std::string bytesOf(QxSmartPtr<QxStreamBuf> stream)
-{
-  if (!stream)
-    return std::string();
-  std::string bytes(static_cast<std::size_t>(stream->length()), '\0');
-  stream->rewind();
-  if (!bytes.empty())
-    stream->getBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-  return bytes;
-}
-
 std::string narrow(const QxString& text)
 {
   std::string out;
@@ -325,9 +314,9 @@ TEST_F(QxDwgR24LoaderDirectTest, TheDataStoreWritesBackWhatItRead)
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
       EXPECT_EQ(after[i].first, before[i].first);
-      const std::string a = bytesOf(before[i].second->data());
+      const std::string a = voStreamBytes(before[i].second->data().get());
       EXPECT_FALSE(a.empty());
-      EXPECT_TRUE(bytesOf(after[i].second->data()) == a) << slot << " " << i;
+      EXPECT_TRUE(voStreamBytes(after[i].second->data().get()) == a) << slot << " " << i;
     }
   }
 }

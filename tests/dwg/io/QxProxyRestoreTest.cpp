@@ -122,13 +122,6 @@ protected:
   }
 };
 
-// A host that keeps its warnings.
-class WarningLog : public QxDbHostAppServices2 {
-public:
-  std::vector<std::string> warnings;
-  void warning(const char*, const QxString& message) override { warnings.push_back(message.ansiText()); }
-};
-
 // A controller that collects proxies as a loader does.
 class DeferringController : public VoTestController {
 public:
@@ -240,7 +233,7 @@ protected:
     EXPECT_EQ(voText(xdata->next()->getString()), u"kept");
   }
 
-  WarningLog host_;
+  VoWarningLog host_;
   const char16_t* xdataApp_ = u"VOAPP";
 };
 
